@@ -28,7 +28,10 @@ public:
     enum class Goal { AtMost, AtLeast };
 
     BenchRounds(std::string what, std::string anchor, Goal goal, double target)
-        : m_what(std::move(what)), m_anchor(std::move(anchor)), m_goal(goal), m_target(target)
+        : m_what(std::move(what))
+        , m_anchor(std::move(anchor))
+        , m_goal(goal)
+        , m_target(target)
     {
     }
 
@@ -121,7 +124,8 @@ public:
                     Median(m_anchorSeconds), m_goal == Goal::AtMost ? "ours/anchor" : "anchor/ours", ratioMin(),
                     ratioMedian());
         if (hasGoal())
-            std::printf(" (goal %s %.2f: %s)", m_goal == Goal::AtMost ? "<=" : ">=", m_target, met() ? "met" : "NOT met");
+            std::printf(" (goal %s %.2f: %s)", m_goal == Goal::AtMost ? "<=" : ">=", m_target,
+                        met() ? "met" : "NOT met");
         else
             std::printf(" (no goal)");
         for (const auto& n : m_notes)

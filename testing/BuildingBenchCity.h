@@ -66,8 +66,7 @@ public:
 
     // Makes the model in a scratch folder named after `prefix`; ok() says
     // whether it could be made.
-    explicit City(const std::string& prefix)
-        : folder(prefix)
+    explicit City(const std::string& prefix) : folder(prefix)
     {
         const char* env = std::getenv("PVSMARTCITY_BENCH_BUILDINGS");
         const int count = std::max(100, env ? std::atoi(env) : 100000);

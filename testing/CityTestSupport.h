@@ -133,23 +133,22 @@ private:
 inline std::wstring SquareText(double x, double y, double s)
 {
     auto n = [](double v) { return std::to_wstring(v); };
-    return L"POLYGON ((" + n(x) + L" " + n(y) + L", " + n(x + s) + L" " + n(y) + L", " + n(x + s) + L" " +
-           n(y + s) + L", " + n(x) + L" " + n(y + s) + L", " + n(x) + L" " + n(y) + L"))";
+    return L"POLYGON ((" + n(x) + L" " + n(y) + L", " + n(x + s) + L" " + n(y) + L", " + n(x + s) + L" " + n(y + s) +
+           L", " + n(x) + L" " + n(y + s) + L", " + n(x) + L" " + n(y) + L"))";
 }
 
 // A city model from the schema template in a scratch folder, in the given
 // coordinate system (none when empty), with its model item's extent set.
 class CityModel {
 public:
-    explicit CityModel(const std::wstring& srs = L"UTM84-32N", const char* name = "generator-city")
-        : m_folder(name)
+    explicit CityModel(const std::wstring& srs = L"UTM84-32N", const char* name = "generator-city") : m_folder(name)
     {
         m_db = std::make_shared<zyl::Database>();
         std::wstring error;
         const std::wstring templatePath =
             zyl::A2W_SLOW(std::string(PLENVIA_SOURCE_DIR) + "/resources/CityModelSchema.pvschema");
-        EXPECT_TRUE(m_db->Create(zyl::A2W_SLOW(m_folder.file("city.sqlite")), srs.empty() ? nullptr : zyl::SRSCoordSys::Create(srs),
-                                 templatePath, &error))
+        EXPECT_TRUE(m_db->Create(zyl::A2W_SLOW(m_folder.file("city.sqlite")),
+                                 srs.empty() ? nullptr : zyl::SRSCoordSys::Create(srs), templatePath, &error))
             << zyl::W2A_SLOW(error);
         m_context = std::make_shared<zyl::GenerationContext>(m_db, zyl::A2W_SLOW(m_folder.path()), nullptr);
     }

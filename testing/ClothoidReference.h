@@ -26,7 +26,7 @@ inline void Fresnel(double u, double& c, double& s)
     c = 0.0;
     s = 0.0;
     const double u2 = u * u;
-    double power = u; // u^(4n+1)
+    double power = u;       // u^(4n+1)
     double factorial = 1.0; // (2n)!
     for (int n = 0; n < 60; ++n) {
         const double sign = n % 2 == 0 ? 1.0 : -1.0;
@@ -65,7 +65,10 @@ struct Clothoid {
     }
 };
 
-inline double Distance(const Point& a, const Point& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+inline double Distance(const Point& a, const Point& b)
+{
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
 
 // Every sampled point against the analytic curve: its arc length is found
 // by projecting the point on the curve (Newton steps from the length walked
@@ -93,8 +96,8 @@ inline void ExpectOnClothoid(const std::vector<Point>& path, const Clothoid& cur
         }
         const Point expected = curve.at(s);
         EXPECT_LT(Distance(path[i], expected), Centimetre)
-            << "point " << i << " at " << s << ": (" << path[i].x << ", " << path[i].y << ") expected ("
-            << expected.x << ", " << expected.y << ")";
+            << "point " << i << " at " << s << ": (" << path[i].x << ", " << path[i].y << ") expected (" << expected.x
+            << ", " << expected.y << ")";
         EXPECT_GT(s, previous);
         previous = s;
     }

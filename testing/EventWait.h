@@ -14,8 +14,7 @@
 
 namespace plenviatest {
 
-inline bool ProcessEventsUntil(const std::function<bool()>& condition, int timeoutMs, int sliceMs = 20,
-                               int restMs = 5)
+inline bool ProcessEventsUntil(const std::function<bool()>& condition, int timeoutMs, int sliceMs = 20, int restMs = 5)
 {
     QElapsedTimer clock;
     clock.start();

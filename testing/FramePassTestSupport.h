@@ -41,11 +41,11 @@ inline void UseFrameEffects()
     }
 }
 
-#define FRAME_REQUIRE_DEVICE()                                                   \
-    do {                                                                         \
-        if (!::grafotest::Device())                                              \
-            GTEST_SKIP() << "no OpenGL 3.3 core context on this machine";        \
-        ::frametest::UseFrameEffects();                                          \
+#define FRAME_REQUIRE_DEVICE()                                            \
+    do {                                                                  \
+        if (!::grafotest::Device())                                       \
+            GTEST_SKIP() << "no OpenGL 3.3 core context on this machine"; \
+        ::frametest::UseFrameEffects();                                   \
     } while (0)
 
 // A colour target of one colour.
@@ -94,8 +94,7 @@ inline AutoPtr<ARenderList> World(const std::vector<AutoPtr<GeometryNode>>& node
 inline std::pair<uint32_t, uint32_t> PixelOf(IRenderCamera* camera, const vec3<float>& p, uint32_t size)
 {
     int x = 0, y = 0;
-    ToPixel(p, ADevMatrix::Multiply(camera->ViewMatrix(), camera->ProjectionMatrix()), float(size), float(size), x,
-            y);
+    ToPixel(p, ADevMatrix::Multiply(camera->ViewMatrix(), camera->ProjectionMatrix()), float(size), float(size), x, y);
     return {uint32_t(x), uint32_t(y)};
 }
 

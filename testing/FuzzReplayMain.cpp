@@ -51,7 +51,8 @@ int main(int argc, char** argv)
         if (fs::is_directory(arg, ec)) {
             std::vector<fs::path> files;
             for (const auto& e : fs::recursive_directory_iterator(arg))
-                if (e.is_regular_file()) files.push_back(e.path());
+                if (e.is_regular_file())
+                    files.push_back(e.path());
             std::sort(files.begin(), files.end());
             for (const auto& f : files) {
                 failures += replay(f);

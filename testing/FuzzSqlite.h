@@ -150,10 +150,8 @@ private:
     static std::string ValueText(sqlite3_stmt* st, int i)
     {
         switch (sqlite3_column_type(st, i)) {
-        case SQLITE_NULL:
-            return "~";
-        case SQLITE_INTEGER:
-            return std::to_string(sqlite3_column_int64(st, i));
+        case SQLITE_NULL: return "~";
+        case SQLITE_INTEGER: return std::to_string(sqlite3_column_int64(st, i));
         case SQLITE_FLOAT: {
             char text[40];
             std::snprintf(text, sizeof text, "%%%.17g", sqlite3_column_double(st, i));
@@ -191,7 +189,10 @@ private:
 
     static int Hex(char c)
     {
-        return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        return c >= '0' && c <= '9'   ? c - '0'
+               : c >= 'A' && c <= 'F' ? c - 'A' + 10
+               : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                      : -1;
     }
 
     // Binds a field: its kind by its first characters (see the top), a
@@ -335,8 +336,7 @@ private:
             inserts.Clear();
             Run(db, "DROP TABLE " + table, {});
             break;
-        default:
-            break;
+        default: break;
         }
     }
 };

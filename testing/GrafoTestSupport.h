@@ -37,14 +37,15 @@ using namespace Grafo::Devices;
 // when no OpenGL 3.3 core context can be made here.
 inline AVirtualDevice* Device()
 {
-    static AutoPtr<AVirtualDevice>* device = new AutoPtr<AVirtualDevice>(Sys::CreateVirtualDevice(ACreationParameters()));
+    static AutoPtr<AVirtualDevice>* device =
+        new AutoPtr<AVirtualDevice>(Sys::CreateVirtualDevice(ACreationParameters()));
     return device->get();
 }
 
-#define GRAFO_REQUIRE_DEVICE()                                                   \
-    do {                                                                         \
-        if (!::grafotest::Device())                                              \
-            GTEST_SKIP() << "no OpenGL 3.3 core context on this machine";        \
+#define GRAFO_REQUIRE_DEVICE()                                            \
+    do {                                                                  \
+        if (!::grafotest::Device())                                       \
+            GTEST_SKIP() << "no OpenGL 3.3 core context on this machine"; \
     } while (0)
 
 class TempDir : public plenviatest::ScratchFolder {
@@ -80,7 +81,8 @@ inline void SaveFrameIfFailed(const Frame& f, const std::string& tag = std::stri
     if (!::testing::Test::HasFailure() || f.width == 0)
         return;
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "." + info->name() + (tag.empty() ? "" : "." + tag) + ".png";
+    std::string name =
+        std::string(info->test_suite_name()) + "." + info->name() + (tag.empty() ? "" : "." + tag) + ".png";
     for (char& c : name)
         if (c == '/')
             c = '_';
@@ -126,12 +128,14 @@ layout(location = GRAFO_LOC_POSITION) in vec3 aPosition;
 layout(location = GRAFO_LOC_TEXCOORD0) in vec2 aTex;
 out vec2 vTex;
 void main() { vTex = aTex; gl_Position = grafoClip(vec4(aPosition, 1.0)); }
-)", R"(
+)",
+                                             R"(
 uniform sampler2D uTexture;
 in vec2 vTex;
 layout(location = 0) out vec4 oColor;
 void main() { oColor = texture(uTexture, vTex); }
-)", error);
+)",
+                                             error);
     EXPECT_TRUE(p) << error;
     return p;
 }
@@ -173,13 +177,15 @@ layout(location = GRAFO_LOC_TEXCOORD0) in vec2 aTex;
 uniform float uRepeat;
 out vec2 vTex;
 void main() { vTex = aTex * uRepeat; gl_Position = grafoClip(vec4(aPosition, 1.0)); }
-)", R"(
+)",
+                                                   R"(
 uniform sampler2D uTexture;
 uniform float uLod;
 in vec2 vTex;
 layout(location = 0) out vec4 oColor;
 void main() { oColor = uLod < 0.0 ? texture(uTexture, vTex) : textureLod(uTexture, vTex, uLod); }
-)", error);
+)",
+                                                   error);
     EXPECT_TRUE(program) << error;
     AutoPtr<ATarget> target = Device()->CreateOffscreenTarget(width, height, FORMAT_RGBA8);
     if (!program || !target)

@@ -8,10 +8,10 @@
 
 namespace lxsamples {
 
-inline std::string Header(const std::string& units =
-                              "<Metric areaUnit=\"squareMeter\" linearUnit=\"meter\" volumeUnit=\"cubicMeter\" "
-                              "temperatureUnit=\"celsius\" pressureUnit=\"milliBars\" diameterUnit=\"millimeter\" "
-                              "angularUnit=\"decimal degrees\" directionUnit=\"decimal degrees\"/>")
+inline std::string
+Header(const std::string& units = "<Metric areaUnit=\"squareMeter\" linearUnit=\"meter\" volumeUnit=\"cubicMeter\" "
+                                  "temperatureUnit=\"celsius\" pressureUnit=\"milliBars\" diameterUnit=\"millimeter\" "
+                                  "angularUnit=\"decimal degrees\" directionUnit=\"decimal degrees\"/>")
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<LandXML xmlns=\"http://www.landxml.org/schema/LandXML-1.2\" "
@@ -63,7 +63,8 @@ inline std::string AllKinds()
            "  </Surface>\n"
            "  <Surface name=\"Top\" state=\"proposed\">\n"
            "    <Definition surfType=\"TIN\">\n"
-           "      <Pnts><P id=\"30\">0 0 1</P><P id=\"10\">0 10 2</P><P id=\"20\">10 10 3</P><P id=\"40\">10 0 4</P></Pnts>\n"
+           "      <Pnts><P id=\"30\">0 0 1</P><P id=\"10\">0 10 2</P><P id=\"20\">10 10 3</P><P id=\"40\">10 0 "
+           "4</P></Pnts>\n"
            "      <Faces><F>30 10 20 40</F></Faces>\n"
            "    </Definition>\n"
            "  </Surface>\n"
@@ -75,9 +76,11 @@ inline std::string AllKinds()
            "      <Spiral length=\"50\" radiusStart=\"INF\" radiusEnd=\"200\" rot=\"ccw\" spiType=\"clothoid\" "
            "theta=\"7.161972\" totalX=\"49.9219\" totalY=\"2.0817\" tanLong=\"33.3682\" tanShort=\"16.6863\">"
            "<Start>0 100</Start><PI>0 133.3682</PI><End>2.0817 149.9219</End></Spiral>\n"
-           "      <Curve rot=\"ccw\" radius=\"200\" length=\"28.62\" delta=\"8.199\" crvType=\"arc\" dirStart=\"7.161972\">"
+           "      <Curve rot=\"ccw\" radius=\"200\" length=\"28.62\" delta=\"8.199\" crvType=\"arc\" "
+           "dirStart=\"7.161972\">"
            "<Start>2.0817 149.9219</Start><Center pntRef=\"CG1\"/><End>6.2 178.3</End><PI>4.0 164.2</PI></Curve>\n"
-           "      <IrregularLine><Start>6.2 178.3</Start><End>8 190</End><PntList2D>6.2 178.3 7 185 8 190</PntList2D></IrregularLine>\n"
+           "      <IrregularLine><Start>6.2 178.3</Start><End>8 190</End><PntList2D>6.2 178.3 7 185 8 "
+           "190</PntList2D></IrregularLine>\n"
            "      <Chain>CG1 CG2 Missing</Chain>\n"
            "    </CoordGeom>\n"
            "    <Profile name=\"A1 profile\">\n"
@@ -97,33 +100,43 @@ inline std::string AllKinds()
            "  <Parcel name=\"Block\">\n"
            "    <Parcels>\n"
            "      <Parcel name=\"Lot1\" area=\"100\"><CoordGeom><Line><Start>0 0</Start><End>0 10</End></Line>"
-           "<Line><Start>0 10</Start><End>10 10</End></Line><Line><Start>10 10</Start><End>0 0</End></Line></CoordGeom></Parcel>\n"
-           "      <Parcel name=\"Lot2\"><CoordGeom><Line><Start>20 0</Start><End>20 10</End></Line></CoordGeom></Parcel>\n"
-           "      <Parcel name=\"Lot3\"><Center>35 5</Center><CoordGeom><Line><Start>30 0</Start><End>30 10</End></Line></CoordGeom></Parcel>\n"
+           "<Line><Start>0 10</Start><End>10 10</End></Line><Line><Start>10 10</Start><End>0 "
+           "0</End></Line></CoordGeom></Parcel>\n"
+           "      <Parcel name=\"Lot2\"><CoordGeom><Line><Start>20 0</Start><End>20 "
+           "10</End></Line></CoordGeom></Parcel>\n"
+           "      <Parcel name=\"Lot3\"><Center>35 5</Center><CoordGeom><Line><Start>30 0</Start><End>30 "
+           "10</End></Line></CoordGeom></Parcel>\n"
            "    </Parcels>\n"
            "  </Parcel>\n"
-           "  <Parcel name=\"Single\" state=\"existing\"><CoordGeom><Line><Start>50 0</Start><End>50 10</End></Line></CoordGeom></Parcel>\n"
+           "  <Parcel name=\"Single\" state=\"existing\"><CoordGeom><Line><Start>50 0</Start><End>50 "
+           "10</End></Line></CoordGeom></Parcel>\n"
            "</Parcels>\n"
            "<PipeNetworks>\n"
            "  <PipeNetwork name=\"Storm\" pipeNetType=\"storm\">\n"
            "    <Structs>\n"
            "      <Struct name=\"S1\" elevRim=\"104\" elevSump=\"100.5\">\n"
-           "        <Center>5000 1000 104</Center><CircStruct diameter=\"1200\" thickness=\"100\" material=\"Concrete\"/>\n"
+           "        <Center>5000 1000 104</Center><CircStruct diameter=\"1200\" thickness=\"100\" "
+           "material=\"Concrete\"/>\n"
            "        <Invert elev=\"101.5\" flowDir=\"out\" refPipe=\"P\"/>\n"
            "      </Struct>\n"
            "      <Struct name=\"S2\" elevRim=\"103\" elevSump=\"99.5\">\n"
            "        <Center>5000 1040 103</Center><RectStruct length=\"1500\" width=\"1000\"/>\n"
-           "        <Invert elev=\"100.4\" flowDir=\"in\" refPipe=\"P\"/><Invert elev=\"100.2\" flowDir=\"in\" refPipe=\"P\"/>\n"
+           "        <Invert elev=\"100.4\" flowDir=\"in\" refPipe=\"P\"/><Invert elev=\"100.2\" flowDir=\"in\" "
+           "refPipe=\"P\"/>\n"
            "        <Invert elev=\"100.1\" flowDir=\"out\" refPipe=\"E\"/>\n"
            "      </Struct>\n"
-           "      <Struct name=\"S3\" state=\"abandoned\"><Center>5000 1080</Center><InletStruct desc=\"grate\"/></Struct>\n"
+           "      <Struct name=\"S3\" state=\"abandoned\"><Center>5000 1080</Center><InletStruct "
+           "desc=\"grate\"/></Struct>\n"
            "    </Structs>\n"
            "    <Pipes>\n"
-           "      <Pipe name=\"P\" refStart=\"S1\" refEnd=\"S2\" desc=\"main\" length=\"40\" slope=\"-0.0325\"><CircPipe diameter=\"600\" material=\"PVC\"/></Pipe>\n"
-           "      <Pipe name=\"E\" refStart=\"S2\" refEnd=\"S3\"><EggPipe height=\"900\" span=\"600\"/><Center>5020 1060</Center></Pipe>\n"
+           "      <Pipe name=\"P\" refStart=\"S1\" refEnd=\"S2\" desc=\"main\" length=\"40\" "
+           "slope=\"-0.0325\"><CircPipe diameter=\"600\" material=\"PVC\"/></Pipe>\n"
+           "      <Pipe name=\"E\" refStart=\"S2\" refEnd=\"S3\"><EggPipe height=\"900\" span=\"600\"/><Center>5020 "
+           "1060</Center></Pipe>\n"
            "      <Pipe name=\"L\" refStart=\"S2\" refEnd=\"S3\"><ElliPipe height=\"500\" span=\"800\"/></Pipe>\n"
            "      <Pipe name=\"Q\" refStart=\"S2\" refEnd=\"S3\"><RectPipe height=\"400\" width=\"700\"/></Pipe>\n"
-           "      <Pipe name=\"C\" refStart=\"S2\" refEnd=\"S3\"><Channel height=\"1000\" widthBottom=\"2000\" widthTop=\"3000\"/></Pipe>\n"
+           "      <Pipe name=\"C\" refStart=\"S2\" refEnd=\"S3\"><Channel height=\"1000\" widthBottom=\"2000\" "
+           "widthTop=\"3000\"/></Pipe>\n"
            "    </Pipes>\n"
            "  </PipeNetwork>\n"
            "</PipeNetworks>\n" +
@@ -141,7 +154,8 @@ inline bool WriteGridSurface(const std::string& path, int n)
     std::fputs(head.c_str(), f);
     for (int r = 0; r < n; ++r) {
         for (int c = 0; c < n; ++c)
-            std::fprintf(f, "<P id=\"%d\">%d.25 %d.5 %d.125</P>\n", r * n + c + 1, 5000 + r, 1000 + c, 100 + (r + c) % 7);
+            std::fprintf(f, "<P id=\"%d\">%d.25 %d.5 %d.125</P>\n", r * n + c + 1, 5000 + r, 1000 + c,
+                         100 + (r + c) % 7);
     }
     std::fputs("</Pnts><Faces>\n", f);
     for (int r = 0; r + 1 < n; ++r) {

@@ -87,8 +87,7 @@ private:
                 {
                     std::ofstream ini(folder.file("odbc.ini"));
                     ini << "[plenvia_test]\nDriver=Plenvia SQLite3\nDatabase=" << database << "\n";
-                    ini << "[plenvia_missing_driver]\nDriver=Plenvia Missing Library\nDatabase=" << database
-                        << "\n";
+                    ini << "[plenvia_missing_driver]\nDriver=Plenvia Missing Library\nDatabase=" << database << "\n";
                 }
                 ::setenv("ODBCSYSINI", folder.path().c_str(), 1);
                 ::setenv("ODBCINI", folder.file("odbc.ini").c_str(), 1);
@@ -103,4 +102,4 @@ private:
     std::string m_database;
 };
 
-}  // namespace plenviatest
+} // namespace plenviatest

@@ -12,8 +12,7 @@
 // decimal separator is a comma.
 class ProcessLocale {
 public:
-    explicit ProcessLocale(const char* name = "de_DE.UTF-8")
-        : m_savedC(CurrentC()), m_savedCpp(std::locale())
+    explicit ProcessLocale(const char* name = "de_DE.UTF-8") : m_savedC(CurrentC()), m_savedCpp(std::locale())
     {
         try {
             // A named global C++ locale sets the C library's as well.

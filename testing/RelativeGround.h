@@ -48,8 +48,8 @@ struct RelativeGround {
         const int32_t count = int32_t(triangles.size() / 3);
         bvh = std::make_shared<vexa::bvh>();
         bvh->build(vexa::simple_primitive_iterator(vertices.data(), 12, triangles.data(), count));
-        intersector = std::make_shared<vexa::bvh_triangle_intersector>(vertices.data(), 12, triangles.data(), count,
-                                                                         bvh.get());
+        intersector =
+            std::make_shared<vexa::bvh_triangle_intersector>(vertices.data(), 12, triangles.data(), count, bvh.get());
     }
     // Settings whose runs stand their objects on this ground, as the tile
     // generator hands it over.

@@ -53,7 +53,8 @@ inline AutoPtr<GeometryNode> SolidNode(SimpleMesh* mesh, const vec3<float>& colo
     // The effect reads its file from the shader path: a test that draws
     // with it must not rely on an earlier test having set that path up.
     UseProgramEffects();
-    static AutoPtr<zyl::ZYLSolidEffect>* effect = new AutoPtr<zyl::ZYLSolidEffect>(new zyl::ZYLSolidEffect(*Device(), false));
+    static AutoPtr<zyl::ZYLSolidEffect>* effect =
+        new AutoPtr<zyl::ZYLSolidEffect>(new zyl::ZYLSolidEffect(*Device(), false));
     AutoPtr<EffectInstance> made((*effect)->NewInstance());
     auto* solid = dynamic_cast<zyl::ZYLSolidEffectInstance*>(made.get());
     solid->Color(colour);

@@ -33,8 +33,8 @@ constexpr int SampleCount(int n)
 } // namespace plenvia_test
 
 // Skips the current test in a sanitizer build, with the reason.
-#define PLENVIA_SKIP_WHEN_SANITIZED(reason)                                                  \
-    do {                                                                                     \
-        if (plenvia_test::kSanitized)                                                        \
-            GTEST_SKIP() << "not meaningful under a sanitizer: " << (reason);                \
+#define PLENVIA_SKIP_WHEN_SANITIZED(reason)                                   \
+    do {                                                                      \
+        if (plenvia_test::kSanitized)                                         \
+            GTEST_SKIP() << "not meaningful under a sanitizer: " << (reason); \
     } while (0)

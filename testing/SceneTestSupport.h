@@ -69,8 +69,7 @@ inline AutoPtr<SimpleMesh> BoxMesh(const vec3<float>& centre, float half)
 // whose vertices carry the given normal.
 inline AutoPtr<SimpleMesh> QuadMesh(const vec3<float>& centre, float half, const vec3<float>& normal)
 {
-    const float x0 = centre.x - half, x1 = centre.x + half, y0 = centre.y - half, y1 = centre.y + half,
-                z = centre.z;
+    const float x0 = centre.x - half, x1 = centre.x + half, y0 = centre.y - half, y1 = centre.y + half, z = centre.z;
     // Seen from above with +x to the left and +y up, (x1,y1) (x0,y1) (x0,y0)
     // runs clockwise on screen.
     const float p[] = {x1, y1, z, x0, y1, z, x0, y0, z, x1, y0, z};
@@ -97,8 +96,7 @@ inline AutoPtr<ARenderCamera> CameraLookingDown()
 }
 
 // Direct3D's viewport mapping of a scene point (x right, y down).
-inline void ToPixel(const vec3<float>& p, const ADevMatrix& viewProjection, float width, float height, int& x,
-                    int& y)
+inline void ToPixel(const vec3<float>& p, const ADevMatrix& viewProjection, float width, float height, int& x, int& y)
 {
     const vec3<float> n = ADevMatrix::TransformCoord(p, viewProjection);
     x = int((n.x + 1) * width * 0.5f);

@@ -39,13 +39,13 @@ using ApiName = std::pair<QString, QString>;
 
 struct ApiRow {
     QString text;
-    QStringList keys;  // the backticked names of the text (an enum's keys, a class's base)
+    QStringList keys; // the backticked names of the text (an enum's keys, a class's base)
     int line = 0;
 };
 
 struct ApiReference {
     std::map<ApiName, ApiRow> rows;
-    QString error;  // why the page could not be read; empty when it was
+    QString error; // why the page could not be read; empty when it was
 };
 
 inline ApiReference ReadApiReference(const QString& path)
@@ -106,8 +106,8 @@ inline void AddOwnMembers(const QMetaObject* meta, const QString& kindPrefix, st
         const QMetaMethod method = meta->method(i);
         if (method.access() == QMetaMethod::Private || method.methodType() == QMetaMethod::Constructor)
             continue;
-        const QString kind = method.methodType() == QMetaMethod::Signal ? QStringLiteral("signal")
-                                                                         : QStringLiteral("method");
+        const QString kind =
+            method.methodType() == QMetaMethod::Signal ? QStringLiteral("signal") : QStringLiteral("method");
         names.emplace(kindPrefix + kind, cls + QLatin1Char('.') + QString::fromLatin1(method.name()));
     }
 }

@@ -75,8 +75,8 @@ inline TableDigest Digest(const std::string& path, const std::string& table, con
     const std::string t = "\"" + table + "\"", r = "\"" + rtree + "\"";
     d.rows = detail::ScalarInt(db, "SELECT count(*) FROM " + t);
     d.entries = detail::ScalarInt(db, "SELECT count(*) FROM " + r);
-    d.indexed = detail::ScalarInt(db, "SELECT count(*) FROM " + t + " JOIN " + r + " ON " + r + ".id = " + t + "." +
-                                          idColumn);
+    d.indexed =
+        detail::ScalarInt(db, "SELECT count(*) FROM " + t + " JOIN " + r + " ON " + r + ".id = " + t + "." + idColumn);
     // Every value of the rows, then of the index's entries, in id order.
     auto hashOf = [db](const std::string& sql) {
         uint64_t h = 14695981039346656037ull;

@@ -17,7 +17,7 @@ std::string SourceDir();
 std::string TestData();
 // A program of the build, by its name (build/bin/<name>).
 std::string Program(const char* name);
-}  // namespace plenvia_test
+} // namespace plenvia_test
 
 #define PLENVIA_SOURCE_DIR (plenvia_test::SourceDir())
 #define PLENVIA_TEST_DATA (plenvia_test::TestData())

@@ -37,7 +37,10 @@ inline std::unique_ptr<TestContext> MakeTileContext(int width, int height)
     return context;
 }
 
-inline zyl::TileCacheRenderer& Runtime(TestContext& context) { return *context.impl().tileCacheRenderer; }
+inline zyl::TileCacheRenderer& Runtime(TestContext& context)
+{
+    return *context.impl().tileCacheRenderer;
+}
 
 inline std::vector<TileID> RenderedTiles(TestContext& context)
 {
@@ -56,8 +59,8 @@ inline bool DrawUntilSettled(TestContext& context, int maxFrames = 4000)
     int calm = 0;
     for (int frame = 0; frame < maxFrames; ++frame) {
         context.Render(false, true, nullptr);
-        bool complete = !Runtime(context).gpuCache()->tileUploadInProgress() &&
-                        Runtime(context).lastRequestCount() == 0;
+        bool complete =
+            !Runtime(context).gpuCache()->tileUploadInProgress() && Runtime(context).lastRequestCount() == 0;
         for (const zyl::LODControl::ActiveTile& t : lod->activeTiles())
             complete = complete && (!t.visible || t.inScene);
         const std::vector<TileID> now = RenderedTiles(context);

@@ -98,8 +98,8 @@ public:
         mesh.vertexIDs = std::make_shared<zyl::DynamicBuffer<unsigned int>>();
         for (int k = 0; k < 4; ++k)
             mesh.vertexIDs->push_back(id);
-        zyl::ObjectInfoManager::SetIDColors(*mesh.vertexBuffer, *mesh.vertexIDs,
-                                            data->idData->highlightingTableSize(), false);
+        zyl::ObjectInfoManager::SetIDColors(*mesh.vertexBuffer, *mesh.vertexIDs, data->idData->highlightingTableSize(),
+                                            false);
         const uint32_t index[] = {0, 1, 2, 2, 1, 3};
         IndexBufferBuilder ib(6);
         ib.SetIndices(0, 0, 6, index);
@@ -136,7 +136,8 @@ inline std::shared_ptr<zyl::TileSetInfo> Describe(int64_t layer, double rootSize
     info->m_type = zyl::TileSetInfo::TileSetType(type);
     info->m_tile0Size = rootSize;
     info->m_origin = zyl::Vec<3, double>(0, 0, 0);
-    info->m_region = zyl::BBox<3, double>(zyl::Vec<3, double>(0, 0, -1e4), zyl::Vec<3, double>(rootSize, rootSize, 1e4));
+    info->m_region =
+        zyl::BBox<3, double>(zyl::Vec<3, double>(0, 0, -1e4), zyl::Vec<3, double>(rootSize, rootSize, 1e4));
     return info;
 }
 
@@ -175,7 +176,8 @@ struct LodRig {
         cache = std::make_shared<zyl::MainCache>(int64_t(1) << 30, sources, std::make_shared<zyl::ThreadMessenger>(),
                                                  nullptr);
         cache->stopThread();
-        objects = std::make_shared<zyl::ObjectInfoManager>(Device(), std::make_shared<zyl::SelectionShaders>(*Device()));
+        objects =
+            std::make_shared<zyl::ObjectInfoManager>(Device(), std::make_shared<zyl::SelectionShaders>(*Device()));
         gpu = std::make_shared<zyl::GPUCache>(int64_t(1) << 30, Device(), Effects(), objects, nullptr, nullptr);
         requests = std::make_shared<zyl::RequestManager>(cache, gpu);
         requests->setTileSetInfo(*info);
@@ -192,8 +194,7 @@ struct LodRig {
         lod->updateDummyTiles();
         requests->uploadNextTile();
         requests->setActiveTiles(lod->getActiveTiles());
-        while (requests->continueUpload()) {
-        }
+        while (requests->continueUpload()) {}
         scene->beginFrame();
     }
     std::set<TileCoords> active() const

@@ -38,4 +38,4 @@ private:
     vgf::ByteWriter m_writer;
 };
 
-}  // namespace vgftest
+} // namespace vgftest

@@ -31,8 +31,8 @@ const Rgb kClearBytes{10, 10, 51};
 // Opens up what the graphics context keeps for itself and its subclasses.
 class TestContext : public GrafoGraphicsContext {
 public:
-    using GrafoGraphicsContext::UpdateCameraProjection;
     using GrafoGraphicsContext::impl;
+    using GrafoGraphicsContext::UpdateCameraProjection;
 };
 
 // A context on window (null: an off-screen window of width x height) with
@@ -51,8 +51,8 @@ inline std::unique_ptr<TestContext> MakeContext(int width, int height, void* win
 
 // The start view's cube: 100 units wide and high in the middle of the
 // default world box, in one unlit colour.
-inline AutoPtr<GeometryNode> AddCube(GrafoGraphicsContext& context, const vec3<float>& colour,
-                                     float x0 = 450, float y0 = 450, float side = 100)
+inline AutoPtr<GeometryNode> AddCube(GrafoGraphicsContext& context, const vec3<float>& colour, float x0 = 450,
+                                     float y0 = 450, float side = 100)
 {
     AutoPtr<GeometryNode> cube = SolidNode(BoxOnGround(x0, y0, x0 + side, y0 + side, side).get(), colour);
     context.ObjectManager()->AddNode(cube.get());

@@ -21,8 +21,8 @@ enum class Display { Shared, Own };
 
 // The exit status, -1 after a crash or when the run took longer than the
 // time given; standard output followed by standard error into `out`.
-inline int RunTool(const QString& program, const QString& home, const QStringList& arguments,
-                   QString* out = nullptr, Display display = Display::Shared, int timeoutMs = 600000)
+inline int RunTool(const QString& program, const QString& home, const QStringList& arguments, QString* out = nullptr,
+                   Display display = Display::Shared, int timeoutMs = 600000)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", home);
@@ -52,7 +52,10 @@ inline int RunTool(const QString& program, const QString& home, const QStringLis
     return process.exitCode();
 }
 
-inline QString Program(const char* name) { return QString::fromStdString(plenvia_test::Program(name)); }
+inline QString Program(const char* name)
+{
+    return QString::fromStdString(plenvia_test::Program(name));
+}
 
 // plenvia-city run with the given home folder and arguments; its exit status.
 inline int RunCity(const QString& home, const QStringList& arguments)

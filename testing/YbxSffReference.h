@@ -43,7 +43,10 @@ namespace detail {
 using Grafo::mat4;
 using Grafo::Objects::ADevMatrix;
 
-inline bool IsIdentity(const mat4<float>& m) { return m == mat4<float>(); }
+inline bool IsIdentity(const mat4<float>& m)
+{
+    return m == mat4<float>();
+}
 
 inline void TransformPoint(const mat4<float>& m, const float* in, float* out)
 {
@@ -76,10 +79,9 @@ struct GraphicsSffWriter {
             IBaseRaster* raster = instance->TheTexture();
             std::wstring name;
             if (auto* simple = dynamic_cast<ASimpleTexture*>(raster))
-                name = !simple->SourceName().empty()
-                           ? simple->SourceName()
-                           : textures.SaveEmbedded(simple,
-                                                   [simple] { return zyl::GrafoImageUtil::TextureReadBack(simple); });
+                name = !simple->SourceName().empty() ? simple->SourceName() : textures.SaveEmbedded(simple, [simple] {
+                    return zyl::GrafoImageUtil::TextureReadBack(simple);
+                });
             else if (auto* lod = dynamic_cast<LODTexture*>(raster))
                 name = lod->FileName();
             if (!name.empty()) {
@@ -218,8 +220,7 @@ struct GraphicsSffWriter {
 
 // Writes the mesh's render node as the display path did; false when the
 // mesh has no render node (no graphics device, or no geometry).
-inline bool WriteSffFromGraphics(zyl::YbxMesh& mesh, const std::wstring& target, bool recentre,
-                                 bool keepTextureFolders)
+inline bool WriteSffFromGraphics(zyl::YbxMesh& mesh, const std::wstring& target, bool recentre, bool keepTextureFolders)
 {
     using Grafo::Objects::ADevMatrix;
     auto* group = dynamic_cast<Grafo::Graphics::GroupNode*>(mesh.getRenderNode());

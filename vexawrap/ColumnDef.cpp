@@ -5,15 +5,9 @@
 
 namespace vexa {
 
-ColumnDef::ColumnDef()
-    : m_type(Unset)
-    , m_geomTypes(0)
-    , m_srs(nullptr)
-{
-}
+ColumnDef::ColumnDef() : m_type(Unset), m_geomTypes(0), m_srs(nullptr) {}
 
-ColumnDef::ColumnDef(ColumnDef const& other)
-    : ColumnDef()
+ColumnDef::ColumnDef(ColumnDef const& other) : ColumnDef()
 {
     CopyFrom(other);
 }
@@ -29,8 +23,8 @@ ColumnDef::~ColumnDef()
     delete m_srs;
 }
 
-void ColumnDef::Initialize(wchar_t const* name, DataType type, int geomTypes,
-                           Value const& defaultValue, CoordSys const* srs)
+void ColumnDef::Initialize(wchar_t const* name, DataType type, int geomTypes, Value const& defaultValue,
+                           CoordSys const* srs)
 {
     m_name = name;
     m_nameUtf8 = WideToUtf8String(name);

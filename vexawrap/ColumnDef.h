@@ -12,12 +12,10 @@ class CoordSys;
 
 // One column of a table schema: name, data type, accepted geometry kinds,
 // coordinate system and default value.
-class VEXAWRAP_EXPORT ColumnDef
-{
+class VEXAWRAP_EXPORT ColumnDef {
 public:
     // The numbers 0 to 11 are the data access library's data types.
-    enum DataType
-    {
+    enum DataType {
         Unset = -2,
         Geometry = -1, // blobs holding VGF bytes
         Boolean = 0,
@@ -35,14 +33,7 @@ public:
     };
 
     // Geometry kind bits.
-    enum GeometryTypes
-    {
-        GeomPoint = 1,
-        GeomCurve = 2,
-        GeomSurface = 4,
-        GeomSolid = 8,
-        GeomAll = 15
-    };
+    enum GeometryTypes { GeomPoint = 1, GeomCurve = 2, GeomSurface = 4, GeomSolid = 8, GeomAll = 15 };
 
     ColumnDef();
     ColumnDef(ColumnDef const& other);
@@ -50,8 +41,7 @@ public:
     ~ColumnDef();
 
     // name must not be null; srs may be (no coordinate system).
-    void Initialize(wchar_t const* name, DataType type, int geomTypes, Value const& defaultValue,
-                    CoordSys const* srs);
+    void Initialize(wchar_t const* name, DataType type, int geomTypes, Value const& defaultValue, CoordSys const* srs);
     void SetCoordSys(CoordSys const* srs);
     void CopyFrom(ColumnDef const& other);
 

@@ -8,8 +8,7 @@ namespace vexa {
 
 // A coordinate system of the data access layer: the data store's name for
 // it (its spatial context), its code and its well-known text.
-class VEXAWRAP_EXPORT CoordSys
-{
+class VEXAWRAP_EXPORT CoordSys {
 public:
     CoordSys() = default;
     // A null pointer leaves its text empty.

@@ -10,8 +10,7 @@ class NameIndex;
 
 // A list of coordinate systems with lookup by name. Not copyable: copy with
 // Initialize.
-class VEXAWRAP_EXPORT CoordSysDef
-{
+class VEXAWRAP_EXPORT CoordSysDef {
 public:
     CoordSysDef() = default;
     ~CoordSysDef();

@@ -15,8 +15,7 @@ class Table;
 // owns the store's DatabaseDef and one Table per table definition, table i
 // for definition i. The virtual operations keep this order. A database and
 // its tables belong to the thread that got it from the pool.
-class VEXAWRAP_EXPORT Database
-{
+class VEXAWRAP_EXPORT Database {
 public:
     Database();
     Database(Database const&) = delete;
@@ -26,8 +25,8 @@ public:
     virtual ~Database();
     // 1: connection string or file name, provider (may be empty),
     // configuration text (may be empty); disconnects first.
-    virtual bool Connect(wchar_t const* connection, wchar_t const* provider,
-                         wchar_t const* configuration, bool readOnly, bool loadSchema) = 0;
+    virtual bool Connect(wchar_t const* connection, wchar_t const* provider, wchar_t const* configuration,
+                         bool readOnly, bool loadSchema) = 0;
     // 2
     virtual void Disconnect() = 0;
     // 3: makes the store's schema match def and reloads its own.

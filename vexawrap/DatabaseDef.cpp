@@ -88,8 +88,7 @@ int DatabaseDef::IndexOf(wchar_t const* name) const
         return found;
     // The index found a table of that name in another schema.
     for (int i = 0; i < m_count; ++i)
-        if (std::wcscmp(m_tables[i].Name(), table) == 0 &&
-            SchemaPrefixes(m_tables[i].SchemaName(), name))
+        if (std::wcscmp(m_tables[i].Name(), table) == 0 && SchemaPrefixes(m_tables[i].SchemaName(), name))
             return i;
     return -1;
 }

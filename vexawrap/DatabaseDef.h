@@ -12,8 +12,7 @@ class NameIndex;
 
 // The tables of one data store schema. Tables are found by their name or by
 // "schema:name". Not copyable: copy with CopyFrom.
-class VEXAWRAP_EXPORT DatabaseDef
-{
+class VEXAWRAP_EXPORT DatabaseDef {
 public:
     DatabaseDef() = default;
     ~DatabaseDef();

@@ -26,7 +26,6 @@ namespace vexa {
 
 namespace {
 
-
 // A message that names a connection string (one given to the data access
 // layer first, with a provider's password in it) shows it masked. Texts
 // that are no connection string, such as file names, stay as they are.
@@ -51,50 +50,38 @@ int GeometryKinds(OGRwkbGeometryType layerType)
 {
     switch (wkbFlatten(layerType)) {
     case wkbUnknown:
-    case wkbNone:
-        return 0;
+    case wkbNone: return 0;
     case wkbPoint:
-    case wkbMultiPoint:
-        return ColumnDef::GeomPoint;
+    case wkbMultiPoint: return ColumnDef::GeomPoint;
     case wkbLineString:
     case wkbMultiLineString:
     case wkbCircularString:
     case wkbCompoundCurve:
-    case wkbMultiCurve:
-        return ColumnDef::GeomCurve;
+    case wkbMultiCurve: return ColumnDef::GeomCurve;
     case wkbPolygon:
     case wkbMultiPolygon:
     case wkbCurvePolygon:
     case wkbMultiSurface:
     case wkbTriangle:
     case wkbTIN:
-    case wkbPolyhedralSurface:
-        return ColumnDef::GeomSurface;
-    default:
-        return ColumnDef::GeomAll;
+    case wkbPolyhedralSurface: return ColumnDef::GeomSurface;
+    default: return ColumnDef::GeomAll;
     }
 }
 
 ColumnDef::DataType ColumnType(OGRFieldType type)
 {
     switch (type) {
-    case OFTInteger:
-        return ColumnDef::Int32;
-    case OFTInteger64:
-        return ColumnDef::Int64;
-    case OFTReal:
-        return ColumnDef::Double;
+    case OFTInteger: return ColumnDef::Int32;
+    case OFTInteger64: return ColumnDef::Int64;
+    case OFTReal: return ColumnDef::Double;
     case OFTString:
-    case OFTWideString:
-        return ColumnDef::String;
-    case OFTBinary:
-        return ColumnDef::BLOB;
+    case OFTWideString: return ColumnDef::String;
+    case OFTBinary: return ColumnDef::BLOB;
     case OFTDate:
     case OFTTime:
-    case OFTDateTime:
-        return ColumnDef::DateTime;
-    default:
-        return ColumnDef::Unset;
+    case OFTDateTime: return ColumnDef::DateTime;
+    default: return ColumnDef::Unset;
     }
 }
 
@@ -151,8 +138,7 @@ Value DefaultOf(OGRFieldDefn const& field)
                 return Value();
             dt.hour = h, dt.minute = mi, dt.seconds = s;
         } else {
-            int n = std::sscanf(literal.c_str(), "%d%*[/-]%d%*[/-]%d %d:%d:%f", &y, &mo, &d, &h,
-                                &mi, &s);
+            int n = std::sscanf(literal.c_str(), "%d%*[/-]%d%*[/-]%d %d:%d:%f", &y, &mo, &d, &h, &mi, &s);
             if (n < 3)
                 return Value();
             dt.year = y, dt.month = mo, dt.day = d;
@@ -162,8 +148,7 @@ Value DefaultOf(OGRFieldDefn const& field)
         wchar_t buf[64];
         return DateTimeFieldsToText(dt, buf) ? Value(buf) : Value();
     }
-    default:
-        return Value();
+    default: return Value();
     }
 }
 
@@ -188,30 +173,24 @@ void BuildTableDef(OGRLayer* layer, TableDef& def)
     int const fields = featureDefn->GetFieldCount();
     std::vector<ColumnDef> columns(static_cast<size_t>(fields + first));
     char const* fid = layer->GetFIDColumn();
-    columns[0].Initialize(fid && *fid ? Utf8ToWideString(fid).c_str() : L"OGR_FID",
-                          ColumnDef::Int64, 0, Value(), nullptr);
+    columns[0].Initialize(fid && *fid ? Utf8ToWideString(fid).c_str() : L"OGR_FID", ColumnDef::Int64, 0, Value(),
+                          nullptr);
     if (hasGeometry) {
         char const* geometry = layer->GetGeometryColumn();
-        columns[1].Initialize(geometry && *geometry ? Utf8ToWideString(geometry).c_str()
-                                                    : L"OGR_GEOMETRY",
-                              ColumnDef::Geometry, GeometryKinds(layer->GetGeomType()), Value(),
-                              &coordSys);
+        columns[1].Initialize(geometry && *geometry ? Utf8ToWideString(geometry).c_str() : L"OGR_GEOMETRY",
+                              ColumnDef::Geometry, GeometryKinds(layer->GetGeomType()), Value(), &coordSys);
     }
     for (int i = 0; i < fields; ++i) {
         OGRFieldDefn const* field = featureDefn->GetFieldDefn(i);
-        columns[static_cast<size_t>(i + first)].Initialize(
-            Utf8ToWideString(field->GetNameRef()).c_str(), ColumnType(field->GetType()), 0,
-            DefaultOf(*field), nullptr);
+        columns[static_cast<size_t>(i + first)].Initialize(Utf8ToWideString(field->GetNameRef()).c_str(),
+                                                           ColumnType(field->GetType()), 0, DefaultOf(*field), nullptr);
     }
     def.Initialize(L"", name.c_str(), columns.data(), fields + first, 0, hasGeometry ? 1 : -1, 0);
 }
 
 } // namespace
 
-DatabaseOgr::DatabaseOgr()
-    : m_dataSource(nullptr)
-    , m_writable(false)
-    , m_forUpdate(false)
+DatabaseOgr::DatabaseOgr() : m_dataSource(nullptr), m_writable(false), m_forUpdate(false)
 {
     vexa::RegisterGdalDrivers();
 }
@@ -221,8 +200,7 @@ DatabaseOgr::~DatabaseOgr()
     Disconnect();
 }
 
-bool DatabaseOgr::Connect(wchar_t const* connection, wchar_t const*, wchar_t const*, bool readOnly,
-                          bool loadSchema)
+bool DatabaseOgr::Connect(wchar_t const* connection, wchar_t const*, wchar_t const*, bool readOnly, bool loadSchema)
 {
     Disconnect();
     std::string name = WideToUtf8String(connection);
@@ -262,8 +240,8 @@ bool DatabaseOgr::OpenForUpdate()
         m_dataSource->GetLayer(i)->ResetReading();
     OgrErrorScope errors;
     std::string const name = WideToUtf8String(m_connectionString.c_str());
-    auto* updated = static_cast<GDALDataset*>(
-        GDALOpenEx(name.c_str(), GDAL_OF_VECTOR | GDAL_OF_UPDATE, nullptr, nullptr, nullptr));
+    auto* updated =
+        static_cast<GDALDataset*>(GDALOpenEx(name.c_str(), GDAL_OF_VECTOR | GDAL_OF_UPDATE, nullptr, nullptr, nullptr));
     if (!updated) {
         ReportError(HidePasswords(errors.Describe(L"OGR cannot open " + m_connectionString + L" for update"),
                                   m_connectionString)
@@ -272,9 +250,9 @@ bool DatabaseOgr::OpenForUpdate()
     }
     if (updated->GetLayerCount() != m_dataSource->GetLayerCount()) {
         GDALClose(updated);
-        ReportError(HidePasswords(L"The layers of " + m_connectionString + L" changed since it was opened",
-                                  m_connectionString)
-                        .c_str());
+        ReportError(
+            HidePasswords(L"The layers of " + m_connectionString + L" changed since it was opened", m_connectionString)
+                .c_str());
         return false;
     }
     for (int i = 0; i < Count(); ++i)
@@ -299,8 +277,8 @@ void DatabaseOgr::BuildSchema()
         OgrErrorScope errors;
         BuildTableDef(m_dataSource->GetLayer(i), defs[i]);
         if (!errors.Failure().empty())
-            damage[static_cast<size_t>(i)] = L"OGR cannot describe the layer " + std::wstring(defs[i].Name()) +
-                                             L": " + errors.Failure();
+            damage[static_cast<size_t>(i)] =
+                L"OGR cannot describe the layer " + std::wstring(defs[i].Name()) + L": " + errors.Failure();
     }
     m_def = std::make_unique<DatabaseDef>();
     m_def->Initialize(L"OGRDefaultSchema", defs, n);
@@ -384,8 +362,6 @@ Table* DatabaseOgr::DuplicateTable(Table*)
     return nullptr;
 }
 
-void DatabaseOgr::DestroyTable(Table*)
-{
-}
+void DatabaseOgr::DestroyTable(Table*) {}
 
 } // namespace vexa

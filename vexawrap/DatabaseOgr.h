@@ -13,8 +13,7 @@ namespace vexa {
 // has the feature id as column 0, the (first) geometry as column 1 and the
 // layer's fields from column 2 on. The provider name is the GDAL driver's.
 // Like every connection it belongs to one thread at a time.
-class VEXAWRAP_EXPORT DatabaseOgr : public Database
-{
+class VEXAWRAP_EXPORT DatabaseOgr : public Database {
 public:
     // Registers GDAL's drivers once per process.
     DatabaseOgr();
@@ -26,8 +25,8 @@ public:
     // (GDAL's update mode may rewrite a GeoPackage's triggers, for one);
     // without the read-only flag it is opened again for update at the first
     // write (OpenForUpdate). With the flag every write fails.
-    bool Connect(wchar_t const* connection, wchar_t const* provider, wchar_t const* configuration,
-                 bool readOnly, bool loadSchema) override;
+    bool Connect(wchar_t const* connection, wchar_t const* provider, wchar_t const* configuration, bool readOnly,
+                 bool loadSchema) override;
     void Disconnect() override;
     // Not supported: reports and gives false.
     bool SetSchema(DatabaseDef const& def) override;

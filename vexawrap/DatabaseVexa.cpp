@@ -55,8 +55,8 @@ std::wstring Masked(wchar_t const* text)
 // An unopened connection with its string and configuration, opened when
 // asked; null when no provider makes one. A connection that fails to open
 // is released before the exception travels on.
-VexaIConnection* OpenProviderConnection(wchar_t const* text, wchar_t const* provider,
-                                        wchar_t const* configuration, bool open)
+VexaIConnection* OpenProviderConnection(wchar_t const* text, wchar_t const* provider, wchar_t const* configuration,
+                                        bool open)
 {
     VexaPtr<VexaIConnection> connection(ProviderConnector::CreateProviderConnection(provider));
     if (!connection)
@@ -89,19 +89,15 @@ VexaFeatureSchemaCollection* ExecuteDescribeSchema(VexaIDescribeSchema* command)
 
 } // namespace
 
-DatabaseVexa::DatabaseVexa()
-    : m_connection(nullptr)
-    , m_ownsConnection(false)
-{
-}
+DatabaseVexa::DatabaseVexa() : m_connection(nullptr), m_ownsConnection(false) {}
 
 DatabaseVexa::~DatabaseVexa()
 {
     Disconnect();
 }
 
-bool DatabaseVexa::Connect(wchar_t const* connection, wchar_t const* provider,
-                           wchar_t const* configuration, bool readOnly, bool loadSchema)
+bool DatabaseVexa::Connect(wchar_t const* connection, wchar_t const* provider, wchar_t const* configuration,
+                           bool readOnly, bool loadSchema)
 {
     Disconnect();
     std::wstring providerName;
@@ -140,8 +136,8 @@ bool DatabaseVexa::Connect(wchar_t const* connection, wchar_t const* provider,
                 ShapeFileCheck::Report(WideToUtf8String(location));
         }
         if (loadSchema && !InitSchema()) {
-            WriteErrorLine(L"VEXA connection failure: schema initialization failed, ConnStr: " +
-                           Masked(text.c_str()) + L"\n");
+            WriteErrorLine(L"VEXA connection failure: schema initialization failed, ConnStr: " + Masked(text.c_str()) +
+                           L"\n");
             return false;
         }
         return true;
@@ -252,14 +248,16 @@ bool DatabaseVexa::Create(wchar_t const* file, wchar_t const* provider)
     if (!connection)
         return false;
     std::wstring message;
-    if (!VexaCatch([&] {
-        connection->SetConnectionString(text.c_str());
-        auto command = VexaCreateCommand<VexaCommandType_CreateDataStore>(connection.get());
-        VexaPtr<VexaIDataStorePropertyDictionary> properties(command->GetDataStoreProperties());
-        properties->SetProperty(L"File", file ? file : L"");
-        properties->SetProperty(L"UseVexaMetadata", L"TRUE");
-        command->Execute();
-        }, message)) {
+    if (!VexaCatch(
+            [&] {
+                connection->SetConnectionString(text.c_str());
+                auto command = VexaCreateCommand<VexaCommandType_CreateDataStore>(connection.get());
+                VexaPtr<VexaIDataStorePropertyDictionary> properties(command->GetDataStoreProperties());
+                properties->SetProperty(L"File", file ? file : L"");
+                properties->SetProperty(L"UseVexaMetadata", L"TRUE");
+                command->Execute();
+            },
+            message)) {
         WriteErrorLine(L"Failed to create database, because: " + message + L"\n");
         return false;
     }
@@ -289,8 +287,7 @@ bool DatabaseVexa::InitSchema()
         auto command = VexaCreateCommand<VexaCommandType_GetSpatialContexts>(m_connection);
         VexaPtr<VexaISpatialContextReader> reader(command->Execute());
         while (reader->ReadNext())
-            systems.emplace_back(reader->GetName(), reader->GetCoordinateSystem(),
-                                 reader->GetCoordinateSystemWkt());
+            systems.emplace_back(reader->GetName(), reader->GetCoordinateSystem(), reader->GetCoordinateSystemWkt());
         reader->Close();
     }
 
@@ -316,8 +313,7 @@ bool DatabaseVexa::InitSchema()
             VexaPtr<VexaClassDefinition> cls(classes->GetItem(c));
             TableDef def;
             if (!sqlite) {
-                ClassDefToTableDef(schema->GetName(), def, cls.get(), systems.data(),
-                                   static_cast<int>(systems.size()));
+                ClassDefToTableDef(schema->GetName(), def, cls.get(), systems.data(), static_cast<int>(systems.size()));
                 defs.push_back(def);
                 continue;
             }
@@ -333,8 +329,8 @@ bool DatabaseVexa::InitSchema()
                 defs.push_back(def);
             });
             if (!read) {
-                WriteErrorLine(L"Can't query db object: " + std::wstring(cls->GetName()) +
-                               L", ConnStr: " + Masked(m_connection->GetConnectionString()) + L"\n");
+                WriteErrorLine(L"Can't query db object: " + std::wstring(cls->GetName()) + L", ConnStr: " +
+                               Masked(m_connection->GetConnectionString()) + L"\n");
             }
         }
     }
@@ -384,27 +380,29 @@ bool DatabaseVexa::SetSchema(DatabaseDef const& def)
         return false;
     SetCoordSys(def);
     std::wstring message;
-    if (!VexaCatch([&] {
-        auto command = VexaCreateCommand<VexaCommandType_ApplySchema>(m_connection);
-        // The layer needs a schema name: a definition without one goes into
-        // the store's own schema.
-        std::wstring name = def.Name();
-        if (name.empty() && m_def)
-            name = m_def->Name();
-        if (name.empty())
-            name = L"Default";
-        VexaPtr<VexaFeatureSchema> schema(VexaFeatureSchema::Create(name.c_str(), nullptr));
-        VexaPtr<VexaClassCollection> classes(schema->GetClasses());
-        for (int i = 0; i < def.Count(); ++i) {
-            VexaPtr<VexaClassDefinition> cls(TableDefToVexaClass(def[i]));
-            classes->Add(cls.get());
-        }
-        command->SetFeatureSchema(schema.get());
-        command->SetIgnoreStates(true);
-        command->Execute();
-        ClearSchema();
-        InitSchema();
-        }, message)) {
+    if (!VexaCatch(
+            [&] {
+                auto command = VexaCreateCommand<VexaCommandType_ApplySchema>(m_connection);
+                // The layer needs a schema name: a definition without one goes into
+                // the store's own schema.
+                std::wstring name = def.Name();
+                if (name.empty() && m_def)
+                    name = m_def->Name();
+                if (name.empty())
+                    name = L"Default";
+                VexaPtr<VexaFeatureSchema> schema(VexaFeatureSchema::Create(name.c_str(), nullptr));
+                VexaPtr<VexaClassCollection> classes(schema->GetClasses());
+                for (int i = 0; i < def.Count(); ++i) {
+                    VexaPtr<VexaClassDefinition> cls(TableDefToVexaClass(def[i]));
+                    classes->Add(cls.get());
+                }
+                command->SetFeatureSchema(schema.get());
+                command->SetIgnoreStates(true);
+                command->Execute();
+                ClearSchema();
+                InitSchema();
+            },
+            message)) {
         WriteErrorLine(L"Failed to apply schema, because: " + message + L"\n");
         return false;
     }

@@ -18,8 +18,7 @@ namespace vexa {
 // Messages go to standard error; a connection string in a message has its
 // password values masked. Like every connection it belongs to one thread at
 // a time.
-class VEXAWRAP_EXPORT DatabaseVexa : public Database
-{
+class VEXAWRAP_EXPORT DatabaseVexa : public Database {
 public:
     DatabaseVexa();
     ~DatabaseVexa() override;
@@ -27,8 +26,8 @@ public:
     // With a provider the first argument is its connection string; with a
     // null or empty provider it is a file name whose extension chooses the
     // provider. The read-only flag is not used.
-    bool Connect(wchar_t const* connection, wchar_t const* provider, wchar_t const* configuration,
-                 bool readOnly, bool loadSchema) override;
+    bool Connect(wchar_t const* connection, wchar_t const* provider, wchar_t const* configuration, bool readOnly,
+                 bool loadSchema) override;
     // Adopts an open connection (not null) without owning it and reads its
     // schema. The layer's exceptions are not caught here.
     bool Connect(VexaIConnection* connection);

@@ -17,8 +17,7 @@ using numtext::IsSpace;
 std::string FormatSeconds(float seconds)
 {
     char tmp[64];
-    auto res = std::to_chars(tmp, tmp + sizeof tmp, static_cast<double>(seconds),
-                             std::chars_format::fixed, 3);
+    auto res = std::to_chars(tmp, tmp + sizeof tmp, static_cast<double>(seconds), std::chars_format::fixed, 3);
     std::string s(tmp, res.ptr);
     bool negative = !s.empty() && s[0] == '-';
     std::string digits = negative ? s.substr(1) : s;
@@ -30,8 +29,7 @@ std::string FormatSeconds(float seconds)
 
 // A small scanf over "%d", "%f", literal characters and blanks (any run of
 // white space), counting the fields converted, as the C function does.
-class Scanner
-{
+class Scanner {
 public:
     explicit Scanner(wchar_t const* text) : m_p(text) {}
 
@@ -121,8 +119,8 @@ bool DateTimeFieldsToText(DateTimeFields const& dt, wchar_t* buf)
     else if (!hasTime)
         std::snprintf(tmp, sizeof tmp, "%04d-%02d-%02d", dt.year, dt.month, dt.day);
     else
-        std::snprintf(tmp, sizeof tmp, "%04d-%02d-%02dT%02d:%02d:%s", dt.year, dt.month, dt.day,
-                      dt.hour, dt.minute, sec.c_str());
+        std::snprintf(tmp, sizeof tmp, "%04d-%02d-%02dT%02d:%02d:%s", dt.year, dt.month, dt.day, dt.hour, dt.minute,
+                      sec.c_str());
     size_t n = std::strlen(tmp);
     for (size_t i = 0; i <= n; ++i)
         buf[i] = static_cast<wchar_t>(static_cast<unsigned char>(tmp[i]));

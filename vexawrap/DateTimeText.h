@@ -10,8 +10,7 @@
 // Numbers are always written and read in the "C" form.
 namespace vexa {
 
-struct DateTimeFields
-{
+struct DateTimeFields {
     int year = -1;
     int month = -1;
     int day = -1;

@@ -7,8 +7,7 @@ namespace vexa {
 class Database;
 
 // Owns one use of a pooled connection and gives it back when it goes.
-class VEXAWRAP_EXPORT DbHandle
-{
+class VEXAWRAP_EXPORT DbHandle {
 public:
     DbHandle() : m_db(nullptr) {}
     // Takes over one use that the caller got from DbPool::GetConnection.

@@ -23,8 +23,7 @@ namespace vexa {
 
 namespace {
 
-struct Entry
-{
+struct Entry {
     Database* db;
     int uses;
 };
@@ -34,8 +33,7 @@ using ThreadConnections = std::map<std::wstring, Entry>;
 // The pool's state, made when the library is loaded. At unload the free
 // connections are closed; connections still in use are left alone (their
 // threads may still be running).
-struct PoolState
-{
+struct PoolState {
     std::mutex lock;
     // A thread's map exists only while it holds at least one connection.
     std::unordered_map<std::thread::id, ThreadConnections> inUse;
@@ -106,8 +104,7 @@ struct PoolState
 
 PoolState g_pool;
 
-std::wstring MakeKey(wchar_t const* connection, wchar_t const* provider,
-                     wchar_t const* configuration)
+std::wstring MakeKey(wchar_t const* connection, wchar_t const* provider, wchar_t const* configuration)
 {
     std::wstring key = connection ? connection : L"";
     if (provider && *provider)
@@ -119,8 +116,8 @@ std::wstring MakeKey(wchar_t const* connection, wchar_t const* provider,
 
 // Update mode first, read-only second; only read-only when asked.
 template <class Backend>
-Database* Open(wchar_t const* connection, wchar_t const* provider, wchar_t const* configuration,
-               bool loadSchema, bool readOnly)
+Database* Open(wchar_t const* connection, wchar_t const* provider, wchar_t const* configuration, bool loadSchema,
+               bool readOnly)
 {
     std::unique_ptr<Database> db(new Backend);
     if (!readOnly && db->Connect(connection, provider, configuration, false, loadSchema))
@@ -153,14 +150,14 @@ bool IsFree(Database* db)
 
 } // namespace
 
-Database* DbPool::CreateConnection(wchar_t const* connection, wchar_t const* provider,
-                                   wchar_t const* configuration, bool loadSchema)
+Database* DbPool::CreateConnection(wchar_t const* connection, wchar_t const* provider, wchar_t const* configuration,
+                                   bool loadSchema)
 {
     return CreateConnection(connection, provider, configuration, loadSchema, false);
 }
 
-Database* DbPool::CreateConnection(wchar_t const* connection, wchar_t const* provider,
-                                   wchar_t const* configuration, bool loadSchema, bool readOnly)
+Database* DbPool::CreateConnection(wchar_t const* connection, wchar_t const* provider, wchar_t const* configuration,
+                                   bool loadSchema, bool readOnly)
 {
     // The data access layer's backend first, with the caller's load-schema
     // flag; OGR is the fallback and always loads its schema. A file whose
@@ -181,14 +178,14 @@ Database* DbPool::CreateConnection(wchar_t const* connection, wchar_t const* pro
     return nullptr;
 }
 
-Database* DbPool::GetConnection(wchar_t const* connection, wchar_t const* provider,
-                                wchar_t const* configuration, bool loadSchema)
+Database* DbPool::GetConnection(wchar_t const* connection, wchar_t const* provider, wchar_t const* configuration,
+                                bool loadSchema)
 {
     return GetConnection(connection, provider, configuration, loadSchema, false);
 }
 
-Database* DbPool::GetConnection(wchar_t const* connection, wchar_t const* provider,
-                                wchar_t const* configuration, bool loadSchema, bool readOnly)
+Database* DbPool::GetConnection(wchar_t const* connection, wchar_t const* provider, wchar_t const* configuration,
+                                bool loadSchema, bool readOnly)
 {
     std::wstring key = MakeKey(connection, provider, configuration);
     if (readOnly)

@@ -17,27 +17,26 @@ class Database;
 // OGR when that one cannot connect. All bookkeeping runs under one lock;
 // a new connection connects outside it, so threads that need new
 // connections open them side by side.
-class VEXAWRAP_EXPORT DbPool
-{
+class VEXAWRAP_EXPORT DbPool {
 public:
     DbPool() = delete;
 
     // A new connection that the pool does not track, or null.
-    static Database* CreateConnection(wchar_t const* connection, wchar_t const* provider,
-                                      wchar_t const* configuration, bool loadSchema);
+    static Database* CreateConnection(wchar_t const* connection, wchar_t const* provider, wchar_t const* configuration,
+                                      bool loadSchema);
     // A pooled connection for the calling thread, or null when no backend
     // can connect.
-    static Database* GetConnection(wchar_t const* connection, wchar_t const* provider,
-                                   wchar_t const* configuration, bool loadSchema);
+    static Database* GetConnection(wchar_t const* connection, wchar_t const* provider, wchar_t const* configuration,
+                                   bool loadSchema);
     static Database* GetConnection(wchar_t const* connection);
     // The same with a read-only flag: with it true the connection is made
     // read-only on both backends (writes fail; the file is never opened for
     // update) and is pooled apart from writable ones (its key ends with
     // "|ReadOnly"). With false these are the calls above.
-    static Database* CreateConnection(wchar_t const* connection, wchar_t const* provider,
-                                      wchar_t const* configuration, bool loadSchema, bool readOnly);
-    static Database* GetConnection(wchar_t const* connection, wchar_t const* provider,
-                                   wchar_t const* configuration, bool loadSchema, bool readOnly);
+    static Database* CreateConnection(wchar_t const* connection, wchar_t const* provider, wchar_t const* configuration,
+                                      bool loadSchema, bool readOnly);
+    static Database* GetConnection(wchar_t const* connection, wchar_t const* provider, wchar_t const* configuration,
+                                   bool loadSchema, bool readOnly);
     // Gives back one use. With destroy the connection is destroyed instead
     // of kept when its last use ends. A connection that the pool does not
     // track is destroyed; one that another thread holds is given back on its

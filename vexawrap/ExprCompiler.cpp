@@ -37,10 +37,7 @@ namespace detail {
 namespace {
 
 struct CaseInsensitiveLess {
-    bool operator()(std::wstring const& a, std::wstring const& b) const
-    {
-        return wcscasecmp(a.c_str(), b.c_str()) < 0;
-    }
+    bool operator()(std::wstring const& a, std::wstring const& b) const { return wcscasecmp(a.c_str(), b.c_str()) < 0; }
 };
 
 // How many arguments a function takes.
@@ -57,25 +54,42 @@ using FunctionTable = std::map<std::wstring, FunctionInfo, CaseInsensitiveLess>;
 // then only read.
 FunctionTable const& Functions()
 {
-    static FunctionTable const table = {
-        {L"tostring", {FnToString, Arity::One}},     {L"todouble", {FnToDouble, Arity::One}},
-        {L"tofloat", {FnToFloat, Arity::One}},       {L"toint32", {FnToInt32, Arity::One}},
-        {L"toint64", {FnToInt64, Arity::One}},       {L"todatetime", {FnToDateTime, Arity::One}},
-        {L"sin", {FnSin, Arity::One}},               {L"cos", {FnCos, Arity::One}},
-        {L"tan", {FnTan, Arity::One}},               {L"asin", {FnAsin, Arity::One}},
-        {L"acos", {FnAcos, Arity::One}},             {L"atan", {FnAtan, Arity::One}},
-        {L"sqrt", {FnSqrt, Arity::One}},             {L"ln", {FnLn, Arity::One}},
-        {L"exp", {FnExp, Arity::One}},               {L"pow", {FnPower, Arity::Two}},
-        {L"power", {FnPower, Arity::Two}},           {L"atan2", {FnAtan2, Arity::Two}},
-        {L"floor", {FnFloor, Arity::One}},           {L"ceil", {FnCeil, Arity::One}},
-        {L"abs", {FnAbs, Arity::One}},               {L"sign", {FnSign, Arity::One}},
-        {L"random", {FnRandom, Arity::None}},        {L"CurrentDate", {FnCurrentDate, Arity::None}},
-        {L"concat", {FnConcat, Arity::OneOrMore}},   {L"trunc", {FnTrunc, Arity::OneOrTwo}},
-        {L"round", {FnRound, Arity::OneOrTwo}},      {L"remainder", {FnRemainder, Arity::Two}},
-        {L"log", {FnLog, Arity::One}},               {L"mod", {FnMod, Arity::Two}},
-        {L"if", {FnIf, Arity::Three}},               {L"lookup", {FnLookup, Arity::PairsAfterTwo}},
-        {L"x", {FnX, Arity::One}},                   {L"y", {FnY, Arity::One}},
-        {L"z", {FnZ, Arity::One}},                   {L"m", {FnM, Arity::One}}};
+    static FunctionTable const table = {{L"tostring", {FnToString, Arity::One}},
+                                        {L"todouble", {FnToDouble, Arity::One}},
+                                        {L"tofloat", {FnToFloat, Arity::One}},
+                                        {L"toint32", {FnToInt32, Arity::One}},
+                                        {L"toint64", {FnToInt64, Arity::One}},
+                                        {L"todatetime", {FnToDateTime, Arity::One}},
+                                        {L"sin", {FnSin, Arity::One}},
+                                        {L"cos", {FnCos, Arity::One}},
+                                        {L"tan", {FnTan, Arity::One}},
+                                        {L"asin", {FnAsin, Arity::One}},
+                                        {L"acos", {FnAcos, Arity::One}},
+                                        {L"atan", {FnAtan, Arity::One}},
+                                        {L"sqrt", {FnSqrt, Arity::One}},
+                                        {L"ln", {FnLn, Arity::One}},
+                                        {L"exp", {FnExp, Arity::One}},
+                                        {L"pow", {FnPower, Arity::Two}},
+                                        {L"power", {FnPower, Arity::Two}},
+                                        {L"atan2", {FnAtan2, Arity::Two}},
+                                        {L"floor", {FnFloor, Arity::One}},
+                                        {L"ceil", {FnCeil, Arity::One}},
+                                        {L"abs", {FnAbs, Arity::One}},
+                                        {L"sign", {FnSign, Arity::One}},
+                                        {L"random", {FnRandom, Arity::None}},
+                                        {L"CurrentDate", {FnCurrentDate, Arity::None}},
+                                        {L"concat", {FnConcat, Arity::OneOrMore}},
+                                        {L"trunc", {FnTrunc, Arity::OneOrTwo}},
+                                        {L"round", {FnRound, Arity::OneOrTwo}},
+                                        {L"remainder", {FnRemainder, Arity::Two}},
+                                        {L"log", {FnLog, Arity::One}},
+                                        {L"mod", {FnMod, Arity::Two}},
+                                        {L"if", {FnIf, Arity::Three}},
+                                        {L"lookup", {FnLookup, Arity::PairsAfterTwo}},
+                                        {L"x", {FnX, Arity::One}},
+                                        {L"y", {FnY, Arity::One}},
+                                        {L"z", {FnZ, Arity::One}},
+                                        {L"m", {FnM, Arity::One}}};
     return table;
 }
 
@@ -101,8 +115,7 @@ bool ArgumentsFit(Arity arity, int count)
 
 // One level of nesting for as long as it lives; a level beyond the limit is
 // refused.
-class NestingLevel
-{
+class NestingLevel {
 public:
     NestingLevel(int& depth, int limit) : m_depth(depth)
     {
@@ -120,7 +133,9 @@ private:
 } // namespace
 
 VexaExprCompiler::VexaExprCompiler(std::vector<OpRec>& program, TableDef const* schema, bool* used)
-    : m_program(program), m_schema(schema), m_used(used)
+    : m_program(program)
+    , m_schema(schema)
+    , m_used(used)
 {
 }
 
@@ -294,13 +309,9 @@ void VexaExprCompiler::ProcessIdentifier(VexaIdentifier& expr)
         m_used[index] = true;
 }
 
-void VexaExprCompiler::ProcessComputedIdentifier(VexaComputedIdentifier&)
-{
-}
+void VexaExprCompiler::ProcessComputedIdentifier(VexaComputedIdentifier&) {}
 
-void VexaExprCompiler::ProcessParameter(VexaParameter&)
-{
-}
+void VexaExprCompiler::ProcessParameter(VexaParameter&) {}
 
 void VexaExprCompiler::ProcessBooleanValue(VexaBooleanValue& expr)
 {
@@ -372,13 +383,9 @@ void VexaExprCompiler::ProcessStringValue(VexaStringValue& expr)
     PushConst(expr.IsNull() ? Value() : Value(expr.GetString()));
 }
 
-void VexaExprCompiler::ProcessBLOBValue(VexaBLOBValue&)
-{
-}
+void VexaExprCompiler::ProcessBLOBValue(VexaBLOBValue&) {}
 
-void VexaExprCompiler::ProcessCLOBValue(VexaCLOBValue&)
-{
-}
+void VexaExprCompiler::ProcessCLOBValue(VexaCLOBValue&) {}
 
 void VexaExprCompiler::ProcessGeometryValue(VexaGeometryValue& expr)
 {

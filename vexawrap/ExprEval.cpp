@@ -141,7 +141,7 @@ void ExprEval::MoveValue(Value& dst, Value& src)
 
 bool ExprEval::Eval(Row const* row, Value* result)
 {
-    Value* sp = m_stack;  // slot 0: empty
+    Value* sp = m_stack; // slot 0: empty
     bool ok = false;
     try {
         for (uint64_t i = 0; i < m_count; ++i) {
@@ -149,9 +149,7 @@ bool ExprEval::Eval(Row const* row, Value* result)
             Value* top = sp;
             Value* below = sp - 1;
             switch (rec->opcode) {
-            case OpPushConst:
-                (++sp)->ShallowCopy(rec->operand);
-                break;
+            case OpPushConst: (++sp)->ShallowCopy(rec->operand); break;
             case OpPushName:
             case OpPushColumn: {
                 if (!row)
@@ -179,9 +177,7 @@ bool ExprEval::Eval(Row const* row, Value* result)
                 Value::Div(*below, *top, *below);
                 --sp;
                 break;
-            case OpNeg:
-                Value::Neg(*top);
-                break;
+            case OpNeg: Value::Neg(*top); break;
             case OpAnd:
                 below->Reset(static_cast<bool>(*top) && static_cast<bool>(*below));
                 --sp;
@@ -214,22 +210,12 @@ bool ExprEval::Eval(Row const* row, Value* result)
                 below->Reset(*top < *below || *below < *top);
                 --sp;
                 break;
-            case OpNot:
-                top->Reset(!static_cast<bool>(*top));
-                break;
-            case OpCall:
-                EvalFunction(rec, sp);
-                break;
-            case OpLike:
-                throw std::runtime_error("\"Like\" not implemented yet for vexa::ExprEval.");
-            case OpIsNull:
-                top->Reset(top->IsNull());
-                break;
-            case OpSpatial:
-                SpatialOp(rec, sp);
-                break;
-            default:
-                break;
+            case OpNot: top->Reset(!static_cast<bool>(*top)); break;
+            case OpCall: EvalFunction(rec, sp); break;
+            case OpLike: throw std::runtime_error("\"Like\" not implemented yet for vexa::ExprEval.");
+            case OpIsNull: top->Reset(top->IsNull()); break;
+            case OpSpatial: SpatialOp(rec, sp); break;
+            default: break;
             }
         }
         ok = sp == m_stack + 1;
@@ -284,8 +270,7 @@ void ExprEval::EvalFunction(OpRec const* rec, Value*& sp)
         if ((a1.Type() & 7) != Value::TypeInt)
             a1.Reset(a1.AsInt());
         return;
-    case FnToDateTime:
-        return;
+    case FnToDateTime: return;
     case FnSin: a1.Reset(std::sin(a1.AsReal())); return;
     case FnCos: a1.Reset(std::cos(a1.AsReal())); return;
     case FnTan: a1.Reset(std::tan(a1.AsReal())); return;
@@ -309,9 +294,7 @@ void ExprEval::EvalFunction(OpRec const* rec, Value*& sp)
     case FnX:
     case FnY:
     case FnZ:
-    case FnM:
-        xyzmFunc(code, sp);
-        return;
+    case FnM: xyzmFunc(code, sp); return;
     case FnRandom:
         // 0 to 1 inclusive, whatever the C library's RAND_MAX.
         (++sp)->Reset(static_cast<double>(std::rand()) / static_cast<double>(RAND_MAX));
@@ -326,12 +309,12 @@ void ExprEval::EvalFunction(OpRec const* rec, Value*& sp)
         (++sp)->Reset(text, true);
         return;
     }
-    default:
-        break;
+    default: break;
     }
 
     // Two arguments: a1 on top, a2 below; the result replaces a2.
-    if (code == FnPower || code == FnAtan2 || code == FnRemainder || code == FnMod || code == FnTruncPlaces || code == FnRoundPlaces) {
+    if (code == FnPower || code == FnAtan2 || code == FnRemainder || code == FnMod || code == FnTruncPlaces ||
+        code == FnRoundPlaces) {
         Value& a2 = sp[-1];
         double const x = a1.AsReal();
         double const y = a2.AsReal();
@@ -378,7 +361,7 @@ void ExprEval::EvalFunction(OpRec const* rec, Value*& sp)
     if (code == FnConcat || code == FnLookup) {
         // The argument count is on top, then a1 ... an below it.
         int64_t const n = sp[0].AsInt();
-        Value* args = sp - 1;  // args[-k] is a(k+1)
+        Value* args = sp - 1; // args[-k] is a(k+1)
         Value& last = args[-(n - 1)];
         if (code == FnConcat) {
             std::wstring text;
@@ -388,7 +371,7 @@ void ExprEval::EvalFunction(OpRec const* rec, Value*& sp)
             last.Reset(text.c_str(), true);
         } else {
             Value& key = args[0];
-            Value* found = &args[-1];  // the default
+            Value* found = &args[-1]; // the default
             for (int64_t k = 2; k + 1 < n; k += 2)
                 if (args[-k] == key) {
                     found = &args[-(k + 1)];
@@ -428,7 +411,7 @@ void ExprEval::xyzmFunc(int code, Value*& sp)
 {
     Value& a1 = sp[0];
     double ordinate = 0;
-    std::vector<unsigned char> point;  // the VGF point record
+    std::vector<unsigned char> point; // the VGF point record
     bool const read = VexaCatch([&] {
         VexaPtr<VexaVgfGeometryFactory> factory(VexaVgfGeometryFactory::GetInstance());
         VexaPtr<VexaIGeometry> geometry;

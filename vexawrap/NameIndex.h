@@ -15,8 +15,7 @@ namespace vexa {
 // Find may run on several threads over one const definition: the remembered
 // hit is one atomic word (bucket in the top byte, entry below), and a stale
 // hint only costs comparisons, never a wrong answer.
-class NameIndex
-{
+class NameIndex {
 public:
     NameIndex() = default;
     NameIndex(NameIndex const&) = delete;
@@ -28,8 +27,7 @@ public:
     int Find(wchar_t const* name) const;
 
 private:
-    struct Entry
-    {
+    struct Entry {
         wchar_t const* name;
         int position;
     };

@@ -8,8 +8,7 @@ namespace vexa {
 // lives, instead of letting GDAL print them (GDAL keeps its handler stack per
 // thread). Warnings are passed on as wrapper error lines, since they carry
 // things such as values that a field could not hold.
-class OgrErrorScope
-{
+class OgrErrorScope {
 public:
     OgrErrorScope();
     ~OgrErrorScope();

@@ -25,8 +25,7 @@ namespace {
 
 // Walks a tree and records the first node kind that OGR must not receive.
 // Both visitors live on the stack; their reference counts are never used.
-class Check : public VexaIFilterProcessor, public VexaIExpressionProcessor
-{
+class Check : public VexaIFilterProcessor, public VexaIExpressionProcessor {
 public:
     std::wstring refused;
 

@@ -13,8 +13,7 @@ namespace vexa {
 // over properties, literals and arithmetic. Database drivers pass the text on
 // as native SQL, so function calls, parameters, geometry and large-object
 // literals and spatial conditions are refused rather than sent.
-class OgrFilterText
-{
+class OgrFilterText {
 public:
     // true with the UTF-8 text in out; false with the reason in error.
     static bool Make(VexaFilter* filter, std::string& out, std::wstring& error);

@@ -38,17 +38,16 @@ ProviderConnector::FallbackRow const kFallback[] = {
 };
 constexpr int kFallbackCount = static_cast<int>(sizeof kFallback / sizeof kFallback[0]);
 
-struct Extension
-{
+struct Extension {
     wchar_t const* extension;
     wchar_t const* provider;
 };
 
 Extension const kExtensions[] = {
-    {L".sdf", L"Tesmo.SDF"},      {L".shp", L"Tesmo.SHP"},
-    {L".sdx", L"Tesmo.SQLite"},   {L".sqlite", L"Tesmo.SQLite"},
-    {L".db", L"Tesmo.SQLite"},    {L".zyldb", L"Tesmo.SQLite"},
-    {L".pvx", L"Tesmo.SQLite"},   {L".dwg", L"Velmora.DesignService"},
+    {L".sdf", L"Tesmo.SDF"},    {L".shp", L"Tesmo.SHP"},
+    {L".sdx", L"Tesmo.SQLite"}, {L".sqlite", L"Tesmo.SQLite"},
+    {L".db", L"Tesmo.SQLite"},  {L".zyldb", L"Tesmo.SQLite"},
+    {L".pvx", L"Tesmo.SQLite"}, {L".dwg", L"Velmora.DesignService"},
 };
 
 // The built-in module of fallback row I: its entry point asks the layer's
@@ -66,16 +65,14 @@ VexaIConnection* BuiltInEntry()
 }
 
 template <int... I>
-struct ModuleTable
-{
+struct ModuleTable {
     ProviderConnector::Module modules[sizeof...(I)] = {{kFallback[I].module, &BuiltInEntry<I>}...};
 };
 
 ModuleTable<0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13> const kModules;
 static_assert(kFallbackCount == 14, "one built-in module per fallback row");
 
-class LayerSource : public ProviderConnector::Source
-{
+class LayerSource : public ProviderConnector::Source {
 public:
     bool RegisteredProviders(std::vector<std::wstring>& names) override
     {

@@ -19,31 +19,27 @@ namespace vexa {
 // found by a bare name can be planted by anyone): each module of the
 // fallback table is a factory built into the wrapper, whose entry point
 // "CreateConnection" asks the layer for a connection of the row's provider.
-class VEXAWRAP_EXPORT ProviderConnector
-{
+class VEXAWRAP_EXPORT ProviderConnector {
 public:
     ProviderConnector() = delete;
 
     // A module's entry point "CreateConnection": a new connection or null.
     using EntryPoint = VexaIConnection* (*)();
 
-    struct Module
-    {
+    struct Module {
         char const* name;
         // Null when the module has no entry point.
         EntryPoint createConnection;
     };
 
-    struct FallbackRow
-    {
+    struct FallbackRow {
         wchar_t const* provider;
         char const* module;
     };
 
     // Where providers and modules come from; the default is the layer's
     // registry and connection manager and the built-in modules.
-    class Source
-    {
+    class Source {
     public:
         virtual ~Source() = default;
         // The registered providers' full names in registry order; false

@@ -9,31 +9,19 @@
 
 namespace vexa {
 
-Row::Row()
-    : m_values(nullptr)
-    , m_def(nullptr)
-    , m_table(nullptr)
-{
-}
+Row::Row() : m_values(nullptr), m_def(nullptr), m_table(nullptr) {}
 
-Row::Row(TableDef const* def)
-    : m_values(nullptr)
-    , m_def(def)
-    , m_table(nullptr)
+Row::Row(TableDef const* def) : m_values(nullptr), m_def(def), m_table(nullptr)
 {
     MakeValues();
 }
 
-Row::Row(Table const* table)
-    : m_values(nullptr)
-    , m_def(&table->Def())
-    , m_table(table)
+Row::Row(Table const* table) : m_values(nullptr), m_def(&table->Def()), m_table(table)
 {
     MakeValues();
 }
 
-Row::Row(Row const& other)
-    : Row()
+Row::Row(Row const& other) : Row()
 {
     CopyFrom(other);
 }

@@ -16,8 +16,7 @@ class TableDef;
 // the table's current record the first time it is read; such a row is valid
 // only until the table reads again, so a caller that keeps it copies it (the
 // copy owns its texts and blobs and has no source table).
-class VEXAWRAP_EXPORT Row
-{
+class VEXAWRAP_EXPORT Row {
 public:
     // All values undefined, no source table. def must not be null.
     explicit Row(TableDef const* def);

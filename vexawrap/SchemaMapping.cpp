@@ -39,8 +39,7 @@ Value DefaultFromText(ColumnDef::DataType type, wchar_t const* text)
     if (!text || !*text)
         return Value();
     switch (type) {
-    case ColumnDef::Boolean:
-        return Value(EqualsIgnoringCase(text, L"true"));
+    case ColumnDef::Boolean: return Value(EqualsIgnoringCase(text, L"true"));
     case ColumnDef::Byte:
     case ColumnDef::Int16:
     case ColumnDef::Int32:
@@ -57,17 +56,15 @@ Value DefaultFromText(ColumnDef::DataType type, wchar_t const* text)
         return Value(v);
     }
     case ColumnDef::DateTime:
-    case ColumnDef::String:
-        return Value(text);
-    default:
-        return Value();
+    case ColumnDef::String: return Value(text);
+    default: return Value();
     }
 }
 
 } // namespace
 
-void ClassDefToTableDef(wchar_t const* schemaName, TableDef& def, VexaClassDefinition* cls,
-                        CoordSys const* systems, int count)
+void ClassDefToTableDef(wchar_t const* schemaName, TableDef& def, VexaClassDefinition* cls, CoordSys const* systems,
+                        int count)
 {
     std::wstring idName;
     int tag = 0;
@@ -83,8 +80,7 @@ void ClassDefToTableDef(wchar_t const* schemaName, TableDef& def, VexaClassDefin
     std::wstring geometryName;
     bool hasGeometryName = false;
     if (cls->GetClassType() == VexaClassType_FeatureClass) {
-        VexaPtr<VexaGeometricPropertyDefinition> g(
-            static_cast<VexaFeatureClass*>(cls)->GetGeometryProperty());
+        VexaPtr<VexaGeometricPropertyDefinition> g(static_cast<VexaFeatureClass*>(cls)->GetGeometryProperty());
         if (g) {
             geometryName = g->GetName();
             hasGeometryName = true;
@@ -140,9 +136,9 @@ void SchemaToDbDef(DatabaseDef& def, VexaFeatureSchema* schema, CoordSys const* 
 VexaClassDefinition* TableDefToVexaClass(TableDef const& def)
 {
     bool const feature = def.HasGeom();
-    VexaPtr<VexaClassDefinition> cls(feature
-                                         ? static_cast<VexaClassDefinition*>(VexaFeatureClass::Create(def.Name(), nullptr))
-                                         : static_cast<VexaClassDefinition*>(VexaClass::Create(def.Name(), nullptr)));
+    VexaPtr<VexaClassDefinition> cls(
+        feature ? static_cast<VexaClassDefinition*>(VexaFeatureClass::Create(def.Name(), nullptr))
+                : static_cast<VexaClassDefinition*>(VexaClass::Create(def.Name(), nullptr)));
     VexaPtr<VexaPropertyDefinitionCollection> props(cls->GetProperties());
     VexaPtr<VexaDataPropertyDefinitionCollection> ids(cls->GetIdentityProperties());
     for (int i = 0; i < def.ColumnCount(); ++i) {

@@ -25,13 +25,12 @@ class TableDef;
 VEXAWRAP_EXPORT VexaClassDefinition* TableDefToVexaClass(TableDef const& def);
 
 // Fills def with one table per class of the schema, in class order.
-VEXAWRAP_EXPORT void SchemaToDbDef(DatabaseDef& def, VexaFeatureSchema* schema,
-                                   CoordSys const* systems, int count);
+VEXAWRAP_EXPORT void SchemaToDbDef(DatabaseDef& def, VexaFeatureSchema* schema, CoordSys const* systems, int count);
 
 // One class into one table definition; the coordinate system of a geometry
 // column is the first of systems whose name is the property's spatial
 // context association.
-void ClassDefToTableDef(wchar_t const* schemaName, TableDef& def, VexaClassDefinition* cls,
-                        CoordSys const* systems, int count);
+void ClassDefToTableDef(wchar_t const* schemaName, TableDef& def, VexaClassDefinition* cls, CoordSys const* systems,
+                        int count);
 
 } // namespace vexa

@@ -11,9 +11,7 @@
 
 namespace vexa {
 
-Scroller::Scroller(Database* db, Table* table)
-    : m_duplicate(nullptr)
-    , m_second(nullptr)
+Scroller::Scroller(Database* db, Table* table) : m_duplicate(nullptr), m_second(nullptr)
 {
     if (!db || !table) {
         ReportError(L"A scroller needs a database and a table with an open query");
@@ -23,10 +21,9 @@ Scroller::Scroller(Database* db, Table* table)
     if (m_second)
         m_duplicate = m_second->DuplicateTable(table);
     if (!m_duplicate) {
-        ReportError((L"No second table over " + std::wstring(db->ConnectionString()) +
-                     L" to scroll " + table->Def().Name() +
-                     (m_second ? L": its backend cannot duplicate tables"
-                               : L": no second connection"))
+        ReportError((L"No second table over " + std::wstring(db->ConnectionString()) + L" to scroll " +
+                     table->Def().Name() +
+                     (m_second ? L": its backend cannot duplicate tables" : L": no second connection"))
                         .c_str());
         if (m_second) {
             DbPool::ReleaseConnection(m_second, false);

@@ -20,8 +20,7 @@ class Table;
 // A data store whose backend cannot duplicate a table (OGR) gives no second
 // table: the scroller is then invalid, reports it, holds nothing and has no
 // rows.
-class VEXAWRAP_EXPORT Scroller
-{
+class VEXAWRAP_EXPORT Scroller {
 public:
     // db owns table, which has an open query; the query is read to its end
     // (callers restrict the desired fields to the id column first).

@@ -146,9 +146,8 @@ std::vector<std::wstring> ShapeFileCheck::Warnings(std::string const& shp)
     std::string const shx = SideFile(shp, ".shx", ".SHX");
     long long const features = shx.empty() ? -1 : std::max(0LL, (FileSize(shx) - 100) / 8);
     if (features >= 0 && readable < features)
-        out.push_back(Wide(dbf) + L" holds the attributes (" + names + L") of " + std::to_wstring(readable) +
-                      L" of " + std::to_wstring(features) + L" features of " + Wide(shp) +
-                      L": the others have none");
+        out.push_back(Wide(dbf) + L" holds the attributes (" + names + L") of " + std::to_wstring(readable) + L" of " +
+                      std::to_wstring(features) + L" features of " + Wide(shp) + L": the others have none");
     else if (held < records)
         out.push_back(Wide(dbf) + L" is cut short: the attributes (" + names + L") of " +
                       std::to_wstring(records - held) + L" records are missing");

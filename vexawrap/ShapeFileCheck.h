@@ -10,8 +10,7 @@ namespace vexa {
 // holds a record for every feature. GDAL opens such a file with its
 // geometry and fewer (or no) attributes in silence; the user must learn
 // that attributes are missing.
-class ShapeFileCheck
-{
+class ShapeFileCheck {
 public:
     ShapeFileCheck() = delete;
 

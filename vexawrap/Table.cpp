@@ -16,8 +16,7 @@ namespace vexa {
 namespace {
 
 // Resets the desired fields when a scan ends, also by an exception.
-class DesiredFieldsReset
-{
+class DesiredFieldsReset {
 public:
     explicit DesiredFieldsReset(Table& table) : m_table(table) {}
     ~DesiredFieldsReset() { m_table.SetDesiredFields(static_cast<int const*>(nullptr), 0); }
@@ -28,10 +27,7 @@ private:
 
 } // namespace
 
-Table::Table()
-    : m_def(nullptr)
-{
-}
+Table::Table() : m_def(nullptr) {}
 
 Table::~Table() = default;
 
@@ -41,13 +37,9 @@ void Table::SetError(std::wstring const& message) const
     ReportError(m_error.c_str());
 }
 
-void Table::BeginWrite()
-{
-}
+void Table::BeginWrite() {}
 
-void Table::CommitWrite()
-{
-}
+void Table::CommitWrite() {}
 
 bool Table::UpdateIfChanged(Row const& row, int64_t id, std::vector<int> const& notCompared, bool* changed)
 {
@@ -163,8 +155,7 @@ void Table::GetMinMax(Value& min, Value& max, wchar_t const* column, VexaFilter*
     });
 }
 
-void Table::GetDistinctValues(std::set<Value>& values, wchar_t const* column, bool keepNulls,
-                              VexaFilter* filter)
+void Table::GetDistinctValues(std::set<Value>& values, wchar_t const* column, bool keepNulls, VexaFilter* filter)
 {
     ScanColumn(column, filter, [&](Value const& v) {
         if (v.IsNull() && !keepNulls)

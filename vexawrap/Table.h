@@ -29,13 +29,11 @@ class TableDef;
 // query or read throws. A query that cannot be opened reads no row; Next
 // gives null both at the end of the rows and when a row cannot be read, and
 // Failed tells the two apart: it is true, with the message in LastError,
-// from the failing query or read until the next query (slots 6 to 10). Query by id gives null when the record is absent and also on an
-// error (then Failed is true). A value that cannot be read stays undefined
-// and sets the error too. Every error is also written as a "vexawrap error"
-// line on standard error. Writes and statistics report failure by their
+// from the failing query or read until the next query (slots 6 to 10). Query by id gives null when the record is absent
+// and also on an error (then Failed is true). A value that cannot be read stays undefined and sets the error too. Every
+// error is also written as a "vexawrap error" line on standard error. Writes and statistics report failure by their
 // results as documented per operation.
-class VEXAWRAP_EXPORT Table
-{
+class VEXAWRAP_EXPORT Table {
 public:
     Table();
     Table(Table const&) = delete;
@@ -82,11 +80,9 @@ public:
     // 17
     virtual void GetMinMax(Value& min, Value& max, wchar_t const* column, VexaFilter* filter);
     // 18
-    virtual void GetDistinctValues(std::set<Value>& values, wchar_t const* column,
-                                   bool keepNulls, VexaFilter* filter);
+    virtual void GetDistinctValues(std::set<Value>& values, wchar_t const* column, bool keepNulls, VexaFilter* filter);
     // 19: sample variance and mean.
-    virtual void GetStats(double& variance, double& mean, wchar_t const* column,
-                          VexaFilter* filter);
+    virtual void GetStats(double& variance, double& mean, wchar_t const* column, VexaFilter* filter);
     // 20
     virtual void GetMedian(Value& median, wchar_t const* column, VexaFilter* filter);
     // 21: the current row after moving, or null at the end.

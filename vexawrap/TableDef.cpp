@@ -4,18 +4,9 @@
 
 namespace vexa {
 
-TableDef::TableDef()
-    : m_index(nullptr)
-    , m_columns(nullptr)
-    , m_count(0)
-    , m_idIndex(-1)
-    , m_geomIndex(-1)
-    , m_tag(0)
-{
-}
+TableDef::TableDef() : m_index(nullptr), m_columns(nullptr), m_count(0), m_idIndex(-1), m_geomIndex(-1), m_tag(0) {}
 
-TableDef::TableDef(TableDef const& other)
-    : TableDef()
+TableDef::TableDef(TableDef const& other) : TableDef()
 {
     CopyFrom(other);
 }
@@ -60,8 +51,8 @@ void TableDef::Rebuild(int n, Get get)
     m_count = n;
 }
 
-void TableDef::Initialize(wchar_t const* schemaName, wchar_t const* name,
-                          ColumnDef const* columns, int n, int idIndex, int geomIndex, int tag)
+void TableDef::Initialize(wchar_t const* schemaName, wchar_t const* name, ColumnDef const* columns, int n, int idIndex,
+                          int geomIndex, int tag)
 {
     m_name = name;
     m_tag = tag;
@@ -72,9 +63,8 @@ void TableDef::Initialize(wchar_t const* schemaName, wchar_t const* name,
     m_geomIndex = geomIndex;
 }
 
-void TableDef::Initialize(wchar_t const* schemaName, wchar_t const* name,
-                          ColumnDef const* const* columns, int n, int idIndex, int geomIndex,
-                          int tag)
+void TableDef::Initialize(wchar_t const* schemaName, wchar_t const* name, ColumnDef const* const* columns, int n,
+                          int idIndex, int geomIndex, int tag)
 {
     m_name = name;
     m_tag = tag;

@@ -15,8 +15,7 @@ class NameIndex;
 // class) and its name and schema name. Column positions here are the
 // positions rows and queries use. Lookups by name may run on several threads
 // over one const definition.
-class VEXAWRAP_EXPORT TableDef
-{
+class VEXAWRAP_EXPORT TableDef {
 public:
     TableDef();
     TableDef(TableDef const& other);
@@ -24,10 +23,10 @@ public:
     ~TableDef();
 
     // The columns are copied. A null schema name keeps the previous one.
-    void Initialize(wchar_t const* schemaName, wchar_t const* name, ColumnDef const* columns,
-                    int n, int idIndex, int geomIndex, int tag);
-    void Initialize(wchar_t const* schemaName, wchar_t const* name,
-                    ColumnDef const* const* columns, int n, int idIndex, int geomIndex, int tag);
+    void Initialize(wchar_t const* schemaName, wchar_t const* name, ColumnDef const* columns, int n, int idIndex,
+                    int geomIndex, int tag);
+    void Initialize(wchar_t const* schemaName, wchar_t const* name, ColumnDef const* const* columns, int n, int idIndex,
+                    int geomIndex, int tag);
     void CopyFrom(TableDef const& other);
 
     wchar_t const* Name() const { return m_name.c_str(); }

@@ -30,8 +30,7 @@ int const MaxNesting = 64;
 // Keeps a layer's attribute filter (as this table set it) and its spatial
 // filter across an operation that needs other filters (a count, the extent,
 // the selection of a write), and clears the spatial filter meanwhile.
-class SavedFilters
-{
+class SavedFilters {
 public:
     SavedFilters(OGRLayer* layer, std::string& text, bool& failed)
         : m_layer(layer)
@@ -67,14 +66,9 @@ private:
 
 // A write of several features: one transaction where the driver has them
 // (elsewhere OGR's calls do nothing), rolled back unless committed.
-class LayerTransaction
-{
+class LayerTransaction {
 public:
-    explicit LayerTransaction(OGRLayer* layer)
-        : m_layer(layer)
-        , m_open(layer->StartTransaction() == OGRERR_NONE)
-    {
-    }
+    explicit LayerTransaction(OGRLayer* layer) : m_layer(layer), m_open(layer->StartTransaction() == OGRERR_NONE) {}
     ~LayerTransaction()
     {
         if (m_open)
@@ -123,8 +117,9 @@ int ChangeEach(OGRLayer* layer, std::vector<int64_t> const& ids, wchar_t const* 
     LayerTransaction transaction(layer);
     for (int64_t id : ids) {
         if (!change(id)) {
-            ReportError(errors.Describe(L"OGR cannot " + std::wstring(verb) + L" feature " +
-                                        std::to_wstring(id) + L" of " + LayerName(layer))
+            ReportError(errors
+                            .Describe(L"OGR cannot " + std::wstring(verb) + L" feature " + std::to_wstring(id) +
+                                      L" of " + LayerName(layer))
                             .c_str());
             return -1;
         }
@@ -138,10 +133,7 @@ int ChangeEach(OGRLayer* layer, std::vector<int64_t> const& ids, wchar_t const* 
 
 } // namespace
 
-TableOgr::TableOgr(TableDef const* def, OGRLayer* layer)
-    : TableOgr(def, layer, nullptr)
-{
-}
+TableOgr::TableOgr(TableDef const* def, OGRLayer* layer) : TableOgr(def, layer, nullptr) {}
 
 TableOgr::TableOgr(TableDef const* def, OGRLayer* layer, DatabaseOgr* database)
     : m_row(def)
@@ -182,8 +174,7 @@ bool TableOgr::CheckRow(Row const& row) const
 {
     if (row.Def().ColumnCount() == m_def->ColumnCount())
         return true;
-    ReportError((L"A row of another schema cannot be written to " + std::wstring(m_def->Name()))
-                    .c_str());
+    ReportError((L"A row of another schema cannot be written to " + std::wstring(m_def->Name())).c_str());
     return false;
 }
 
@@ -277,24 +268,17 @@ void TableOgr::ReadFeature(OGRFeature& feature)
                 v.Reset();
             break;
         }
-        case ColumnDef::Double:
-            v.Reset(feature.GetFieldAsDouble(i));
-            break;
+        case ColumnDef::Double: v.Reset(feature.GetFieldAsDouble(i)); break;
         case ColumnDef::Int32:
-        case ColumnDef::Int64:
-            v.Reset(static_cast<int64_t>(feature.GetFieldAsInteger64(i)));
-            break;
-        case ColumnDef::String:
-            v.Reset(Utf8ToWideString(feature.GetFieldAsString(i)).c_str(), true);
-            break;
+        case ColumnDef::Int64: v.Reset(static_cast<int64_t>(feature.GetFieldAsInteger64(i))); break;
+        case ColumnDef::String: v.Reset(Utf8ToWideString(feature.GetFieldAsString(i)).c_str(), true); break;
         case ColumnDef::BLOB: {
             int n = 0;
             GByte const* bytes = feature.GetFieldAsBinary(i, &n);
             v.Reset(bytes, n, true);
             break;
         }
-        default:
-            break; // list types stay undefined
+        default: break; // list types stay undefined
         }
     }
 }
@@ -308,8 +292,8 @@ void TableOgr::ReadGeometry(OGRGeometry const& geometry)
     } catch (VgfError const& e) {
         // A value that cannot be read is no null: it stays undefined and
         // the read counts as failed.
-        SetError(L"Geometry of feature " + std::to_wstring(m_row.ValPtr()[0].AsInt()) + L" in " +
-                 LayerName(m_layer) + L" not read: " + Utf8ToWideString(e.what()));
+        SetError(L"Geometry of feature " + std::to_wstring(m_row.ValPtr()[0].AsInt()) + L" in " + LayerName(m_layer) +
+                 L" not read: " + Utf8ToWideString(e.what()));
         v.Invalidate();
         return;
     }
@@ -376,8 +360,7 @@ void TableOgr::AppendVgf(OGRGeometry const& geometry, int depth)
         throw VgfError("Geometry cannot be exported");
     size_t const offset = m_vgf.size();
     m_vgf.resize(offset + 2 * size);
-    int n = WkbToVgf(m_wkb.data(), static_cast<int>(size), m_vgf.data() + offset,
-                     static_cast<int>(2 * size));
+    int n = WkbToVgf(m_wkb.data(), static_cast<int>(size), m_vgf.data() + offset, static_cast<int>(2 * size));
     m_vgf.resize(offset + static_cast<size_t>(n));
 }
 
@@ -416,8 +399,7 @@ OGRGeometry* TableOgr::VgfToGeometry(unsigned char const* vgf, int len, int dept
             VgfSkip(pos, end);
             if (pos > end || pos <= start)
                 throw VgfError("Invalid VGF stream!");
-            collection->addGeometryDirectly(
-                VgfToGeometry(start, static_cast<int>(pos - start), depth + 1));
+            collection->addGeometryDirectly(VgfToGeometry(start, static_cast<int>(pos - start), depth + 1));
         }
         return collection.release();
     }
@@ -437,8 +419,8 @@ OGRGeometry* TableOgr::VgfToGeometry(unsigned char const* vgf, int len, int dept
         n = VgfToWkb(vgf, len, m_wkb.data(), need);
     }
     OGRGeometry* geometry = nullptr;
-    if (OGRGeometryFactory::createFromWkb(m_wkb.data(), m_layer->GetSpatialRef(), &geometry,
-                                          static_cast<size_t>(n)) != OGRERR_NONE) {
+    if (OGRGeometryFactory::createFromWkb(m_wkb.data(), m_layer->GetSpatialRef(), &geometry, static_cast<size_t>(n)) !=
+        OGRERR_NONE) {
         delete geometry;
         throw VgfError("OGR cannot read the geometry");
     }
@@ -455,9 +437,8 @@ bool TableOgr::WriteFeature(OGRFeature& feature, Row const& row)
             try {
                 g = VgfToGeometry(geometry.AsBlob(), geometry.BlobLen(), 0);
             } catch (VgfError const& e) {
-                ReportError((L"Geometry not written to " + LayerName(m_layer) + L": " +
-                             Utf8ToWideString(e.what()))
-                                .c_str());
+                ReportError(
+                    (L"Geometry not written to " + LayerName(m_layer) + L": " + Utf8ToWideString(e.what())).c_str());
                 return false;
             }
         }
@@ -491,18 +472,13 @@ bool TableOgr::WriteFeature(OGRFeature& feature, Row const& row)
             }
             bool date = dt.year != -1;
             bool time = dt.hour != -1;
-            feature.SetField(i, date ? dt.year : 0, date ? dt.month : 0, date ? dt.day : 0,
-                             time ? dt.hour : 0, time ? dt.minute : 0,
-                             time ? static_cast<float>(static_cast<int>(dt.seconds)) : 0.0f, 0);
+            feature.SetField(i, date ? dt.year : 0, date ? dt.month : 0, date ? dt.day : 0, time ? dt.hour : 0,
+                             time ? dt.minute : 0, time ? static_cast<float>(static_cast<int>(dt.seconds)) : 0.0f, 0);
             break;
         }
-        case ColumnDef::Double:
-            feature.SetField(i, v.AsReal());
-            break;
+        case ColumnDef::Double: feature.SetField(i, v.AsReal()); break;
         case ColumnDef::Int32:
-        case ColumnDef::Int64:
-            feature.SetField(i, static_cast<GIntBig>(v.AsInt()));
-            break;
+        case ColumnDef::Int64: feature.SetField(i, static_cast<GIntBig>(v.AsInt())); break;
         case ColumnDef::String:
             if (wchar_t const* text = v.AsString())
                 feature.SetField(i, WideToUtf8String(text).c_str());
@@ -511,8 +487,7 @@ bool TableOgr::WriteFeature(OGRFeature& feature, Row const& row)
             if (IsBlobValue(v))
                 feature.SetField(i, v.BlobLen(), v.AsBlob());
             break;
-        default:
-            break;
+        default: break;
         }
     }
     return true;
@@ -527,8 +502,7 @@ bool TableOgr::Insert(Row const& row, int64_t* newId, bool autoId)
     OgrErrorScope errors;
     OGRFeatureUniquePtr feature(OGRFeature::CreateFeature(m_layer->GetLayerDefn()));
     Value const& id = row[0];
-    feature->SetFID(autoId || !id.IsValid() || id.IsNull() ? OGRNullFID
-                                                            : static_cast<GIntBig>(id.AsInt()));
+    feature->SetFID(autoId || !id.IsValid() || id.IsNull() ? OGRNullFID : static_cast<GIntBig>(id.AsInt()));
     if (!WriteFeature(*feature, row))
         return false;
     if (m_layer->CreateFeature(feature.get()) != OGRERR_NONE) {
@@ -568,8 +542,7 @@ int TableOgr::Update(Row const& row, VexaFilter* filter)
     std::vector<int64_t> ids;
     if (!SelectIds(filter, ids))
         return -1;
-    return ChangeEach(m_layer, ids, L"update", L"the update of ",
-                      [&](int64_t id) { return UpdateFeature(row, id); });
+    return ChangeEach(m_layer, ids, L"update", L"the update of ", [&](int64_t id) { return UpdateFeature(row, id); });
 }
 
 bool TableOgr::Update(Row const& row, int64_t id)
@@ -580,8 +553,7 @@ bool TableOgr::Update(Row const& row, int64_t id)
     if (UpdateFeature(row, id))
         return true;
     if (!errors.Failure().empty())
-        ReportError(errors.Describe(L"OGR cannot update feature " + std::to_wstring(id) + L" of " +
-                                    LayerName(m_layer))
+        ReportError(errors.Describe(L"OGR cannot update feature " + std::to_wstring(id) + L" of " + LayerName(m_layer))
                         .c_str());
     return false;
 }
@@ -621,8 +593,7 @@ Row const* TableOgr::Query(int64_t id)
     OgrErrorScope errors;
     OGRFeatureUniquePtr feature(m_layer->GetFeature(id));
     if (!errors.Failure().empty()) {
-        SetError(errors.Describe(L"OGR cannot read feature " + std::to_wstring(id) + L" of " +
-                                 LayerName(m_layer)));
+        SetError(errors.Describe(L"OGR cannot read feature " + std::to_wstring(id) + L" of " + LayerName(m_layer)));
         return nullptr;
     }
     if (!feature)
@@ -742,9 +713,7 @@ Row const& TableOgr::At()
     return m_row;
 }
 
-void TableOgr::SetDesiredFields(int const*, int)
-{
-}
+void TableOgr::SetDesiredFields(int const*, int) {}
 
 void TableOgr::FetchCurrentValue(Value& value, int) const
 {

@@ -26,8 +26,7 @@ class DatabaseOgr;
 // Filters go to OGR as attribute filters in the text form that the data
 // access layer prints (OgrFilterText); a filter that OGR cannot take makes
 // the query empty, the count -1 and a write by filter fail.
-class VEXAWRAP_EXPORT TableOgr : public Table
-{
+class VEXAWRAP_EXPORT TableOgr : public Table {
 public:
     // def belongs to the database's definition; layer to its data source.
     // Such a table writes only when the layer's data source is open for

@@ -112,12 +112,8 @@ void SetFromValue(VexaLiteralValue* target, ColumnDef::DataType type, Value cons
             target->SetNull();
         }
         return;
-    case ColumnDef::Boolean:
-        static_cast<VexaBooleanValue*>(target)->SetBoolean(v.AsBool());
-        return;
-    case ColumnDef::Byte:
-        static_cast<VexaByteValue*>(target)->SetByte(static_cast<uint8_t>(v.AsInt()));
-        return;
+    case ColumnDef::Boolean: static_cast<VexaBooleanValue*>(target)->SetBoolean(v.AsBool()); return;
+    case ColumnDef::Byte: static_cast<VexaByteValue*>(target)->SetByte(static_cast<uint8_t>(v.AsInt())); return;
     case ColumnDef::DateTime: {
         VexaDateTime dt;
         wchar_t const* text = v.AsString();
@@ -127,27 +123,13 @@ void SetFromValue(VexaLiteralValue* target, ColumnDef::DataType type, Value cons
             target->SetNull();
         return;
     }
-    case ColumnDef::Decimal:
-        static_cast<VexaDecimalValue*>(target)->SetDecimal(v.AsReal());
-        return;
-    case ColumnDef::Double:
-        static_cast<VexaDoubleValue*>(target)->SetDouble(v.AsReal());
-        return;
-    case ColumnDef::Int16:
-        static_cast<VexaInt16Value*>(target)->SetInt16(static_cast<int16_t>(v.AsInt()));
-        return;
-    case ColumnDef::Int32:
-        static_cast<VexaInt32Value*>(target)->SetInt32(static_cast<int32_t>(v.AsInt()));
-        return;
-    case ColumnDef::Int64:
-        static_cast<VexaInt64Value*>(target)->SetInt64(v.AsInt());
-        return;
-    case ColumnDef::Single:
-        static_cast<VexaSingleValue*>(target)->SetSingle(static_cast<float>(v.AsReal()));
-        return;
-    case ColumnDef::String:
-        static_cast<VexaStringValue*>(target)->SetString(v.AsString());
-        return;
+    case ColumnDef::Decimal: static_cast<VexaDecimalValue*>(target)->SetDecimal(v.AsReal()); return;
+    case ColumnDef::Double: static_cast<VexaDoubleValue*>(target)->SetDouble(v.AsReal()); return;
+    case ColumnDef::Int16: static_cast<VexaInt16Value*>(target)->SetInt16(static_cast<int16_t>(v.AsInt())); return;
+    case ColumnDef::Int32: static_cast<VexaInt32Value*>(target)->SetInt32(static_cast<int32_t>(v.AsInt())); return;
+    case ColumnDef::Int64: static_cast<VexaInt64Value*>(target)->SetInt64(v.AsInt()); return;
+    case ColumnDef::Single: static_cast<VexaSingleValue*>(target)->SetSingle(static_cast<float>(v.AsReal())); return;
+    case ColumnDef::String: static_cast<VexaStringValue*>(target)->SetString(v.AsString()); return;
     case ColumnDef::BLOB:
     case ColumnDef::CLOB:
         if (HasBlob(v)) {
@@ -157,9 +139,7 @@ void SetFromValue(VexaLiteralValue* target, ColumnDef::DataType type, Value cons
             target->SetNull();
         }
         return;
-    default:
-        target->SetNull();
-        return;
+    default: target->SetNull(); return;
     }
 }
 
@@ -172,8 +152,7 @@ VexaByteArray* BoxPolygon(double const* box)
     w.I32(VexaDimensionality_XY);
     w.I32(1);
     w.I32(5);
-    double const points[10] = {box[0], box[1], box[2], box[1], box[2],
-                               box[3], box[0], box[3], box[0], box[1]};
+    double const points[10] = {box[0], box[1], box[2], box[1], box[2], box[3], box[0], box[3], box[0], box[1]};
     w.F64s(points, 10);
     return VexaByteArray::Create(w.bytes.data(), static_cast<int>(w.bytes.size()));
 }
@@ -224,9 +203,10 @@ void TableVexa::InitSelect()
     EndQuery();
     if (!m_select) {
         m_extendedSelect = SupportsExtendedSelect(m_connection.get());
-        m_select = m_extendedSelect ? VexaPtr<VexaISelect>(
-                                          VexaCreateCommand<VexaCommandType_ExtendedSelect>(m_connection.get()).Detach())
-                                    : VexaCreateCommand<VexaCommandType_Select>(m_connection.get());
+        m_select =
+            m_extendedSelect
+                ? VexaPtr<VexaISelect>(VexaCreateCommand<VexaCommandType_ExtendedSelect>(m_connection.get()).Detach())
+                : VexaCreateCommand<VexaCommandType_Select>(m_connection.get());
         std::wstring const name = std::wstring(m_def->SchemaName()) + L":" + m_def->Name();
         m_select->SetFeatureClassName(name.c_str());
     }
@@ -300,8 +280,8 @@ void TableVexa::Query(VexaFilter* filter, wchar_t const* orderBy, bool ascending
             extended->ClearOrderingOptions();
             VexaPtr<VexaIdentifier> id(VexaIdentifier::CreateName(orderBy));
             ordering->Add(id.get());
-            extended->SetOrderingOption(orderBy, ascending ? VexaOrderingOption_Ascending
-                                                           : VexaOrderingOption_Descending);
+            extended->SetOrderingOption(orderBy,
+                                        ascending ? VexaOrderingOption_Ascending : VexaOrderingOption_Descending);
         }
         return true;
     });
@@ -428,69 +408,71 @@ void TableVexa::ConvertValue(Value& value, int column) const
     }
     ColumnDef const& def = (*m_def)[column];
     std::wstring message;
-    bool const ok = VexaCatch([&] {
-        int index;
-        if (m_byName) {
-            if (!m_desired.empty() && m_desired[static_cast<size_t>(column)] < 0) {
+    bool const ok = VexaCatch(
+        [&] {
+            int index;
+            if (m_byName) {
+                if (!m_desired.empty() && m_desired[static_cast<size_t>(column)] < 0) {
+                    value.Invalidate();
+                    return;
+                }
+                index = m_reader->GetPropertyIndex(def.Name());
+                if (index < 0)
+                    throw VexaException::Create(
+                        (L"The reader has no property '" + std::wstring(def.Name()) + L"'.").c_str());
+            } else {
+                index = column < static_cast<int>(m_position.size()) ? m_position[static_cast<size_t>(column)] : -1;
+                if (index < 0) {
+                    value.Invalidate();
+                    return;
+                }
+            }
+            if (def.Type() < ColumnDef::Geometry || def.Type() > ColumnDef::CLOB) {
                 value.Invalidate();
                 return;
             }
-            index = m_reader->GetPropertyIndex(def.Name());
-            if (index < 0)
-                throw VexaException::Create(
-                    (L"The reader has no property '" + std::wstring(def.Name()) + L"'.").c_str());
-        } else {
-            index = column < static_cast<int>(m_position.size()) ? m_position[static_cast<size_t>(column)] : -1;
-            if (index < 0) {
-                value.Invalidate();
+            if (m_reader->IsNull(index)) {
+                value.Reset();
                 return;
             }
-        }
-        if (def.Type() < ColumnDef::Geometry || def.Type() > ColumnDef::CLOB) {
-            value.Invalidate();
-            return;
-        }
-        if (m_reader->IsNull(index)) {
-            value.Reset();
-            return;
-        }
-        switch (def.Type()) {
-        case ColumnDef::Geometry: {
-            int count = 0;
-            uint8_t const* bytes = m_reader->GetGeometry(index, &count);
-            value.Reset(bytes, count, false);
-            break;
-        }
-        case ColumnDef::Boolean: value.Reset(m_reader->GetBoolean(index)); break;
-        case ColumnDef::Byte: value.Reset(static_cast<int64_t>(m_reader->GetByte(index))); break;
-        case ColumnDef::DateTime: {
-            wchar_t buf[64];
-            if (DateTimeToText(m_reader->GetDateTime(index), buf))
-                value.Reset(buf, true);
-            else
-                value.Reset();
-            break;
-        }
-        case ColumnDef::Decimal: value.Reset(m_reader->GetDecimal(index)); break;
-        case ColumnDef::Double: value.Reset(m_reader->GetDouble(index)); break;
-        case ColumnDef::Int16: value.Reset(static_cast<int64_t>(m_reader->GetInt16(index))); break;
-        case ColumnDef::Int32: value.Reset(static_cast<int64_t>(m_reader->GetInt32(index))); break;
-        case ColumnDef::Int64: value.Reset(static_cast<int64_t>(m_reader->GetInt64(index))); break;
-        case ColumnDef::Single: value.Reset(m_reader->GetSingle(index)); break;
-        case ColumnDef::String: value.Reset(m_reader->GetString(index), false); break;
-        case ColumnDef::BLOB:
-        case ColumnDef::CLOB: {
-            VexaPtr<VexaLOBValue> lob(m_reader->GetLOB(index));
-            VexaPtr<VexaByteArray> data(lob ? lob->GetData() : nullptr);
-            if (data && data->GetCount() > 0)
-                value.Reset(data->GetData(), data->GetCount(), true);
-            else
-                value.Reset();
-            break;
-        }
-        default: value.Invalidate(); break;
-        }
-    }, message);
+            switch (def.Type()) {
+            case ColumnDef::Geometry: {
+                int count = 0;
+                uint8_t const* bytes = m_reader->GetGeometry(index, &count);
+                value.Reset(bytes, count, false);
+                break;
+            }
+            case ColumnDef::Boolean: value.Reset(m_reader->GetBoolean(index)); break;
+            case ColumnDef::Byte: value.Reset(static_cast<int64_t>(m_reader->GetByte(index))); break;
+            case ColumnDef::DateTime: {
+                wchar_t buf[64];
+                if (DateTimeToText(m_reader->GetDateTime(index), buf))
+                    value.Reset(buf, true);
+                else
+                    value.Reset();
+                break;
+            }
+            case ColumnDef::Decimal: value.Reset(m_reader->GetDecimal(index)); break;
+            case ColumnDef::Double: value.Reset(m_reader->GetDouble(index)); break;
+            case ColumnDef::Int16: value.Reset(static_cast<int64_t>(m_reader->GetInt16(index))); break;
+            case ColumnDef::Int32: value.Reset(static_cast<int64_t>(m_reader->GetInt32(index))); break;
+            case ColumnDef::Int64: value.Reset(static_cast<int64_t>(m_reader->GetInt64(index))); break;
+            case ColumnDef::Single: value.Reset(m_reader->GetSingle(index)); break;
+            case ColumnDef::String: value.Reset(m_reader->GetString(index), false); break;
+            case ColumnDef::BLOB:
+            case ColumnDef::CLOB: {
+                VexaPtr<VexaLOBValue> lob(m_reader->GetLOB(index));
+                VexaPtr<VexaByteArray> data(lob ? lob->GetData() : nullptr);
+                if (data && data->GetCount() > 0)
+                    value.Reset(data->GetData(), data->GetCount(), true);
+                else
+                    value.Reset();
+                break;
+            }
+            default: value.Invalidate(); break;
+            }
+        },
+        message);
     if (!ok) {
         value.Invalidate();
         SetError(message);
@@ -512,9 +494,7 @@ VexaFilter* TableVexa::GetIdFilter(int64_t id)
     case ColumnDef::Int16: value = VexaPtr<VexaExpression>(VexaInt16Value::Create(static_cast<int16_t>(id))); break;
     case ColumnDef::Int32: value = VexaPtr<VexaExpression>(VexaInt32Value::Create(static_cast<int32_t>(id))); break;
     case ColumnDef::Int64: value = VexaPtr<VexaExpression>(VexaInt64Value::Create(id)); break;
-    default:
-        ReportError(L"unsupported feature ID type used");
-        return nullptr;
+    default: ReportError(L"unsupported feature ID type used"); return nullptr;
     }
     m_idFilter->SetRightExpression(value.get());
     return m_idFilter.Copy();

@@ -33,8 +33,7 @@ namespace vexa {
 // others by property name. A table shares its connection (one reference of
 // its own) with the other tables of its database and is used by the thread
 // that holds the connection.
-class VEXAWRAP_EXPORT TableVexa : public Table
-{
+class VEXAWRAP_EXPORT TableVexa : public Table {
 public:
     // def stays owned by its database definition.
     TableVexa(VexaIConnection* connection, TableDef const* def, bool readByName);

@@ -21,8 +21,7 @@ int Utf8ToWide(char const* src, int srcBytes, wchar_t* dst, int dstBytes)
     int const unitSize = static_cast<int>(sizeof(wchar_t));
     if (!dst || dstBytes < unitSize)
         return -1;
-    int const units = VexaUtf8::DecodeInto(src, srcBytes, dst, dstBytes / unitSize,
-                                           VexaUtf8::Repair::EachByte);
+    int const units = VexaUtf8::DecodeInto(src, srcBytes, dst, dstBytes / unitSize, VexaUtf8::Repair::EachByte);
     return units < 0 ? -1 : units * unitSize;
 }
 
@@ -32,8 +31,7 @@ std::string WideToUtf8String(wchar_t const* src)
         return std::string();
     size_t units = std::wcslen(src);
     std::string out(units * 4 + 1, '\0');
-    int len = WideToUtf8(src, static_cast<int>(units * sizeof(wchar_t)), &out[0],
-                         static_cast<int>(out.size()));
+    int len = WideToUtf8(src, static_cast<int>(units * sizeof(wchar_t)), &out[0], static_cast<int>(out.size()));
     out.resize(len > 0 ? static_cast<size_t>(len) : 0);
     return out;
 }
@@ -44,8 +42,7 @@ std::wstring Utf8ToWideString(char const* src)
         return std::wstring();
     size_t bytes = std::strlen(src);
     std::wstring out(bytes + 1, L'\0');
-    int len = Utf8ToWide(src, static_cast<int>(bytes), &out[0],
-                         static_cast<int>(out.size() * sizeof(wchar_t)));
+    int len = Utf8ToWide(src, static_cast<int>(bytes), &out[0], static_cast<int>(out.size() * sizeof(wchar_t)));
     out.resize(len > 0 ? static_cast<size_t>(len) / sizeof(wchar_t) : 0);
     return out;
 }

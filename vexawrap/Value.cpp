@@ -135,27 +135,21 @@ int Value::BlobLen() const
 bool Value::AsBool() const
 {
     switch (Kind()) {
-    case TypeBool:
-        return m_val.b;
-    case TypeInt:
-        return m_val.i != 0;
+    case TypeBool: return m_val.b;
+    case TypeInt: return m_val.i != 0;
     case TypeDouble:
         // Non-zero reals are true (NaN is not a truth).
         return m_val.d != 0.0 && !std::isnan(m_val.d);
-    case TypeString:
-        return EqualsTrueIgnoringCase(m_val.s);
-    default:
-        return false;
+    case TypeString: return EqualsTrueIgnoringCase(m_val.s);
+    default: return false;
     }
 }
 
 int64_t Value::AsInt() const
 {
     switch (Kind()) {
-    case TypeBool:
-        return m_val.b ? 1 : 0;
-    case TypeInt:
-        return m_val.i;
+    case TypeBool: return m_val.b ? 1 : 0;
+    case TypeInt: return m_val.i;
     case TypeDouble: {
         double d = m_val.d;
         // 2^63 is the first double beyond the range; -2^63 itself fits.
@@ -168,27 +162,22 @@ int64_t Value::AsInt() const
         numtext::ParseLeadingInt(m_val.s, v);
         return v;
     }
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
 double Value::AsReal() const
 {
     switch (Kind()) {
-    case TypeBool:
-        return m_val.b ? 1.0 : 0.0;
-    case TypeInt:
-        return static_cast<double>(m_val.i);
-    case TypeDouble:
-        return m_val.d;
+    case TypeBool: return m_val.b ? 1.0 : 0.0;
+    case TypeInt: return static_cast<double>(m_val.i);
+    case TypeDouble: return m_val.d;
     case TypeString: {
         double v;
         numtext::ParseLeadingReal(m_val.s, v);
         return v;
     }
-    default:
-        return 0.0;
+    default: return 0.0;
     }
 }
 
@@ -215,15 +204,9 @@ wchar_t const* Value::CachedStringPtr() const
         len = std::wcslen(m_val.b ? L"true" : L"false");
         std::wmemcpy(buf, m_val.b ? L"true" : L"false", len + 1);
         break;
-    case TypeInt:
-        len = numtext::FormatInt(m_val.i, buf, 64);
-        break;
-    case TypeDouble:
-        len = numtext::FormatReal(m_val.d, buf, 64);
-        break;
-    default:
-        buf[0] = 0;
-        break;
+    case TypeInt: len = numtext::FormatInt(m_val.i, buf, 64); break;
+    case TypeDouble: len = numtext::FormatReal(m_val.d, buf, 64); break;
+    default: buf[0] = 0; break;
     }
     // Only numbers keep a cache in the tag word; others get a static empty text.
     if (!IsNumberKind(Kind()))
@@ -238,12 +221,8 @@ void Value::FreeMem()
 {
     int code = Type();
     switch (code) {
-    case TypeString:
-        delete[] const_cast<wchar_t*>(m_val.s);
-        break;
-    case TypeBlob:
-        delete[] const_cast<unsigned char*>(m_val.p);
-        break;
+    case TypeString: delete[] const_cast<wchar_t*>(m_val.s); break;
+    case TypeBlob: delete[] const_cast<unsigned char*>(m_val.p); break;
     case TypeBool:
     case TypeInt:
     case TypeDouble: {
@@ -254,8 +233,7 @@ void Value::FreeMem()
         }
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -402,27 +380,13 @@ void Value::CopyFrom(Value const& src)
     if (this == &src)
         return;
     switch (src.Kind()) {
-    case TypeNull:
-        Reset();
-        break;
-    case TypeBool:
-        Reset(src.m_val.b);
-        break;
-    case TypeInt:
-        Reset(src.m_val.i);
-        break;
-    case TypeDouble:
-        Reset(src.m_val.d);
-        break;
-    case TypeString:
-        Reset(src.m_val.s, true);
-        break;
-    case TypeBlob:
-        Reset(src.m_val.p, src.BlobLen(), true);
-        break;
-    default:
-        Invalidate();
-        break;
+    case TypeNull: Reset(); break;
+    case TypeBool: Reset(src.m_val.b); break;
+    case TypeInt: Reset(src.m_val.i); break;
+    case TypeDouble: Reset(src.m_val.d); break;
+    case TypeString: Reset(src.m_val.s, true); break;
+    case TypeBlob: Reset(src.m_val.p, src.BlobLen(), true); break;
+    default: Invalidate(); break;
     }
 }
 
@@ -448,14 +412,10 @@ bool Value::operator<(Value const& other) const
     if (ka != kb)
         return DuckTypeLess(other);
     switch (ka) {
-    case TypeBool:
-        return !m_val.b && other.m_val.b;
-    case TypeInt:
-        return m_val.i < other.m_val.i;
-    case TypeDouble:
-        return m_val.d < other.m_val.d;
-    case TypeString:
-        return CompareText(m_val.s, other.m_val.s) < 0;
+    case TypeBool: return !m_val.b && other.m_val.b;
+    case TypeInt: return m_val.i < other.m_val.i;
+    case TypeDouble: return m_val.d < other.m_val.d;
+    case TypeString: return CompareText(m_val.s, other.m_val.s) < 0;
     case TypeBlob: {
         int la = BlobLen();
         int lb = other.BlobLen();
@@ -463,8 +423,7 @@ bool Value::operator<(Value const& other) const
             return la < lb;
         return la > 0 && std::memcmp(m_val.p, other.m_val.p, static_cast<size_t>(la)) < 0;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -582,21 +541,11 @@ void Value::Div(Value& r, Value const& a, Value const& b)
 void Value::Neg(Value& v)
 {
     switch (v.Kind()) {
-    case TypeInt:
-        v.Reset(static_cast<int64_t>(0 - static_cast<uint64_t>(v.m_val.i)));
-        break;
-    case TypeDouble:
-        v.Reset(-v.m_val.d);
-        break;
-    case TypeBool:
-        v.Reset(v.m_val.b ? -1.0 : -0.0);
-        break;
-    case TypeString:
-        v.Reset(-v.AsReal());
-        break;
-    default:
-        v.Reset(-0.0);
-        break;
+    case TypeInt: v.Reset(static_cast<int64_t>(0 - static_cast<uint64_t>(v.m_val.i))); break;
+    case TypeDouble: v.Reset(-v.m_val.d); break;
+    case TypeBool: v.Reset(v.m_val.b ? -1.0 : -0.0); break;
+    case TypeString: v.Reset(-v.AsReal()); break;
+    default: v.Reset(-0.0); break;
     }
 }
 

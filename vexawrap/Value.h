@@ -19,11 +19,9 @@ namespace vexa {
 //
 // Not safe for concurrent use: asking the text form of a number writes the
 // cache even through a const reference.
-class VEXAWRAP_EXPORT Value
-{
+class VEXAWRAP_EXPORT Value {
 public:
-    enum TypeCode
-    {
+    enum TypeCode {
         TypeUndef = 0,
         TypeNull = 1,
         TypeBool = 2,
@@ -118,8 +116,7 @@ private:
     void ShallowCopy(Value const& src);
 
     mutable uint64_t m_tag;
-    union Payload
-    {
+    union Payload {
         bool b;
         int64_t i;
         double d;

@@ -6,7 +6,9 @@
 namespace Navora {
 
 AddSequenceCommand::AddSequenceCommand(Storyboard* storyboard, Story* story, Sequence* sequence)
-    : StoryboardUndoCommand(storyboard), story(story), sequence(sequence)
+    : StoryboardUndoCommand(storyboard)
+    , story(story)
+    , sequence(sequence)
 {
     if (sequence && !(story && story->IndexOfSequence(sequence) != Story::npos))
         held.reset(sequence);
@@ -16,7 +18,7 @@ AddSequenceCommand::~AddSequenceCommand() = default;
 
 void AddSequenceCommand::Execute()
 {
-    static_cast<void>(held.release());  // the story takes the sequence
+    static_cast<void>(held.release()); // the story takes the sequence
     story->AddSequence(sequence);
     Refresh();
     if (sequence->GetShotCount() == 1)

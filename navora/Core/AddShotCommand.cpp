@@ -6,7 +6,9 @@
 namespace Navora {
 
 AddShotCommand::AddShotCommand(Storyboard* storyboard, Sequence* sequence, StoryboardShot* shot)
-    : StoryboardUndoCommand(storyboard), sequence(sequence), shot(shot)
+    : StoryboardUndoCommand(storyboard)
+    , sequence(sequence)
+    , shot(shot)
 {
     if (shot && !(sequence && sequence->ContainsShot(shot)))
         held.reset(shot);
@@ -16,7 +18,7 @@ AddShotCommand::~AddShotCommand() = default;
 
 void AddShotCommand::Execute()
 {
-    static_cast<void>(held.release());  // the sequence takes the shot
+    static_cast<void>(held.release()); // the sequence takes the shot
     sequence->AddShot(shot);
     Refresh();
     OpenEditor(shot);

@@ -51,7 +51,7 @@ public:
     double flyResponse = 0.25;
     bool flyPlanarMotion = true;
     double flyMinimumStep = 0.01;
-    std::int32_t cam3DNavigationMode = 0;  // 0 object, 1 walk, 2 fly, 3 2D
+    std::int32_t cam3DNavigationMode = 0; // 0 object, 1 walk, 2 fly, 3 2D
     double lookSpeed = 10.0;
     double lookFactor = 2.0;
     double orbitSpeed = 5.0;
@@ -62,7 +62,7 @@ public:
     double zoomFactor2 = 0.05;
     bool zoomLimitEnabled = true;
     double zoomScale = 1.0;
-    double zoomTargetDistance;  // largest double
+    double zoomTargetDistance; // largest double
     std::int32_t zoomStepsDone = 0;
     std::int32_t zoomStepLimit = 50;
     bool invertZoom = false;
@@ -74,11 +74,11 @@ public:
     double targetRadius = 1.0;
     OrientedBox targetBox;
     Vector3 targetCenter;
-    std::int32_t boundsMode = 0;  // 0 frame spheres, 1 frame boxes
+    std::int32_t boundsMode = 0; // 0 frame spheres, 1 frame boxes
     double sceneRadius = 1.0;
     Vector3 sceneCenter;
     OrientedBox sceneBox;
-    double selectionRadius = 0.0;  // 0: no selection
+    double selectionRadius = 0.0; // 0: no selection
     OrientedBox selectionBox;
     Vector3 selectionCenter;
     double lockRadius = 0.0;
@@ -110,15 +110,15 @@ public:
     double panSpeed = 1.0;
     // The pitch counterpart of the yaw snapping in orbitAccel[1..4].
     double orbitPitchAccel[4] = {0.2617993877991494, 1.5, 2.0, 0.5};
-    double sceneHalfExtent = 0.0;  // larger horizontal half-extent of the scene
+    double sceneHalfExtent = 0.0; // larger horizontal half-extent of the scene
     bool allowProjectionChange = true;
-    bool setPivotMovesCamera = true;  // SetPivot also moves the camera's pivot
+    bool setPivotMovesCamera = true; // SetPivot also moves the camera's pivot
     bool smoothProjectionChange = false;
     bool customCubeOrientation = false;
     Vector3 customFront{1, 0, 0};
     Vector3 customUp{0, 1, 0};
-    std::int32_t fitMode = 0;  // 1: fit to the oriented box
-    bool interacting = false;  // a drag-type navigation runs
+    std::int32_t fitMode = 0; // 1: fit to the oriented box
+    bool interacting = false; // a drag-type navigation runs
     bool autoPerspectiveFor3DMouse = true;
     bool centerPivotOnSelection = true;
 };

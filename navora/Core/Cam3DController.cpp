@@ -66,8 +66,8 @@ void Cam3DControllerRewindShotObserver::OnShotFinished(Shot*, const CameraParame
 Cam3DControllerObserver::~Cam3DControllerObserver() = default;
 
 Cam3DController::Cam3DController()
-    : rewindObserver(std::make_unique<Cam3DControllerRewindShotObserver>(this)),
-      hideTimer(std::make_unique<Cam3DHideHUDTimer>(this))
+    : rewindObserver(std::make_unique<Cam3DControllerRewindShotObserver>(this))
+    , hideTimer(std::make_unique<Cam3DHideHUDTimer>(this))
 {
 }
 

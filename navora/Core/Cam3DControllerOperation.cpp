@@ -66,8 +66,7 @@ void Cam3DControllerOperation::Update(double seconds, CameraParameters& c)
         look->Update(seconds, c);
         Translate(0.0, c, false);
         break;
-    default:
-        break;
+    default: break;
     }
     deviceCamera = c;
 }

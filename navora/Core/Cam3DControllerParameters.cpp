@@ -3,9 +3,8 @@
 namespace Navora {
 
 Cam3DControllerParameters::Cam3DControllerParameters()
-    : translationScale{Vector3(0.6, 0.5, 0.8), Vector3(0.3, 0.1, 0.4), Vector3(0.5, 0.5, 0.5),
-                       Vector3(0.8, 0.8, 1.0)},
-      rotationScale{Vector3(1.0, 1.0, 1.0), Vector3(0.2, 0.2, 0.2), Vector3(0.2, 0.2, 0.2)}
+    : translationScale{Vector3(0.6, 0.5, 0.8), Vector3(0.3, 0.1, 0.4), Vector3(0.5, 0.5, 0.5), Vector3(0.8, 0.8, 1.0)}
+    , rotationScale{Vector3(1.0, 1.0, 1.0), Vector3(0.2, 0.2, 0.2), Vector3(0.2, 0.2, 0.2)}
 {
 }
 

@@ -14,7 +14,7 @@ public:
     void OnShotFinished(Shot* shot, const CameraParameters& camera) override;
 
 private:
-    Cam3DController* controller;  // not owned; owns this observer
+    Cam3DController* controller; // not owned; owns this observer
 };
 
 } // namespace Navora

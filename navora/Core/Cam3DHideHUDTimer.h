@@ -14,7 +14,7 @@ public:
     void OnTimer() override;
 
 private:
-    Cam3DController* controller;  // not owned; owns this timer
+    Cam3DController* controller; // not owned; owns this timer
 };
 
 } // namespace Navora

@@ -192,9 +192,8 @@ bool CameraOperations::Update(double now)
             continue;
         operations[kind]->Update(lastTickDelta, currentCamera);
         moving = true;
-        NotifyOperationObservers([&](OperationObserver* o) {
-            o->OnUpdateOperation(kind, lastTickDelta, currentCamera);
-        });
+        NotifyOperationObservers(
+            [&](OperationObserver* o) { o->OnUpdateOperation(kind, lastTickDelta, currentCamera); });
     }
 
     Shot* shot = currentShot.get();
@@ -213,8 +212,8 @@ bool CameraOperations::Update(double now)
     const ShotClass shotClass = shot ? shot->GetClass() : ShotClass::Other;
     if (currentCamera.autoProjection) {
         double tol = kZeroThreshold;
-        if (operations[1] || operations[2] || shotClass == ShotClass::Crane || shotClass == ShotClass::Look
-            || shotClass == ShotClass::Orbit)
+        if (operations[1] || operations[2] || shotClass == ShotClass::Crane || shotClass == ShotClass::Look ||
+            shotClass == ShotClass::Orbit)
             tol = -1.0;
         if (p.smoothProjectionChange && shotClass == ShotClass::ViewAlign)
             tol = axisTolerance;

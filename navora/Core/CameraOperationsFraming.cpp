@@ -47,8 +47,8 @@ bool CameraOperations::IsAxisAligned(Vector3 v, double tol) const
     const Vector3& a2 = parameters.front;
     const Vector3 a3 = Vector3::Cross(a1, a2);
     const double limit = 1.0 - tol;
-    return std::fabs(Vector3::Dot(v, a1)) >= limit || std::fabs(Vector3::Dot(v, a2)) >= limit
-        || std::fabs(Vector3::Dot(v, a3)) >= limit;
+    return std::fabs(Vector3::Dot(v, a1)) >= limit || std::fabs(Vector3::Dot(v, a2)) >= limit ||
+           std::fabs(Vector3::Dot(v, a3)) >= limit;
 }
 
 bool CameraOperations::ComputeSphereFit(const Vector3& C, double R, Vector3& d, const Vector3& u0,
@@ -120,8 +120,7 @@ bool CameraOperations::ComputeSphereFit(const Vector3& C, double R, Vector3& d, 
     return true;
 }
 
-bool CameraOperations::ComputeBoxFit(const Vector3& C, OrientedBox B, Vector3& d, Vector3& u0,
-                                     CameraParameters& cam)
+bool CameraOperations::ComputeBoxFit(const Vector3& C, OrientedBox B, Vector3& d, Vector3& u0, CameraParameters& cam)
 {
     B.centre = C;
     B.UpdateCorners();

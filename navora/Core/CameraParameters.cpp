@@ -20,17 +20,17 @@ bool ScalarsDiffer(double a, double b)
 
 bool CameraParameters::IsNearlyEqual(const CameraParameters& a, const CameraParameters& b)
 {
-    if (PointsDiffer(a.eye, b.eye) || PointsDiffer(a.target, b.target) || PointsDiffer(a.up, b.up)
-        || PointsDiffer(a.pivot, b.pivot))
+    if (PointsDiffer(a.eye, b.eye) || PointsDiffer(a.target, b.target) || PointsDiffer(a.up, b.up) ||
+        PointsDiffer(a.pivot, b.pivot))
         return false;
-    if (ScalarsDiffer(a.leftAngle, b.leftAngle) || ScalarsDiffer(a.rightAngle, b.rightAngle)
-        || ScalarsDiffer(a.topAngle, b.topAngle) || ScalarsDiffer(a.bottomAngle, b.bottomAngle)
-        || ScalarsDiffer(a.orthoWidth, b.orthoWidth) || ScalarsDiffer(a.orthoHeight, b.orthoHeight))
+    if (ScalarsDiffer(a.leftAngle, b.leftAngle) || ScalarsDiffer(a.rightAngle, b.rightAngle) ||
+        ScalarsDiffer(a.topAngle, b.topAngle) || ScalarsDiffer(a.bottomAngle, b.bottomAngle) ||
+        ScalarsDiffer(a.orthoWidth, b.orthoWidth) || ScalarsDiffer(a.orthoHeight, b.orthoHeight))
         return false;
     if (a.projection != b.projection || a.orthoBlend != b.orthoBlend)
         return false;
-    return !ScalarsDiffer(a.extra1, b.extra1) && !ScalarsDiffer(a.extra2, b.extra2)
-        && !ScalarsDiffer(a.extra3, b.extra3);
+    return !ScalarsDiffer(a.extra1, b.extra1) && !ScalarsDiffer(a.extra2, b.extra2) &&
+           !ScalarsDiffer(a.extra3, b.extra3);
 }
 
 bool CameraParameters::MakeUpright(const Vector3& worldUp)
@@ -51,8 +51,8 @@ bool CameraParameters::MakeUpright(const Vector3& worldUp)
     return true;
 }
 
-bool ComputePickRay(double x, double y, double viewWidth, double viewHeight,
-                    const CameraParameters& camera, Vector3& origin, Vector3& direction)
+bool ComputePickRay(double x, double y, double viewWidth, double viewHeight, const CameraParameters& camera,
+                    Vector3& origin, Vector3& direction)
 {
     const Vector3 v = camera.target - camera.eye;
     if (viewWidth == 0.0 || viewHeight == 0.0) {

@@ -12,18 +12,18 @@ namespace Navora {
 // field of view.
 struct PVNAVORAUI_EXPORT CameraParameters {
     Vector3 eye;
-    Vector3 target;   // target - eye is the view direction and distance
-    Vector3 up;       // need not be unit or perpendicular to the view
-    Vector3 pivot;    // centre of orbiting; hosts set it to target
+    Vector3 target; // target - eye is the view direction and distance
+    Vector3 up;     // need not be unit or perpendicular to the view
+    Vector3 pivot;  // centre of orbiting; hosts set it to target
     double leftAngle = 0.0;
     double rightAngle = 0.0;
     double topAngle = 0.0;
     double bottomAngle = 0.0;
     double orthoWidth = 0.0;
     double orthoHeight = 0.0;
-    int projection = 0;           // 0 perspective, 1 orthographic
-    bool autoProjection = false;  // orthographic exactly when looking along a world axis
-    double orthoBlend = -1.0;     // perspective 0 .. orthographic 1; -1 not set
+    int projection = 0;          // 0 perspective, 1 orthographic
+    bool autoProjection = false; // orthographic exactly when looking along a world axis
+    double orthoBlend = -1.0;    // perspective 0 .. orthographic 1; -1 not set
     // Opaque further view values: copied, compared and interpolated only.
     double extra1 = 1.0;
     double extra2 = 0.0;
@@ -47,7 +47,6 @@ struct PVNAVORAUI_EXPORT CameraParameters {
 // view. False, with the ray along the view axis from the eye, for an empty
 // viewport.
 PVNAVORAUI_EXPORT bool ComputePickRay(double x, double y, double viewWidth, double viewHeight,
-                                      const CameraParameters& camera, Vector3& origin,
-                                      Vector3& direction);
+                                      const CameraParameters& camera, Vector3& origin, Vector3& direction);
 
 } // namespace Navora

@@ -200,9 +200,9 @@ void CameraPath::Impl::AppendSection(const TimingSection& section, bool check)
 void CameraPath::Impl::ComputeTiming()
 {
     const std::size_t n = keys.size();
-    double t = 0.0;       // clock
-    double v = 0.0;       // speed at the end of the last section
-    double cruise = 0.0;  // cruise speed of the last segment
+    double t = 0.0;      // clock
+    double v = 0.0;      // speed at the end of the last section
+    double cruise = 0.0; // cruise speed of the last segment
     keyStartTimes.assign(n, 0.0);
 
     for (std::size_t i = 0; i + 1 < n; ++i) {
@@ -230,8 +230,7 @@ void CameraPath::Impl::ComputeTiming()
             if (!(key.duration > 0.0))
                 key.duration = kMinimumDuration;
             ZYL_LOG_WARN(L"camera path key " << i << L" keeps the speed of a segment that has none; timed as "
-                                             << L"set time of " << key.duration << L" s (given " << given
-                                             << L" s)");
+                                             << L"set time of " << key.duration << L" s (given " << given << L" s)");
             control = SetTime;
             rampUp = true;
         }
@@ -257,7 +256,7 @@ void CameraPath::Impl::ComputeTiming()
             h = f;
         }
 
-        double hold = 0.0;  // a timed segment without length stands still
+        double hold = 0.0; // a timed segment without length stands still
         if (control == SetTime) {
             const double T = key.duration;
             if (hasLength) {
@@ -320,8 +319,7 @@ void CameraPath::Impl::CheckTiming() const
             ZYL_LOG_WARN(L"internal error in timing computation: duration/length = mid(startSpeed, endSpeed) "
                          L"is expected (linear speed change)");
     }
-    const double previousEnd =
-        timingSections.size() > 1 ? timingSections[timingSections.size() - 2].endSpeed : 0.0;
+    const double previousEnd = timingSections.size() > 1 ? timingSections[timingSections.size() - 2].endSpeed : 0.0;
     if (std::fabs(x.startSpeed - previousEnd) > kTimingTolerance)
         ZYL_LOG_WARN(L"internal error in timing computation: speeds of adjacent timing sections must match");
 }
@@ -332,8 +330,7 @@ void CameraPath::Impl::ComputeKeyOrientations()
     keyOrientations.resize(n);
     for (std::size_t k = 0; k < n; ++k) {
         const Vector3 pathDirection = k + 1 < n ? segments[k].startTangent : segments[n - 2].endTangent;
-        keyOrientations[k] =
-            FrameOrientation(keys[k].direction, keys[k].up) * TangentFrame(pathDirection).Inverse();
+        keyOrientations[k] = FrameOrientation(keys[k].direction, keys[k].up) * TangentFrame(pathDirection).Inverse();
     }
 }
 
@@ -360,8 +357,8 @@ void CameraPath::Impl::EvaluateAt(double t, Vector3& eye, Vector3& direction, Ve
     }
 }
 
-void CameraPath::Impl::InterpolateView(int k, double t, const Vector3& eye, const Vector3& tangent,
-                                       Vector3& direction, Vector3& up) const
+void CameraPath::Impl::InterpolateView(int k, double t, const Vector3& eye, const Vector3& tangent, Vector3& direction,
+                                       Vector3& up) const
 {
     const Key& a = keys[k];
     const Key& b = keys[k + 1];
@@ -388,7 +385,8 @@ void CameraPath::Impl::InterpolateView(int k, double t, const Vector3& eye, cons
         return;
     }
     default: {
-        const Quaternion q = Quaternion::Slerp(s, FrameOrientation(a.direction, a.up), FrameOrientation(b.direction, b.up));
+        const Quaternion q =
+            Quaternion::Slerp(s, FrameOrientation(a.direction, a.up), FrameOrientation(b.direction, b.up));
         direction = MatrixRow(q, 0) * r;
         up = MatrixRow(q, 1);
         return;
@@ -398,9 +396,7 @@ void CameraPath::Impl::InterpolateView(int k, double t, const Vector3& eye, cons
 
 // ---- The handle
 
-CameraPath::CameraPath() : impl(std::make_shared<Impl>())
-{
-}
+CameraPath::CameraPath() : impl(std::make_shared<Impl>()) {}
 
 CameraPath::~CameraPath() = default;
 
@@ -477,11 +473,29 @@ bool CameraPath::Evaluate(double t, Vector3& eye, Vector3& direction, Vector3& u
     return true;
 }
 
-const std::vector<CameraPath::Key>& CameraPath::GetKeys() const { return impl->keys; }
-const std::vector<CameraPath::Segment>& CameraPath::GetSegments() const { return impl->segments; }
-const std::vector<CameraPath::TimingSection>& CameraPath::GetTimingSections() const { return impl->timingSections; }
-const std::vector<double>& CameraPath::GetKeyLengths() const { return impl->keyLengths; }
-const std::vector<double>& CameraPath::GetKeyStartTimes() const { return impl->keyStartTimes; }
-const std::vector<Quaternion>& CameraPath::GetKeyOrientations() const { return impl->keyOrientations; }
+const std::vector<CameraPath::Key>& CameraPath::GetKeys() const
+{
+    return impl->keys;
+}
+const std::vector<CameraPath::Segment>& CameraPath::GetSegments() const
+{
+    return impl->segments;
+}
+const std::vector<CameraPath::TimingSection>& CameraPath::GetTimingSections() const
+{
+    return impl->timingSections;
+}
+const std::vector<double>& CameraPath::GetKeyLengths() const
+{
+    return impl->keyLengths;
+}
+const std::vector<double>& CameraPath::GetKeyStartTimes() const
+{
+    return impl->keyStartTimes;
+}
+const std::vector<Quaternion>& CameraPath::GetKeyOrientations() const
+{
+    return impl->keyOrientations;
+}
 
 } // namespace Navora

@@ -26,9 +26,9 @@ class PVNAVORAUI_EXPORT CameraPath {
 public:
     // Which of a key's duration and speed is given.
     enum SpeedControl : std::int32_t {
-        KeepSpeed = 0,  // cruise at the previous segment's speed, no ramp at this key
-        SetTime = 1,    // duration given, cruise speed solved
-        SetSpeed = 2,   // speed given, duration computed
+        KeepSpeed = 0, // cruise at the previous segment's speed, no ramp at this key
+        SetTime = 1,   // duration given, cruise speed solved
+        SetSpeed = 2,  // speed given, duration computed
     };
 
     // How the view turns on the segment that starts at a key; any other
@@ -46,9 +46,9 @@ public:
         // Need be neither unit length nor perpendicular to direction.
         Vector3 up;
         std::int32_t viewTransition = InterpolateDirection;
-        double duration = 0.0;     // s, moving time to the next key (after the wait)
-        double speed = 0.0;        // m/s, cruise speed of the segment from this key
-        double waitingTime = 0.0;  // s standing still at the key; above 0 the camera rests here
+        double duration = 0.0;    // s, moving time to the next key (after the wait)
+        double speed = 0.0;       // m/s, cruise speed of the segment from this key
+        double waitingTime = 0.0; // s standing still at the key; above 0 the camera rests here
         std::int32_t speedControl = SetTime;
     };
 
@@ -57,10 +57,10 @@ public:
         static constexpr int kSamples = 50;
 
         Vector3 p0, p1, p2, p3;
-        double parameterStep = -1.0;  // -1 until Init
-        std::vector<double> arcLengths;  // length from p0 to sample j
-        Vector3 startTangent;  // p1 - p0
-        Vector3 endTangent;    // p3 - p2
+        double parameterStep = -1.0;    // -1 until Init
+        std::vector<double> arcLengths; // length from p0 to sample j
+        Vector3 startTangent;           // p1 - p0
+        Vector3 endTangent;             // p3 - p2
 
         void Init(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d, int samples);
         Vector3 PointAt(double u) const;
@@ -74,11 +74,11 @@ public:
     struct TimingSection {
         double startTime = 0.0;
         double endTime = 0.0;
-        double startLength = 0.0;  // path length from the first key
+        double startLength = 0.0; // path length from the first key
         double endLength = 0.0;
         double startSpeed = 0.0;
         double endSpeed = 0.0;
-        std::int32_t keyIndex = 0;  // the key whose segment or waiting time this is
+        std::int32_t keyIndex = 0; // the key whose segment or waiting time this is
 
         // Path length covered from the section's start up to time t.
         double DistanceAt(double t) const;
@@ -86,9 +86,9 @@ public:
 
     // Samples per segment, the sound values the timing falls back on for
     // keys it cannot time as given, and the duration given to the last key.
-    static constexpr double kMinimumSpeed = 0.1;     // m/s
-    static constexpr double kMinimumDuration = 0.1;  // s
-    static constexpr double kLastKeyDuration = 3.0;  // s
+    static constexpr double kMinimumSpeed = 0.1;    // m/s
+    static constexpr double kMinimumDuration = 0.1; // s
+    static constexpr double kLastKeyDuration = 3.0; // s
 
     // An empty path with a new body of its own.
     CameraPath();

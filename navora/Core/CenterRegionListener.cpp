@@ -11,7 +11,9 @@
 namespace Navora {
 
 CenterRegionListener::CenterRegionListener(TrackMenu* menu, Helmring* wheel, int pivotLabelId)
-    : RegionListener(menu), wheel(wheel), tool(std::make_unique<CenterTool>(pivotLabelId))
+    : RegionListener(menu)
+    , wheel(wheel)
+    , tool(std::make_unique<CenterTool>(pivotLabelId))
 {
     RegionListenerSupport::Bind(tool.get(), menu, wheel);
     tool->pivotBall = wheel ? wheel->GetPivotBall() : nullptr;
@@ -53,7 +55,7 @@ void CenterRegionListener::OnMouseUp(int x, int y)
     if (menu) {
         menu->SetVisible(true);
         if (!tool->shotRunning)
-            menu->SetLocked(false);  // else the flight keeps the region hot
+            menu->SetLocked(false); // else the flight keeps the region hot
     }
 }
 

@@ -26,9 +26,9 @@ public:
     void Render() override;
     void SetResourcesLoaded(bool load) override;
 
-    Helmring* wheel;    // not owned
+    Helmring* wheel; // not owned
     std::unique_ptr<CenterTool> tool;
-    Icon2D* offObjectLabel = nullptr;  // "click on an object", while loaded
+    Icon2D* offObjectLabel = nullptr; // "click on an object", while loaded
 };
 
 } // namespace Navora

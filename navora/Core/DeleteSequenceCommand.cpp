@@ -6,7 +6,9 @@
 namespace Navora {
 
 DeleteSequenceCommand::DeleteSequenceCommand(Storyboard* storyboard, Story* story, Sequence* sequence)
-    : StoryboardUndoCommand(storyboard), story(story), sequence(sequence)
+    : StoryboardUndoCommand(storyboard)
+    , story(story)
+    , sequence(sequence)
 {
     // npos has all bits set, as a sequence outside the story is noted.
     index = story ? story->IndexOfSequence(sequence) : Story::npos;
@@ -27,7 +29,7 @@ void DeleteSequenceCommand::Execute()
 void DeleteSequenceCommand::Undo()
 {
     // An index beyond the story appends.
-    static_cast<void>(held.release());  // the story takes the sequence back
+    static_cast<void>(held.release()); // the story takes the sequence back
     story->InsertSequence(static_cast<std::size_t>(index), sequence);
     Refresh();
 }

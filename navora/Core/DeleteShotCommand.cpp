@@ -6,7 +6,9 @@
 namespace Navora {
 
 DeleteShotCommand::DeleteShotCommand(Storyboard* storyboard, Sequence* sequence, StoryboardShot* shot)
-    : StoryboardUndoCommand(storyboard), sequence(sequence), shot(shot)
+    : StoryboardUndoCommand(storyboard)
+    , sequence(sequence)
+    , shot(shot)
 {
     // npos has all bits set, as a shot outside the sequence is noted.
     index = sequence ? sequence->IndexOfShot(shot) : Sequence::npos;
@@ -27,7 +29,7 @@ void DeleteShotCommand::Execute()
 void DeleteShotCommand::Undo()
 {
     // An index beyond the sequence appends.
-    static_cast<void>(held.release());  // the sequence takes the shot back
+    static_cast<void>(held.release()); // the sequence takes the shot back
     sequence->InsertShot(static_cast<std::size_t>(index), shot);
     Refresh();
 }

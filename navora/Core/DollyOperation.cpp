@@ -28,7 +28,8 @@ void DollyOperation::Update(double, CameraParameters& c)
     if (deviceMode) {
         // Slower when the pivot is close compared with the target; a view
         // without length has no pivot factor.
-        const double k = ShotMath::SafeRatio(std::fabs(Vector3::Dot(c.pivot - c.eye, n)), (c.target - c.eye).Length(), 0.0);
+        const double k =
+            ShotMath::SafeRatio(std::fabs(Vector3::Dot(c.pivot - c.eye, n)), (c.target - c.eye).Length(), 0.0);
         a *= std::max(k, 0.2);
     }
     const Vector3 m = n * (settings.dollySpeed * settings.moveSpeed * a);

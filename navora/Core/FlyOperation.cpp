@@ -41,12 +41,30 @@ int FlyOperation::DeadZone() const
     return cameraOperations ? cameraOperations->GetApplicationParameters()->flyDeadZone : 30;
 }
 
-bool FlyOperation::IsMovingForward() const { return cursor.y - wrapOffset.y < startCursor.y - DeadZone(); }
-bool FlyOperation::IsMovingBackward() const { return cursor.y - wrapOffset.y > startCursor.y + DeadZone(); }
-bool FlyOperation::IsTurningRight() const { return cursor.x - wrapOffset.x > startCursor.x + DeadZone(); }
-bool FlyOperation::IsTurningLeft() const { return cursor.x - wrapOffset.x < startCursor.x - DeadZone(); }
-bool FlyOperation::IsFastMode() const { return fastMode; }
-void FlyOperation::SetFastMode(bool on) { fastMode = on; }
+bool FlyOperation::IsMovingForward() const
+{
+    return cursor.y - wrapOffset.y < startCursor.y - DeadZone();
+}
+bool FlyOperation::IsMovingBackward() const
+{
+    return cursor.y - wrapOffset.y > startCursor.y + DeadZone();
+}
+bool FlyOperation::IsTurningRight() const
+{
+    return cursor.x - wrapOffset.x > startCursor.x + DeadZone();
+}
+bool FlyOperation::IsTurningLeft() const
+{
+    return cursor.x - wrapOffset.x < startCursor.x - DeadZone();
+}
+bool FlyOperation::IsFastMode() const
+{
+    return fastMode;
+}
+void FlyOperation::SetFastMode(bool on)
+{
+    fastMode = on;
+}
 
 bool FlyOperation::IsCursorNearStart() const
 {
@@ -102,7 +120,7 @@ void FlyOperation::Update(double dt, CameraParameters& c)
     ApplicationParameters& settings = *cameraOperations->GetApplicationParameters();
     double ox = 0.0, oy = 0.0, zx = 0.0, zy = 0.0;
     if (!ToViewFraction(0, 0, ox, oy))
-        return;  // no view size: the camera stays
+        return; // no view size: the camera stays
     TrackWrap();
     ToViewFraction(cursor.x - wrapOffset.x - startCursor.x, cursor.y - wrapOffset.y - startCursor.y, ox, oy);
     ToViewFraction(settings.flyDeadZone, settings.flyDeadZone, zx, zy);

@@ -31,10 +31,7 @@ constexpr double kDegrees = 3.14159265358979323846 / 180.0;
 
 } // namespace
 
-ForwardRegionListener::ForwardRegionListener(TrackMenu* menu, Helmring* wheel)
-    : RegionListener(menu), wheel(wheel)
-{
-}
+ForwardRegionListener::ForwardRegionListener(TrackMenu* menu, Helmring* wheel) : RegionListener(menu), wheel(wheel) {}
 
 ForwardRegionListener::~ForwardRegionListener() = default;
 

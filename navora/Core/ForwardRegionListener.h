@@ -29,11 +29,11 @@ public:
     // The slider's progress: 0 at the press, 1 at the limit.
     double Progress();
 
-    Helmring* wheel;  // not owned
+    Helmring* wheel; // not owned
     ApplicationParameters savedParameters;
     Icon2D* offObjectLabel = nullptr;
     bool hit = false;
-    bool animating = false;  // the click's zoom flight runs
+    bool animating = false; // the click's zoom flight runs
 };
 
 } // namespace Navora

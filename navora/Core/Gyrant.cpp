@@ -26,36 +26,71 @@ struct PartEntry {
 // by x, y, z; signs minus before plus. Directions point from the centre to
 // the side the camera looks from when the part is chosen.
 const PartEntry kParts[Gyrant::kCubeParts + 4] = {
-    {-1, 0, 0, "Back"}, {1, 0, 0, "Front"}, {0, -1, 0, "Bottom"}, {0, 1, 0, "Top"}, {0, 0, -1, "Right"},
+    {-1, 0, 0, "Back"},
+    {1, 0, 0, "Front"},
+    {0, -1, 0, "Bottom"},
+    {0, 1, 0, "Top"},
+    {0, 0, -1, "Right"},
     {0, 0, 1, "Left"},
-    {-1, -1, 0, "Back Bottom"}, {-1, 1, 0, "Back Top"}, {1, -1, 0, "Front Bottom"}, {1, 1, 0, "Front Top"},
-    {0, -1, -1, "Right Bottom"}, {0, -1, 1, "Left Bottom"}, {0, 1, -1, "Right Top"}, {0, 1, 1, "Left Top"},
-    {-1, 0, -1, "Back Right"}, {1, 0, -1, "Front Right"}, {-1, 0, 1, "Back Left"}, {1, 0, 1, "Front Left"},
-    {-1, -1, -1, "Back Right Bottom"}, {-1, -1, 1, "Back Left Bottom"}, {-1, 1, -1, "Back Right Top"},
-    {-1, 1, 1, "Back Left Top"}, {1, -1, -1, "Front Right Bottom"}, {1, -1, 1, "Front Left Bottom"},
-    {1, 1, -1, "Front Right Top"}, {1, 1, 1, "Front Left Top"},
+    {-1, -1, 0, "Back Bottom"},
+    {-1, 1, 0, "Back Top"},
+    {1, -1, 0, "Front Bottom"},
+    {1, 1, 0, "Front Top"},
+    {0, -1, -1, "Right Bottom"},
+    {0, -1, 1, "Left Bottom"},
+    {0, 1, -1, "Right Top"},
+    {0, 1, 1, "Left Top"},
+    {-1, 0, -1, "Back Right"},
+    {1, 0, -1, "Front Right"},
+    {-1, 0, 1, "Back Left"},
+    {1, 0, 1, "Front Left"},
+    {-1, -1, -1, "Back Right Bottom"},
+    {-1, -1, 1, "Back Left Bottom"},
+    {-1, 1, -1, "Back Right Top"},
+    {-1, 1, 1, "Back Left Top"},
+    {1, -1, -1, "Front Right Bottom"},
+    {1, -1, 1, "Front Left Bottom"},
+    {1, 1, -1, "Front Right Top"},
+    {1, 1, 1, "Front Left Top"},
     // Compass letters.
-    {1, 0, 0, ""}, {-1, 0, 0, ""}, {0, 0, 1, ""}, {0, 0, -1, ""},
+    {1, 0, 0, ""},
+    {-1, 0, 0, ""},
+    {0, 0, 1, ""},
+    {0, 0, -1, ""},
 };
 
 // The compass ring's 28 segments as (x, z) ratios, once around the ring.
 const double kSegments[28][2] = {
-    {1, -3}, {1, -2}, {2, -3}, {1, -1}, {3, -2}, {2, -1}, {3, -1}, {3, 1}, {2, 1}, {3, 2},
-    {1, 1}, {2, 3}, {1, 2}, {1, 3}, {-1, 3}, {-1, 2}, {-2, 3}, {-1, 1}, {-3, 2}, {-2, 1},
+    {1, -3}, {1, -2},  {2, -3},  {1, -1},  {3, -2},  {2, -1},  {3, -1},  {3, 1},   {2, 1},  {3, 2},
+    {1, 1},  {2, 3},   {1, 2},   {1, 3},   {-1, 3},  {-1, 2},  {-2, 3},  {-1, 1},  {-3, 2}, {-2, 1},
     {-3, 1}, {-3, -1}, {-2, -1}, {-3, -2}, {-1, -1}, {-2, -3}, {-1, -2}, {-1, -3},
 };
 
 const char* const kControlNames[6] = {"Rotate Counter-Clockwise", "Rotate Clockwise", "Home", "", "", ""};
 
 constexpr int kStringWorldSpace = 68;
-constexpr int kStringTooltipFirst = 69;  // home, lock, part, compass, menu
+constexpr int kStringTooltipFirst = 69; // home, lock, part, compass, menu
 constexpr int kMenuOperationAll = 12;
 constexpr int kOrbit = 1;
 // Texture ids of the cube's images.
 enum : TextureID {
-    kFaceMap = 0, kFaceText = 1, kEdge = 2, kShadow = 3, kCompass = 4, kCompassHot = 5, kCompassText = 6,
-    kHome = 7, kHomeHot = 8, kLockTex = 9, kLockHot = 10, kMenuTex = 11, kMenuHot = 12, kArrows = 13,
-    kArrowsHot0 = 14, kArrowsHot1 = 15, kLastTexture = 15,
+    kFaceMap = 0,
+    kFaceText = 1,
+    kEdge = 2,
+    kShadow = 3,
+    kCompass = 4,
+    kCompassHot = 5,
+    kCompassText = 6,
+    kHome = 7,
+    kHomeHot = 8,
+    kLockTex = 9,
+    kLockHot = 10,
+    kMenuTex = 11,
+    kMenuHot = 12,
+    kArrows = 13,
+    kArrowsHot0 = 14,
+    kArrowsHot1 = 15,
+    kLastTexture = 15,
 };
 
 double Ease(double x, double a, double b)
@@ -393,10 +428,10 @@ Box2 Gyrant::RenderBox() const
     const double a = parameters.drawCompass ? pixelSize * parameters.compassBoxFactor : pixelSize;
     const double dx = direction[0];
     const double dy = direction[1];
-    const double cx = static_cast<int>((dx * parameters.marginX + (dx - 1) / 2) * a + parameters.offsetX + anchor[0])
-        + a / 2;
-    const double cy = static_cast<int>((dy * parameters.marginY + (dy - 1) / 2) * a + parameters.offsetY + anchor[1])
-        + a / 2;
+    const double cx =
+        static_cast<int>((dx * parameters.marginX + (dx - 1) / 2) * a + parameters.offsetX + anchor[0]) + a / 2;
+    const double cy =
+        static_cast<int>((dy * parameters.marginY + (dy - 1) / 2) * a + parameters.offsetY + anchor[1]) + a / 2;
     return Box2(Vector2(cx, cy), Vector2(a / 2, a / 2));
 }
 
@@ -423,14 +458,9 @@ Vector2 Gyrant::ControlCentre(int control) const
         else
             pos = compass ? parameters.homePosCompass : parameters.homePos;
         break;
-    case Lock:
-        pos = compass ? parameters.homePosCompass : parameters.homePos;
-        break;
-    case Menu:
-        pos = compass ? parameters.menuPosCompass : parameters.menuPos;
-        break;
-    default:
-        return Vector2(anchor[0] + parameters.offsetX, anchor[1] + parameters.offsetY);
+    case Lock: pos = compass ? parameters.homePosCompass : parameters.homePos; break;
+    case Menu: pos = compass ? parameters.menuPosCompass : parameters.menuPos; break;
+    default: return Vector2(anchor[0] + parameters.offsetX, anchor[1] + parameters.offsetY);
     }
     return Vector2(anchor[0] + parameters.offsetX + pixelSize * pos[0] * direction[0],
                    anchor[1] + parameters.offsetY + pixelSize * pos[1] * direction[1]);
@@ -439,14 +469,10 @@ Vector2 Gyrant::ControlCentre(int control) const
 double Gyrant::ControlHalfSize(int control, bool forPick) const
 {
     switch (control) {
-    case Home:
-        return pixelSize * parameters.homeSize / 2.0;
-    case Lock:
-        return pixelSize * parameters.lockSize / 2.0;
-    case Menu:
-        return forPick ? pixelSize * parameters.menuSize : pixelSize * parameters.menuSize / 2.0;
-    default:
-        return pixelSize * parameters.rollArrowSize;
+    case Home: return pixelSize * parameters.homeSize / 2.0;
+    case Lock: return pixelSize * parameters.lockSize / 2.0;
+    case Menu: return forPick ? pixelSize * parameters.menuSize : pixelSize * parameters.menuSize / 2.0;
+    default: return pixelSize * parameters.rollArrowSize;
     }
 }
 
@@ -544,8 +570,8 @@ int Gyrant::PickParts(const Vector2& point)
 
 bool Gyrant::ControlsActive() const
 {
-    return parameters.showControls && !dragging
-        && (parameters.alwaysShowControls || highlighted || proximity >= 0.0001f);
+    return parameters.showControls && !dragging &&
+           (parameters.alwaysShowControls || highlighted || proximity >= 0.0001f);
 }
 
 namespace {
@@ -565,7 +591,7 @@ void RollArrowCorners(int control, double x0, double y0, double l, double dx, do
         const float t[8] = {1, 0, 1, 1, 0.5f, 0.5f, 0.5f, 0.5f};
         std::copy(t, t + 8, uv);
     }
-    out[3] = out[2];  // a triangle as a quad with a repeated corner
+    out[3] = out[2]; // a triangle as a quad with a repeated corner
 }
 
 void SquareCorners(const Vector2& c, double half, float p[12], float uv[8])
@@ -677,18 +703,10 @@ void Gyrant::UpdateCornerAndSize()
     const float w = static_cast<float>(viewWidth);
     const float h = static_cast<float>(viewHeight);
     switch (location) {
-    case 0:
-        anchor[0] = w, anchor[1] = h, direction[0] = -1, direction[1] = -1;
-        break;
-    case 1:
-        anchor[0] = w, anchor[1] = 0, direction[0] = -1, direction[1] = 1;
-        break;
-    case 2:
-        anchor[0] = 0, anchor[1] = h, direction[0] = 1, direction[1] = -1;
-        break;
-    default:
-        anchor[0] = 0, anchor[1] = 0, direction[0] = 1, direction[1] = 1;
-        break;
+    case 0: anchor[0] = w, anchor[1] = h, direction[0] = -1, direction[1] = -1; break;
+    case 1: anchor[0] = w, anchor[1] = 0, direction[0] = -1, direction[1] = 1; break;
+    case 2: anchor[0] = 0, anchor[1] = h, direction[0] = 1, direction[1] = -1; break;
+    default: anchor[0] = 0, anchor[1] = 0, direction[0] = 1, direction[1] = 1; break;
     }
     if (location != lastScreenLocation) {
         lastScreenLocation = location;
@@ -702,25 +720,16 @@ void Gyrant::UpdateCornerAndSize()
         pixelSize = std::max(parameters.tinySize, std::min(parameters.mediumSize, automatic));
         break;
     }
-    case 1:
-        pixelSize = parameters.tinySize;
-        break;
-    case 2:
-        pixelSize = parameters.smallSize;
-        break;
-    case 3:
-        pixelSize = parameters.mediumSize;
-        break;
-    case 4:
-        pixelSize = parameters.largeSize;
-        break;
-    default:
-        break;
+    case 1: pixelSize = parameters.tinySize; break;
+    case 2: pixelSize = parameters.smallSize; break;
+    case 3: pixelSize = parameters.mediumSize; break;
+    case 4: pixelSize = parameters.largeSize; break;
+    default: break;
     }
     const bool anyLabel = labels[0] || labels[1];
-    if ((!parameters.drawUCSMenu && anyLabel)
-        || (parameters.drawUCSMenu
-            && (!labels[0] || !labels[1] || pixelSize != oldSize || parameters.drawCompass != lastCompassFlag)))
+    if ((!parameters.drawUCSMenu && anyLabel) ||
+        (parameters.drawUCSMenu &&
+         (!labels[0] || !labels[1] || pixelSize != oldSize || parameters.drawCompass != lastCompassFlag)))
         RebuildLabels(false);
     lastCompassFlag = parameters.drawCompass;
 }
@@ -808,8 +817,8 @@ bool Gyrant::UpdateProximity(bool closestChanged)
         newOpacity = (1.0f - parameters.minOpacity) * proximity + parameters.minOpacity;
     }
     // Small moves of a resting cursor cause no repaint.
-    const bool changed = closestChanged || highlighted != wasHighlighted
-        || std::fabs(newOpacity - opacity) > parameters.opacityStep;
+    const bool changed =
+        closestChanged || highlighted != wasHighlighted || std::fabs(newOpacity - opacity) > parameters.opacityStep;
     if (changed)
         opacity = newOpacity;
     return changed;
@@ -1038,8 +1047,8 @@ void Gyrant::DrawControls()
             const float* pos = parameters.drawCompass ? parameters.ucsMenuPosCompass : parameters.ucsMenuPos;
             const double across = bottom ? pos[1] * 0.925 : pos[1];
             const double x = anchor[0] + parameters.offsetX + pixelSize * pos[0] * direction[0];
-            const double y = anchor[1] + parameters.offsetY + pixelSize * across * direction[1]
-                + label->GetHeight() * direction[1] / 2;
+            const double y = anchor[1] + parameters.offsetY + pixelSize * across * direction[1] +
+                             label->GetHeight() * direction[1] / 2;
             labels[0]->SetCenter(Vector2(x, y));
             if (labels[1])
                 labels[1]->SetCenter(Vector2(x, y));
@@ -1270,8 +1279,8 @@ void Gyrant::OnTransitionShotEnded()
     EndCameraChange();
 }
 
-void Gyrant::StartViewAlign(bool axes[6], double roll, double heading, bool keepUp, bool frameGiven,
-                            const Vector3& dir, const Vector3& up, const Vector3& front)
+void Gyrant::StartViewAlign(bool axes[6], double roll, double heading, bool keepUp, bool frameGiven, const Vector3& dir,
+                            const Vector3& up, const Vector3& front)
 {
     const ApplicationParameters* app = AppParameters();
     ViewAlignShotParameters p;
@@ -1333,8 +1342,8 @@ void Gyrant::Click()
             const Vector3 y = Vector3::Cross(z, x).Normalized();
             direction = ToCube(x * d.x + y * d.y + z * d.z).Normalized();
         }
-        StartViewAlign(axes, 0.0, parameters.compassAngle + 90.0, true, true, direction,
-                       cameraOperations->GetWorldUp(), cameraOperations->GetWorldFront());
+        StartViewAlign(axes, 0.0, parameters.compassAngle + 90.0, true, true, direction, cameraOperations->GetWorldUp(),
+                       cameraOperations->GetWorldFront());
         shownPart = hoveredPart;
         return;
     }
@@ -1351,9 +1360,7 @@ void Gyrant::Click()
         StartViewAlign(axes, roll, 0.0, keepUp, false, Vector3(), Vector3(), Vector3());
         break;
     }
-    case Home:
-        GoHome();
-        break;
+    case Home: GoHome(); break;
     case Lock:
         ToggleLock();
         Update(true);
@@ -1368,8 +1375,7 @@ void Gyrant::Click()
             Update(true);
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -1385,7 +1391,7 @@ void Gyrant::ToggleLock()
     };
     if (lock) {
         if (!hasSelection)
-            return;  // nothing to lock to: stays unlocked
+            return; // nothing to lock to: stays unlocked
         aim();
     } else if (hasSelection) {
         cameraOperations->RecalculateSelectionBounds();
@@ -1436,8 +1442,8 @@ bool Gyrant::OpenContextMenu()
 
 void Gyrant::OpenUCSMenu()
 {
-    if (!parameters.showControls || hoveredControl != UcsLabel || IsShotRunning() || parameters.suspended
-        || !renderer || !labels[0])
+    if (!parameters.showControls || hoveredControl != UcsLabel || IsShotRunning() || parameters.suspended ||
+        !renderer || !labels[0])
         return;
     const Vector2 c = labels[0]->GetCenter();
     ClearHover();
@@ -1448,8 +1454,8 @@ void Gyrant::OpenUCSMenu()
 
 bool Gyrant::OnRightMouseDown()
 {
-    rightLatch = dragging || (hoveredPart >= 0 && hoveredPart < kPartCount)
-        || (parameters.showControls && hoveredControl >= 0 && hoveredControl <= UcsLabel);
+    rightLatch = dragging || (hoveredPart >= 0 && hoveredPart < kPartCount) ||
+                 (parameters.showControls && hoveredControl >= 0 && hoveredControl <= UcsLabel);
     return rightLatch;
 }
 
@@ -1457,9 +1463,8 @@ bool Gyrant::OnRightMouseUp(int, int)
 {
     const bool latch = rightLatch;
     rightLatch = false;
-    if (latch
-        && (dragging || (hoveredPart >= 0 && hoveredPart < kPartCount)
-            || (parameters.showControls && hoveredControl >= 0 && hoveredControl <= UcsLabel)))
+    if (latch && (dragging || (hoveredPart >= 0 && hoveredPart < kPartCount) ||
+                  (parameters.showControls && hoveredControl >= 0 && hoveredControl <= UcsLabel)))
         OpenContextMenu();
     return latch;
 }

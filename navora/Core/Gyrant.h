@@ -174,10 +174,10 @@ private:
     float closestCosine = -1.0f;
     bool faceArrowShown[6] = {};
     int cursorX = 0;
-    int cursorY = 0;  // from the top
+    int cursorY = 0; // from the top
     bool pickingSuppressed = false;
-    Vector3 viewDirection;  // cube frame
-    Vector3 viewUp;         // cube frame
+    Vector3 viewDirection; // cube frame
+    Vector3 viewUp;        // cube frame
     Vector3 worldView;
 
     // Layout.
@@ -212,7 +212,7 @@ private:
     bool savedKeepUpright = true;
     bool savedKeepUp = true;
     GyrantTransitionShotObserver transitionObserver;
-    bool observerAttached = false;  // the running shot holds transitionObserver
+    bool observerAttached = false; // the running shot holds transitionObserver
     std::set<GyrantObserver*> observers;
     std::wstring tooltips[6];
 };

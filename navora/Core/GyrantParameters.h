@@ -18,8 +18,8 @@ public:
     GyrantParameters(const GyrantParameters&) = default;
     GyrantParameters& operator=(const GyrantParameters&) = default;
 
-    std::int32_t size = 0;            // 0 automatic, 1 tiny, 2 small, 3 medium, 4 large
-    std::int32_t screenLocation = 0;  // 0 top right, 1 bottom right, 2 top left, 3 bottom left
+    std::int32_t size = 0;           // 0 automatic, 1 tiny, 2 small, 3 medium, 4 large
+    std::int32_t screenLocation = 0; // 0 top right, 1 bottom right, 2 top left, 3 bottom left
     float minOpacity = 0.5f;
     bool visible = true;
     bool suspended = false;
@@ -75,7 +75,7 @@ public:
     float shadowOpacity = 0.5f;
     float compassOpacity = 1.0f;
     float faceLabelOpacity = 0.75f;
-    float transitionDuration = 0.5f;  // 0 jumps
+    float transitionDuration = 0.5f; // 0 jumps
     float dragOrbitSpeed = 10.0f;
     bool zoomToFitScene = true;
     bool preserveSceneUp = true;

@@ -14,7 +14,7 @@ public:
     explicit GyrantTransitionShotObserver(Gyrant* cube) : cube(cube) {}
     void OnShotFinished(Shot* shot, const CameraParameters& camera) override;
 
-    Gyrant* cube;  // not owned
+    Gyrant* cube; // not owned
 };
 
 } // namespace Navora

@@ -37,7 +37,7 @@ void HeightOperation::Update(double, CameraParameters& c)
     const ApplicationParameters& settings = *cameraOperations->GetApplicationParameters();
     double fx = 0.0, fy = 0.0;
     if (!ToViewFraction(0, 0, fx, fy))
-        return;  // no view size: the camera stays
+        return; // no view size: the camera stays
     const int d = cursor.y - previousCursor.y;
     const double q = static_cast<double>(d) * std::abs(d);
     double step = (q / settings.viewHeight) * (maxHeight - minHeight) * 0.01 * settings.heightSpeed;

@@ -20,7 +20,7 @@ public:
     void Update(double seconds, CameraParameters& camera) override;
 
     CameraParameters startCamera;
-    double heightOffset = 0.0;  // total distance moved down along the up
+    double heightOffset = 0.0; // total distance moved down along the up
     double minHeight = 0.0;
     double maxHeight = 0.0;
     bool belowMinLatch = false;

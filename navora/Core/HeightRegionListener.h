@@ -24,8 +24,8 @@ public:
     // The height operation's fraction, 0 without one.
     double HeightFraction() const;
 
-    Helmring* wheel;  // not owned
-    double startOffset = 0.0;  // the fraction at the press minus 0.5
+    Helmring* wheel;          // not owned
+    double startOffset = 0.0; // the fraction at the press minus 0.5
 };
 
 } // namespace Navora

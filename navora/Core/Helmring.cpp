@@ -53,10 +53,10 @@ bool BringTargetIntoView(CameraOperations& ops)
     if (camera.projection == 1) {
         inside = std::fabs(across) <= camera.orthoWidth / 2.0 && std::fabs(along) <= camera.orthoHeight / 2.0;
     } else {
-        inside = depth > 0.0 && across <= depth * std::tan(camera.rightAngle * kDegrees)
-            && -across <= depth * std::tan(camera.leftAngle * kDegrees)
-            && along <= depth * std::tan(camera.topAngle * kDegrees)
-            && -along <= depth * std::tan(camera.bottomAngle * kDegrees);
+        inside = depth > 0.0 && across <= depth * std::tan(camera.rightAngle * kDegrees) &&
+                 -across <= depth * std::tan(camera.leftAngle * kDegrees) &&
+                 along <= depth * std::tan(camera.topAngle * kDegrees) &&
+                 -along <= depth * std::tan(camera.bottomAngle * kDegrees);
     }
     if (inside)
         return false;
@@ -68,16 +68,16 @@ bool BringTargetIntoView(CameraOperations& ops)
 } // namespace
 
 Helmring::Helmring()
-    : familiarCollapsed(Texture("familiarw3d_wheelonly")),
-      familiarDefault(Texture("familiarw3d_default")),
-      familiarViewObject(Texture("familiarw3d_viewobject")),
-      familiarTourBuilding(Texture("familiarw3d_tourbuilding")),
-      familiarFullNavigation(Texture("familiarw3d_fullnav")),
-      familiarLargeWheel(Texture("familiarw3d_largewheel")),
-      newcomerCollapsed(Texture("newto3d_wheelonly")),
-      newcomerDefault(Texture("newto3d_default")),
-      newcomerViewObject(Texture("newto3d_viewobject")),
-      newcomerTourBuilding(Texture("newto3d_tourbuilding"))
+    : familiarCollapsed(Texture("familiarw3d_wheelonly"))
+    , familiarDefault(Texture("familiarw3d_default"))
+    , familiarViewObject(Texture("familiarw3d_viewobject"))
+    , familiarTourBuilding(Texture("familiarw3d_tourbuilding"))
+    , familiarFullNavigation(Texture("familiarw3d_fullnav"))
+    , familiarLargeWheel(Texture("familiarw3d_largewheel"))
+    , newcomerCollapsed(Texture("newto3d_wheelonly"))
+    , newcomerDefault(Texture("newto3d_default"))
+    , newcomerViewObject(Texture("newto3d_viewobject"))
+    , newcomerTourBuilding(Texture("newto3d_tourbuilding"))
 {
     for (std::unique_ptr<TrackMenu>& menu : menus)
         menu = std::make_unique<TrackMenu>();
@@ -147,7 +147,7 @@ bool Helmring::Create()
         welcomeMenu.reset();
     } else if (welcomeMenu) {
         welcomeMenu->Create();
-        welcomeMenu->sizeFixed = false;  // the balloon takes its map's pixel size
+        welcomeMenu->sizeFixed = false; // the balloon takes its map's pixel size
         if (ok)
             ok = BuildWelcome();
     }
@@ -234,7 +234,7 @@ void Helmring::ShowWheel(unsigned index, int x, int y)
             renderer->SetCursor(CursorArrow);
         tooltipTimer.Stop();
     } else {
-        return;  // callers pass only 0..6 or 8
+        return; // callers pass only 0..6 or 8
     }
 
     if (activeMenu != old) {
@@ -388,7 +388,7 @@ bool Helmring::MouseMove(int x, int y)
     if (activeMenu)
         activeMenu->MouseMove(x, y);
     else if (defaultWheelType < kWheelCount)
-        menus[defaultWheelType]->MouseMove(x, y);  // the closed wheel opens where the cursor is
+        menus[defaultWheelType]->MouseMove(x, y); // the closed wheel opens where the cursor is
     if (welcomeMenu && welcomeMenu->IsVisible()) {
         welcomeMenu->MouseMove(x, y);
         UpdateWelcomeHover();

@@ -148,18 +148,18 @@ public:
 
     HelmringParameters parameters;
     bool visible = true;
-    Renderer* renderer = nullptr;  // not owned
+    Renderer* renderer = nullptr; // not owned
     TrackMenu* activeMenu = nullptr;
     std::unique_ptr<TrackMenu> menus[kWheelCount];
     std::unique_ptr<RewindHistory> rewindHistory;
-    PivotBall* pivotBall = nullptr;  // lent by the view manager, or ownedPivotBall
-    std::unique_ptr<PivotBall> ownedPivotBall;  // made by Create; freed by Destroy or the destructor
+    PivotBall* pivotBall = nullptr;            // lent by the view manager, or ownedPivotBall
+    std::unique_ptr<PivotBall> ownedPivotBall; // made by Create; freed by Destroy or the destructor
     unsigned defaultWheelType = HelmringFullNavigation;
-    std::unique_ptr<TrackMenu> welcomeMenu;  // null once suppressed
-    CameraOperations* cameraOperations = nullptr;  // not owned
+    std::unique_ptr<TrackMenu> welcomeMenu;       // null once suppressed
+    CameraOperations* cameraOperations = nullptr; // not owned
     HelmringCloseHUDTimer closeHUDTimer;
     HelmringTooltipTimer tooltipTimer;
-    DynamicIcon2D* reactivationLabel = nullptr;  // from the renderer's label cache
+    DynamicIcon2D* reactivationLabel = nullptr; // from the renderer's label cache
 
     // The welcome pictures, experienced variant then newcomer variant.
     ResourceIcon2D familiarCollapsed;

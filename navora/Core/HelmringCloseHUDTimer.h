@@ -14,7 +14,7 @@ public:
     HelmringCloseHUDTimer() = default;
     void OnTimer() override;
 
-    CameraOperations* owner = nullptr;  // not owned; null: the tick does nothing
+    CameraOperations* owner = nullptr; // not owned; null: the tick does nothing
 };
 
 } // namespace Navora

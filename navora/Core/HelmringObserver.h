@@ -33,7 +33,7 @@ public:
     Helmring* GetWheel() const { return wheel; }
 
 protected:
-    Helmring* wheel;  // not owned
+    Helmring* wheel; // not owned
 };
 
 } // namespace Navora

@@ -31,7 +31,7 @@ double Whole(double t, bool up)
 double ClampWalkFactor(double s)
 {
     if (!(s > kSlowestWalk))
-        return kSlowestWalk;  // also a factor that is not a number
+        return kSlowestWalk; // also a factor that is not a number
     if (s >= kFastestWalk)
         return kFastestWalk;
     return s;
@@ -57,8 +57,8 @@ void Helmring::ApplyParameters()
         // is taken out first, so that applying the settings again (after
         // each visit to the properties dialog) does not compound it.
         ApplicationParameters* settings = cameraOperations->GetApplicationParameters();
-        const double base = appliedSpeedFactor > 0.0 ? settings->GetWalkSpeed() / appliedSpeedFactor
-                                                      : settings->GetWalkSpeed();
+        const double base =
+            appliedSpeedFactor > 0.0 ? settings->GetWalkSpeed() / appliedSpeedFactor : settings->GetWalkSpeed();
         settings->SetWalkSpeed(base * parameters.speedFactor);
         appliedSpeedFactor = parameters.speedFactor;
     }

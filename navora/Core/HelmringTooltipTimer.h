@@ -14,7 +14,7 @@ public:
     HelmringTooltipTimer() = default;
     void OnTimer() override;
 
-    Helmring* owner = nullptr;  // not owned; null: the tick does nothing
+    Helmring* owner = nullptr; // not owned; null: the tick does nothing
 };
 
 } // namespace Navora

@@ -18,8 +18,8 @@ constexpr int kWelcomeHalf = kWelcomeSize / 2;
 
 // The balloon's colour keys, in key order.
 const Vector3 kWelcomeKeys[Helmring::kWelcomeKeyCount] = {
-    {1, 0, 0},   {0, 0, 0.5},   {0, 1, 1}, {0.5, 0, 0}, {0, 0.5, 0},   {1, 1, 0},
-    {0, 1, 0},   {1, 0, 1},     {0, 0, 1}, {0.5, 0.5, 0}, {0.5, 0, 0.5},
+    {1, 0, 0}, {0, 0, 0.5}, {0, 1, 1}, {0.5, 0, 0},   {0, 0.5, 0},   {1, 1, 0},
+    {0, 1, 0}, {1, 0, 1},   {0, 0, 1}, {0.5, 0.5, 0}, {0.5, 0, 0.5},
 };
 
 } // namespace
@@ -183,14 +183,14 @@ bool Helmring::HandleWelcomeClick()
                 chosen = &c;
         }
         if (!chosen)
-            return false;  // a collapsed picture
+            return false; // a collapsed picture
         code = chosen->code;
         wheel = chosen->wheel;
     }
     NotifyObservers([code](HelmringObserver* o) { o->OnWelcomeChoice(code); });
     if (wheel == HelmringNone)
         return true;
-    ShowWheel(wheel);  // hides the balloon
+    ShowWheel(wheel); // hides the balloon
     welcomeClickOpened = true;
     eventConsumed = true;
     return true;

@@ -30,8 +30,23 @@ namespace Navora {
 
 namespace {
 
-enum class Kind { Inert, Close, Menu, Rewind, Center, Orbit, Zoom, Forward, Look, Height, PivotPick, Roll, Pan,
-                  LookMove, Walk };
+enum class Kind {
+    Inert,
+    Close,
+    Menu,
+    Rewind,
+    Center,
+    Orbit,
+    Zoom,
+    Forward,
+    Look,
+    Height,
+    PivotPick,
+    Roll,
+    Pan,
+    LookMove,
+    Walk
+};
 
 // Which setting picks between a row's two tooltips.
 enum class TipChoice { Fixed, ShiftZoomsRectangle, ShiftLooksAt };
@@ -48,21 +63,22 @@ struct Row {
     bool f1, f2;
     const char* highlight;
     int caption;
-    int tooltip;  // with the choosing setting on
+    int tooltip; // with the choosing setting on
     int cursorText;
     CursorID cursor;
     bool on;
     bool wrap;
     int regionId;
     TipChoice choice;
-    int tooltipOff;  // with the choosing setting off
+    int tooltipOff; // with the choosing setting off
 };
 
 Row R(Vector3 color, Kind kind, const char* highlight, int caption, int tooltip, int cursorText, CursorID cursor,
       bool on, bool wrap, int regionId)
 {
-    return Row{color, kind, 0, 0, 0, false, false, highlight, caption, tooltip, cursorText, cursor, on, wrap,
-               regionId, TipChoice::Fixed, tooltip};
+    return Row{color,   kind,    0,          0,      0,  false, false,    highlight,
+               caption, tooltip, cursorText, cursor, on, wrap,  regionId, TipChoice::Fixed,
+               tooltip};
 }
 
 Row WithArgs(Row row, int a, int b = 0, int c = 0, bool f1 = false, bool f2 = false)
@@ -88,12 +104,12 @@ Row Tip(Row row, TipChoice choice, int off)
     return row;
 }
 
-const Vector3 kCyan(0, 1, 1), kDarkGreen(0, 0.5, 0), kYellow(1, 1, 0), kBlue(0, 0, 1), kRed(1, 0, 0),
-    kGreen(0, 1, 0), kPurple(0.5, 0, 0.5), kDarkBlue(0, 0, 0.5), kDarkRed(0.5, 0, 0), kGrey(0.5, 0.5, 0.5),
-    kMagenta(1, 0, 1), kOlive(0.5, 0.5, 0);
+const Vector3 kCyan(0, 1, 1), kDarkGreen(0, 0.5, 0), kYellow(1, 1, 0), kBlue(0, 0, 1), kRed(1, 0, 0), kGreen(0, 1, 0),
+    kPurple(0.5, 0, 0.5), kDarkBlue(0, 0, 0.5), kDarkRed(0.5, 0, 0), kGrey(0.5, 0.5, 0.5), kMagenta(1, 0, 1),
+    kOlive(0.5, 0.5, 0);
 
-constexpr CursorID Arrow = CursorArrow, Blank = CursorBlank, Orbit = CursorOrbit, Zoom = CursorZoom,
-                   Pan = CursorPan, Look = CursorLook, Walk = CursorWalk;
+constexpr CursorID Arrow = CursorArrow, Blank = CursorBlank, Orbit = CursorOrbit, Zoom = CursorZoom, Pan = CursorPan,
+                   Look = CursorLook, Walk = CursorWalk;
 
 struct Wheel {
     const char* regions;
@@ -112,8 +128,8 @@ std::vector<Row> ViewObjectRows()
         R(kYellow, Kind::Rewind, "EHRR", N, 26, N, Blank, true, true, 7),
         WithArgs(R(kBlue, Kind::Center, "EHRC", N, 21, 48, Arrow, true, false, 0), StrBallCenter),
         WithArgs(R(kRed, Kind::Orbit, "EHRO", N, 24, 51, Orbit, true, true, 5), StrBallPivot, N, 0, true),
-        WithArgs(R(kGreen, Kind::Zoom, "EHRZ", N, 27, 56, Zoom, true, true, 10),
-                 StrBallCenter, StrHudMaxIn, StrHudMaxOut, true, false),
+        WithArgs(R(kGreen, Kind::Zoom, "EHRZ", N, 27, 56, Zoom, true, true, 10), StrBallCenter, StrHudMaxIn,
+                 StrHudMaxOut, true, false),
     };
 }
 
@@ -135,8 +151,8 @@ std::vector<Row> FullNavigationRows()
         R(kCyan, Kind::Close, "FHRX", N, 1, N, Arrow, true, true, 1),
         R(kPurple, Kind::Menu, "FHRM", N, 4, N, Arrow, true, true, 4),
         R(kRed, Kind::Rewind, "FHRR", N, 7, N, Blank, true, true, 7),
-        WithArgs(R(kBlue, Kind::Orbit, "FHRO", N, 5, 51, Orbit, true, true, 5),
-                 StrBallPivot, StrHudOrbitRoll, 0, false),
+        WithArgs(R(kBlue, Kind::Orbit, "FHRO", N, 5, 51, Orbit, true, true, 5), StrBallPivot, StrHudOrbitRoll, 0,
+                 false),
         R(kBlue, Kind::PivotPick, "FHRO", N, 5, 51, Arrow, false, false, 5),
         R(kBlue, Kind::Roll, "FHRO", N, 5, N, Blank, false, true, 5),
         WithArgs(R(kYellow, Kind::Zoom, "FHRZ", N, 11, 56, Zoom, false, true, 10), StrBallPivot, N, N, false, true),
@@ -175,14 +191,14 @@ std::vector<Row> MiniViewObjectRows()
     return {
         InertRing(kMagenta),
         R(kRed, Kind::Rewind, "MMHRR", 65, 26, N, Blank, true, true, 7),
-        WithArgs(R(kBlue, Kind::Orbit, "MMHRO", 63, 24, 51, Orbit, true, true, 5),
-                 StrBallPivot, StrHudOrbitRoll, 0, false),
+        WithArgs(R(kBlue, Kind::Orbit, "MMHRO", 63, 24, 51, Orbit, true, true, 5), StrBallPivot, StrHudOrbitRoll, 0,
+                 false),
         R(kBlue, Kind::PivotPick, "MMHRO", 63, 24, 51, Arrow, false, true, 5),
         R(kBlue, Kind::Roll, "MMHRO", 63, 24, N, Blank, false, true, 5),
-        WithArgs(R(kYellow, Kind::Zoom, "MMHRZ", 67, 27, 56, Zoom, false, true, 10),
-                 StrBallPivot, StrHudMaxIn, StrHudMaxOut, true, true),
-        Tip(WithArgs(R(kYellow, Kind::Zoom, "MMHRZ", 67, 12, 56, Zoom, true, true, 10),
-                     StrBallPivot, N, N, false, true),
+        WithArgs(R(kYellow, Kind::Zoom, "MMHRZ", 67, 27, 56, Zoom, false, true, 10), StrBallPivot, StrHudMaxIn,
+                 StrHudMaxOut, true, true),
+        Tip(WithArgs(R(kYellow, Kind::Zoom, "MMHRZ", 67, 12, 56, Zoom, true, true, 10), StrBallPivot, N, N, false,
+                     true),
             TipChoice::ShiftZoomsRectangle, 27),
         R(kGreen, Kind::Pan, "MMHRP", 64, 25, 52, Pan, true, true, 6),
     };
@@ -206,13 +222,13 @@ std::vector<Row> MiniFullNavigationRows()
     return {
         InertRing(kPurple),
         R(kRed, Kind::Rewind, "MMEHRR", 65, 7, N, Blank, true, true, 7),
-        WithArgs(R(kBlue, Kind::Orbit, "MMEHRO", 63, 5, 51, Orbit, true, true, 5),
-                 StrBallPivot, StrHudOrbitRoll, 0, false),
+        WithArgs(R(kBlue, Kind::Orbit, "MMEHRO", 63, 5, 51, Orbit, true, true, 5), StrBallPivot, StrHudOrbitRoll, 0,
+                 false),
         R(kBlue, Kind::PivotPick, "MMEHRO", 63, 5, 51, Arrow, false, false, 5),
         R(kBlue, Kind::Roll, "MMEHRO", 63, 24, N, Blank, false, true, 5),
         WithArgs(R(kYellow, Kind::Zoom, "MMEHRZ", 67, 11, 56, Zoom, false, true, 10), StrBallPivot, N, N, false, true),
-        Tip(WithArgs(R(kYellow, Kind::Zoom, "MMEHRZ", 67, 12, 56, Zoom, true, true, 10),
-                     StrBallPivot, N, N, false, true),
+        Tip(WithArgs(R(kYellow, Kind::Zoom, "MMEHRZ", 67, 12, 56, Zoom, true, true, 10), StrBallPivot, N, N, false,
+                     true),
             TipChoice::ShiftZoomsRectangle, 11),
         R(kGreen, Kind::Pan, "MMEHRP", 64, 6, 52, Pan, true, true, 6),
         R(kDarkRed, Kind::Walk, "MMEHRW", 66, 9, N, Walk, true, true, 8),
@@ -227,20 +243,16 @@ std::vector<Row> MiniFullNavigationRows()
 Wheel WheelOf(unsigned type)
 {
     switch (type) {
-    case HelmringViewObject:
-        return {"EHRRegions", MenuID(1), true, "EHRDisabled", "EHRWords", ViewObjectRows()};
-    case HelmringTourBuilding:
-        return {"IHRRegions", MenuID(0), true, "IHRDisabled", "IHRWords", TourBuildingRows()};
+    case HelmringViewObject: return {"EHRRegions", MenuID(1), true, "EHRDisabled", "EHRWords", ViewObjectRows()};
+    case HelmringTourBuilding: return {"IHRRegions", MenuID(0), true, "IHRDisabled", "IHRWords", TourBuildingRows()};
     case HelmringFullNavigation:
         return {"FHRRegions", MenuID(2), true, "FHRDisabled", "FHRWords", FullNavigationRows()};
-    case HelmringTwoD:
-        return {"2DHRRegions", MenuID(3), true, "2DHRDisabled", "2DHRWords", TwoDRows()};
+    case HelmringTwoD: return {"2DHRRegions", MenuID(3), true, "2DHRDisabled", "2DHRWords", TwoDRows()};
     case HelmringMiniViewObject:
         return {"MMHRRegions", MenuID(2), false, "MMHRDisabled", nullptr, MiniViewObjectRows()};
     case HelmringMiniTourBuilding:
         return {"MM2HRRegions", MenuID(2), false, "MM2HRDisabled", nullptr, MiniTourBuildingRows()};
-    default:
-        return {"MMEHRRegions", MenuID(2), false, "MMEHRDisabled", nullptr, MiniFullNavigationRows()};
+    default: return {"MMEHRRegions", MenuID(2), false, "MMEHRDisabled", nullptr, MiniFullNavigationRows()};
     }
 }
 
@@ -273,36 +285,21 @@ struct RegionObjects {
 std::unique_ptr<RegionListener> MakeListener(const Row& row, TrackMenu* menu, Helmring* wheel)
 {
     switch (row.kind) {
-    case Kind::Inert:
-        return std::make_unique<NullRegionListener>(menu);
-    case Kind::Close:
-        return std::make_unique<CloseRegionListener>(menu, wheel);
-    case Kind::Menu:
-        return std::make_unique<MenuRegionListener>(menu, wheel);
-    case Kind::Rewind:
-        return std::make_unique<RewindRegionListener>(menu, wheel);
-    case Kind::Center:
-        return std::make_unique<CenterRegionListener>(menu, wheel, row.a);
-    case Kind::Orbit:
-        return std::make_unique<OrbitRegionListener>(menu, wheel, row.a, row.b, row.f1);
-    case Kind::Zoom:
-        return std::make_unique<ZoomRegionListener>(menu, wheel, row.a, row.b, row.c, row.f1, row.f2);
-    case Kind::Forward:
-        return std::make_unique<ForwardRegionListener>(menu, wheel);
-    case Kind::Look:
-        return std::make_unique<LookRegionListener>(menu, wheel);
-    case Kind::Height:
-        return std::make_unique<HeightRegionListener>(menu, wheel);
-    case Kind::PivotPick:
-        return std::make_unique<PivotPickRegionListener>(menu, wheel);
-    case Kind::Roll:
-        return std::make_unique<RollRegionListener>(menu, wheel);
-    case Kind::Pan:
-        return std::make_unique<PanRegionListener>(menu, wheel);
-    case Kind::LookMove:
-        return std::make_unique<LookMoveRegionListener>(menu, wheel, row.f1);
-    case Kind::Walk:
-        return std::make_unique<WalkRegionListener>(menu, wheel);
+    case Kind::Inert: return std::make_unique<NullRegionListener>(menu);
+    case Kind::Close: return std::make_unique<CloseRegionListener>(menu, wheel);
+    case Kind::Menu: return std::make_unique<MenuRegionListener>(menu, wheel);
+    case Kind::Rewind: return std::make_unique<RewindRegionListener>(menu, wheel);
+    case Kind::Center: return std::make_unique<CenterRegionListener>(menu, wheel, row.a);
+    case Kind::Orbit: return std::make_unique<OrbitRegionListener>(menu, wheel, row.a, row.b, row.f1);
+    case Kind::Zoom: return std::make_unique<ZoomRegionListener>(menu, wheel, row.a, row.b, row.c, row.f1, row.f2);
+    case Kind::Forward: return std::make_unique<ForwardRegionListener>(menu, wheel);
+    case Kind::Look: return std::make_unique<LookRegionListener>(menu, wheel);
+    case Kind::Height: return std::make_unique<HeightRegionListener>(menu, wheel);
+    case Kind::PivotPick: return std::make_unique<PivotPickRegionListener>(menu, wheel);
+    case Kind::Roll: return std::make_unique<RollRegionListener>(menu, wheel);
+    case Kind::Pan: return std::make_unique<PanRegionListener>(menu, wheel);
+    case Kind::LookMove: return std::make_unique<LookMoveRegionListener>(menu, wheel, row.f1);
+    case Kind::Walk: return std::make_unique<WalkRegionListener>(menu, wheel);
     }
     return nullptr;
 }
@@ -322,8 +319,7 @@ bool Helmring::BuildWheel(unsigned type)
     else
         menu->menuCursor = parameters.miniWheelSize >= 128 ? CursorArrow : CursorBlank;
     if (type >= HelmringFullNavigation) {
-        menu->SetDisplayFlags(&parameters.showToolTips, &parameters.showHUDMessages,
-                              &parameters.showToolCursorText);
+        menu->SetDisplayFlags(&parameters.showToolTips, &parameters.showHUDMessages, &parameters.showToolCursorText);
     }
 
     RegionListenerState base;
@@ -348,9 +344,7 @@ bool Helmring::BuildWheel(unsigned type)
         objects.Lend(region);
         region.captionStringId = row.caption;
         switch (row.choice) {
-        case TipChoice::Fixed:
-            region.tooltipStringId = row.tooltip;
-            break;
+        case TipChoice::Fixed: region.tooltipStringId = row.tooltip; break;
         case TipChoice::ShiftZoomsRectangle:
             region.tooltipStringId = parameters.shiftZoomsRectangle ? row.tooltip : row.tooltipOff;
             break;

@@ -5,9 +5,7 @@
 
 namespace Navora {
 
-Icon2D::Icon2D() : opacity(1.0)
-{
-}
+Icon2D::Icon2D() : opacity(1.0) {}
 
 Icon2D::~Icon2D() = default;
 
@@ -44,7 +42,7 @@ int Icon2D::DrawPassCount(double opacity)
 {
     if (!(opacity > 0.0))
         return 0;
-    if (!(opacity < kMaxDrawPasses))  // also infinity
+    if (!(opacity < kMaxDrawPasses)) // also infinity
         return kMaxDrawPasses;
     return static_cast<int>(std::ceil(opacity));
 }

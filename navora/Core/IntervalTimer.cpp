@@ -10,7 +10,7 @@ namespace Navora {
 struct TimerEntry {
     IntervalTimer* owner = nullptr;
     bool repeat = false;
-    std::uintptr_t timerId = 0;  // 0 while not running
+    std::uintptr_t timerId = 0; // 0 while not running
 };
 
 namespace {

@@ -9,9 +9,7 @@ namespace Navora {
 
 KeyframeShot::~KeyframeShot() = default;
 
-void KeyframeShot::Begin(CameraOperations*)
-{
-}
+void KeyframeShot::Begin(CameraOperations*) {}
 
 bool KeyframeShot::Update(double dt, CameraParameters& camera)
 {

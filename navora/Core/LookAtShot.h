@@ -19,12 +19,12 @@ public:
     bool Update(double dt, CameraParameters& camera) override;
 
     LookAtShotParameters params;
-    CameraParameters start;  // up normalised
+    CameraParameters start; // up normalised
     Vector3 worldUp;
     Vector3 normal;
     Vector3 translation;
-    double yaw = 0.0;    // radians
-    double pitch = 0.0;  // radians
+    double yaw = 0.0;   // radians
+    double pitch = 0.0; // radians
     double endOrthoWidth = 0.0;
     double endOrthoHeight = 0.0;
     double startDistance = 0.0;

@@ -12,8 +12,11 @@
 namespace Navora {
 
 LookMoveRegionListener::LookMoveRegionListener(TrackMenu* menu, Helmring* wheel, bool lookAtAllowed)
-    : RegionListener(menu), wheel(wheel), lookAtAllowed(lookAtAllowed), lookTool(std::make_unique<LookMoveTool>()),
-      lookAtTool(std::make_unique<LookAtTool>())
+    : RegionListener(menu)
+    , wheel(wheel)
+    , lookAtAllowed(lookAtAllowed)
+    , lookTool(std::make_unique<LookMoveTool>())
+    , lookAtTool(std::make_unique<LookAtTool>())
 {
 }
 
@@ -28,7 +31,7 @@ void LookMoveRegionListener::OnMouseDown(int x, int y)
 {
     RegionListener::OnMouseDown(x, y);
     if (lookTool->shotRunning || lookAtTool->shotRunning)
-        return;  // the look-at flight still runs
+        return; // the look-at flight still runs
     if (!menu || !wheel)
         return;
     menu->SetVisible(false);
@@ -79,7 +82,7 @@ void LookMoveRegionListener::OnMouseUp(int x, int y)
     else
         lookAtTool->OnLeftButtonUp(x, y);
     if (menu)
-        menu->SetVisible(true);  // stays locked until the tools are idle
+        menu->SetVisible(true); // stays locked until the tools are idle
 }
 
 void LookMoveRegionListener::OnKeyDown(int key)
@@ -121,11 +124,10 @@ void LookMoveRegionListener::SetResourcesLoaded(bool load)
     Renderer* renderer = RegionListenerSupport::RendererOf(menu);
     if (!renderer)
         return;
-    RegionListenerSupport::LoadLabels(renderer,
-                                      {{lookMessageLabel, StrHudLookBottom},
-                                       {lookCursorLabel, StrCursorLook},
-                                       {lookAtCursorLabel, StrCursorLookAt}},
-                                      load);
+    RegionListenerSupport::LoadLabels(
+        renderer,
+        {{lookMessageLabel, StrHudLookBottom}, {lookCursorLabel, StrCursorLook}, {lookAtCursorLabel, StrCursorLookAt}},
+        load);
 }
 
 } // namespace Navora

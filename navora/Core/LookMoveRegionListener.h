@@ -32,8 +32,8 @@ public:
 
     bool ToolsIdle() const;
 
-    Helmring* wheel;  // not owned
-    int mode = 0;  // 0 look and move, 1 look at
+    Helmring* wheel; // not owned
+    int mode = 0;    // 0 look and move, 1 look at
     bool lookAtAllowed;
     std::unique_ptr<LookMoveTool> lookTool;
     std::unique_ptr<LookAtTool> lookAtTool;

@@ -34,20 +34,11 @@ bool LookMoveTool::OnLeftButtonUp(int x, int y)
 bool LookMoveTool::SetKey(int code, bool down)
 {
     switch (code) {
-    case KeyUp:
-        forward = down;
-        break;
-    case KeyDown:
-        back = down;
-        break;
-    case KeyRight:
-        right = down;
-        break;
-    case KeyLeft:
-        left = down;
-        break;
-    default:
-        return false;
+    case KeyUp: forward = down; break;
+    case KeyDown: back = down; break;
+    case KeyRight: right = down; break;
+    case KeyLeft: left = down; break;
+    default: return false;
     }
     const int dx = static_cast<int>((static_cast<int>(right) - static_cast<int>(left)) * speed * kKeyOffset);
     const int dy = static_cast<int>((static_cast<int>(forward) - static_cast<int>(back)) * speed * kKeyOffset);

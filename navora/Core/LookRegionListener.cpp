@@ -8,7 +8,9 @@
 namespace Navora {
 
 LookRegionListener::LookRegionListener(TrackMenu* menu, Helmring* wheel)
-    : RegionListener(menu), wheel(wheel), tool(std::make_unique<LookTool>())
+    : RegionListener(menu)
+    , wheel(wheel)
+    , tool(std::make_unique<LookTool>())
 {
 }
 

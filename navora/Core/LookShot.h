@@ -23,7 +23,7 @@ public:
     CameraParameters start;
     Vector3 worldFront;
     Vector3 worldUp;
-    Vector3 worldSide;  // front x up
+    Vector3 worldSide; // front x up
 };
 
 } // namespace Navora

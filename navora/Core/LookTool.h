@@ -18,7 +18,7 @@ public:
     bool OnLeftButtonUp(int x, int y) override;
 
     bool invertVertical = false;
-    bool levelUp = true;  // keep the scene's up while looking
+    bool levelUp = true; // keep the scene's up while looking
     // The settings as they were before the drag.
     bool savedInvertLookVertical = false;
     bool savedPreserveSceneUp = true;

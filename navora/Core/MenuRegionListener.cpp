@@ -19,7 +19,7 @@ void MenuRegionListener::OnMouseUp(int x, int y)
     if (!menu)
         return;
     menu->SetTrackingSuspended(false);
-    menu->OpenMenu();  // returns when the popup closes
+    menu->OpenMenu(); // returns when the popup closes
 }
 
 } // namespace Navora

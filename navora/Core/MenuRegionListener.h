@@ -18,7 +18,7 @@ public:
     void OnMouseDown(int x, int y) override;
     void OnMouseUp(int x, int y) override;
 
-    Helmring* wheel;  // not owned
+    Helmring* wheel; // not owned
 };
 
 } // namespace Navora

@@ -6,7 +6,10 @@
 namespace Navora {
 
 MoveSequenceCommand::MoveSequenceCommand(Storyboard* storyboard, Story* story, Sequence* sequence, Sequence* target)
-    : StoryboardUndoCommand(storyboard), story(story), sequence(sequence), target(target)
+    : StoryboardUndoCommand(storyboard)
+    , story(story)
+    , sequence(sequence)
+    , target(target)
 {
     const std::size_t at = story ? story->IndexOfSequence(sequence) : Story::npos;
     if (at != Story::npos)

@@ -8,7 +8,10 @@ namespace Navora {
 
 MoveShotCommand::MoveShotCommand(Storyboard* storyboard, Sequence* sequence, StoryboardShot* shot,
                                  StoryboardShot* target)
-    : StoryboardUndoCommand(storyboard), sequence(sequence), shot(shot), target(target)
+    : StoryboardUndoCommand(storyboard)
+    , sequence(sequence)
+    , shot(shot)
+    , target(target)
 {
     const std::size_t at = sequence ? sequence->IndexOfShot(shot) : Sequence::npos;
     if (at != Sequence::npos)

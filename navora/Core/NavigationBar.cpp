@@ -24,8 +24,7 @@ const WheelChoice kWheelChoices[] = {
     {NavigationBar::ButtonMiniFullNavigationWheel, NavigationBar::TextureMiniFullNavigation, 97,
      HelmringMiniFullNavigation},
     {NavigationBar::ButtonMiniViewObjectWheel, NavigationBar::TextureMiniViewObject, 98, HelmringMiniViewObject},
-    {NavigationBar::ButtonMiniTourBuildingWheel, NavigationBar::TextureMiniTourBuilding, 99,
-     HelmringMiniTourBuilding},
+    {NavigationBar::ButtonMiniTourBuildingWheel, NavigationBar::TextureMiniTourBuilding, 99, HelmringMiniTourBuilding},
     {NavigationBar::ButtonViewObjectWheel, NavigationBar::TextureViewObject, 100, HelmringViewObject},
     {NavigationBar::ButtonTourBuildingWheel, NavigationBar::TextureTourBuilding, 101, HelmringTourBuilding},
     {NavigationBar::ButtonTwoDWheel, NavigationBar::TextureTwoD, 102, HelmringTwoD},
@@ -65,8 +64,8 @@ NavigationBar::~NavigationBar()
         NavigationBar::Destroy();
 }
 
-ToolbarButton NavigationBar::MakeButton(int id, std::int32_t kind, int width, int height, TextureID icon,
-                                        int iconSize, int nameId) const
+ToolbarButton NavigationBar::MakeButton(int id, std::int32_t kind, int width, int height, TextureID icon, int iconSize,
+                                        int nameId) const
 {
     ToolbarButton b;
     b.width = width;
@@ -308,17 +307,17 @@ void NavigationBar::CreateButtons()
     if (!toolbar || !renderer)
         return;
     ToolbarButtonList& list = toolbar->buttons;
-    list.Append(MakeButton(ButtonClose, ToolbarButton::KindClose, kSmallSize, kSmallSize, TextureClose,
-                           kSmallIconSize, StringClose));
-    list.Append(MakeButton(ButtonCustomize, ToolbarButton::KindCustomize, kSmallSize, kSmallSize,
-                           TextureCustomize, kSmallIconSize, StringCustomize));
-    ToolbarButton grip = MakeButton(ButtonGrip, ToolbarButton::KindGrip, kGripWidth, kGripHeight, kTextureNone, 0,
-                                    StringGrip);
+    list.Append(MakeButton(ButtonClose, ToolbarButton::KindClose, kSmallSize, kSmallSize, TextureClose, kSmallIconSize,
+                           StringClose));
+    list.Append(MakeButton(ButtonCustomize, ToolbarButton::KindCustomize, kSmallSize, kSmallSize, TextureCustomize,
+                           kSmallIconSize, StringCustomize));
+    ToolbarButton grip =
+        MakeButton(ButtonGrip, ToolbarButton::KindGrip, kGripWidth, kGripHeight, kTextureNone, 0, StringGrip);
     grip.hidden = mode == ModeLinked;
     list.Append(grip);
 
-    ToolbarButton gyrant = MakeButton(ButtonGyrant, ToolbarButton::KindPlain, kButtonSize, kButtonSize,
-                                      TextureGyrant, kIconSize, StringGyrant);
+    ToolbarButton gyrant = MakeButton(ButtonGyrant, ToolbarButton::KindPlain, kButtonSize, kButtonSize, TextureGyrant,
+                                      kIconSize, StringGyrant);
     gyrant.hidden = gyrantShown || gyrantButtonHidden;
     list.Insert(0, gyrant);
 
@@ -349,8 +348,8 @@ void NavigationBar::CreateButtons()
                            kTextureNone, 0, kStringNone));
     tail.Append(MakeButton(ButtonReelcast, ToolbarButton::KindPlain, kButtonSize, kButtonSize, TextureReelcast,
                            kIconSize, StringReelcast));
-    ToolbarButton more = MakeButton(ButtonMore, ToolbarButton::KindMore, kMoreSize, kMoreSize, kTextureNone, 0,
-                                    StringMore);
+    ToolbarButton more =
+        MakeButton(ButtonMore, ToolbarButton::KindMore, kMoreSize, kMoreSize, kTextureNone, 0, StringMore);
     more.overflowed = true;
     tail.Append(more);
     NotifyButtonsCreated();

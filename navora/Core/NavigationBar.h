@@ -72,7 +72,7 @@ public:
         TextureTourBuilding = 168,
         TextureTwoD = 169,
         TextureReelcast = 178,
-        TextureCornerTopLeft = 179,  // 179..182 the corners, then 183..186 next to the grip strip
+        TextureCornerTopLeft = 179, // 179..182 the corners, then 183..186 next to the grip strip
         TextureStripCornerTopLeft = 183,
     };
 
@@ -83,7 +83,7 @@ public:
         StringGrip = 93,
         StringMore = 94,
         StringGyrant = 95,
-        StringFullNavigation = 96,  // 96..102 the wheels, in the flyout's order
+        StringFullNavigation = 96, // 96..102 the wheels, in the flyout's order
         StringReelcast = 103,
     };
 

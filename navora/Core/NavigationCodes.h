@@ -13,7 +13,7 @@ enum NavigationKey : int {
     KeyLeft = 6,
     KeyDelete = 7,
     KeyEscape = 8,
-    KeyPlus = 11,  // Plus or Equals
+    KeyPlus = 11, // Plus or Equals
     KeySpace = 12,
     KeyReturn = 13,
 };

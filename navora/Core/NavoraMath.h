@@ -15,8 +15,14 @@ constexpr double kPi = 3.141592653589793;
 
 // The first when it is strictly smaller (larger), else the second, so that
 // equal values give the second argument.
-inline double Min(double a, double b) { return a < b ? a : b; }
-inline double Max(double a, double b) { return a > b ? a : b; }
+inline double Min(double a, double b)
+{
+    return a < b ? a : b;
+}
+inline double Max(double a, double b)
+{
+    return a > b ? a : b;
+}
 
 // 0 at or below lower, 1 at or above upper, a sine ease in between.
 PVNAVORAUI_EXPORT double SineRamp(double t, double lower, double upper);

@@ -26,8 +26,8 @@ Vector3 Operation::GetUpVector() const
     if (!cameraOperations)
         return Vector3(0, 1, 0);
     Vector3 up = cameraOperations->GetApplicationParameters()->flyPlanarMotion
-        ? cameraOperations->GetWorldUp()
-        : cameraOperations->GetCurrentCamera().up;
+                     ? cameraOperations->GetWorldUp()
+                     : cameraOperations->GetCurrentCamera().up;
     up.Normalize();
     return up;
 }

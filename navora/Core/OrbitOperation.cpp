@@ -64,7 +64,7 @@ void OrbitOperation::Update(double, CameraParameters& c)
         return;
     double fx = 0.0, fy = 0.0;
     if (!ToViewFraction(0, 0, fx, fy))
-        return;  // no view size: the camera stays
+        return; // no view size: the camera stays
     if (cameraOperations->GetApplicationParameters()->orbitKeepUpright)
         UpdateUpright(c);
     else

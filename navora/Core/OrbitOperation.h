@@ -24,8 +24,8 @@ public:
     void Begin(int x, int y, CameraOperations* ops) override;
     void Update(double seconds, CameraParameters& camera) override;
 
-    CameraParameters startCamera;  // its up levelled in Begin
-    CameraParameters orbitCamera;  // the last tick's camera
+    CameraParameters startCamera; // its up levelled in Begin
+    CameraParameters orbitCamera; // the last tick's camera
     Vector3 alignDirections[kAlignDirections];
     double yawHeldDrag = 0.0;
     bool yawHeld = false;

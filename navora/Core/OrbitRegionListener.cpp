@@ -12,8 +12,12 @@ namespace Navora {
 
 OrbitRegionListener::OrbitRegionListener(TrackMenu* menu, Helmring* wheel, int pivotLabelId, int messageId,
                                          bool keepSceneUp)
-    : RegionListener(menu), wheel(wheel), tool(std::make_unique<OrbitTool>()), pivotLabelId(pivotLabelId),
-      messageId(messageId), keepSceneUp(keepSceneUp)
+    : RegionListener(menu)
+    , wheel(wheel)
+    , tool(std::make_unique<OrbitTool>())
+    , pivotLabelId(pivotLabelId)
+    , messageId(messageId)
+    , keepSceneUp(keepSceneUp)
 {
     tool->pivotBall = wheel ? wheel->GetPivotBall() : nullptr;
 }

@@ -26,12 +26,12 @@ public:
     void Render() override;
     void SetResourcesLoaded(bool load) override;
 
-    Helmring* wheel;  // not owned
+    Helmring* wheel; // not owned
     std::unique_ptr<OrbitTool> tool;
     int pivotLabelId;
     int messageId;
     bool keepSceneUp;
-    Icon2D* messageLabel = nullptr;  // from the renderer's label cache while loaded
+    Icon2D* messageLabel = nullptr; // from the renderer's label cache while loaded
 };
 
 } // namespace Navora

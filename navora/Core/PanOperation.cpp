@@ -20,7 +20,7 @@ void PanOperation::Update(double, CameraParameters& c)
         return;
     }
     const Vector3 v = c.target - c.eye;
-    const Vector3 s = Vector3::Cross(c.up, v).Normalized();  // left of an upright view
+    const Vector3 s = Vector3::Cross(c.up, v).Normalized(); // left of an upright view
     const Vector3 u = Vector3::Cross(v, Vector3::Cross(c.up, v)).Normalized();
     const Vector3 n = v.Normalized();
     double W = 0.0, H = 0.0;

@@ -8,7 +8,9 @@
 namespace Navora {
 
 PanRegionListener::PanRegionListener(TrackMenu* menu, Helmring* wheel)
-    : RegionListener(menu), wheel(wheel), tool(std::make_unique<PanTool>())
+    : RegionListener(menu)
+    , wheel(wheel)
+    , tool(std::make_unique<PanTool>())
 {
 }
 

@@ -22,7 +22,7 @@ public:
     void OnMouseUp(int x, int y) override;
     void Render() override;
 
-    Helmring* wheel;  // not owned
+    Helmring* wheel; // not owned
     std::unique_ptr<PanTool> tool;
 };
 

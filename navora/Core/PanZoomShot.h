@@ -19,7 +19,7 @@ public:
     bool Update(double dt, CameraParameters& camera) override;
 
     PanZoomShotParameters params;
-    CameraParameters start;  // its target moved in Begin
+    CameraParameters start; // its target moved in Begin
 };
 
 } // namespace Navora

@@ -7,9 +7,7 @@ namespace Navora {
 
 PathKeyframeShot::~PathKeyframeShot() = default;
 
-void PathKeyframeShot::Begin(CameraOperations*)
-{
-}
+void PathKeyframeShot::Begin(CameraOperations*) {}
 
 bool PathKeyframeShot::Update(double dt, CameraParameters& camera)
 {

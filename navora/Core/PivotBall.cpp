@@ -30,7 +30,9 @@ void MakeGrey(ResourceIcon3D& icon, float opacity)
 } // namespace
 
 PivotBall::PivotBall()
-    : sphere(ResourceIcon3D::MeshSphere), rings(ResourceIcon3D::MeshRings), labelStringId(StrBallPivot)
+    : sphere(ResourceIcon3D::MeshSphere)
+    , rings(ResourceIcon3D::MeshRings)
+    , labelStringId(StrBallPivot)
 {
     MakeGrey(sphere, 1.0f);
     MakeGrey(rings, 0.5f);
@@ -158,8 +160,7 @@ void PivotBall::PlaceLabel(const CameraParameters& camera, int viewWidth, int vi
     }
     const double x = viewWidth * l / (l + r) * (1.0 - xv / hw);
     const double y = viewHeight * t / (b + t) * (1.0 + yv / hh);
-    label->SetCenter(
-        Vector2(x, y + 0.25 * viewHeight * sphere.GetScale() / hh + 0.25 * label->GetHeight()));
+    label->SetCenter(Vector2(x, y + 0.25 * viewHeight * sphere.GetScale() / hh + 0.25 * label->GetHeight()));
 }
 
 void PivotBall::Render()

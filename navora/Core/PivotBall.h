@@ -51,12 +51,12 @@ public:
     // View extents (W, H) at the ball's depth for the camera.
     void ViewExtentAtBall(const CameraParameters& camera, double& width, double& height) const;
 
-    CameraOperations* cameraOperations = nullptr;  // not owned
-    Renderer* renderer = nullptr;                  // not owned
+    CameraOperations* cameraOperations = nullptr; // not owned
+    Renderer* renderer = nullptr;                 // not owned
     ResourceIcon3D sphere;
     ResourceIcon3D rings;
     int labelStringId;
-    Icon2D* label = nullptr;  // from the renderer's label cache
+    Icon2D* label = nullptr; // from the renderer's label cache
     PivotBallHideTimer hideTimer;
 };
 

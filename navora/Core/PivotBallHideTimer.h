@@ -14,7 +14,7 @@ public:
     PivotBallHideTimer() = default;
     void OnTimer() override;
 
-    PivotBall* owner = nullptr;  // not owned; null: the tick does nothing
+    PivotBall* owner = nullptr; // not owned; null: the tick does nothing
 };
 
 } // namespace Navora

@@ -12,7 +12,6 @@ namespace Navora {
 
 namespace {
 
-
 CameraOperations* CameraOf(Helmring* wheel, TrackMenu* menu)
 {
     if (wheel && wheel->GetCameraOperations())

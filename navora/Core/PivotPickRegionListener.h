@@ -24,7 +24,7 @@ public:
 
     void PickPivot(int x, int y);
 
-    Helmring* wheel;  // not owned
+    Helmring* wheel; // not owned
     bool hit = false;
     Vector3 savedPivot;
 };

@@ -5,8 +5,7 @@
 
 namespace Navora {
 
-PixelIcon2D::PixelIcon2D(int width, int height, const std::uint8_t* pixels, int format)
-    : pixelFormat(format)
+PixelIcon2D::PixelIcon2D(int width, int height, const std::uint8_t* pixels, int format) : pixelFormat(format)
 {
     if (width <= 0 || height <= 0 || pixels == nullptr)
         return;

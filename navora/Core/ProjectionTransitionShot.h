@@ -24,7 +24,7 @@ public:
     CameraParameters start;
     CameraParameters end;
     bool prepared = false;
-    bool changing = false;  // the requested projection differs
+    bool changing = false; // the requested projection differs
 };
 
 } // namespace Navora

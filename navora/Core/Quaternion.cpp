@@ -16,10 +16,8 @@ Quaternion::Quaternion(const Vector3& axis, double angle)
 
 Quaternion Quaternion::operator*(const Quaternion& o) const
 {
-    return Quaternion(w * o.w - x * o.x - y * o.y - z * o.z,
-                      w * o.x + x * o.w + y * o.z - z * o.y,
-                      w * o.y - x * o.z + y * o.w + z * o.x,
-                      w * o.z + x * o.y - y * o.x + z * o.w);
+    return Quaternion(w * o.w - x * o.x - y * o.y - z * o.z, w * o.x + x * o.w + y * o.z - z * o.y,
+                      w * o.y - x * o.z + y * o.w + z * o.x, w * o.z + x * o.y - y * o.x + z * o.w);
 }
 
 double Quaternion::Length() const
@@ -110,8 +108,7 @@ Vector3 Quaternion::Rotate(const Vector3& v) const
 {
     double m[3][3];
     ToRotationMatrix(m);
-    return Vector3(m[0][0] * v.x + m[1][0] * v.y + m[2][0] * v.z,
-                   m[0][1] * v.x + m[1][1] * v.y + m[2][1] * v.z,
+    return Vector3(m[0][0] * v.x + m[1][0] * v.y + m[2][0] * v.z, m[0][1] * v.x + m[1][1] * v.y + m[2][1] * v.z,
                    m[0][2] * v.x + m[1][2] * v.y + m[2][2] * v.z);
 }
 

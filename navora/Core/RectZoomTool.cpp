@@ -168,8 +168,8 @@ bool RectZoomTool::OnLeftButtonUp(int x, int y)
     // The point to zoom into: inside the rectangle, else under its centre.
     CameraParameters camera = QueryCamera();
     Vector3 point;
-    if (!renderer->QueryRectSceneIntersection(static_cast<int>(left), static_cast<int>(bottom),
-                                              static_cast<int>(right), static_cast<int>(top), point))
+    if (!renderer->QueryRectSceneIntersection(static_cast<int>(left), static_cast<int>(bottom), static_cast<int>(right),
+                                              static_cast<int>(top), point))
         point = PickPoint(static_cast<int>((left + right) / 2.0f), static_cast<int>((bottom + top) / 2.0f), camera);
     camera.pivot = point;
     cameraOperations->ApplyCameraParameters(camera);
@@ -187,9 +187,8 @@ bool RectZoomTool::OnLeftButtonUp(int x, int y)
     ViewSize(w, h);
     // The rectangle's longer side, relative to the view's aspect, fills the
     // view.
-    const double k = static_cast<double>(width) / height > static_cast<double>(w) / h
-        ? w / static_cast<double>(width)
-        : h / static_cast<double>(height);
+    const double k = static_cast<double>(width) / height > static_cast<double>(w) / h ? w / static_cast<double>(width)
+                                                                                      : h / static_cast<double>(height);
     const Vector3 offset = point - current.eye;
     ZoomRectShotParameters p;
     p.reserved = 0;

@@ -28,7 +28,7 @@ public:
 
     int anchorX = 0;
     int anchorY = 0;
-    int mode = 1;  // 1 corner to corner, 0 centred with the view's aspect
+    int mode = 1; // 1 corner to corner, 0 centred with the view's aspect
     float left = 0.0f;
     float right = 0.0f;
     float bottom = 0.0f;

@@ -38,7 +38,7 @@ public:
 
     TrackMenu* menu;
     bool pressed = false;
-    bool dragged = false;  // a move arrived while pressed; cleared by the next press
+    bool dragged = false; // a move arrived while pressed; cleared by the next press
     int cursorX = 0;
     int cursorY = 0;
     int pressX = 0;

@@ -31,17 +31,17 @@ enum CursorID : int {
     CursorLook = 4,
     CursorLookAtSurface = 5,
     CursorWalk = 6,
-    CursorWalkForward = 7,  // 7..14: forward, back, right, left, then the diagonals
-    CursorWalkFastForward = 15,  // 15..22: the same in fast mode
+    CursorWalkForward = 7,      // 7..14: forward, back, right, left, then the diagonals
+    CursorWalkFastForward = 15, // 15..22: the same in fast mode
     CursorInvalidArea = 23,
     CursorCubePointer = 24,
     CursorArrow = 26,
-    CursorNone = 27,  // no cursor requested
+    CursorNone = 27, // no cursor requested
 };
 
 // Context menus the host opens for a widget.
 enum MenuID : int {
-    MenuWheelFirst = 0,  // 0..3 the wheels' menus
+    MenuWheelFirst = 0, // 0..3 the wheels' menus
     MenuCube = 4,
     MenuShot = 5,
     MenuSequence = 6,
@@ -60,9 +60,9 @@ constexpr int kStringNone = 107;
 class PVNAVORAUI_EXPORT Renderer {
 public:
     enum RenderMode : int {
-        Overlay = 0,  // 2D in view pixels, y up
-        Widget = 1,   // 3D through the given camera, own depth
-        Scene = 2,    // the scene's own camera and depth
+        Overlay = 0, // 2D in view pixels, y up
+        Widget = 1,  // 3D through the given camera, own depth
+        Scene = 2,   // the scene's own camera and depth
     };
 
     enum DrawMode : int {
@@ -82,7 +82,7 @@ public:
         float opacity = 1.0f;
         TextureID texture = kTextureNone;
         DrawMode drawMode = Filled;
-        float lineWidth = 1.0f;  // carried for the toolbar; not read here
+        float lineWidth = 1.0f; // carried for the toolbar; not read here
     };
 
     Renderer() = default;
@@ -101,8 +101,7 @@ public:
     virtual bool EndRender() = 0;
     virtual bool RenderGeometry(unsigned vertexCount, const float* positions, const float* texCoords,
                                 const MaterialParams* material) = 0;
-    virtual bool BeginPick(const Vector2& point, const Box2& viewport, const CameraParameters& camera,
-                           RenderMode mode);
+    virtual bool BeginPick(const Vector2& point, const Box2& viewport, const CameraParameters& camera, RenderMode mode);
     virtual bool EndPick() { return true; }
     virtual bool PickGeometry(unsigned vertexCount, const float* positions, int id);
     virtual int GetPickedID() { return pickedId; }

@@ -9,8 +9,8 @@ namespace Navora {
 class PVNAVORAUI_EXPORT ResourceIcon3D : public Icon3D {
 public:
     enum MeshType : int {
-        MeshSphere = 0,  // radius 0.4
-        MeshRings = 1,   // a ring in each axis plane, radius 0.4, tube 0.04
+        MeshSphere = 0, // radius 0.4
+        MeshRings = 1,  // a ring in each axis plane, radius 0.4, tube 0.04
     };
 
     // Any other mesh type is never drawn.

@@ -13,8 +13,8 @@ struct RewindEntry {
     CameraParameters camera;
     // Owned by the history; made by the renderer and handed back to it.
     DynamicIcon2D* thumbnail = nullptr;
-    Box2 box;             // place on the timeline, view pixels
-    double weight = 0.0;  // share of the camera shown while browsing
+    Box2 box;            // place on the timeline, view pixels
+    double weight = 0.0; // share of the camera shown while browsing
     // Whether the scene lay outside this camera's view when it was added;
     // such an entry is dropped again when the next move is committed.
     bool sceneOutside = false;

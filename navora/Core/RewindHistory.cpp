@@ -17,8 +17,8 @@ namespace Navora {
 namespace {
 
 // Pictures of the timeline.
-constexpr TextureID kBorderTexture = 89;          // shown with 1 - weight
-constexpr TextureID kSelectedBorderTexture = 90;  // shown with the weight
+constexpr TextureID kBorderTexture = 89;         // shown with 1 - weight
+constexpr TextureID kSelectedBorderTexture = 90; // shown with the weight
 constexpr TextureID kMarkerTexture = 91;
 constexpr TextureID kSnappedMarkerTexture = 92;
 constexpr TextureID kMissingThumbnailTexture = 100;
@@ -41,10 +41,10 @@ CameraParameters WithPerpendicularUp(const CameraParameters& camera)
 } // namespace
 
 RewindHistory::RewindHistory()
-    : markerIcon(kMarkerTexture),
-      missingIcon(kMissingThumbnailTexture),
-      borderIcon(kBorderTexture),
-      selectedBorderIcon(kSelectedBorderTexture)
+    : markerIcon(kMarkerTexture)
+    , missingIcon(kMissingThumbnailTexture)
+    , borderIcon(kBorderTexture)
+    , selectedBorderIcon(kSelectedBorderTexture)
 {
 }
 

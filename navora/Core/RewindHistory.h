@@ -140,9 +140,9 @@ private:
     CameraParameters changeStartCamera;
     int viewWidth = 0;
     int viewHeight = 0;
-    CameraOperations* cameraOperations = nullptr;  // not owned
-    Renderer* renderer = nullptr;                  // not owned
-    std::set<RewindHistoryListener*> listeners;    // not owned
+    CameraOperations* cameraOperations = nullptr; // not owned
+    Renderer* renderer = nullptr;                 // not owned
+    std::set<RewindHistoryListener*> listeners;   // not owned
 
     // Pictures of the timeline, reused on every frame.
     ResourceIcon2D markerIcon;

@@ -67,8 +67,7 @@ void RewindRegionListener::OnMouseMove(int x, int y)
     RewindHistory* history = wheel ? wheel->GetRewindHistory() : nullptr;
     if (!history)
         return;
-    if (pressed && !history->IsBrowsing()
-        && (std::abs(x - pressX) > kDragSlack || std::abs(y - pressY) > kDragSlack)) {
+    if (pressed && !history->IsBrowsing() && (std::abs(x - pressX) > kDragSlack || std::abs(y - pressY) > kDragSlack)) {
         showTimer.Stop();
         BeginBrowse();
     }
@@ -169,8 +168,8 @@ void RewindRegionListener::Render()
             emptyLabel->SetCenter(Vector2(menu->GetWidth() / 2.0, emptyLabel->GetHeight()));
             RegionListenerSupport::RenderIcon(renderer, emptyLabel);
         }
-    } else if (!hideTimer.IsRunning() && rewindCursorLabel
-               && (settings.showToolCursorText || Helmring::IsBasicWheel(wheel->GetActiveWheelIndex()))) {
+    } else if (!hideTimer.IsRunning() && rewindCursorLabel &&
+               (settings.showToolCursorText || Helmring::IsBasicWheel(wheel->GetActiveWheelIndex()))) {
         const Vector2 marker = history->GetMarkerPosition();
         const double y = marker.y >= kLabelDrop ? marker.y - kLabelDrop : marker.y + kLabelDrop;
         rewindCursorLabel->SetCenter(Vector2(marker.x, y));

@@ -21,13 +21,13 @@ public:
     class PVNAVORAUI_EXPORT ShowTimelineTimer : public IntervalTimer {
     public:
         void OnTimer() override;
-        RewindRegionListener* owner = nullptr;  // not owned; null: the tick does nothing
+        RewindRegionListener* owner = nullptr; // not owned; null: the tick does nothing
     };
     // Closes the timeline after a click's step.
     class PVNAVORAUI_EXPORT HideTimelineTimer : public IntervalTimer {
     public:
         void OnTimer() override;
-        RewindRegionListener* owner = nullptr;  // not owned; null: the tick does nothing
+        RewindRegionListener* owner = nullptr; // not owned; null: the tick does nothing
     };
 
     RewindRegionListener(TrackMenu* menu, Helmring* wheel);
@@ -42,7 +42,7 @@ public:
     void BeginBrowse();
     void EndStepBrowse();
 
-    Helmring* wheel;  // not owned
+    Helmring* wheel; // not owned
     ShowTimelineTimer showTimer;
     HideTimelineTimer hideTimer;
     Icon2D* rewindCursorLabel = nullptr;

@@ -90,8 +90,10 @@ void RollRegionListener::Render()
             halfW = camera.orthoWidth / 2.0;
             halfH = camera.orthoHeight / 2.0;
         } else {
-            halfW = depth * std::max(std::tan(camera.leftAngle * kRollDegrees), std::tan(camera.rightAngle * kRollDegrees));
-            halfH = depth * std::max(std::tan(camera.topAngle * kRollDegrees), std::tan(camera.bottomAngle * kRollDegrees));
+            halfW =
+                depth * std::max(std::tan(camera.leftAngle * kRollDegrees), std::tan(camera.rightAngle * kRollDegrees));
+            halfH =
+                depth * std::max(std::tan(camera.topAngle * kRollDegrees), std::tan(camera.bottomAngle * kRollDegrees));
         }
         const double width = menu->GetWidth();
         const double height = menu->GetHeight();

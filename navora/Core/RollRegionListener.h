@@ -21,7 +21,7 @@ public:
     void Render() override;
     void SetResourcesLoaded(bool load) override;
 
-    Helmring* wheel;  // not owned
+    Helmring* wheel; // not owned
 };
 
 } // namespace Navora

@@ -195,14 +195,9 @@ void Sequence::RebuildCameraPath()
             s->duration = t;
             s->speed = v;
             break;
-        case CameraPath::SetTime:
-            s->speed = v;
-            break;
-        case CameraPath::SetSpeed:
-            s->duration = t;
-            break;
-        default:
-            break;
+        case CameraPath::SetTime: s->speed = v; break;
+        case CameraPath::SetSpeed: s->duration = t; break;
+        default: break;
         }
     }
 }

@@ -4,8 +4,6 @@ namespace Navora {
 
 Shot::~Shot() = default;
 
-void Shot::Begin(CameraOperations*)
-{
-}
+void Shot::Begin(CameraOperations*) {}
 
 } // namespace Navora

@@ -44,17 +44,10 @@ double ShotMath::EasedProgress(double elapsed, double duration, double easeFract
 bool ShotMath::PlacementFraction(int placement, double& k)
 {
     switch (placement) {
-    case 0:
-        k = 0.0;
-        return true;
-    case 1:
-        k = 0.5;
-        return true;
-    case 2:
-        k = 1.0;
-        return true;
-    default:
-        return false;
+    case 0: k = 0.0; return true;
+    case 1: k = 0.5; return true;
+    case 2: k = 1.0; return true;
+    default: return false;
     }
 }
 
@@ -72,7 +65,8 @@ Quaternion ShotMath::Orientation(const Vector3& direction, const Vector3& up)
     const Vector3 forward = direction.Normalized();
     const Vector3 right = Vector3::Cross(forward, up).Normalized();
     const Vector3 rowUp = Vector3::Cross(right, forward).Normalized();
-    const double m[3][3] = {{forward.x, forward.y, forward.z}, {rowUp.x, rowUp.y, rowUp.z}, {right.x, right.y, right.z}};
+    const double m[3][3] = {
+        {forward.x, forward.y, forward.z}, {rowUp.x, rowUp.y, rowUp.z}, {right.x, right.y, right.z}};
     Quaternion q = Quaternion::FromRotationMatrix(m);
     q.Normalize();
     return q;

@@ -17,7 +17,7 @@ namespace Navora {
 class CameraPath;
 
 struct TrackShotParameters {
-    int direction = 0;  // 0..3
+    int direction = 0; // 0..3
     int placement = 0;
     double duration = 0.0;
     double distance = 0.0;
@@ -25,19 +25,19 @@ struct TrackShotParameters {
 };
 
 struct ZoomShotParameters {
-    int direction = 0;  // 0 in, 1 out
+    int direction = 0; // 0 in, 1 out
     int placement = 0;
     double duration = 0.0;
-    double zoomFraction = 0.0;  // share of the eye-to-pivot distance
+    double zoomFraction = 0.0; // share of the eye-to-pivot distance
 };
 
 struct CraneShotParameters {
-    int direction = 0;  // 0 down and forward, 1 up and back
+    int direction = 0; // 0 down and forward, 1 up and back
     int placement = 0;
     double duration = 0.0;
     double verticalDistance = 0.0;
     double sidewaysDistance = 0.0;
-    double forwardRatio = 0.0;  // forward distance over vertical distance
+    double forwardRatio = 0.0; // forward distance over vertical distance
     bool keepTarget = false;
 };
 
@@ -56,7 +56,7 @@ struct LookShotParameters {
 };
 
 struct SpinShotParameters {
-    int axisMode = 0;  // 0 world up, 1 horizontal axis
+    int axisMode = 0; // 0 world up, 1 horizontal axis
     int placement = 0;
     double duration = 0.0;
     double angle = 0.0;
@@ -72,7 +72,7 @@ struct PanZoomShotParameters {
 
 struct TransitionShotParameters {
     CameraParameters destination;
-    double easeFraction = 1.0;  // share of the duration the ease runs over
+    double easeFraction = 1.0; // share of the duration the ease runs over
     double duration = 0.0;
 };
 
@@ -88,7 +88,7 @@ struct ViewAlignShotParameters {
     double turnAngle = 0.0;
     bool fit = false;
     bool keepFrame = false;
-    double customDirection[3] = {0.0, 0.0, 0.0};  // along front, up and side
+    double customDirection[3] = {0.0, 0.0, 0.0}; // along front, up and side
     Vector3 customUp;
     Vector3 customFront;
     bool custom = false;
@@ -103,7 +103,7 @@ struct ClosestViewAlignShotParameters {
 struct ProjectionTransitionShotParameters {
     double easeFraction = 1.0;
     double duration = 0.0;
-    int projection = 0;  // the requested projection
+    int projection = 0; // the requested projection
 };
 
 struct CenterShotParameters {
@@ -113,7 +113,7 @@ struct CenterShotParameters {
 };
 
 struct ZoomRectShotParameters {
-    std::int64_t reserved = 0;  // callers pass 0; not read
+    std::int64_t reserved = 0; // callers pass 0; not read
     double duration = 0.0;
     double rightOffset = 0.0;
     double upOffset = 0.0;
@@ -121,7 +121,7 @@ struct ZoomRectShotParameters {
 };
 
 struct LookAtShotParameters {
-    int kind = 0;  // not read by the shot
+    int kind = 0; // not read by the shot
     double duration = 0.0;
     Vector3 point;
     Vector3 normal;
@@ -130,7 +130,7 @@ struct LookAtShotParameters {
 
 struct KeyframeShotParameters {
     std::vector<CameraParameters> cameras;
-    std::vector<double> times;  // each camera's time as a fraction 0..1
+    std::vector<double> times; // each camera's time as a fraction 0..1
     double duration = 0.0;
 };
 

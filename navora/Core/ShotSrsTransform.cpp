@@ -7,7 +7,9 @@ namespace Navora {
 
 ShotSrsTransform::ShotSrsTransform(std::shared_ptr<zyl::SRSCoordSys> sourceSystem_,
                                    std::shared_ptr<zyl::SRSCoordSys> targetSystem_, const Vector3& offset_)
-    : sourceSystem(std::move(sourceSystem_)), targetSystem(std::move(targetSystem_)), offset(offset_)
+    : sourceSystem(std::move(sourceSystem_))
+    , targetSystem(std::move(targetSystem_))
+    , offset(offset_)
 {
     targetToSource = zyl::SRSTransform::Create(targetSystem, sourceSystem);
 }

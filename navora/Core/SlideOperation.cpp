@@ -16,7 +16,8 @@ void SlideOperation::Update(double seconds, CameraParameters& c)
     const Vector3 v = c.target - c.eye;
     const Vector3 s = Vector3::Cross(c.up, v).Normalized();
     const Vector3 n = v.Normalized();
-    const Vector3 m = (s * (-gx * seconds) + n * (gy * seconds)) * cameraOperations->GetApplicationParameters()->slideSpeed;
+    const Vector3 m =
+        (s * (-gx * seconds) + n * (gy * seconds)) * cameraOperations->GetApplicationParameters()->slideSpeed;
     c.eye += m;
     c.target += m;
     c.pivot += m;

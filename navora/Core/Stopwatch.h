@@ -14,9 +14,9 @@ namespace Navora {
 struct PVNAVORAUI_EXPORT Stopwatch {
     using Clock = std::function<double()>;
 
-    double total = 0.0;         // sum of the intervals since Reset
-    double lastInterval = 0.0;  // the interval added by the last Update
-    double startTime = 0.0;     // 0: never started
+    double total = 0.0;        // sum of the intervals since Reset
+    double lastInterval = 0.0; // the interval added by the last Update
+    double startTime = 0.0;    // 0: never started
     double stopTime = 0.0;
 
     // Seconds of a monotonic clock (the injected one when set).

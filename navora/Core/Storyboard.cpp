@@ -103,11 +103,26 @@ Storyboard::~Storyboard()
     stories.clear();
 }
 
-void Storyboard::SetCameraOperations(CameraOperations* operations) { cameraOperations = operations; }
-void Storyboard::SetRenderer(Renderer* r) { renderer = r; }
-void Storyboard::SetRewindHistory(RewindHistory* history) { rewindHistory = history; }
-void Storyboard::SetShotEditor(ShotEditor* editor) { shotEditor = editor; }
-void Storyboard::SetUndoQueue(UndoQueue* queue) { undoQueue = queue; }
+void Storyboard::SetCameraOperations(CameraOperations* operations)
+{
+    cameraOperations = operations;
+}
+void Storyboard::SetRenderer(Renderer* r)
+{
+    renderer = r;
+}
+void Storyboard::SetRewindHistory(RewindHistory* history)
+{
+    rewindHistory = history;
+}
+void Storyboard::SetShotEditor(ShotEditor* editor)
+{
+    shotEditor = editor;
+}
+void Storyboard::SetUndoQueue(UndoQueue* queue)
+{
+    undoQueue = queue;
+}
 
 void Storyboard::Notify(const std::function<void(StoryboardObserver*)>& notify)
 {
@@ -361,7 +376,7 @@ void Storyboard::DeleteSequence(Sequence* sequence)
         if (last)
             break;
         if (holder->GetShotCount() == before)
-            break;  // refused (playing): deleting again would refuse too
+            break; // refused (playing): deleting again would refuse too
     }
 }
 

@@ -102,8 +102,8 @@ bool Storyboard::IsDrawnAbove(int kind, std::size_t a, std::size_t b) const
 
 // One pass over a row; Item is SequenceItem or ShotItem.
 template <typename Item, typename IsSlot, typename Buttons>
-static bool HitTestRow(std::vector<Item>& items, int x, int y, bool dragRunning, bool& over,
-                       const void* dragged, double halfPitchGap, double pitch, IsSlot isSlot, Buttons buttons,
+static bool HitTestRow(std::vector<Item>& items, int x, int y, bool dragRunning, bool& over, const void* dragged,
+                       double halfPitchGap, double pitch, IsSlot isSlot, Buttons buttons,
                        const std::function<bool(std::size_t, std::size_t)>& drawnAbove,
                        const std::function<const void*(const Item&)>& object, bool tiles)
 {
@@ -121,8 +121,7 @@ static bool HitTestRow(std::vector<Item>& items, int x, int y, bool dragRunning,
         if (inside) {
             over = true;
             if (!anyHovered) {
-                const bool nextCovers =
-                    i + 1 < items.size() && items[i + 1].box.Contains(p) && !drawnAbove(i, i + 1);
+                const bool nextCovers = i + 1 < items.size() && items[i + 1].box.Contains(p) && !drawnAbove(i, i + 1);
                 if (!nextCovers) {
                     item.hovered = true;
                     anyHovered = true;
@@ -138,8 +137,8 @@ static bool HitTestRow(std::vector<Item>& items, int x, int y, bool dragRunning,
             continue;
         const Box2 zone(Vector2(item.box.centre.x - halfPitchGap, item.box.centre.y),
                         Vector2(item.box.halfExtent.x, item.box.halfExtent.y + pitch));
-        const bool canDrop = i == 0 || (!item.stackedLeft && !item.stackedRight) ||
-                             (item.stackedRight != items[i - 1].stackedRight);
+        const bool canDrop =
+            i == 0 || (!item.stackedLeft && !item.stackedRight) || (item.stackedRight != items[i - 1].stackedRight);
         if (!zone.Contains(p) || !canDrop)
             continue;
         const void* self = object(item);
@@ -177,8 +176,8 @@ bool Storyboard::HitTestSequenceItems()
             const bool play = Hits(item.box, kTabPlay, x, y);
             const bool target = Hits(item.box, kTabTarget, x, y);
             const bool record = Hits(item.box, kTabRecord, x, y);
-            const bool changed = play != item.playHovered || target != item.targetHovered ||
-                                 record != item.recordHovered;
+            const bool changed =
+                play != item.playHovered || target != item.targetHovered || record != item.recordHovered;
             item.playHovered = play;
             item.targetHovered = target;
             item.recordHovered = record;
@@ -199,8 +198,7 @@ bool Storyboard::HitTestShotItems()
             const bool play = Hits(item.box, kTilePlay, x, y);
             const bool edit = Hits(item.box, kTileEdit, x, y);
             const bool target = Hits(item.box, kTileTarget, x, y);
-            const bool changed =
-                play != item.playHovered || edit != item.editHovered || target != item.targetHovered;
+            const bool changed = play != item.playHovered || edit != item.editHovered || target != item.targetHovered;
             item.playHovered = play;
             item.editHovered = edit;
             item.targetHovered = target;
@@ -635,9 +633,7 @@ bool Storyboard::OnKeyDown(int key)
     std::weak_ptr<int> alive = lifeToken;
     bool result = false;
     switch (key) {
-    case KeyControl:
-        controlHeld = true;
-        break;
+    case KeyControl: controlHeld = true; break;
     case KeyDelete: {
         StoryboardShot* selected = nullptr;
         for (const ShotItem& item : tiles)
@@ -649,9 +645,7 @@ bool Storyboard::OnKeyDown(int key)
             DeleteShot(selected);
         break;
     }
-    case KeyEscape:
-        result = StopPlayback();
-        break;
+    case KeyEscape: result = StopPlayback(); break;
     case KeySpace:
         if (playing)
             PausePlayback();
@@ -660,8 +654,7 @@ bool Storyboard::OnKeyDown(int key)
         else
             PlayStory(GetStory());
         break;
-    default:
-        break;
+    default: break;
     }
     if (alive.expired())
         return result;

@@ -48,18 +48,14 @@ bool StoryboardShot::SetDefaultMotion()
         leftRightDistance = 0.0;
         upDownDistance = 0.0;
         return true;
-    case Still:
-        return true;
-    case RecordedWalk:
-        targetCameraPos = 0;
-        return true;
+    case Still: return true;
+    case RecordedWalk: targetCameraPos = 0; return true;
     case KeyFrame:
         speedControl = 0;
         waitingTime = 0.0;
         viewTransition = 0;
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -177,8 +173,7 @@ bool StoryboardShot::Play(CameraOperations* operations)
         p.keyIndex = static_cast<int>(keyIndex);
         return operations->RunPathKeyframeShot(p);
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 

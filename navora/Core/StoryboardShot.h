@@ -61,7 +61,7 @@ public:
     void GetTransitionFade(float& halfTime, float& level) const;
 
     CameraParameters camera;
-    std::int32_t targetCameraPos = 0;  // 0 start, 1 half-way, 2 end of the move
+    std::int32_t targetCameraPos = 0; // 0 start, 1 half-way, 2 end of the move
     double duration = 3.0;
     double inOutDistance = 0.0;
     double leftRightAngle = 0.0;

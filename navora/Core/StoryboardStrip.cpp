@@ -21,10 +21,10 @@ namespace Navora {
 namespace {
 
 // Layout of the rows.
-constexpr int kMargin = 15;       // the origin's offset and the rows' inset
-constexpr int kTabPitch = 134;    // 128 wide, 6 apart
+constexpr int kMargin = 15;    // the origin's offset and the rows' inset
+constexpr int kTabPitch = 134; // 128 wide, 6 apart
 constexpr int kTabHalf = 64;
-constexpr int kTilePitch = 70;    // 64 wide, 6 apart
+constexpr int kTilePitch = 70; // 64 wide, 6 apart
 constexpr int kTileHalf = 32;
 constexpr int kTabStackStep = 5;
 constexpr int kTileStackStep = 3;
@@ -79,7 +79,6 @@ enum Picture : TextureID {
     ShotBar = 153,
     SetBar = 154,
 };
-
 
 } // namespace
 

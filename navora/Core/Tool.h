@@ -65,27 +65,27 @@ public:
     int GetPressY() const { return pressY; }
     bool IsShiftDown() const { return shiftDown; }
 
-    CameraOperations* cameraOperations = nullptr;  // not owned
-    Renderer* renderer = nullptr;                  // not owned
-    RewindHistory* rewindHistory = nullptr;        // not owned; may be null
+    CameraOperations* cameraOperations = nullptr; // not owned
+    Renderer* renderer = nullptr;                 // not owned
+    RewindHistory* rewindHistory = nullptr;       // not owned; may be null
     CursorID cursor = CursorNone;
     // While the tool is active the host may wrap the cursor around the
     // view's edges.
     bool wrapsCursor = true;
     Icon2D* cursorLabel = nullptr;  // drawn under the cursor; not owned
     Icon2D* hudLabel = nullptr;     // drawn at the bottom centre; not owned
-    PivotBall* pivotBall = nullptr;  // not owned
+    PivotBall* pivotBall = nullptr; // not owned
     int cursorX = -1;
     int cursorY = -1;
     int pressX = 0;
     int pressY = 0;
     bool buttonDown = false;
-    bool dragging = false;  // the cursor left the drag threshold since the press
+    bool dragging = false; // the cursor left the drag threshold since the press
     int dragThreshold = 0;
     bool shiftDown = false;
     bool ctrlDown = false;
-    bool active = false;       // in the middle of its action
-    bool shotRunning = false;  // a shot the tool started still runs
+    bool active = false;      // in the middle of its action
+    bool shotRunning = false; // a shot the tool started still runs
     bool labelsOnlyWhenActive = true;
     Vector2 hudOffset;
 

@@ -21,30 +21,36 @@ void SetResourceIcon(ResourceIcon2D& icon, TextureID texture, int width, int hei
 
 bool IsOrdinary(std::int32_t kind)
 {
-    return kind == ToolbarButton::KindPlain || kind == ToolbarButton::KindFlyout
-        || kind == ToolbarButton::KindPlainAlt || kind == ToolbarButton::KindSeparator;
+    return kind == ToolbarButton::KindPlain || kind == ToolbarButton::KindFlyout ||
+           kind == ToolbarButton::KindPlainAlt || kind == ToolbarButton::KindSeparator;
 }
 
 // The cube's corners: 0 top right, 1 bottom right, 2 top left, 3 bottom left.
-bool CubeOnLeft(int corner) { return corner == 2 || corner == 3; }
-bool CubeAtBottom(int corner) { return corner == 1 || corner == 3; }
+bool CubeOnLeft(int corner)
+{
+    return corner == 2 || corner == 3;
+}
+bool CubeAtBottom(int corner)
+{
+    return corner == 1 || corner == 3;
+}
 
 } // namespace
 
 Toolbar::Toolbar()
     : colors{
-        {225.0 / 255.0, 225.0 / 255.0, 225.0 / 255.0, 0.65},
-        {0.0, 0.0, 0.0, 0.5},
-        {1.0, 1.0, 1.0, 0.25},
-        // Stored in single precision once; kept so that the hover fill
-        // matches the other widgets' highlight exactly.
-        {static_cast<double>(0.71f), static_cast<double>(0.84f), static_cast<double>(0.95f), 1.0},
-        {184.0 / 255.0, 214.0 / 255.0, 242.0 / 255.0, 1.0},
-        {1.0 / 255.0, 96.0 / 255.0, 191.0 / 255.0, 1.0},
-        {185.0 / 255.0, 215.0 / 255.0, 243.0 / 255.0, 1.0},
-        {187.0 / 255.0, 187.0 / 255.0, 187.0 / 255.0, 1.0},
-        {0.0, 0.0, 0.0, 0.2},
-    }
+          {225.0 / 255.0, 225.0 / 255.0, 225.0 / 255.0, 0.65},
+          {0.0, 0.0, 0.0, 0.5},
+          {1.0, 1.0, 1.0, 0.25},
+          // Stored in single precision once; kept so that the hover fill
+          // matches the other widgets' highlight exactly.
+          {static_cast<double>(0.71f), static_cast<double>(0.84f), static_cast<double>(0.95f), 1.0},
+          {184.0 / 255.0, 214.0 / 255.0, 242.0 / 255.0, 1.0},
+          {1.0 / 255.0, 96.0 / 255.0, 191.0 / 255.0, 1.0},
+          {185.0 / 255.0, 215.0 / 255.0, 243.0 / 255.0, 1.0},
+          {187.0 / 255.0, 187.0 / 255.0, 187.0 / 255.0, 1.0},
+          {0.0, 0.0, 0.0, 0.2},
+      }
 {
 }
 
@@ -73,8 +79,8 @@ void Toolbar::SetCornerIcons(TextureID topLeft, TextureID topRight, TextureID bo
         SetResourceIcon(cornerIcons[i], ids[i], width, height);
 }
 
-void Toolbar::SetStripCornerIcons(TextureID topLeft, TextureID topRight, TextureID bottomLeft,
-                                  TextureID bottomRight, int width, int height)
+void Toolbar::SetStripCornerIcons(TextureID topLeft, TextureID topRight, TextureID bottomLeft, TextureID bottomRight,
+                                  int width, int height)
 {
     const TextureID ids[4] = {topLeft, topRight, bottomLeft, bottomRight};
     for (int i = 0; i < 4; ++i)
@@ -129,15 +135,10 @@ bool Toolbar::UnlinkFromObstacle()
     const double halfView = viewHeight / 2.0;
     switch (layoutMode) {
     case LayoutCubeTopLeft:
-    case LayoutCubeTopRight:
-        dockOffset.y = halfView - (h + linkOffset.y);
-        break;
+    case LayoutCubeTopRight: dockOffset.y = halfView - (h + linkOffset.y); break;
     case LayoutCubeBottomRight:
-    case LayoutCubeBottomLeft:
-        dockOffset.y = (h + linkOffset.y) - halfView;
-        break;
-    default:
-        return false;
+    case LayoutCubeBottomLeft: dockOffset.y = (h + linkOffset.y) - halfView; break;
+    default: return false;
     }
     if (layoutMode == LayoutCubeTopLeft || layoutMode == LayoutCubeBottomLeft) {
         layoutMode = LayoutLeft;
@@ -226,8 +227,8 @@ double Toolbar::AvailableLength(double thickness) const
     const bool bottom = CubeAtBottom(obstacleCorner);
     if (horizontal) {
         const bool roomAbove = H - reservedHeight >= 2.0 * cubeHalfY;
-        const bool clear = (layoutMode == LayoutTop && cubeLowerEdge < kEpsilon && roomAbove)
-            || (layoutMode == LayoutBottom && cubeLowerEdge >= kEpsilon && roomAbove);
+        const bool clear = (layoutMode == LayoutTop && cubeLowerEdge < kEpsilon && roomAbove) ||
+                           (layoutMode == LayoutBottom && cubeLowerEdge >= kEpsilon && roomAbove);
         if (layoutMode != LayoutTop && layoutMode != LayoutBottom)
             return W;
         return clear ? W : W - 2.0 * cubeHalfX;
@@ -255,8 +256,7 @@ double Toolbar::AvailableLength(double thickness) const
             length -= reservedHeight;
         return length;
     }
-    default:
-        return H;
+    default: return H;
     }
 }
 
@@ -322,9 +322,7 @@ void Toolbar::LayoutPass()
                 length += b.height;
                 thickness = std::max<double>(thickness, b.width);
                 break;
-            case ToolbarButton::KindMore:
-                thickness = std::max<double>(thickness, b.height);
-                break;
+            case ToolbarButton::KindMore: thickness = std::max<double>(thickness, b.height); break;
             default:
                 length += b.width;
                 thickness = std::max<double>(thickness, b.height);
@@ -372,8 +370,7 @@ void Toolbar::LayoutPass()
             if (b.kind == ToolbarButton::KindSeparator)
                 length -= b.height;
             else
-                length -= (horizontal ? b.width : b.height)
-                    + (b.kind == ToolbarButton::KindFlyout ? b.arrowSize : 0);
+                length -= (horizontal ? b.width : b.height) + (b.kind == ToolbarButton::KindFlyout ? b.arrowSize : 0);
         }
     } else if (more) {
         more->overflowed = true;
@@ -388,14 +385,38 @@ void Toolbar::LayoutPass()
     double x = 0.0;
     double y = 0.0;
     switch (layoutMode) {
-    case LayoutLeft: x = D + dockOffset.x; y = std::floor(H / 2.0 + dockOffset.y); break;
-    case LayoutTop: x = std::floor(W / 2.0 + dockOffset.x); y = H - E + dockOffset.y; break;
-    case LayoutRight: x = W - D + dockOffset.x; y = std::floor(H / 2.0 + dockOffset.y); break;
-    case LayoutBottom: x = std::floor(W / 2.0 + dockOffset.x); y = E + dockOffset.y; break;
-    case LayoutCubeTopLeft: x = D + linkOffset.x; y = H - E - linkOffset.y; break;
-    case LayoutCubeTopRight: x = W - D - linkOffset.x; y = H - E - linkOffset.y; break;
-    case LayoutCubeBottomRight: x = W - D - linkOffset.x; y = E + linkOffset.y; break;
-    case LayoutCubeBottomLeft: x = D + linkOffset.x; y = E + linkOffset.y; break;
+    case LayoutLeft:
+        x = D + dockOffset.x;
+        y = std::floor(H / 2.0 + dockOffset.y);
+        break;
+    case LayoutTop:
+        x = std::floor(W / 2.0 + dockOffset.x);
+        y = H - E + dockOffset.y;
+        break;
+    case LayoutRight:
+        x = W - D + dockOffset.x;
+        y = std::floor(H / 2.0 + dockOffset.y);
+        break;
+    case LayoutBottom:
+        x = std::floor(W / 2.0 + dockOffset.x);
+        y = E + dockOffset.y;
+        break;
+    case LayoutCubeTopLeft:
+        x = D + linkOffset.x;
+        y = H - E - linkOffset.y;
+        break;
+    case LayoutCubeTopRight:
+        x = W - D - linkOffset.x;
+        y = H - E - linkOffset.y;
+        break;
+    case LayoutCubeBottomRight:
+        x = W - D - linkOffset.x;
+        y = E + linkOffset.y;
+        break;
+    case LayoutCubeBottomLeft:
+        x = D + linkOffset.x;
+        y = E + linkOffset.y;
+        break;
     default: break;
     }
     const bool glidePosition = animatePosition && animate;
@@ -562,8 +583,7 @@ void Toolbar::ClampDockOffset()
         yLow = -(H / 2.0 - h);
         yHigh = H / 2.0 - h;
         break;
-    default:
-        break;
+    default: break;
     }
     double& x = dockOffset.x;
     double& y = dockOffset.y;
@@ -592,8 +612,8 @@ void Toolbar::ClampDockOffset()
     if (!pointerDown) {
         const double scx = centerX.Evaluate();
         const double scy = centerY.Evaluate();
-        const bool overlaps = std::fabs(std::floor(obstacleBox.centre.x - scx)) <= w + cubeHalfX
-            && std::fabs(std::floor(obstacleBox.centre.y - scy)) <= h + cubeHalfY;
+        const bool overlaps = std::fabs(std::floor(obstacleBox.centre.x - scx)) <= w + cubeHalfX &&
+                              std::fabs(std::floor(obstacleBox.centre.y - scy)) <= h + cubeHalfY;
         if (overlaps) {
             if (layoutMode == LayoutLeft || layoutMode == LayoutRight) {
                 if (!CubeAtBottom(obstacleCorner)) {

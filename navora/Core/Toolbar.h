@@ -111,8 +111,8 @@ public:
     // orientation 1: the icon of a horizontal strip; anything else: vertical.
     void SetGripIcon(int orientation, TextureID texture, int width, int height);
     void SetMoreIcon(int orientation, TextureID texture, int width, int height);
-    void SetCornerIcons(TextureID topLeft, TextureID topRight, TextureID bottomLeft, TextureID bottomRight,
-                        int width, int height);
+    void SetCornerIcons(TextureID topLeft, TextureID topRight, TextureID bottomLeft, TextureID bottomRight, int width,
+                        int height);
     void SetStripCornerIcons(TextureID topLeft, TextureID topRight, TextureID bottomLeft, TextureID bottomRight,
                              int width, int height);
     void SetLayoutMode(int mode);
@@ -167,9 +167,9 @@ public:
     Renderer* renderer = nullptr;
 
     ResourceIcon2D flyoutArrowIcon;
-    ResourceIcon2D gripIcons[2];    // horizontal strip, vertical strip
-    ResourceIcon2D moreIcons[2];    // horizontal strip, vertical strip
-    ResourceIcon2D cornerIcons[4];  // top left, top right, bottom left, bottom right
+    ResourceIcon2D gripIcons[2];   // horizontal strip, vertical strip
+    ResourceIcon2D moreIcons[2];   // horizontal strip, vertical strip
+    ResourceIcon2D cornerIcons[4]; // top left, top right, bottom left, bottom right
     ResourceIcon2D stripCornerIcons[4];
     Rgba colors[kColourCount];
 

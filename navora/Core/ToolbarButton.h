@@ -20,14 +20,14 @@ class PVNAVORAUI_EXPORT ToolbarButton {
 public:
     // The slot a button fills in the strip.
     enum Kind : std::int32_t {
-        KindPlain = 0,      // dropped from the end when the strip overflows
-        KindFlyout = 1,     // plus an arrow part of arrowSize; shows the last chosen sub-button
-        KindPlainAlt = 2,   // handled exactly as KindPlain
-        KindClose = 3,      // the strip's first corner, never dropped; once
-        KindCustomize = 4,  // the strip's last corner, dropped first; once
-        KindGrip = 5,       // the drag handle, turned in a horizontal strip; once
-        KindMore = 6,       // the overflow button, shown while a button was dropped; once
-        KindSeparator = 7,  // a thin line between groups
+        KindPlain = 0,     // dropped from the end when the strip overflows
+        KindFlyout = 1,    // plus an arrow part of arrowSize; shows the last chosen sub-button
+        KindPlainAlt = 2,  // handled exactly as KindPlain
+        KindClose = 3,     // the strip's first corner, never dropped; once
+        KindCustomize = 4, // the strip's last corner, dropped first; once
+        KindGrip = 5,      // the drag handle, turned in a horizontal strip; once
+        KindMore = 6,      // the overflow button, shown while a button was dropped; once
+        KindSeparator = 7, // a thin line between groups
     };
 
     // The look, written by the toolbar's hover tracking.
@@ -82,13 +82,13 @@ public:
     std::int32_t kind = KindPlain;
     std::int32_t state = StateNormal;
     std::int32_t id = 0;
-    std::wstring name;  // the tooltip
+    std::wstring name; // the tooltip
     // Carried and copied with a chosen sub-button; never read by the toolbar.
     std::uint64_t userData = 0;
     Box2 buttonBox;
-    Box2 arrowBox;  // flyout only
-    Box2 mainBox;   // flyout only
-    ToolbarButtonList subButtons;  // flyout only; their own lists stay empty
+    Box2 arrowBox;                // flyout only
+    Box2 mainBox;                 // flyout only
+    ToolbarButtonList subButtons; // flyout only; their own lists stay empty
 };
 
 } // namespace Navora

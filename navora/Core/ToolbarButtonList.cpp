@@ -74,9 +74,21 @@ const ToolbarButton* ToolbarButtonList::FindById(int id) const
     return nullptr;
 }
 
-ToolbarButtonList::iterator ToolbarButtonList::begin() { return buttons.begin(); }
-ToolbarButtonList::iterator ToolbarButtonList::end() { return buttons.end(); }
-ToolbarButtonList::const_iterator ToolbarButtonList::begin() const { return buttons.begin(); }
-ToolbarButtonList::const_iterator ToolbarButtonList::end() const { return buttons.end(); }
+ToolbarButtonList::iterator ToolbarButtonList::begin()
+{
+    return buttons.begin();
+}
+ToolbarButtonList::iterator ToolbarButtonList::end()
+{
+    return buttons.end();
+}
+ToolbarButtonList::const_iterator ToolbarButtonList::begin() const
+{
+    return buttons.begin();
+}
+ToolbarButtonList::const_iterator ToolbarButtonList::end() const
+{
+    return buttons.end();
+}
 
 } // namespace Navora

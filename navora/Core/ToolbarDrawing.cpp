@@ -50,8 +50,8 @@ double AxisFactor(double p, double low, double high, double margin)
 
 bool IsHighlightLook(std::int32_t state)
 {
-    return state == ToolbarButton::StateHover || state == ToolbarButton::StateHoverArrow
-        || state == ToolbarButton::StatePressed || state == ToolbarButton::StatePressedArrow;
+    return state == ToolbarButton::StateHover || state == ToolbarButton::StateHoverArrow ||
+           state == ToolbarButton::StatePressed || state == ToolbarButton::StatePressedArrow;
 }
 
 } // namespace
@@ -123,7 +123,7 @@ void Toolbar::SetVisible(bool value)
         opacity.Clear();
         opacity.Append(Tween(from, to, kFadeSeconds, 0));
         opacity.Start();
-        opacity.Evaluate();  // the fade's clock starts now, not at the next frame
+        opacity.Evaluate(); // the fade's clock starts now, not at the next frame
         fading = true;
     }
     RequestRepaint();
@@ -304,8 +304,7 @@ void Toolbar::DrawLine(double x0, double y0, double x1, double y1, int colour, f
     m.drawMode = Renderer::OutlineOnTop;
     m.lineWidth = width;
     const float p[6] = {
-        static_cast<float>(x0), static_cast<float>(y0), 0.0f,
-        static_cast<float>(x1), static_cast<float>(y1), 0.0f,
+        static_cast<float>(x0), static_cast<float>(y0), 0.0f, static_cast<float>(x1), static_cast<float>(y1), 0.0f,
     };
     renderer->RenderGeometry(2, p, nullptr, &m);
 }
@@ -355,8 +354,8 @@ void Toolbar::DrawPanel(double stripOpacity)
         DrawQuad(fx + hx - tr.GetWidth(), fy - hy + br.GetHeight(), fx + hx - B, fy + hy - tr.GetHeight(),
                  ColourBackground, background, stripOpacity);
         if (strip)
-            DrawQuad(fx - hx + tl.GetWidth(), fy - hy + B, fx - hx + B + close->width + 1, fy + hy - B,
-                     ColourGripStrip, Renderer::Filled, stripOpacity);
+            DrawQuad(fx - hx + tl.GetWidth(), fy - hy + B, fx - hx + B + close->width + 1, fy + hy - B, ColourGripStrip,
+                     Renderer::Filled, stripOpacity);
     } else {
         double midLow = fy - hy + tl.GetHeight();
         double midHigh = fy + hy - tl.GetHeight();
@@ -430,9 +429,7 @@ void Toolbar::DrawButton(ToolbarButton& b, double stripOpacity)
         switch (b.state) {
         case ToolbarButton::StateToggled:
         case ToolbarButton::StateHover:
-        case ToolbarButton::StateHoverArrow:
-            fill(b.buttonBox, ColourHover);
-            break;
+        case ToolbarButton::StateHoverArrow: fill(b.buttonBox, ColourHover); break;
         case ToolbarButton::StatePressed:
             fill(b.mainBox, ColourPressed);
             fill(b.arrowBox, ColourHover);
@@ -441,14 +438,12 @@ void Toolbar::DrawButton(ToolbarButton& b, double stripOpacity)
             fill(b.mainBox, ColourHover);
             fill(b.arrowBox, ColourPressed);
             break;
-        default:
-            break;
+        default: break;
         }
         if (flyoutArrowIcon.GetTextureId() != kTextureNone)
             DrawIconAt(flyoutArrowIcon, Vector2(b.arrowBox.centre.x - 0.5, b.arrowBox.centre.y), stripOpacity);
         break;
-    case ToolbarButton::KindGrip:
-        break;
+    case ToolbarButton::KindGrip: break;
     default:
         if (b.state == ToolbarButton::StatePressed)
             fill(b.buttonBox, ColourPressed);

@@ -60,8 +60,8 @@ bool Toolbar::UpdateLook(std::size_t index, bool& claimed)
             hovering = true;
             hoverIndex = static_cast<std::int64_t>(index);
             look = (flyout && (old == ToolbarButton::StatePressedArrow || b.arrowBox.Contains(pointer)))
-                ? ToolbarButton::StateHoverArrow
-                : ToolbarButton::StateHover;
+                       ? ToolbarButton::StateHoverArrow
+                       : ToolbarButton::StateHover;
         }
     }
     if (look == old)
@@ -92,8 +92,8 @@ void Toolbar::HoverUpdate()
     bool inCatchment = false;
     if (visible) {
         inStrip = IsPointInside(pointerX, pointerY);
-        inCatchment = CatchmentBox(hitCenterX, hitCenterY, hitHalfWidth, hitHalfHeight)
-                          .Contains(Vector2(pointerX, pointerY));
+        inCatchment =
+            CatchmentBox(hitCenterX, hitCenterY, hitHalfWidth, hitHalfHeight).Contains(Vector2(pointerX, pointerY));
     }
     if (inStrip != insideStrip || inCatchment != insideCatchment)
         changed = true;

@@ -82,8 +82,7 @@ void TrackMenu::RequestUpdateWhenShown()
 
 bool TrackMenu::ColorUnderCursor(Vector3& color) const
 {
-    return regionMap
-        && regionMap->GetColorAt(Vector2(cursorX, cursorY), color.x, color.y, color.z);
+    return regionMap && regionMap->GetColorAt(Vector2(cursorX, cursorY), color.x, color.y, color.z);
 }
 
 void TrackMenu::MouseMove(int x, int y)
@@ -231,13 +230,14 @@ bool TrackMenu::UpdateHotRegion()
     }
 
     if (!regions.empty() && regions.front().smoothEdges) {
-        static const int kOffsets[8][2] = {{kEdgeReach, kEdgeReach}, {kEdgeReach, 0}, {kEdgeReach, -kEdgeReach},
-                                           {0, kEdgeReach},          {0, -kEdgeReach}, {-kEdgeReach, kEdgeReach},
-                                           {-kEdgeReach, 0},         {-kEdgeReach, -kEdgeReach}};
+        static const int kOffsets[8][2] = {
+            {kEdgeReach, kEdgeReach}, {kEdgeReach, 0},           {kEdgeReach, -kEdgeReach}, {0, kEdgeReach},
+            {0, -kEdgeReach},         {-kEdgeReach, kEdgeReach}, {-kEdgeReach, 0},          {-kEdgeReach, -kEdgeReach}};
         for (const auto& offset : kOffsets) {
             Vector3 around;
-            if (regionMap->GetColorAt(Vector2(cursorX + offset[0], cursorY + offset[1]), around.x, around.y, around.z)
-                && ColorsMatch(around, previous.color)) {
+            if (regionMap->GetColorAt(Vector2(cursorX + offset[0], cursorY + offset[1]), around.x, around.y,
+                                      around.z) &&
+                ColorsMatch(around, previous.color)) {
                 sampled = previous.color;
                 break;
             }
@@ -251,7 +251,7 @@ bool TrackMenu::UpdateHotRegion()
 
     for (const RegionListenerState& region : regions) {
         if (region.enabled && ColorsMatch(region.color, sampled))
-            hotRegion = region;  // the last match wins
+            hotRegion = region; // the last match wins
     }
     if (ColorsMatch(defaultRegion.color, sampled))
         hotRegion = defaultRegion;
@@ -384,7 +384,7 @@ bool TrackMenu::OpenMenu()
     if (!renderer || !interactive)
         return false;
     openingMenu = true;
-    renderer->OpenMenu(menuId);  // returns when the host's popup closes
+    renderer->OpenMenu(menuId); // returns when the host's popup closes
     openingMenu = false;
     return true;
 }
@@ -409,7 +409,7 @@ bool TrackMenu::AddRegion(const RegionListenerState& region)
     CentreOn(added.overlayImage, centre);
     CentreOn(added.captionLabel, centre);
     if (added.highlightImage)
-        hotRegion = added;  // until the next hit test
+        hotRegion = added; // until the next hit test
     RequestUpdateWhenShown();
     return true;
 }
@@ -429,8 +429,7 @@ bool TrackMenu::SetDefaultRegion(const RegionListenerState& region)
     if (replaced.overlayImage == region.overlayImage)
         replaced.overlayImage = nullptr;
     DestroyRegionObjects(replaced);
-    if (defaultRegion.listener && hotRegion.listener == defaultRegion.listener
-        && hotRegion.listener != region.listener)
+    if (defaultRegion.listener && hotRegion.listener == defaultRegion.listener && hotRegion.listener != region.listener)
         hotRegion = RegionListenerState();
     defaultRegion = region;
     SizeRegionPictures(defaultRegion, regionMap->GetWidth(), regionMap->GetHeight(), 1.0);
@@ -568,8 +567,8 @@ void TrackMenu::LoadRegionResources(RegionListenerState& region, bool load)
         int stringId;
     };
     Slot labels[] = {{region.captionLabel, region.captionStringId},
-                    {region.tooltipLabel, region.tooltipStringId},
-                    {region.cursorTextLabel, region.cursorTextStringId}};
+                     {region.tooltipLabel, region.tooltipStringId},
+                     {region.cursorTextLabel, region.cursorTextStringId}};
     for (Slot& slot : labels) {
         if (load)
             slot.label = renderer->AcquireLabel(slot.stringId);

@@ -117,7 +117,7 @@ public:
 
     // Written directly by the owning wheel.
     CursorID menuCursor = CursorArrow;
-    bool clearOutside = false;  // welcome mode
+    bool clearOutside = false; // welcome mode
     ResourceIcon2D* clearOutsideImage = nullptr;
     bool sizeFixed = true;
 
@@ -135,7 +135,7 @@ private:
     bool SetMap(std::unique_ptr<PixelIcon2D>& slot, TextureID texture);
     static bool FlagOn(const bool* flag) { return flag == nullptr || *flag; }
 
-    PixelIcon2D* regionMap = nullptr;  // primaryImage or alternateImage
+    PixelIcon2D* regionMap = nullptr; // primaryImage or alternateImage
     std::unique_ptr<PixelIcon2D> primaryImage;
     std::unique_ptr<PixelIcon2D> alternateImage;
     // What the region records brought; the records only point at them.

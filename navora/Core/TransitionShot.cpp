@@ -26,8 +26,8 @@ bool TransitionShot::Update(double dt, CameraParameters& camera)
     const Vector3 forward = ShotMath::Row(q, 0);
 
     camera.target = ShotMath::Lerp(start.target, end.target, p);
-    camera.eye = camera.target - forward * ShotMath::Lerp((start.target - start.eye).Length(),
-                                                          (end.target - end.eye).Length(), p);
+    camera.eye = camera.target -
+                 forward * ShotMath::Lerp((start.target - start.eye).Length(), (end.target - end.eye).Length(), p);
     camera.up = ShotMath::Row(q, 1);
     camera.pivot = ShotMath::Lerp(start.pivot, end.pivot, p);
     camera.projection = end.projection;

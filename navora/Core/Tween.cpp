@@ -7,7 +7,10 @@
 namespace Navora {
 
 Tween::Tween(double startValue_, double endValue_, double duration_, int curve_)
-    : endValue(endValue_), startValue(startValue_), duration(duration_), curve(curve_)
+    : endValue(endValue_)
+    , startValue(startValue_)
+    , duration(duration_)
+    , curve(curve_)
 {
 }
 

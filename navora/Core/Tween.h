@@ -57,7 +57,7 @@ public:
     double elapsed = 0.0;
     bool running = false;
     Stopwatch clock;
-    int curve = 0;  // 1 sine ease-in-out, anything else linear
+    int curve = 0; // 1 sine ease-in-out, anything else linear
 };
 
 } // namespace Navora

@@ -113,8 +113,7 @@ bool TweenSequence::IsRunning()
 {
     if (tweens.empty())
         return false;
-    if (currentIndex >= 0 && currentIndex < static_cast<int>(tweens.size())
-        && tweens[currentIndex].IsRunning()) {
+    if (currentIndex >= 0 && currentIndex < static_cast<int>(tweens.size()) && tweens[currentIndex].IsRunning()) {
         playing = true;
         return true;
     }

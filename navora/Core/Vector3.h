@@ -38,10 +38,7 @@ struct Vector3 {
     bool operator==(const Vector3& o) const { return x == o.x && y == o.y && z == o.z; }
     // True when a component differs; a component that is not a number on
     // either side counts as equal, so a NaN alone never reports a change.
-    bool operator!=(const Vector3& o) const
-    {
-        return Differs(x, o.x) || Differs(y, o.y) || Differs(z, o.z);
-    }
+    bool operator!=(const Vector3& o) const { return Differs(x, o.x) || Differs(y, o.y) || Differs(z, o.z); }
 
     static double Dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
     double Dot(const Vector3& o) const { return Dot(*this, o); }
@@ -82,10 +79,7 @@ struct Vector3 {
     static Vector3 FromFloats(const float in[3]) { return Vector3(in[0], in[1], in[2]); }
 
 private:
-    static bool Differs(double a, double b)
-    {
-        return !std::isnan(a) && !std::isnan(b) && a != b;
-    }
+    static bool Differs(double a, double b) { return !std::isnan(a) && !std::isnan(b) && a != b; }
 };
 
 } // namespace Navora

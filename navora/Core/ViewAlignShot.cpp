@@ -49,12 +49,18 @@ void ViewAlignShot::Begin(CameraOperations* ops)
         up = params.customUp.Normalized();
         side = Vector3::Cross(front, up).Normalized();
     } else {
-        if (params.alongFront) D += front;
-        if (params.againstFront) D -= front;
-        if (params.alongUp) D += up;
-        if (params.againstUp) D -= up;
-        if (params.alongSide) D += side;
-        if (params.againstSide) D -= side;
+        if (params.alongFront)
+            D += front;
+        if (params.againstFront)
+            D -= front;
+        if (params.alongUp)
+            D += up;
+        if (params.againstUp)
+            D -= up;
+        if (params.alongSide)
+            D += side;
+        if (params.againstSide)
+            D -= side;
     }
 
     const Vector3 v = (start.target - start.eye).Normalized();

@@ -327,19 +327,14 @@ Box2 ViewManager::GetCubeDockBox()
         box.centre = Vector2(w - cw / 2, top - ch / 2);
         break;
     }
-    case 1:
-        box.centre = Vector2(w - cw / 2, ch / 2);
-        break;
+    case 1: box.centre = Vector2(w - cw / 2, ch / 2); break;
     case 2: {
         const int top = cornerReserved ? h - cornerHeight : h;
         box.centre = Vector2(cw / 2, top - ch / 2);
         break;
     }
-    case 3:
-        box.centre = Vector2(cw / 2, ch / 2);
-        break;
-    default:
-        break;
+    case 3: box.centre = Vector2(cw / 2, ch / 2); break;
+    default: break;
     }
     return box;
 }
@@ -386,8 +381,7 @@ void ViewManager::DockNavigationBar()
         t->SetMaximumSize(w, std::max(height, 0));
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -437,8 +431,7 @@ void ViewManager::UpdateLayout()
             else if (top && w - topWidth < s)
                 offset = -topHeight;
             break;
-        default:
-            break;
+        default: break;
         }
         p.offsetY = offset;
     }
@@ -496,8 +489,8 @@ void ViewManager::UpdateLayout()
             else if (p.screenLocation == 1)
                 width = w - m;
         }
-        if (navigationBar && navigationBar->IsVisible() && navigationBar->GetToolbar()
-            && navigationBar->GetToolbar()->layoutMode == Toolbar::LayoutBottom)
+        if (navigationBar && navigationBar->IsVisible() && navigationBar->GetToolbar() &&
+            navigationBar->GetToolbar()->layoutMode == Toolbar::LayoutBottom)
             originY = ToolbarHeight(*navigationBar->GetToolbar());
         storyboard->SetPosition(originX, originY);
         storyboard->SetViewSize(width, h);
@@ -850,7 +843,7 @@ bool ViewManager::LevelCamera()
     if (1.0 - std::fabs(d.Dot(w)) > kZeroThreshold)
         level = Vector3::Cross(w, Vector3::Cross(d, w)).Normalized();
     else
-        level = u;  // straight up or down: the old up is where the view pointed
+        level = u; // straight up or down: the old up is where the view pointed
     TransitionShotParameters p;
     p.destination = c;
     p.destination.target = c.eye + level * view.Length();
@@ -882,8 +875,8 @@ const std::wstring& ViewManager::GetToolTipText()
         if (t->IsVisible() && t->insideStrip && !t->GetHoverButtonName().empty())
             return t->GetHoverButtonName();
     }
-    if (navigationBar && navigationBar->IsVisible() && navigationBar->IsPointerInStrip()
-        && !navigationBar->GetCurrentButtonName().empty())
+    if (navigationBar && navigationBar->IsVisible() && navigationBar->IsPointerInStrip() &&
+        !navigationBar->GetCurrentButtonName().empty())
         return navigationBar->GetCurrentButtonName();
     if (StripVisible() && storyboard->IsHovered() && !storyboard->GetTooltipText().empty())
         return storyboard->GetTooltipText();

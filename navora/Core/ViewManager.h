@@ -256,7 +256,7 @@ protected:
     bool presentationMode = false;
     bool playbackLock = false;
     std::wstring emptyText;
-    std::wstring cubeToolTip;  // the cube's text as last asked for
+    std::wstring cubeToolTip; // the cube's text as last asked for
 };
 
 } // namespace Navora

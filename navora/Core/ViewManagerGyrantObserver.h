@@ -18,8 +18,8 @@ public:
     Gyrant* GetGyrant() const { return cube; }
 
 private:
-    Gyrant* cube;          // not owned
-    ViewManager* manager;  // not owned; owns this observer
+    Gyrant* cube;         // not owned
+    ViewManager* manager; // not owned; owns this observer
 };
 
 } // namespace Navora

@@ -17,7 +17,7 @@ public:
     void OnWheelClosed() override;
 
 private:
-    ViewManager* manager;  // not owned; owns this observer
+    ViewManager* manager; // not owned; owns this observer
 };
 
 } // namespace Navora

@@ -332,8 +332,7 @@ bool ViewManager::OnMouseWheel(int x, int y, int delta)
     if (wheelZoomActive && !presentationMode) {
         if (wheelZoomTool && wheelZoomTool->OnMouseWheel(x, y, delta))
             return true;
-    } else if (!orbitActive && !panActive && CanWheelNavigate() && !presentationMode && !Interacting()
-               && !leftDown) {
+    } else if (!orbitActive && !panActive && CanWheelNavigate() && !presentationMode && !Interacting() && !leftDown) {
         if (BeginWheelZoom())
             return true;
     }

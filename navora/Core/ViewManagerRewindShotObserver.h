@@ -17,7 +17,7 @@ public:
     RewindHistory* GetRewindHistory() const { return history; }
 
 private:
-    RewindHistory* history;  // not owned; may be null
+    RewindHistory* history; // not owned; may be null
 };
 
 } // namespace Navora

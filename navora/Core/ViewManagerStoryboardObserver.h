@@ -14,7 +14,8 @@ class ViewManager;
 class PVNAVORAUI_EXPORT ViewManagerStoryboardObserver : public StoryboardObserver {
 public:
     ViewManagerStoryboardObserver(Storyboard* storyboard, ViewManager* manager)
-        : storyboard(storyboard), manager(manager)
+        : storyboard(storyboard)
+        , manager(manager)
     {
     }
     void OnShown(int mode) override;
@@ -29,8 +30,8 @@ public:
     Storyboard* GetStoryboard() const { return storyboard; }
 
 private:
-    Storyboard* storyboard;  // not owned
-    ViewManager* manager;    // not owned; owns this observer
+    Storyboard* storyboard; // not owned
+    ViewManager* manager;   // not owned; owns this observer
 };
 
 } // namespace Navora

@@ -31,7 +31,9 @@ constexpr double kSpeedRampSeconds = 0.5;
 } // namespace
 
 WalkRegionListener::WalkRegionListener(TrackMenu* menu, Helmring* wheel)
-    : RegionListener(menu), wheel(wheel), tool(std::make_unique<WalkTool>())
+    : RegionListener(menu)
+    , wheel(wheel)
+    , tool(std::make_unique<WalkTool>())
 {
 }
 
@@ -63,7 +65,7 @@ void WalkRegionListener::OnMouseUp(int x, int y)
 {
     RegionListener::OnMouseUp(x, y);
     if (savedSpeedFactor >= 0.0)
-        OnKeyUp(KeyPlus);  // ends the boost while the tool is still active
+        OnKeyUp(KeyPlus); // ends the boost while the tool is still active
     tool->OnLeftButtonUp(x, y);
     if (menu)
         menu->SetVisible(true);
@@ -83,7 +85,7 @@ void WalkRegionListener::OnKeyDown(int key)
     } else if (key == KeyPlus && tool->active && wheel) {
         if (savedSpeedFactor < 0.0)
             savedSpeedFactor = wheel->GetParameters().speedFactor;
-        wheel->IncreaseWalkSpeed();  // once more per repeated key-down
+        wheel->IncreaseWalkSpeed(); // once more per repeated key-down
     }
 }
 
@@ -177,9 +179,8 @@ void WalkRegionListener::SetResourcesLoaded(bool load)
         Icon2D*& label;
         int id;
     };
-    Slot labels[] = {{tool->walkLabel, StrHudWalk},
-                    {tool->walkWarningLabel, StrHudWalkWarn},
-                    {tool->upDownLabel, StrHudWalkUpDown}};
+    Slot labels[] = {
+        {tool->walkLabel, StrHudWalk}, {tool->walkWarningLabel, StrHudWalkWarn}, {tool->upDownLabel, StrHudWalkUpDown}};
     for (Slot& slot : labels) {
         if (load) {
             slot.label = renderer->AcquireLabel(slot.id);

@@ -35,12 +35,12 @@ public:
     void UpdateHudMessage();
     void FadeHudMessage(Icon2D* label, double from, double to);
 
-    Helmring* wheel;  // not owned
+    Helmring* wheel; // not owned
     std::unique_ptr<WalkTool> tool;
     bool warpPending = false;
     int warpX = 0;
     int warpY = 0;
-    double savedSpeedFactor = -1.0;  // -1: no plus-key boost runs
+    double savedSpeedFactor = -1.0; // -1: no plus-key boost runs
     bool walkMessageDue = true;
     bool walkMessageShown = true;
     bool upDownMessageDue = true;

@@ -19,7 +19,7 @@ public:
 
     double startOrthoWidth = 0.0;
     double startOrthoHeight = 0.0;
-    int zoomAxis = 0;  // 0 undecided, 1 horizontal, 2 vertical
+    int zoomAxis = 0; // 0 undecided, 1 horizontal, 2 vertical
     int zoomReference = 0;
 };
 

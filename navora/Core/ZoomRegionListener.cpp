@@ -13,10 +13,16 @@
 
 namespace Navora {
 
-ZoomRegionListener::ZoomRegionListener(TrackMenu* menu, Helmring* wheel, int pivotLabelId, int maxInId,
-                                       int maxOutId, bool limitAtTarget, bool rectAllowed)
-    : RegionListener(menu), wheel(wheel), zoomTool(std::make_unique<ZoomTool>()), rectTool(std::make_unique<RectZoomTool>()),
-      pivotLabelId(pivotLabelId), maxInId(maxInId), maxOutId(maxOutId), rectAllowed(rectAllowed)
+ZoomRegionListener::ZoomRegionListener(TrackMenu* menu, Helmring* wheel, int pivotLabelId, int maxInId, int maxOutId,
+                                       bool limitAtTarget, bool rectAllowed)
+    : RegionListener(menu)
+    , wheel(wheel)
+    , zoomTool(std::make_unique<ZoomTool>())
+    , rectTool(std::make_unique<RectZoomTool>())
+    , pivotLabelId(pivotLabelId)
+    , maxInId(maxInId)
+    , maxOutId(maxOutId)
+    , rectAllowed(rectAllowed)
 {
     zoomTool->pivotBall = wheel ? wheel->GetPivotBall() : nullptr;
     zoomTool->zoomLimits = limitAtTarget;
@@ -106,7 +112,7 @@ void ZoomRegionListener::OnMouseUp(int x, int y)
 {
     RegionListener::OnMouseUp(x, y);
     if (ToolsAnimating())
-        return;  // Render shows the menu once the flight is over
+        return; // Render shows the menu once the flight is over
     if (mode == 0) {
         zoomTool->OnLeftButtonUp(x, y);
         zoomTool->maxInLabel = nullptr;

@@ -35,14 +35,14 @@ public:
     bool ToolsAnimating() const;
     bool ToolsIdle() const;
 
-    Helmring* wheel;        // not owned
+    Helmring* wheel; // not owned
     std::unique_ptr<ZoomTool> zoomTool;
     std::unique_ptr<RectZoomTool> rectTool;
     int pivotLabelId;
     int maxInId;
     int maxOutId;
     bool rectAllowed;
-    int mode = 0;  // 0 zoom, 1 zoom to a rectangle
+    int mode = 0; // 0 zoom, 1 zoom to a rectangle
     Icon2D* maxInLabel = nullptr;
     Icon2D* maxOutLabel = nullptr;
     Icon2D* zoomCursorLabel = nullptr;

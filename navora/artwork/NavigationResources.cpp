@@ -164,8 +164,9 @@ void Eye(QPainter& p, const QRectF& r)
 void Pointer(QPainter& p, const QRectF& r)
 {
     QPolygonF t;
-    t << QPointF(r.left() + 6, r.top() + 4) << QPointF(r.left() + 6, r.top() + 26) << QPointF(r.left() + 12, r.top() + 20)
-      << QPointF(r.left() + 17, r.top() + 29) << QPointF(r.left() + 21, r.top() + 27) << QPointF(r.left() + 16, r.top() + 18)
+    t << QPointF(r.left() + 6, r.top() + 4) << QPointF(r.left() + 6, r.top() + 26)
+      << QPointF(r.left() + 12, r.top() + 20) << QPointF(r.left() + 17, r.top() + 29)
+      << QPointF(r.left() + 21, r.top() + 27) << QPointF(r.left() + 16, r.top() + 18)
       << QPointF(r.left() + 23, r.top() + 18);
     p.drawPolygon(t);
 }
@@ -377,16 +378,16 @@ std::vector<Picture> TexturePictures()
     const auto noLoop = [](QPainter& p, const QRectF& r) { LoopArrow(p, r, true); };
     const auto stop = [](QPainter& p, const QRectF& r) { Square(p, r); };
     const Glyph twoStates[] = {
-        {"shot-target", target},         {"shot-target-highlight", target},
-        {"shot-pause", pause},           {"shot-pause-highlight", pause},
-        {"shot-edit", edit},             {"shot-edit-hover", edit},
-        {"shot-play", play},             {"shot-play-highlight", play},
-        {"sequence-target", target},     {"sequence-target-highlight", target},
-        {"sequence-pause", pause},       {"sequence-pause-highlight", pause},
-        {"sequence-play", play},         {"sequence-play-highlight", play},
-        {"sequence-record", record},     {"sequence-record-highlight", record},
-        {"recordButton", record},        {"recordButtonHighlight", record},
-        {"importButton", import},        {"importButtonHighlight", import},
+        {"shot-target", target},     {"shot-target-highlight", target},
+        {"shot-pause", pause},       {"shot-pause-highlight", pause},
+        {"shot-edit", edit},         {"shot-edit-hover", edit},
+        {"shot-play", play},         {"shot-play-highlight", play},
+        {"sequence-target", target}, {"sequence-target-highlight", target},
+        {"sequence-pause", pause},   {"sequence-pause-highlight", pause},
+        {"sequence-play", play},     {"sequence-play-highlight", play},
+        {"sequence-record", record}, {"sequence-record-highlight", record},
+        {"recordButton", record},    {"recordButtonHighlight", record},
+        {"importButton", import},    {"importButtonHighlight", import},
     };
     int index = 0;
     for (const Glyph& g : twoStates)
@@ -400,7 +401,10 @@ std::vector<Picture> TexturePictures()
     for (const Glyph& g : threeStates)
         add(g.name, 32, 32, StateButton(index++ % 3, g.draw));
     const Glyph loops[] = {
-        {"shotUiLoop", loop}, {"shotUiLoopHighlight", loop}, {"shotUiNoLoop", noLoop}, {"shotUiNoLoopHighlight", noLoop},
+        {"shotUiLoop", loop},
+        {"shotUiLoopHighlight", loop},
+        {"shotUiNoLoop", noLoop},
+        {"shotUiNoLoopHighlight", noLoop},
     };
     index = 0;
     for (const Glyph& g : loops)
@@ -415,16 +419,17 @@ std::vector<Picture> TexturePictures()
     // the frame's corners.
     add("NavBarClose", 32, 32, Button(close));
     add("NavBarCustomize", 32, 32, Button([](QPainter& p, const QRectF& r) {
-        p.setBrush(Qt::NoBrush);
-        Disc(p, r, 0.6);
-        p.setBrush(kDark);
-        Disc(p, r, 0.2);
-    }));
+            p.setBrush(Qt::NoBrush);
+            Disc(p, r, 0.6);
+            p.setBrush(kDark);
+            Disc(p, r, 0.2);
+        }));
     add("NavBarFlyout", 8, 8, [](QPainter& p, const QRectF& r) {
         p.setPen(Qt::NoPen);
         p.setBrush(kDark);
         QPolygonF t;
-        t << QPointF(r.left() + 1, r.top() + 2) << QPointF(r.right() - 1, r.top() + 2) << QPointF(r.center().x(), r.bottom() - 1);
+        t << QPointF(r.left() + 1, r.top() + 2) << QPointF(r.right() - 1, r.top() + 2)
+          << QPointF(r.center().x(), r.bottom() - 1);
         p.drawPolygon(t);
     });
     add("NavBarGripHorizontal", 8, 32, [](QPainter& p, const QRectF& r) {
@@ -453,62 +458,67 @@ std::vector<Picture> TexturePictures()
     add("NavBarFullNav", 32, 32, Button([](QPainter& p, const QRectF& r) { Wheel(p, r, false); }));
     add("NavBarMiniFullNav", 32, 32, Button([](QPainter& p, const QRectF& r) { Wheel(p, r, true); }));
     add("NavBarMiniObject", 32, 32, Button([](QPainter& p, const QRectF& r) {
-        Wheel(p, r, true);
-        p.setBrush(kBlue);
-        Disc(p, r, 0.12);
-    }));
+            Wheel(p, r, true);
+            p.setBrush(kBlue);
+            Disc(p, r, 0.12);
+        }));
     add("NavBarMiniBuilding", 32, 32, Button([](QPainter& p, const QRectF& r) {
-        Wheel(p, r, true);
-        p.setBrush(kOrange);
-        Disc(p, r, 0.12);
-    }));
+            Wheel(p, r, true);
+            p.setBrush(kOrange);
+            Disc(p, r, 0.12);
+        }));
     add("NavBarEasyObject", 32, 32, Button([](QPainter& p, const QRectF& r) {
-        Wheel(p, r, false);
-        p.setBrush(kBlue);
-        Disc(p, r, 0.2);
-    }));
+            Wheel(p, r, false);
+            p.setBrush(kBlue);
+            Disc(p, r, 0.2);
+        }));
     add("NavBarEasyBuilding", 32, 32, Button([](QPainter& p, const QRectF& r) {
-        Wheel(p, r, false);
-        p.setBrush(kOrange);
-        Disc(p, r, 0.2);
-    }));
+            Wheel(p, r, false);
+            p.setBrush(kOrange);
+            Disc(p, r, 0.2);
+        }));
     add("NavBar2DWheel", 32, 32, Button([](QPainter& p, const QRectF& r) {
-        Wheel(p, r, false);
-        p.setFont([] { QFont f; f.setPixelSize(8); f.setBold(true); return f; }());
-        p.drawText(r, Qt::AlignCenter, QStringLiteral("2D"));
-    }));
+            Wheel(p, r, false);
+            p.setFont([] {
+                QFont f;
+                f.setPixelSize(8);
+                f.setBold(true);
+                return f;
+            }());
+            p.drawText(r, Qt::AlignCenter, QStringLiteral("2D"));
+        }));
     add("NavBarLookAt", 32, 32, Button([](QPainter& p, const QRectF& r) { Eye(p, r); }));
     add("NavBarOrbit", 32, 32, Button([](QPainter& p, const QRectF& r) { LoopArrow(p, r, false); }));
     add("NavBarOrbitCon", 32, 32, Button([](QPainter& p, const QRectF& r) {
-        LoopArrow(p, r, false);
-        p.drawLine(QPointF(r.left() + 4, r.center().y()), QPointF(r.right() - 4, r.center().y()));
-    }));
+            LoopArrow(p, r, false);
+            p.drawLine(QPointF(r.left() + 4, r.center().y()), QPointF(r.right() - 4, r.center().y()));
+        }));
     add("NavBarPan", 32, 32, Button([](QPainter& p, const QRectF& r) {
-        p.setBrush(kDark);
-        for (auto d : {QPointF(1, 0), QPointF(-1, 0), QPointF(0, 1), QPointF(0, -1)})
-            Arrow(p, r, d.x(), d.y(), false);
-    }));
+            p.setBrush(kDark);
+            for (auto d : {QPointF(1, 0), QPointF(-1, 0), QPointF(0, 1), QPointF(0, -1)})
+                Arrow(p, r, d.x(), d.y(), false);
+        }));
     add("NavBarZoom", 32, 32, Button([](QPainter& p, const QRectF& r) { Magnifier(p, r); }));
     add("NavBarZoomWin", 32, 32, Button([](QPainter& p, const QRectF& r) {
-        Magnifier(p, r);
-        p.setPen(QPen(kDark, 1, Qt::DashLine));
-        p.drawRect(r.adjusted(3, 3, -3, -3));
-    }));
+            Magnifier(p, r);
+            p.setPen(QPen(kDark, 1, Qt::DashLine));
+            p.drawRect(r.adjusted(3, 3, -3, -3));
+        }));
     add("NavBarZoomSel", 32, 32, Button([](QPainter& p, const QRectF& r) {
-        Magnifier(p, r);
-        p.setBrush(kBlue);
-        p.drawRect(QRectF(r.left() + 4, r.bottom() - 10, 6, 6));
-    }));
+            Magnifier(p, r);
+            p.setBrush(kBlue);
+            p.drawRect(QRectF(r.left() + 4, r.bottom() - 10, 6, 6));
+        }));
     add("NavBarZoomAll", 32, 32, Button([](QPainter& p, const QRectF& r) {
-        Magnifier(p, r);
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(r.adjusted(2, 2, -2, -2));
-    }));
+            Magnifier(p, r);
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(r.adjusted(2, 2, -2, -2));
+        }));
     add("NavBarReelcast", 32, 32, Button([](QPainter& p, const QRectF& r) {
-        p.drawRect(r.adjusted(4, 8, -4, -8));
-        p.setBrush(kDark);
-        Triangle(p, r.adjusted(6, 6, -6, -6));
-    }));
+            p.drawRect(r.adjusted(4, 8, -4, -8));
+            p.setBrush(kDark);
+            Triangle(p, r.adjusted(6, 6, -6, -6));
+        }));
     add("NavBarCornerTL", 8, 8, Corner(false, false, false));
     add("NavBarCornerTR", 8, 8, Corner(true, false, false));
     add("NavBarCornerBL", 8, 8, Corner(false, true, false));
@@ -518,19 +528,24 @@ std::vector<Picture> TexturePictures()
     add("NavBarCornerBLS", 8, 8, Corner(false, true, true));
     add("NavBarCornerBRS", 8, 8, Corner(true, true, true));
     add("NavBar2D", 32, 32, Button([](QPainter& p, const QRectF& r) {
-        p.setFont([] { QFont f; f.setPixelSize(12); f.setBold(true); return f; }());
-        p.drawText(r, Qt::AlignCenter, QStringLiteral("2D"));
-    }));
+            p.setFont([] {
+                QFont f;
+                f.setPixelSize(12);
+                f.setBold(true);
+                return f;
+            }());
+            p.drawText(r, Qt::AlignCenter, QStringLiteral("2D"));
+        }));
     add("NavBarCenter", 32, 32, Button([](QPainter& p, const QRectF& r) { Crosshair(p, r); }));
     add("NavBarFly", 32, 32, Button([](QPainter& p, const QRectF& r) {
-        p.setBrush(kDark);
-        Arrow(p, r, 1, -1, true);
-    }));
+            p.setBrush(kDark);
+            Arrow(p, r, 1, -1, true);
+        }));
     add("NavBarObject", 32, 32, Button([](QPainter& p, const QRectF& r) { Cube(p, r); }));
     add("NavBarWalk", 32, 32, Button([](QPainter& p, const QRectF& r) {
-        p.setBrush(kDark);
-        Arrow(p, r, 0, -1, false);
-    }));
+            p.setBrush(kDark);
+            Arrow(p, r, 0, -1, false);
+        }));
     return out;
 }
 
@@ -554,35 +569,34 @@ std::vector<Picture> CursorPictures()
     add(1, CursorGlyph([](QPainter& p, const QRectF& r) { LoopArrow(p, r, false); }));
     add(2, CursorGlyph([](QPainter& p, const QRectF& r) { Magnifier(p, r); }));
     add(3, CursorGlyph([](QPainter& p, const QRectF& r) {
-        for (auto d : {QPointF(1, 0), QPointF(-1, 0), QPointF(0, 1), QPointF(0, -1)})
-            Arrow(p, r, d.x(), d.y(), false);
-    }));
+            for (auto d : {QPointF(1, 0), QPointF(-1, 0), QPointF(0, 1), QPointF(0, -1)})
+                Arrow(p, r, d.x(), d.y(), false);
+        }));
     add(4, CursorGlyph([](QPainter& p, const QRectF& r) { Eye(p, r); }));
     add(5, CursorGlyph([](QPainter& p, const QRectF& r) {
-        Pointer(p, r);
-        Disc(p, QRectF(r.right() - 12, r.bottom() - 12, 10, 10), 0.8);
-    }));
+            Pointer(p, r);
+            Disc(p, QRectF(r.right() - 12, r.bottom() - 12, 10, 10), 0.8);
+        }));
     add(6, CursorGlyph([](QPainter& p, const QRectF& r) {
-        p.setBrush(Qt::NoBrush);
-        Disc(p, r, 0.5);
-    }));
+            p.setBrush(Qt::NoBrush);
+            Disc(p, r, 0.5);
+        }));
     // Walk directions 7 to 14 and their fast forms 15 to 22: forward, back,
     // right, left, then the diagonals (screen up is forward).
-    const QPointF directions[8] = {QPointF(0, -1), QPointF(0, 1),  QPointF(1, 0),  QPointF(-1, 0),
+    const QPointF directions[8] = {QPointF(0, -1), QPointF(0, 1),   QPointF(1, 0), QPointF(-1, 0),
                                    QPointF(1, -1), QPointF(-1, -1), QPointF(1, 1), QPointF(-1, 1)};
     for (int fast = 0; fast < 2; ++fast) {
         for (int i = 0; i < 8; ++i) {
             const QPointF d = directions[i];
-            add(7 + 8 * fast + i, CursorGlyph([d, fast](QPainter& p, const QRectF& r) {
-                Arrow(p, r, d.x(), d.y(), fast != 0);
-            }));
+            add(7 + 8 * fast + i,
+                CursorGlyph([d, fast](QPainter& p, const QRectF& r) { Arrow(p, r, d.x(), d.y(), fast != 0); }));
         }
     }
     add(23, CursorGlyph([](QPainter& p, const QRectF& r) {
-        p.setBrush(Qt::NoBrush);
-        Disc(p, r, 0.7);
-        p.drawLine(r.topLeft() + QPointF(9, 9), r.bottomRight() - QPointF(9, 9));
-    }));
+            p.setBrush(Qt::NoBrush);
+            Disc(p, r, 0.7);
+            p.drawLine(r.topLeft() + QPointF(9, 9), r.bottomRight() - QPointF(9, 9));
+        }));
     add(24, CursorGlyph([](QPainter& p, const QRectF& r) { Pointer(p, r); }));
     return out;
 }
@@ -601,23 +615,22 @@ struct RichTooltip {
 
 const RichTooltip kRichTooltips[] = {
     {"GYRANT", "Gyrant", "Shows the orientation cube.",
-     "Click a face, edge or corner of the cube to look at the model from there; drag the cube to orbit.",
-     "gyrant.png", true, false},
+     "Click a face, edge or corner of the cube to look at the model from there; drag the cube to orbit.", "gyrant.png",
+     true, false},
     {"FULLNAVWHEEL", "Full Navigation Wheel", "Shows the full navigation wheel.",
      "The wheel follows the cursor and offers orbit, zoom, pan, look, walk, up/down, center and rewind.",
      "fullnavwheel.png", false, false},
     {"MINIFULLNAVWHEEL", "Mini Full Navigation Wheel", "Shows the mini full navigation wheel.",
-     "A small wheel around the cursor with the tools of the full navigation wheel.", "minifullnavwheel.png",
-     false, true},
+     "A small wheel around the cursor with the tools of the full navigation wheel.", "minifullnavwheel.png", false,
+     true},
     {"MINIVIEWOBJECT", "Mini View Object Wheel", "Shows the mini view object wheel.",
-     "A small wheel around the cursor to orbit, zoom, pan and rewind around an object.", "miniviewobject.png",
-     false, true},
+     "A small wheel around the cursor to orbit, zoom, pan and rewind around an object.", "miniviewobject.png", false,
+     true},
     {"MINITOURBUILDING", "Mini Tour Building Wheel", "Shows the mini tour building wheel.",
      "A small wheel around the cursor to walk, look, move up or down and rewind inside a building.",
      "minitourbuilding.png", false, true},
     {"VIEWOBJECT", "View Object Wheel", "Shows the view object wheel.",
-     "Orbit, zoom and center on an object, and rewind through your movement history.", "viewobject.png", false,
-     false},
+     "Orbit, zoom and center on an object, and rewind through your movement history.", "viewobject.png", false, false},
     {"TOURBUILDING", "Tour Building Wheel", "Shows the tour building wheel.",
      "Move forward, look around and change height while you tour a building.", "tourbuilding.png", false, false},
     {"2DWHEEL", "2D Wheel", "Shows the 2D navigation wheel.",
@@ -728,8 +741,8 @@ int main(int argc, char** argv)
         tips.emplace_back(id + QStringLiteral(":EXPANDED_TEXT"), Escaped(t.expanded));
         tips.emplace_back(id + QStringLiteral(":EXPANDED_IMAGE"), QString::fromLatin1(t.picture));
     }
-    if (!WriteTs(root.filePath(QStringLiteral("Navora.ts")), QStringLiteral("Navora"), strings)
-        || !WriteTs(root.filePath(QStringLiteral("NavoraTooltips.ts")), QStringLiteral("NavoraTooltips"), tips)) {
+    if (!WriteTs(root.filePath(QStringLiteral("Navora.ts")), QStringLiteral("Navora"), strings) ||
+        !WriteTs(root.filePath(QStringLiteral("NavoraTooltips.ts")), QStringLiteral("NavoraTooltips"), tips)) {
         std::fprintf(stderr, "navora_resources: cannot write the translation sources\n");
         return 1;
     }

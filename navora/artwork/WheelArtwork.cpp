@@ -43,17 +43,16 @@ const Key kBlack{0, 0, 0};
 // pixel of the image.
 struct Shape {
     enum Kind { Disc, Sector, Rect } kind;
-    double a, b, c, d;  // Disc: x, y, radius. Sector: inner, outer radius, from, to degrees. Rect: x0, y0, x1, y1.
+    double a, b, c, d; // Disc: x, y, radius. Sector: inner, outer radius, from, to degrees. Rect: x0, y0, x1, y1.
     Key key;
-    const char* highlight;  // picture with this shape lit; null: none
-    const char* word;       // lettering on the words picture; null: none
+    const char* highlight; // picture with this shape lit; null: none
+    const char* word;      // lettering on the words picture; null: none
 };
 
 Shape DiscAt(double x, double y, double r, Key k, const char* hi = nullptr, const char* word = nullptr)
 {
     return Shape{Shape::Disc, x, y, r, 0, k, hi, word};
 }
-
 
 Shape RectOf(double x0, double y0, double x1, double y1, Key k, const char* hi = nullptr, const char* word = nullptr)
 {
@@ -64,9 +63,7 @@ QPainterPath PathOf(const Shape& s)
 {
     QPainterPath path;
     switch (s.kind) {
-    case Shape::Disc:
-        path.addEllipse(QPointF(s.a, s.b), s.c, s.c);
-        break;
+    case Shape::Disc: path.addEllipse(QPointF(s.a, s.b), s.c, s.c); break;
     case Shape::Sector: {
         // Angles counter-clockwise from +x in wheel units (y up). Qt counts
         // its arc angles counter-clockwise with y down, so they are negated.
@@ -77,9 +74,7 @@ QPainterPath PathOf(const Shape& s)
         path.closeSubpath();
         break;
     }
-    case Shape::Rect:
-        path.addRect(QRectF(QPointF(s.a, s.b), QPointF(s.c, s.d)));
-        break;
+    case Shape::Rect: path.addRect(QRectF(QPointF(s.a, s.b), QPointF(s.c, s.d))); break;
     }
     return path;
 }
@@ -88,25 +83,23 @@ QPainterPath PathOf(const Shape& s)
 QPointF LabelPoint(const Shape& s)
 {
     switch (s.kind) {
-    case Shape::Disc:
-        return QPointF(s.a, s.b);
+    case Shape::Disc: return QPointF(s.a, s.b);
     case Shape::Sector: {
         const double mid = (s.c + s.d) / 2.0 * M_PI / 180.0;
         const double r = (s.a + s.b) / 2.0;
         return QPointF(r * std::cos(mid), r * std::sin(mid));
     }
-    case Shape::Rect:
-        return QPointF((s.a + s.c) / 2.0, (s.b + s.d) / 2.0);
+    case Shape::Rect: return QPointF((s.a + s.c) / 2.0, (s.b + s.d) / 2.0);
     }
     return QPointF();
 }
 
 struct Wheel {
-    int size;                 // image width and height
-    const char* regions;      // the region map
-    const char* disabled;     // the wheel with nothing lit
-    const char* words;        // lettering; null for the mini wheels
-    std::vector<Shape> shapes;  // painted in order, later over earlier
+    int size;                  // image width and height
+    const char* regions;       // the region map
+    const char* disabled;      // the wheel with nothing lit
+    const char* words;         // lettering; null for the mini wheels
+    std::vector<Shape> shapes; // painted in order, later over earlier
 };
 
 // Three sectors of a ring with black gaps between them, starting at `from`.
@@ -139,8 +132,8 @@ void Append(std::vector<Shape>& to, const std::vector<Shape>& more)
 
 // The large wheels: a black disc carrying the regions, with the close and
 // menu buttons on black rims at the upper and lower right.
-Wheel Large(const char* regions, const char* disabled, const char* words, Key close, const char* closeHi,
-            Key menu, const char* menuHi, const std::vector<Shape>& inner)
+Wheel Large(const char* regions, const char* disabled, const char* words, Key close, const char* closeHi, Key menu,
+            const char* menuHi, const std::vector<Shape>& inner)
 {
     Wheel w{128, regions, disabled, words, {}};
     w.shapes.push_back(DiscAt(0, 0, 62, kBlack));
@@ -170,14 +163,13 @@ std::vector<Wheel> Wheels()
     const Key magenta{1, 0, 1}, purple{0.5, 0, 0.5};
     std::vector<Wheel> wheels;
 
-    std::vector<Shape> inner = Ring(24, 60, 30,
-                                    {Part(green, "EHRZ", "ZOOM"), Part(yellow, "EHRR", "REWIND"),
-                                     Part(red, "EHRO", "ORBIT")});
+    std::vector<Shape> inner =
+        Ring(24, 60, 30, {Part(green, "EHRZ", "ZOOM"), Part(yellow, "EHRR", "REWIND"), Part(red, "EHRO", "ORBIT")});
     inner.push_back(DiscAt(0, 0, 21, blue, "EHRC", "CENTER"));
     wheels.push_back(Large("EHRRegions", "EHRDisabled", "EHRWords", cyan, "EHRX", darkGreen, "EHRM", inner));
 
-    inner = Ring(24, 60, 30,
-                 {Part(red, "IHRL", "LOOK"), Part(blue, "IHRR", "REWIND"), Part(yellow, "IHRH", "UP/DOWN")});
+    inner =
+        Ring(24, 60, 30, {Part(red, "IHRL", "LOOK"), Part(blue, "IHRR", "REWIND"), Part(yellow, "IHRH", "UP/DOWN")});
     inner.push_back(DiscAt(0, 0, 21, green, "IHRF", "FORWARD"));
     wheels.push_back(Large("IHRRegions", "IHRDisabled", "IHRWords", cyan, "IHRX", darkGreen, "IHRM", inner));
 
@@ -185,8 +177,7 @@ std::vector<Wheel> Wheels()
                  {Part(yellow, "FHRZ", "ZOOM"), Part(red, "FHRR", "REWIND"), Part(green, "FHRP", "PAN"),
                   Part(blue, "FHRO", "ORBIT")});
     Append(inner, Ring(21, 38, 30,
-                       {Part(grey, "FHRC", "CENTER"), Part(darkBlue, "FHRL", "LOOK"),
-                        Part(darkRed, "FHRW", "WALK")}));
+                       {Part(grey, "FHRC", "CENTER"), Part(darkBlue, "FHRL", "LOOK"), Part(darkRed, "FHRW", "WALK")}));
     inner.push_back(DiscAt(0, 0, 18, darkGreen, "FHRH", "UP"));
     wheels.push_back(Large("FHRRegions", "FHRDisabled", "FHRWords", cyan, "FHRX", purple, "FHRM", inner));
 
@@ -284,9 +275,9 @@ QImage Words(const Wheel& w)
 // holds a title strip, the choice tiles and the link to the other variant.
 struct Welcome {
     const char* regions;
-    std::vector<Shape> shapes;          // in image pixels, y up from the lower left
-    std::vector<const char*> pictures;  // collapsed, default, then one per tile
-    std::vector<const char*> titles;    // tile captions
+    std::vector<Shape> shapes;         // in image pixels, y up from the lower left
+    std::vector<const char*> pictures; // collapsed, default, then one per tile
+    std::vector<const char*> titles;   // tile captions
 };
 
 std::vector<Welcome> Welcomes()
@@ -304,7 +295,7 @@ std::vector<Welcome> Welcomes()
         RectOf(300, 72, 488, 240, Key{0, 0, 1}, "familiarw3d_largewheel", "Large Wheel"),
         RectOf(104, 46, 488, 66, toNew, nullptr, "New to 3D?"),
     };
-    familiar.pictures = {"familiarw3d_wheelonly", "familiarw3d_default", "familiarw3d_viewobject",
+    familiar.pictures = {"familiarw3d_wheelonly",    "familiarw3d_default", "familiarw3d_viewobject",
                          "familiarw3d_tourbuilding", "familiarw3d_fullnav", "familiarw3d_largewheel"};
     out.push_back(familiar);
 
@@ -441,12 +432,12 @@ std::vector<CubeImage> CubeImages()
         out.push_back({"GYedge", edge});
     }
     out.push_back({"GYshadow", Icon(128, [](QPainter& p, int s) {
-        QRadialGradient g(s / 2.0, s / 2.0, s / 2.0);
-        g.setColorAt(0.0, QColor(0, 0, 0, 255));
-        g.setColorAt(0.55, QColor(0, 0, 0, 160));
-        g.setColorAt(1.0, QColor(0, 0, 0, 0));
-        p.fillRect(0, 0, s, s, g);
-    })});
+                       QRadialGradient g(s / 2.0, s / 2.0, s / 2.0);
+                       g.setColorAt(0.0, QColor(0, 0, 0, 255));
+                       g.setColorAt(0.55, QColor(0, 0, 0, 160));
+                       g.setColorAt(1.0, QColor(0, 0, 0, 0));
+                       p.fillRect(0, 0, s, s, g);
+                   })});
     auto ring = [](QColor color) {
         return Icon(256, [color](QPainter& p, int s) {
             p.setPen(QPen(color, s * 0.06));

@@ -156,8 +156,7 @@ CONFLUX_EXPORT int CfxXml_getDoubleAttribute(CfxHandle id, const char* name, dou
 CONFLUX_EXPORT int CfxXml_setDoubleAttribute(CfxHandle id, const char* name, double value);
 // The document as NUL-terminated UTF-8 text in memory that allocate(userData,
 // size) returns: indent 0 compact (the form sent over a link), 1 indented.
-CONFLUX_EXPORT int CfxXml_copyDocumentToString(CfxHandle id, int indent,
-                                               CfxXml_AllocateFn allocate, void* userData);
+CONFLUX_EXPORT int CfxXml_copyDocumentToString(CfxHandle id, int indent, CfxXml_AllocateFn allocate, void* userData);
 
 // ---- Trace ---------------------------------------------------------------
 
@@ -170,8 +169,7 @@ CONFLUX_EXPORT CfxTraceLevel CfxTrace_registerLevel(const char* name, const char
 CONFLUX_EXPORT int CfxTrace_isEnabled(CfxTraceLevel level);
 // Writes the entry of a scope when the level is on and returns its token;
 // null when the level is off.
-CONFLUX_EXPORT CfxTraceToken CfxTrace_entering(CfxTraceLevel level, const char* function,
-                                               const char* file, int line);
+CONFLUX_EXPORT CfxTraceToken CfxTrace_entering(CfxTraceLevel level, const char* function, const char* file, int line);
 // Ends a scope; a null token does nothing.
 CONFLUX_EXPORT void CfxTrace_exiting(CfxTraceToken token);
 CONFLUX_EXPORT void CfxTrace_print(const char* file, int line, const char* text);

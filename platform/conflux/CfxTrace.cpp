@@ -46,8 +46,10 @@ void readVariable() {
     auto end = text.find_first_of(",; ", start);
     if (end == std::string::npos) end = text.size();
     std::string name = text.substr(start, end - start);
-    if (name == "all" || name == "*") g_all = true;
-    else if (!name.empty()) g_names.insert(name);
+    if (name == "all" || name == "*")
+      g_all = true;
+    else if (!name.empty())
+      g_names.insert(name);
     start = end + 1;
   }
   g_configured = true;
@@ -71,9 +73,7 @@ void writeLine(const std::string& line) {
   }
 }
 
-std::string where(const char* file, int line) {
-  return std::string(file ? file : "?") + ":" + std::to_string(line);
-}
+std::string where(const char* file, int line) { return std::string(file ? file : "?") + ":" + std::to_string(line); }
 
 } // namespace
 

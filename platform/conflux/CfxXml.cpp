@@ -35,23 +35,25 @@ struct Element {
   }
   void setAttribute(const char* key, std::string value) {
     for (auto& a : attributes)
-      if (a.first == key) { a.second = std::move(value); return; }
+      if (a.first == key) {
+        a.second = std::move(value);
+        return;
+      }
     attributes.emplace_back(key, std::move(value));
   }
   Element* child(const char* childName, int index) const {
     if (index < 0) return nullptr;
     for (const auto& c : children) {
-      if ((!childName || !*childName || c->name == childName) && index-- == 0)
-        return c.get();
+      if ((!childName || !*childName || c->name == childName) && index-- == 0) return c.get();
     }
     return nullptr;
   }
 };
 
 struct Document {
-  Element top;              // the document itself: no name, at most one child
+  Element top; // the document itself: no name, at most one child
   Element* cursor = &top;
-  std::string lastText;     // storage of the last text handed out
+  std::string lastText; // storage of the last text handed out
 };
 
 std::mutex g_documentsMutex;
@@ -85,29 +87,29 @@ std::unique_ptr<Document> parse(const char* text) {
   Element* current = &doc->top;
   while (!reader.atEnd()) {
     switch (reader.readNext()) {
-    case QXmlStreamReader::DTD:
-    case QXmlStreamReader::EntityReference:
-      return nullptr;
-    case QXmlStreamReader::StartElement: {
-      if (current == &doc->top && !doc->top.children.empty()) return nullptr;
-      auto e = std::make_unique<Element>();
-      e->name = toStd(reader.qualifiedName());
-      for (const auto& a : reader.attributes())
-        e->attributes.emplace_back(toStd(a.qualifiedName()), toStd(a.value()));
-      e->parent = current;
-      Element* raw = e.get();
-      current->children.push_back(std::move(e));
-      current = raw;
-      break;
-    }
-    case QXmlStreamReader::EndElement:
-      current = current->parent;
-      break;
-    case QXmlStreamReader::Characters:
-      if (current != &doc->top) current->text += toStd(reader.text());
-      break;
-    default:
-      break;
+      case QXmlStreamReader::DTD:
+      case QXmlStreamReader::EntityReference:
+        return nullptr;
+      case QXmlStreamReader::StartElement: {
+        if (current == &doc->top && !doc->top.children.empty()) return nullptr;
+        auto e = std::make_unique<Element>();
+        e->name = toStd(reader.qualifiedName());
+        for (const auto& a : reader.attributes())
+          e->attributes.emplace_back(toStd(a.qualifiedName()), toStd(a.value()));
+        e->parent = current;
+        Element* raw = e.get();
+        current->children.push_back(std::move(e));
+        current = raw;
+        break;
+      }
+      case QXmlStreamReader::EndElement:
+        current = current->parent;
+        break;
+      case QXmlStreamReader::Characters:
+        if (current != &doc->top) current->text += toStd(reader.text());
+        break;
+      default:
+        break;
     }
   }
   if (reader.hasError() || doc->top.children.size() != 1) return nullptr;
@@ -116,8 +118,7 @@ std::unique_ptr<Document> parse(const char* text) {
   while (!stack.empty()) {
     Element* e = stack.back();
     stack.pop_back();
-    if (!e->children.empty() && e->text.find_first_not_of(" \t\r\n") == std::string::npos)
-      e->text.clear();
+    if (!e->children.empty() && e->text.find_first_not_of(" \t\r\n") == std::string::npos) e->text.clear();
     for (auto& c : e->children) stack.push_back(c.get());
   }
   return doc;
@@ -267,8 +268,9 @@ int CfxXml_setDoubleAttribute(CfxHandle id, const char* name, double value) {
   // Shortest text that reads back to the same number, in the "C" locale.
   // Qt writes -0 as "0": the sign of zero is kept by hand.
   const bool negativeZero = value == 0.0 && std::signbit(value);
-  doc->cursor->setAttribute(name, negativeZero ? std::string("-0")
-                                               : QString::number(value, 'g', QLocale::FloatingPointShortest).toStdString());
+  doc->cursor->setAttribute(name, negativeZero
+                                      ? std::string("-0")
+                                      : QString::number(value, 'g', QLocale::FloatingPointShortest).toStdString());
   return 0;
 }
 

@@ -3,7 +3,6 @@
 #include "Hub.h"
 #include "Registry.h"
 
-
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -63,9 +62,9 @@ struct Link {
   int initiator = 0;
   std::string remoteName;
   int64_t pid = 0;
-  bool childReaped = false;           // a process we started has ended
-  int fd = -1;                        // the socket, once connected
-  bool connecting = false;            // start asked for; connecting to the peer
+  bool childReaped = false; // a process we started has ended
+  int fd = -1;              // the socket, once connected
+  bool connecting = false;  // start asked for; connecting to the peer
   QByteArray inbox, outbox;
   std::chrono::steady_clock::time_point deadline, nextAttempt;
   std::vector<std::pair<void*, CfxHub_MessageFn>> messageCallbacks;
@@ -92,7 +91,6 @@ std::string LinkHub::checkedSocketFolder() {
   if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0) return {};
   return folder;
 }
-
 
 void LinkHub::wake() {
   if (m_wake[1] >= 0) {
@@ -137,7 +135,7 @@ bool LinkHub::startServer() {
   std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) return false;
-  ::unlink(path.c_str());  // a socket left by an earlier process of this id
+  ::unlink(path.c_str()); // a socket left by an earlier process of this id
   if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::chmod(path.c_str(), 0600) != 0 ||
       ::listen(fd, 16) != 0) {
     ::close(fd);
@@ -233,17 +231,22 @@ void LinkHub::run() {
       Link& link = *it->second;
       bool ok = true;
       if (fds[i].revents & POLLOUT) {
-        const ssize_t n = ::send(link.fd, link.outbox.constData(), static_cast<size_t>(link.outbox.size()), MSG_NOSIGNAL);
-        if (n > 0) link.outbox.remove(0, static_cast<int>(n));
-        else if (n < 0 && errno != EAGAIN && errno != EINTR) ok = false;
+        const ssize_t n =
+            ::send(link.fd, link.outbox.constData(), static_cast<size_t>(link.outbox.size()), MSG_NOSIGNAL);
+        if (n > 0)
+          link.outbox.remove(0, static_cast<int>(n));
+        else if (n < 0 && errno != EAGAIN && errno != EINTR)
+          ok = false;
       }
       if (ok && (fds[i].revents & (POLLIN | POLLHUP | POLLERR))) ok = readFrames(owners[i], link);
       if (!ok) closeLink(owners[i], link);
     }
     // Links refused before they began leave no trace.
     for (auto it = m_links.begin(); it != m_links.end();) {
-      if (it->second->initiator == 1 && it->second->state == 1 && it->second->fd < 0) it = m_links.erase(it);
-      else ++it;
+      if (it->second->initiator == 1 && it->second->state == 1 && it->second->fd < 0)
+        it = m_links.erase(it);
+      else
+        ++it;
     }
   }
 }
@@ -288,14 +291,13 @@ void LinkHub::tryConnect(CfxHandle handle, Link& link) {
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return;
   if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    ::close(fd);  // the peer does not serve yet: try again
+    ::close(fd); // the peer does not serve yet: try again
     return;
   }
   ucred cred{};
   socklen_t size = sizeof cred;
-  if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &size) != 0 || cred.uid != ::geteuid() ||
-      cred.pid != link.pid) {
-    ::close(fd);  // not the process we started
+  if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &size) != 0 || cred.uid != ::geteuid() || cred.pid != link.pid) {
+    ::close(fd); // not the process we started
     link.connecting = false;
     setState(handle, link, 3);
     return;
@@ -317,12 +319,12 @@ bool LinkHub::readFrames(CfxHandle handle, Link& link) {
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-    open = false;  // closed by the peer or failed: the frames that came still count
+    open = false; // closed by the peer or failed: the frames that came still count
     break;
   }
   while (link.inbox.size() >= 4) {
     const quint32 length = readBE32(link.inbox.constData());
-    if (length == 0 || length > kMaxFrame) return false;  // a broken or hostile stream ends the link
+    if (length == 0 || length > kMaxFrame) return false; // a broken or hostile stream ends the link
     if (static_cast<quint32>(link.inbox.size()) < length + 4) break;
     const char type = link.inbox.at(4);
     const QByteArray payload = link.inbox.mid(5, static_cast<int>(length) - 1);
@@ -553,17 +555,29 @@ int LinkHub::dispatch() {
     {
       std::lock_guard<std::mutex> lock(m_mutex);
       auto it = m_links.find(item.link);
-      if (item.kind == Kind::LinkStarted) started = m_linkStarted;
-      else if (it != m_links.end() && item.kind == Kind::Message) messages = it->second->messageCallbacks;
-      else if (it != m_links.end()) events = it->second->eventCallbacks;
+      if (item.kind == Kind::LinkStarted)
+        started = m_linkStarted;
+      else if (it != m_links.end() && item.kind == Kind::Message)
+        messages = it->second->messageCallbacks;
+      else if (it != m_links.end())
+        events = it->second->eventCallbacks;
     }
     if (item.kind == Kind::Message) {
       const int size = item.payload.size();
-      item.payload.append('\0');  // a text without its NUL still ends
-      for (const auto& cb : messages) { cb.second(cb.first, item.link, item.payload.constData(), size); ++ran; }
+      item.payload.append('\0'); // a text without its NUL still ends
+      for (const auto& cb : messages) {
+        cb.second(cb.first, item.link, item.payload.constData(), size);
+        ++ran;
+      }
     }
-    for (const auto& cb : started) { cb.second(cb.first, item.link); ++ran; }
-    for (const auto& cb : events) { cb.second(cb.first, item.link, item.code); ++ran; }
+    for (const auto& cb : started) {
+      cb.second(cb.first, item.link);
+      ++ran;
+    }
+    for (const auto& cb : events) {
+      cb.second(cb.first, item.link, item.code);
+      ++ran;
+    }
   }
   return ran;
 }

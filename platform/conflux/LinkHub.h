@@ -29,7 +29,6 @@
 #include <utility>
 #include <vector>
 
-
 namespace conflux {
 
 struct Link;
@@ -45,7 +44,7 @@ public:
 
   bool startServer();
   bool stopServer();
-  void shutdown();  // last finalize: every link stops, the thread ends
+  void shutdown(); // last finalize: every link stops, the thread ends
 
   CfxHandle addStartingLink(const std::string& remoteName, int64_t pid);
   bool startLink(CfxHandle link);
@@ -68,7 +67,6 @@ public:
   bool clearNotification();
   int dispatch();
 
-
 private:
   LinkHub() = default;
   enum class Kind { LinkStarted, Message, Event };
@@ -84,7 +82,7 @@ private:
   void wake();
   void enqueue(Queued item);
   void setState(CfxHandle handle, Link& link, int state);
-  void run();                                 // the hub thread
+  void run(); // the hub thread
   void accept();
   void tryConnect(CfxHandle handle, Link& link);
   bool readFrames(CfxHandle handle, Link& link);
@@ -96,7 +94,7 @@ private:
   std::mutex m_mutex;
   std::thread m_thread;
   bool m_stop = false;
-  int m_wake[2] = {-1, -1};         // a pipe that ends the thread's poll
+  int m_wake[2] = {-1, -1}; // a pipe that ends the thread's poll
   int m_serverFd = -1;
   std::string m_serverPath;
   std::map<CfxHandle, std::unique_ptr<Link>> m_links;

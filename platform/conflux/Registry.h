@@ -25,11 +25,11 @@ namespace conflux {
 
 struct AppRecord {
   CfxHandle handle = -1;
-  std::string file;            // the registration file
+  std::string file; // the registration file
   std::string name;
   std::string stringVersion;
   std::string executablePath;
-  int architecture = 1;        // 0 32-bit, 1 64-bit
+  int architecture = 1; // 0 32-bit, 1 64-bit
   unsigned version[4] = {0, 0, 0, 0};
 };
 
@@ -53,8 +53,8 @@ public:
 private:
   Registry() = default;
   mutable std::mutex m_mutex;
-  std::vector<std::unique_ptr<AppRecord>> m_records;  // every record made, kept until the process ends
-  std::vector<CfxHandle> m_current;    // the last scan's result
+  std::vector<std::unique_ptr<AppRecord>> m_records; // every record made, kept until the process ends
+  std::vector<CfxHandle> m_current;                  // the last scan's result
 };
 
 // True when the installed flag of the hub holds: a regular executable file.

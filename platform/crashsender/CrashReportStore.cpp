@@ -28,8 +28,7 @@ constexpr char RunDetailsFile[] = "run.ini";
 // How many report folders stay, the newest.
 constexpr int KeptReports = 10;
 
-constexpr QFileDevice::Permissions OwnerOnly =
-    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+constexpr QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 
 bool ParseNumber(const QString& text, int64_t& out)
 {
@@ -104,8 +103,8 @@ QString NewestLog(const QString& folder)
 {
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return QString();
-    const QFileInfoList logs = QDir(folder).entryInfoList({QStringLiteral("*.log")},
-                                                         QDir::Files | QDir::NoSymLinks, QDir::Time);
+    const QFileInfoList logs =
+        QDir(folder).entryInfoList({QStringLiteral("*.log")}, QDir::Files | QDir::NoSymLinks, QDir::Time);
     return logs.isEmpty() ? QString() : logs.front().absoluteFilePath();
 }
 
@@ -143,10 +142,14 @@ bool Parse(const QStringList& arguments, HandOver& out, QString& error)
     out = HandOver();
     out.arguments = arguments;
     std::map<QString, QString*> texts = {
-        {QStringLiteral("--report"), &out.report},         {QStringLiteral("--reports-folder"), &out.reportsFolder},
-        {QStringLiteral("--log-folder"), &out.logFolder},  {QStringLiteral("--settings"), &out.settingsFile},
-        {QStringLiteral("--name"), &out.name},             {QStringLiteral("--version"), &out.version},
-        {QStringLiteral("--locale"), &out.locale},         {QStringLiteral("--program"), &out.program},
+        {QStringLiteral("--report"), &out.report},
+        {QStringLiteral("--reports-folder"), &out.reportsFolder},
+        {QStringLiteral("--log-folder"), &out.logFolder},
+        {QStringLiteral("--settings"), &out.settingsFile},
+        {QStringLiteral("--name"), &out.name},
+        {QStringLiteral("--version"), &out.version},
+        {QStringLiteral("--locale"), &out.locale},
+        {QStringLiteral("--program"), &out.program},
     };
     std::map<QString, int64_t*> numbers = {
         {QStringLiteral("--build"), &out.buildNumber},

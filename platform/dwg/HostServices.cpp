@@ -22,8 +22,7 @@ namespace fs = std::filesystem;
 // The working database the library reads drawings into.
 class XdDbDatabase {
 public:
-    XdDbDatabase(bool buildDefaultDrawing, bool noDocument)
-        : m_defaults(buildDefaultDrawing), m_noDocument(noDocument)
+    XdDbDatabase(bool buildDefaultDrawing, bool noDocument) : m_defaults(buildDefaultDrawing), m_noDocument(noDocument)
     {
     }
 
@@ -54,8 +53,14 @@ XdDbDatabase* g_database = nullptr;
 int g_created = 0;
 
 // The library's installation and validation; both succeed here.
-int setHostApplicationServices(XdDsHostApp*) { return 0; }
-int validateSetup(int /*languageId*/) { return 0; }
+int setHostApplicationServices(XdDsHostApp*)
+{
+    return 0;
+}
+int validateSetup(int /*languageId*/)
+{
+    return 0;
+}
 void cleanUp() {}
 
 fs::path programFolder()

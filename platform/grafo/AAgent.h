@@ -19,7 +19,7 @@ class TraversalState;
 
 // What an agent answers for a visited node.
 enum EAgentControl : int {
-    AGENT_CONTINUE = 1, // go on: the next agents see the node, and a group's world is visited
+    AGENT_CONTINUE = 1,  // go on: the next agents see the node, and a group's world is visited
     AGENT_LEAVE_OUT = 2, // the node (and what lies below it) is left out of the pass
 };
 

@@ -2,12 +2,11 @@
 
 namespace Grafo::Devices {
 
-ACreationParameters::ACreationParameters() : m_api(Objects::Intern(L"VirtualDeviceDx10"))
-{
-}
+ACreationParameters::ACreationParameters() : m_api(Objects::Intern(L"VirtualDeviceDx10")) {}
 
 ACreationParameters::ACreationParameters(void* windowHandle, const Objects::Name* api)
-    : m_window(windowHandle), m_api(api ? api : Objects::Intern(L"VirtualDeviceDx10"))
+    : m_window(windowHandle)
+    , m_api(api ? api : Objects::Intern(L"VirtualDeviceDx10"))
 {
 }
 

@@ -7,8 +7,14 @@ namespace Grafo::Devices {
 
 // Comparison functions by Direct3D 10's numbers.
 enum EComparison : int {
-    COMPARISON_NEVER = 1, COMPARISON_LESS = 2, COMPARISON_EQUAL = 3, COMPARISON_LESS_EQUAL = 4,
-    COMPARISON_GREATER = 5, COMPARISON_NOT_EQUAL = 6, COMPARISON_GREATER_EQUAL = 7, COMPARISON_ALWAYS = 8,
+    COMPARISON_NEVER = 1,
+    COMPARISON_LESS = 2,
+    COMPARISON_EQUAL = 3,
+    COMPARISON_LESS_EQUAL = 4,
+    COMPARISON_GREATER = 5,
+    COMPARISON_NOT_EQUAL = 6,
+    COMPARISON_GREATER_EQUAL = 7,
+    COMPARISON_ALWAYS = 8,
 };
 
 // Depth test, depth writes and a simple stencil test.

@@ -36,8 +36,8 @@ public:
     // the direction (every component of up x z below 1e-6 in magnitude).
     // Only the 3 x 3 part and row 4's translation are written; the fourth
     // column is left as it is (the identity's (0, 0, 0, 1) in a new matrix).
-    static bool ComputeViewMatrix(const vec3<float>& eye, const vec3<float>& direction,
-                                  const vec3<float>& up, mat4<float>& m);
+    static bool ComputeViewMatrix(const vec3<float>& eye, const vec3<float>& direction, const vec3<float>& up,
+                                  mat4<float>& m);
     // ComputeViewMatrix looking from eye at target, as a new matrix (the
     // identity when up is parallel to the direction).
     static ADevMatrix LookAtMatrix(const vec3<float>& eye, const vec3<float>& target, const vec3<float>& up);
@@ -50,8 +50,7 @@ public:
     // Left-handed orthographic projection of a width x height view centred
     // on the view axis, depth near to far mapped to 0 to 1. The flag is
     // accepted for the callers' signature and does not change the result.
-    static ADevMatrix ComputeOrthoProjection(float width, float height, float nearPlane, float farPlane,
-                                             bool flag);
+    static ADevMatrix ComputeOrthoProjection(float width, float height, float nearPlane, float farPlane, bool flag);
 
     // p as a row vector (p, 1) times m, divided by the resulting w when w
     // is not 0.

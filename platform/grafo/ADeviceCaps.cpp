@@ -19,11 +19,14 @@ bool ADeviceCaps::SupportsSampleCount(int count) const
 bool ADeviceCaps::CanRenderTo(_EFormat format) const
 {
     switch (format) {
-    case FORMAT_RGBA8: case FORMAT_BGRA8: case FORMAT_R32F: case FORMAT_R32UI: case FORMAT_RGBA16F:
-    case FORMAT_SHADOWMAP: case FORMAT_D24S8:
-        return true;
-    default:
-        return false;
+    case FORMAT_RGBA8:
+    case FORMAT_BGRA8:
+    case FORMAT_R32F:
+    case FORMAT_R32UI:
+    case FORMAT_RGBA16F:
+    case FORMAT_SHADOWMAP:
+    case FORMAT_D24S8: return true;
+    default: return false;
     }
 }
 
@@ -43,8 +46,8 @@ void ADeviceCaps::Measure()
     m_glRenderer = detail::GLRuntime::Renderer();
     gl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &m_maxTextureSize);
     m_s3tc = detail::GLRuntime::HasExtension("GL_EXT_texture_compression_s3tc");
-    if (detail::GLRuntime::HasExtension("GL_EXT_texture_filter_anisotropic")
-        || detail::GLRuntime::HasExtension("GL_ARB_texture_filter_anisotropic")) {
+    if (detail::GLRuntime::HasExtension("GL_EXT_texture_filter_anisotropic") ||
+        detail::GLRuntime::HasExtension("GL_ARB_texture_filter_anisotropic")) {
         GLfloat a = 1;
         gl.GetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &a);
         m_maxAnisotropy = int(a);
@@ -71,8 +74,7 @@ void ADeviceCaps::Measure()
     }
     gl.BindRenderbuffer(GL_RENDERBUFFER, 0);
     gl.DeleteRenderbuffers(1, &rb);
-    while (gl.GetError() != GL_NO_ERROR) {
-    }
+    while (gl.GetError() != GL_NO_ERROR) {}
 }
 
 } // namespace Grafo::Devices

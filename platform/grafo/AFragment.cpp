@@ -3,21 +3,29 @@
 namespace Grafo::Devices {
 
 AFragment::AFragment(const Objects::Name* name, int featureLevel, int type, const std::wstring& description)
-    : m_name(name), m_featureLevel(featureLevel), m_type(type), m_description(description),
-      m_inputs(new AParameterSet), m_outputs(new AParameterSet)
+    : m_name(name)
+    , m_featureLevel(featureLevel)
+    , m_type(type)
+    , m_description(description)
+    , m_inputs(new AParameterSet)
+    , m_outputs(new AParameterSet)
 {
 }
 
 // A copy has parameters of its own (with the same values) and no links.
 AFragment::AFragment(const AFragment& other)
-    : Objects::AObject(other), m_name(other.m_name), m_featureLevel(other.m_featureLevel), m_type(other.m_type),
-      m_description(other.m_description), m_inputs(new AParameterSet), m_outputs(new AParameterSet)
+    : Objects::AObject(other)
+    , m_name(other.m_name)
+    , m_featureLevel(other.m_featureLevel)
+    , m_type(other.m_type)
+    , m_description(other.m_description)
+    , m_inputs(new AParameterSet)
+    , m_outputs(new AParameterSet)
 {
     for (int i = 0; i < other.m_inputs->Count(); ++i)
         m_inputs->Add(Objects::AutoPtr<AParameter>(static_cast<AParameter*>(other.m_inputs->Parameter(i)->Clone())));
     for (int i = 0; i < other.m_outputs->Count(); ++i)
-        m_outputs->Add(
-            Objects::AutoPtr<AParameter>(static_cast<AParameter*>(other.m_outputs->Parameter(i)->Clone())));
+        m_outputs->Add(Objects::AutoPtr<AParameter>(static_cast<AParameter*>(other.m_outputs->Parameter(i)->Clone())));
 }
 
 AFragment::~AFragment() = default;

@@ -22,7 +22,9 @@ Objects::AutoPtr<AIndexBuffer> AIndexBuffer::Create(uint32_t count, bool shortIn
 }
 
 AIndexBuffer::AIndexBuffer(uint32_t count, bool shortIndices)
-    : m_count(count), m_short(shortIndices), m_store(new detail::BufferStore(size_t(count) * (shortIndices ? 2 : 4)))
+    : m_count(count)
+    , m_short(shortIndices)
+    , m_store(new detail::BufferStore(size_t(count) * (shortIndices ? 2 : 4)))
 {
 }
 

@@ -9,7 +9,9 @@
 
 namespace Grafo::Devices {
 
-namespace detail { class BufferStore; }
+namespace detail {
+class BufferStore;
+}
 
 // Indices, 16 or 32 bits each; threading as AVertexBuffer.
 class GRAFO_EXPORT AIndexBuffer : public Objects::AObject {

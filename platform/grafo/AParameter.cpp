@@ -6,8 +6,8 @@ namespace Grafo::Devices {
 
 AParameter::AParameter(const Objects::Name* name, EType type) : m_name(name), m_type(type) {}
 
-Objects::AutoPtr<AParameter> AParameter::Float(const Objects::Name* name, float initial, float minimum,
-                                               float maximum, float step, bool flag1, bool flag2)
+Objects::AutoPtr<AParameter> AParameter::Float(const Objects::Name* name, float initial, float minimum, float maximum,
+                                               float step, bool flag1, bool flag2)
 {
     Objects::AutoPtr<AParameter> p(new AParameter(name, TYPE_FLOAT));
     p->m_min = minimum;
@@ -39,9 +39,18 @@ void AParameter::SetDefault(const ParameterValue& value)
     m_value.set = false;
 }
 
-void AParameter::SetBool(bool v) { Write().i = v ? 1 : 0; }
-void AParameter::SetInt(int v) { Write().i = v; }
-void AParameter::SetFloat(float v) { Write().f[0] = v; }
+void AParameter::SetBool(bool v)
+{
+    Write().i = v ? 1 : 0;
+}
+void AParameter::SetInt(int v)
+{
+    Write().i = v;
+}
+void AParameter::SetFloat(float v)
+{
+    Write().f[0] = v;
+}
 
 void AParameter::SetFloat2(const vec2<float>& v)
 {
@@ -67,10 +76,22 @@ void AParameter::SetFloat4(const vec4<float>& v)
     w.f[3] = v.w;
 }
 
-void AParameter::SetMatrix(const mat4<float>& m) { std::memcpy(Write().f, m.Data(), sizeof(float) * 16); }
-void AParameter::SetObject(Objects::AObject* object) { Write().object = object; }
-void AParameter::SetString(const std::wstring& text) { Write().text = text; }
-void AParameter::SetStrings(const std::vector<std::wstring>& texts) { Write().strings = texts; }
+void AParameter::SetMatrix(const mat4<float>& m)
+{
+    std::memcpy(Write().f, m.Data(), sizeof(float) * 16);
+}
+void AParameter::SetObject(Objects::AObject* object)
+{
+    Write().object = object;
+}
+void AParameter::SetString(const std::wstring& text)
+{
+    Write().text = text;
+}
+void AParameter::SetStrings(const std::vector<std::wstring>& texts)
+{
+    Write().strings = texts;
+}
 
 const Objects::Name* AParameter::ClassName() const
 {

@@ -48,8 +48,7 @@ TraversalState* APipeline::StateAt(size_t depth)
     return m_states[depth].get();
 }
 
-void APipeline::Walk(Devices::ADrawContext& context, Objects::IWorld* world, const TraversalState& parent,
-                     size_t depth)
+void APipeline::Walk(Devices::ADrawContext& context, Objects::IWorld* world, const TraversalState& parent, size_t depth)
 {
     // A world that holds itself (through groups) would never end.
     if (depth > kMaxDepth)
@@ -92,8 +91,8 @@ void APipeline::Walk(Devices::ADrawContext& context, Objects::IWorld* world, con
         VisitNode(context, node, parent, depth, false);
 }
 
-void APipeline::VisitNode(Devices::ADrawContext& context, ARenderNode* node, const TraversalState& parent,
-                          size_t depth, bool noCulling)
+void APipeline::VisitNode(Devices::ADrawContext& context, ARenderNode* node, const TraversalState& parent, size_t depth,
+                          bool noCulling)
 {
     // Deeper levels may reallocate the state table, but the state object
     // stays where it is, held by its entry.

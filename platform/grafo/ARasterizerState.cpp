@@ -23,9 +23,7 @@ void ApplyFrontFace()
 
 } // namespace
 
-ARasterizerState::ARasterizerState(AVirtualDevice*)
-{
-}
+ARasterizerState::ARasterizerState(AVirtualDevice*) {}
 
 const Objects::Name* ARasterizerState::StateName() const
 {

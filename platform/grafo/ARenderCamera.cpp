@@ -12,7 +12,8 @@ using Objects::AutoPtr;
 using Objects::SharedMatrix;
 
 ARenderCamera::ARenderCamera(const AutoPtr<SharedMatrix>& view, const AutoPtr<SharedMatrix>& projection)
-    : m_view(view), m_projection(projection)
+    : m_view(view)
+    , m_projection(projection)
 {
 }
 
@@ -108,7 +109,8 @@ bool ARenderCamera::ComputeLightCamera(ARenderCamera& camera, const vec3<float>&
     const float width = std::max(hi[0] - lo[0], 1e-3f), height = std::max(hi[1] - lo[1], 1e-3f);
     const float nearPlane = std::max(lo[2] * 0.99f, 1e-3f), farPlane = std::max(hi[2] * 1.01f, nearPlane + 1e-3f);
     camera.SetView(new SharedMatrix(view));
-    camera.SetProjection(new SharedMatrix(ADevMatrix::ComputeOrthoProjection(width, height, nearPlane, farPlane, false)));
+    camera.SetProjection(
+        new SharedMatrix(ADevMatrix::ComputeOrthoProjection(width, height, nearPlane, farPlane, false)));
     return true;
 }
 

@@ -17,7 +17,10 @@ public:
     Objects::AutoPtr<Objects::SharedMatrix> View() const override { return m_view; }
     void SetView(const Objects::AutoPtr<Objects::SharedMatrix>& view) override { m_view = view; }
     Objects::AutoPtr<Objects::SharedMatrix> Projection() const override { return m_projection; }
-    void SetProjection(const Objects::AutoPtr<Objects::SharedMatrix>& projection) override { m_projection = projection; }
+    void SetProjection(const Objects::AutoPtr<Objects::SharedMatrix>& projection) override
+    {
+        m_projection = projection;
+    }
 
     Objects::ADevMatrix ViewMatrix() const override;
     Objects::ADevMatrix ProjectionMatrix() const override;

@@ -62,7 +62,7 @@ void ARenderEffect::InitializeTextureIndexMap()
 int ARenderEffect::TextureUnit(int parameterIndex) const
 {
     return parameterIndex >= 0 && parameterIndex < int(m_textureUnits.size()) ? m_textureUnits[size_t(parameterIndex)]
-                                                                               : -1;
+                                                                              : -1;
 }
 
 const Objects::Name* ARenderEffect::ClassName() const

@@ -22,8 +22,11 @@ Objects::SBox3 TransformBox(const Objects::SBox3& box, const mat4<float>& m)
 }
 
 ARenderNode::ARenderNode(const ARenderNode& other)
-    : Objects::AObject(other), m_flags(other.Flags() & ~unsigned(BOX_VALID)), m_matrix(other.m_matrix),
-      m_attributes(other.m_attributes), m_clipPlanes(other.m_clipPlanes)
+    : Objects::AObject(other)
+    , m_flags(other.Flags() & ~unsigned(BOX_VALID))
+    , m_matrix(other.m_matrix)
+    , m_attributes(other.m_attributes)
+    , m_clipPlanes(other.m_clipPlanes)
 {
 }
 

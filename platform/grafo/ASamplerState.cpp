@@ -26,8 +26,8 @@ GLint AddressToGL(int mode)
     case ADDRESS_CLAMP: return GL_CLAMP_TO_EDGE;
     case ADDRESS_BORDER: return GL_CLAMP_TO_BORDER;
     case ADDRESS_MIRROR_ONCE:
-        if (detail::GLRuntime::HasExtension("GL_ARB_texture_mirror_clamp_to_edge")
-            || detail::GLRuntime::HasExtension("GL_EXT_texture_mirror_clamp"))
+        if (detail::GLRuntime::HasExtension("GL_ARB_texture_mirror_clamp_to_edge") ||
+            detail::GLRuntime::HasExtension("GL_EXT_texture_mirror_clamp"))
             return GL_MIRROR_CLAMP_TO_EDGE;
         return GL_CLAMP_TO_EDGE;
     default: return GL_REPEAT;
@@ -71,8 +71,8 @@ void ASamplerState::Bind(int unit)
                              minLinear ? (mipLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST)
                                        : (mipLinear ? GL_NEAREST_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST));
         gl.SamplerParameteri(m_sampler, GL_TEXTURE_MAG_FILTER, magLinear ? GL_LINEAR : GL_NEAREST);
-        if (detail::GLRuntime::HasExtension("GL_EXT_texture_filter_anisotropic")
-            || detail::GLRuntime::HasExtension("GL_ARB_texture_filter_anisotropic")) {
+        if (detail::GLRuntime::HasExtension("GL_EXT_texture_filter_anisotropic") ||
+            detail::GLRuntime::HasExtension("GL_ARB_texture_filter_anisotropic")) {
             GLfloat maximum = 1;
             gl.GetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maximum);
             const float wanted = anisotropic ? float(std::max(1, m_maxAnisotropy)) : 1.0f;

@@ -34,17 +34,41 @@ public:
     ASamplerState() = default;
 
     int Filter() const { return m_filter; }
-    void SetFilter(int filter) { m_filter = filter; m_dirty = true; }
+    void SetFilter(int filter)
+    {
+        m_filter = filter;
+        m_dirty = true;
+    }
     int MaxAnisotropy() const { return m_maxAnisotropy; }
-    void SetMaxAnisotropy(int value) { m_maxAnisotropy = value; m_dirty = true; }
+    void SetMaxAnisotropy(int value)
+    {
+        m_maxAnisotropy = value;
+        m_dirty = true;
+    }
     int AddressU() const { return m_address[0]; }
     int AddressV() const { return m_address[1]; }
     int AddressW() const { return m_address[2]; }
-    void SetAddressU(int mode) { m_address[0] = mode; m_dirty = true; }
-    void SetAddressV(int mode) { m_address[1] = mode; m_dirty = true; }
-    void SetAddressW(int mode) { m_address[2] = mode; m_dirty = true; }
+    void SetAddressU(int mode)
+    {
+        m_address[0] = mode;
+        m_dirty = true;
+    }
+    void SetAddressV(int mode)
+    {
+        m_address[1] = mode;
+        m_dirty = true;
+    }
+    void SetAddressW(int mode)
+    {
+        m_address[2] = mode;
+        m_dirty = true;
+    }
     const vec4<float>& BorderColor() const { return m_border; }
-    void SetBorderColor(const vec4<float>& colour) { m_border = colour; m_dirty = true; }
+    void SetBorderColor(const vec4<float>& colour)
+    {
+        m_border = colour;
+        m_dirty = true;
+    }
 
     // Point filtering with clamped or wrapped addresses.
     static Objects::AutoPtr<ASamplerState> PointClamp();

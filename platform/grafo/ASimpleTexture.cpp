@@ -25,11 +25,12 @@ Objects::AutoPtr<ASimpleTexture> ASimpleTexture::Create(const TextureAttribute& 
     d.width = attribute.width;
     d.height = attribute.height;
     d.format = attribute.format;
-    d.mipLevels = attribute.mipLevels ? attribute.mipLevels : FormatInfo::FullMipCount(attribute.width, attribute.height);
+    d.mipLevels =
+        attribute.mipLevels ? attribute.mipLevels : FormatInfo::FullMipCount(attribute.width, attribute.height);
     d.faces = attribute.cube ? 6 : 1;
     if (data) {
-        if (data->width != d.width || data->height != d.height || data->format != d.format
-            || data->mipLevels != d.mipLevels || data->faces != d.faces) {
+        if (data->width != d.width || data->height != d.height || data->format != d.format ||
+            data->mipLevels != d.mipLevels || data->faces != d.faces) {
             Objects::ObjModel::Warning(L"Texture data does not match its description");
             return nullptr;
         }
@@ -78,8 +79,7 @@ bool ASimpleTexture::UploadLocked()
     const auto& gl = GL();
     const auto f = detail::GLFormatOf(m_format);
     const GLenum target = m_faces == 6 ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
-    while (gl.GetError() != GL_NO_ERROR) {
-    }
+    while (gl.GetError() != GL_NO_ERROR) {}
     if (!m_texture) {
         gl.GenTextures(1, &m_texture);
         gl.BindTexture(target, m_texture);

@@ -66,8 +66,8 @@ Objects::AutoPtr<ATarget> ATarget::Create(const Desc& desc)
         Objects::ObjModel::Warning(L"Cannot create a render target without a device");
         return nullptr;
     }
-    if (desc.width == 0 || desc.height == 0 || !FormatInfo::IsKnown(desc.format)
-        || FormatInfo::IsCompressed(desc.format)) {
+    if (desc.width == 0 || desc.height == 0 || !FormatInfo::IsKnown(desc.format) ||
+        FormatInfo::IsCompressed(desc.format)) {
         Objects::ObjModel::Warning(L"Invalid render target description");
         return nullptr;
     }
@@ -87,9 +87,7 @@ Objects::AutoPtr<ATarget> ATarget::Create(const Desc& desc)
     return target;
 }
 
-ATarget::ATarget(const Desc& desc) : m_desc(desc)
-{
-}
+ATarget::ATarget(const Desc& desc) : m_desc(desc) {}
 
 ATarget::~ATarget()
 {
@@ -106,8 +104,7 @@ bool ATarget::Allocate()
 {
     const auto f = GLFormatOf(m_desc.format);
     const auto& gl = GL();
-    while (gl.GetError() != GL_NO_ERROR) {
-    }
+    while (gl.GetError() != GL_NO_ERROR) {}
     if (IsMultisampled()) {
         gl.GenRenderbuffers(1, &m_renderbuffer);
         gl.BindRenderbuffer(GL_RENDERBUFFER, m_renderbuffer);

@@ -74,8 +74,8 @@ private:
     bool Allocate();
 
     Desc m_desc;
-    uint32_t m_texture = 0;       // single-sample storage, or the resolve texture
-    uint32_t m_renderbuffer = 0;  // multisampled storage
+    uint32_t m_texture = 0;      // single-sample storage, or the resolve texture
+    uint32_t m_renderbuffer = 0; // multisampled storage
     bool m_resolved = false;
     std::vector<uint8_t> m_staging;
 };

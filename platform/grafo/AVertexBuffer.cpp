@@ -22,8 +22,11 @@ Objects::AutoPtr<AVertexBuffer> AVertexBuffer::Create(const Objects::AutoPtr<Ver
 }
 
 AVertexBuffer::AVertexBuffer(const Objects::AutoPtr<VertexFormat>& format, uint32_t count, int stream)
-    : m_format(format), m_count(count), m_stride(format->Stride(stream)), m_stream(stream),
-      m_store(new detail::BufferStore(size_t(count) * m_stride))
+    : m_format(format)
+    , m_count(count)
+    , m_stride(format->Stride(stream))
+    , m_stream(stream)
+    , m_store(new detail::BufferStore(size_t(count) * m_stride))
 {
 }
 

@@ -10,7 +10,9 @@
 
 namespace Grafo::Devices {
 
-namespace detail { class BufferStore; }
+namespace detail {
+class BufferStore;
+}
 
 enum ELockFlags : int { LOCK_READONLY = 0x10 };
 

@@ -26,7 +26,7 @@ namespace {
 AVirtualDevice* g_device = nullptr;
 
 void APIENTRY DebugMessage(GLenum source, GLenum type, GLuint, GLenum severity, GLsizei, const GLchar* message,
-                             const void*)
+                           const void*)
 {
     // Compile and link failures are reported by whoever compiled, with the
     // driver's log and what was compiled.
@@ -71,7 +71,9 @@ AVirtualDevice* AVirtualDevice::Current()
 }
 
 AVirtualDevice::AVirtualDevice(const ACreationParameters& parameters)
-    : m_parameters(parameters), m_textures(new TextureCache), m_caches(new DeviceCaches(this, m_textures.get()))
+    : m_parameters(parameters)
+    , m_textures(new TextureCache)
+    , m_caches(new DeviceCaches(this, m_textures.get()))
 {
 }
 
@@ -173,8 +175,8 @@ AutoPtr<ATarget> AVirtualDevice::CreateOffscreenTarget(uint32_t width, uint32_t 
     return ATarget::Create(d);
 }
 
-AutoPtr<ATarget> AVirtualDevice::CreateOffscreenTarget(uint32_t width, uint32_t height, int, int format, int, int,
-                                                       int, int samples, int quality)
+AutoPtr<ATarget> AVirtualDevice::CreateOffscreenTarget(uint32_t width, uint32_t height, int, int format, int, int, int,
+                                                       int samples, int quality)
 {
     return CreateOffscreenTarget(width, height, format, samples, quality);
 }
@@ -316,9 +318,9 @@ void AVirtualDevice::Clear(int flags, const vec4<float>& colour, float depth, in
 
 bool AVirtualDevice::CopyTarget(ATarget* source, ATarget* destination)
 {
-    if (!source || !destination || source == destination || source->Width() != destination->Width()
-        || source->Height() != destination->Height() || source->IsDepthStencil() != destination->IsDepthStencil()
-        || destination->IsMultisampled()) {
+    if (!source || !destination || source == destination || source->Width() != destination->Width() ||
+        source->Height() != destination->Height() || source->IsDepthStencil() != destination->IsDepthStencil() ||
+        destination->IsMultisampled()) {
         Objects::ObjModel::Warning(L"fail to copy raster");
         return false;
     }
@@ -337,8 +339,8 @@ bool AVirtualDevice::CopyTarget(ATarget* source, ATarget* destination)
     gl.FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, point, GL_TEXTURE_2D, destination->GLTexture(), 0);
     gl.Disable(GL_SCISSOR_TEST);
     const GLbitfield mask = depth ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : GL_COLOR_BUFFER_BIT;
-    gl.BlitFramebuffer(0, 0, source->Width(), source->Height(), 0, 0, destination->Width(), destination->Height(),
-                       mask, GL_NEAREST);
+    gl.BlitFramebuffer(0, 0, source->Width(), source->Height(), 0, 0, destination->Width(), destination->Height(), mask,
+                       GL_NEAREST);
     const bool ok = gl.GetError() == GL_NO_ERROR;
     gl.DeleteFramebuffers(2, fbo);
     gl.BindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
@@ -400,9 +402,7 @@ void AVirtualDevice::BeginFrame(int)
     ++m_frame;
 }
 
-void AVirtualDevice::EndFrame()
-{
-}
+void AVirtualDevice::EndFrame() {}
 
 void AVirtualDevice::BeginDrawing()
 {
@@ -423,9 +423,7 @@ void AVirtualDevice::BeginScene()
     ++m_sceneStamp;
 }
 
-void AVirtualDevice::EndScene()
-{
-}
+void AVirtualDevice::EndScene() {}
 
 namespace {
 

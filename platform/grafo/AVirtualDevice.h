@@ -30,8 +30,8 @@ enum EClearFlags : int { CLEAR_TARGET = 1, CLEAR_DEPTH = 2, CLEAR_STENCIL = 4 };
 // The one device of the process over the one OpenGL context (Sys makes it).
 //
 // Every operation takes the ContextLock itself (the frame and scene counters
-// are atomic instead), so it may be called on any thread; a caller that draws takes the lock around its whole pass so that
-// the state it set up stays its own.
+// are atomic instead), so it may be called on any thread; a caller that draws takes the lock around its whole pass so
+// that the state it set up stays its own.
 //
 // Render states: the device knows the named states (BlendOff, FillCullBack,
 // ZLess, ...) and keeps one current state per kind with a stack for push
@@ -60,8 +60,7 @@ public:
     // The long form the render passes use: (w, h, levels 1, format, array 1,
     // usage, access, multisample type, quality).
     Objects::AutoPtr<ATarget> CreateOffscreenTarget(uint32_t width, uint32_t height, int levels, int format,
-                                                    int arraySize, int usage, int access, int samples,
-                                                    int quality);
+                                                    int arraySize, int usage, int access, int samples, int quality);
 
     // Binds up to 8 colour targets (null entries are skipped) and a depth
     // target (may be null).

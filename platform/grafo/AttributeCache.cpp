@@ -2,8 +2,8 @@
 
 namespace Grafo::Graphics {
 
-void AttributeCache::AddCache(const Objects::Name* collection, const Objects::Name* container,
-                              Objects::AObject* object, int type, bool replace)
+void AttributeCache::AddCache(const Objects::Name* collection, const Objects::Name* container, Objects::AObject* object,
+                              int type, bool replace)
 {
     for (Container& c : m_containers)
         if (c.collection == collection && c.name == container && c.type == type) {

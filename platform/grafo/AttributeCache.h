@@ -28,8 +28,8 @@ public:
 
     // Adds the object to the container (made when missing); with replace,
     // the container's objects are dropped first.
-    void AddCache(const Objects::Name* collection, const Objects::Name* container, Objects::AObject* object,
-                  int type, bool replace);
+    void AddCache(const Objects::Name* collection, const Objects::Name* container, Objects::AObject* object, int type,
+                  bool replace);
     // The container, or null.
     const Container* FindContainer(const Objects::Name* collection, const Objects::Name* container, int type) const;
     bool RemoveContainer(const Objects::Name* collection, const Objects::Name* container, int type);

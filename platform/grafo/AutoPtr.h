@@ -14,34 +14,55 @@ class AutoPtr {
 public:
     AutoPtr() = default;
     AutoPtr(std::nullptr_t) {}
-    AutoPtr(T* p) : m_p(p) { if (m_p) m_p->AddRef(); }
+    AutoPtr(T* p) : m_p(p)
+    {
+        if (m_p)
+            m_p->AddRef();
+    }
     AutoPtr(const AutoPtr& o) : AutoPtr(o.m_p) {}
     AutoPtr(AutoPtr&& o) noexcept : m_p(o.m_p) { o.m_p = nullptr; }
     template <class U>
-    AutoPtr(const AutoPtr<U>& o) : AutoPtr(o.get()) {}
-    ~AutoPtr() { if (m_p) m_p->Release(); }
+    AutoPtr(const AutoPtr<U>& o) : AutoPtr(o.get())
+    {
+    }
+    ~AutoPtr()
+    {
+        if (m_p)
+            m_p->Release();
+    }
 
-    AutoPtr& operator=(const AutoPtr& o) { reset(o.m_p); return *this; }
+    AutoPtr& operator=(const AutoPtr& o)
+    {
+        reset(o.m_p);
+        return *this;
+    }
     AutoPtr& operator=(AutoPtr&& o) noexcept
     {
         if (this != &o) {
             T* old = m_p;
             m_p = o.m_p;
             o.m_p = nullptr;
-            if (old) old->Release();
+            if (old)
+                old->Release();
         }
         return *this;
     }
-    AutoPtr& operator=(T* p) { reset(p); return *this; }
+    AutoPtr& operator=(T* p)
+    {
+        reset(p);
+        return *this;
+    }
 
     // Takes a reference on p before dropping the old one, so p may be the
     // object already held.
     void reset(T* p = nullptr)
     {
-        if (p) p->AddRef();
+        if (p)
+            p->AddRef();
         T* old = m_p;
         m_p = p;
-        if (old) old->Release();
+        if (old)
+            old->Release();
     }
 
     T* get() const { return m_p; }

@@ -38,8 +38,10 @@ const Names& N()
 } // namespace
 
 BaseStage::BaseStage(Devices::AVirtualDevice* device)
-    : m_device(device), m_arguments(new Devices::AParameterSet), m_context(new Devices::ADrawContext(device ? device : Devices::AVirtualDevice::Current())),
-      m_pipeline(new APipeline)
+    : m_device(device)
+    , m_arguments(new Devices::AParameterSet)
+    , m_context(new Devices::ADrawContext(device ? device : Devices::AVirtualDevice::Current()))
+    , m_pipeline(new APipeline)
 {
     const Names& n = N();
     auto add = [this](const Objects::Name* name, AParameter::EType type) {
@@ -56,7 +58,8 @@ BaseStage::BaseStage(Devices::AVirtualDevice* device)
     add(n.clearDepth, AParameter::TYPE_BOOL)->SetBool(true);
     add(n.background, AParameter::TYPE_COLORALPHA)->SetFloat4(vec4<float>(0, 0, 0, 0));
     add(n.override, AParameter::TYPE_EFFECTINSTANCE);
-    add(n.agents, AParameter::TYPE_COUNTEDOBJECT)->SetObject(ListOfAgents::FromText(ListOfAgents::StandardDrawAgents()).get());
+    add(n.agents, AParameter::TYPE_COUNTEDOBJECT)
+        ->SetObject(ListOfAgents::FromText(ListOfAgents::StandardDrawAgents()).get());
     add(n.agentStrings, AParameter::TYPE_STRINGARRAY);
 }
 
@@ -105,8 +108,7 @@ bool BaseStage::Run(double, void*)
     if (auto* camera = dynamic_cast<Devices::IRenderCamera*>(m_arguments->Find(n.camera)->AsObject()))
         camera->ApplyToDrawContext(ctx);
     ctx.GlobalGraphicScheme(dynamic_cast<Devices::GraphicScheme*>(m_arguments->Find(n.lighting)->AsObject()));
-    ctx.SetOverrideEffectInstance(
-        dynamic_cast<Devices::EffectInstance*>(m_arguments->Find(n.override)->AsObject()));
+    ctx.SetOverrideEffectInstance(dynamic_cast<Devices::EffectInstance*>(m_arguments->Find(n.override)->AsObject()));
     ctx.SetAlphaTestEnabled(false);
 
     Objects::AutoPtr<ListOfAgents> agents;

@@ -16,9 +16,13 @@ struct BasicLightValues {
     vec3<float> direction{0, 0, 0};
 
     BasicLightValues() = default;
-    BasicLightValues(int type_, const vec3<float>& diffuse_, const vec3<float>& ambient_,
-                     const vec3<float>& specular_, const vec3<float>& direction_)
-        : type(type_), diffuse(diffuse_), ambient(ambient_), specular(specular_), direction(direction_)
+    BasicLightValues(int type_, const vec3<float>& diffuse_, const vec3<float>& ambient_, const vec3<float>& specular_,
+                     const vec3<float>& direction_)
+        : type(type_)
+        , diffuse(diffuse_)
+        , ambient(ambient_)
+        , specular(specular_)
+        , direction(direction_)
     {
     }
 };

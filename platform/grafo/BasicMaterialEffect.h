@@ -17,8 +17,16 @@ namespace Grafo::Devices {
 class GRAFO_EXPORT BasicMaterialEffect : public VariantEffect {
 public:
     enum ParameterIndex {
-        EmissiveColorID = 0, AmbientColorID, DiffuseColorID, SpecularColorID, GlossinessID, OpacityID,
-        BaseTextureID, BaseTextureAlphaFlagID, BaseTextureBlendModeID, ParameterCount
+        EmissiveColorID = 0,
+        AmbientColorID,
+        DiffuseColorID,
+        SpecularColorID,
+        GlossinessID,
+        OpacityID,
+        BaseTextureID,
+        BaseTextureAlphaFlagID,
+        BaseTextureBlendModeID,
+        ParameterCount
     };
     enum VariantBit : unsigned { BIT_BASE_TEXTURE = 1, BIT_DECAL = 2, BIT_SPECULAR = 4, BIT_CLIPPING = 8 };
 

@@ -2,9 +2,7 @@
 
 namespace Grafo::Devices {
 
-BlendOff::BlendOff()
-{
-}
+BlendOff::BlendOff() {}
 
 const Objects::Name* BlendOff::StateName() const
 {

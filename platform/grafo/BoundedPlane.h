@@ -13,7 +13,9 @@ template <class T>
 class BoundedPlane : public Objects::AObject {
 public:
     BoundedPlane(const vec3<T>& corner, const vec3<T>& edge1, const vec3<T>& edge2)
-        : m_corner(corner), m_edge1(edge1), m_edge2(edge2)
+        : m_corner(corner)
+        , m_edge1(edge1)
+        , m_edge2(edge2)
     {
     }
 
@@ -29,9 +31,17 @@ public:
     }
     // Cells along each edge (at least 1).
     virtual int USegments() const { return m_u; }
-    virtual void USegments(int n) { m_u = n < 1 ? 1 : n; ++m_version; }
+    virtual void USegments(int n)
+    {
+        m_u = n < 1 ? 1 : n;
+        ++m_version;
+    }
     virtual int VSegments() const { return m_v; }
-    virtual void VSegments(int n) { m_v = n < 1 ? 1 : n; ++m_version; }
+    virtual void VSegments(int n)
+    {
+        m_v = n < 1 ? 1 : n;
+        ++m_version;
+    }
 
     // The unit normal, edge1 x edge2 (zero for a degenerate plane).
     vec3<T> Normal() const

@@ -26,8 +26,7 @@ public:
 
     BoundedPlane<T>* Plane() const { return m_plane.get(); }
 
-    void RealizeNode(Devices::ADrawContext& context, TraversalState& state,
-                     Objects::IWorldIterator** iterator) override
+    void RealizeNode(Devices::ADrawContext& context, TraversalState& state, Objects::IWorldIterator** iterator) override
     {
         Rebuild();
         GeometryNode::RealizeNode(context, state, iterator);
@@ -62,8 +61,8 @@ private:
         std::vector<float> positions, normals;
         for (int j = 0; j <= v; ++j)
             for (int i = 0; i <= u; ++i) {
-                const vec3<T> p = m_plane->Corner() + m_plane->Edge1() * (T(i) / T(u)) +
-                                  m_plane->Edge2() * (T(j) / T(v));
+                const vec3<T> p =
+                    m_plane->Corner() + m_plane->Edge1() * (T(i) / T(u)) + m_plane->Edge2() * (T(j) / T(v));
                 positions.insert(positions.end(), {float(p.x), float(p.y), float(p.z)});
                 normals.insert(normals.end(), {float(n.x), float(n.y), float(n.z)});
             }

@@ -18,7 +18,9 @@ class AVirtualDevice;
 class GRAFO_EXPORT DeviceCaches {
 public:
     DeviceCaches(AVirtualDevice* device, TextureCache* textures)
-        : m_textures(textures), m_targets(device), m_effects(device)
+        : m_textures(textures)
+        , m_targets(device)
+        , m_effects(device)
     {
     }
 

@@ -17,10 +17,10 @@ namespace {
 Objects::AutoPtr<SimpleMesh> QuadAt(float depth)
 {
     const float v[] = {
-        -1, 1, depth, 0, 0,  // top-left
-        1, 1, depth, 1, 0,   // top-right
+        -1, 1,  depth, 0, 0, // top-left
+        1,  1,  depth, 1, 0, // top-right
         -1, -1, depth, 0, 1, // bottom-left
-        1, -1, depth, 1, 1,  // bottom-right
+        1,  -1, depth, 1, 1, // bottom-right
     };
     Objects::AutoPtr<VertexFormat> format(new VertexFormat(VF_POSITION | VF_TEXCOORD(0)));
     return Objects::AutoPtr<SimpleMesh>(

@@ -92,8 +92,8 @@ Objects::AutoPtr<IRenderEffect> EffectCache::Acquire(const std::wstring& file, c
 }
 
 Objects::AutoPtr<IRenderEffect> EffectCache::AcquireFromText(const std::wstring& name, const std::string& text,
-                                                             const Objects::Name* technique,
-                                                             const ShaderMacro* macros, unsigned count)
+                                                             const Objects::Name* technique, const ShaderMacro* macros,
+                                                             unsigned count)
 {
     const std::map<std::string, std::string> set = MacroSet(macros, count);
     const std::string key = Key("text:" + Narrow(name), technique, set);
@@ -161,8 +161,7 @@ void EffectCache::Clear()
 }
 
 Objects::AutoPtr<IRenderEffect> AcquireEffect(AVirtualDevice* device, const std::wstring& file,
-                                              const Objects::Name* technique, const ShaderMacro* macros,
-                                              unsigned count)
+                                              const Objects::Name* technique, const ShaderMacro* macros, unsigned count)
 {
     if (!device) {
         Objects::ObjModel::Error(L"Effect needs a device", L"file: " + file);
@@ -172,8 +171,7 @@ Objects::AutoPtr<IRenderEffect> AcquireEffect(AVirtualDevice* device, const std:
 }
 
 Objects::AutoPtr<IRenderEffect> AcquireEffect(AVirtualDevice& device, const std::wstring& file,
-                                              const Objects::Name* technique, const ShaderMacro* macros,
-                                              unsigned count)
+                                              const Objects::Name* technique, const ShaderMacro* macros, unsigned count)
 {
     return AcquireEffect(&device, file, technique, macros, count);
 }

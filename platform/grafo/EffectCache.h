@@ -38,8 +38,8 @@ public:
     void Clear();
 
 private:
-    Objects::AutoPtr<IRenderEffect> Compile(const std::wstring& name, const std::string& key,
-                                            const std::string& text, const Objects::Name* technique,
+    Objects::AutoPtr<IRenderEffect> Compile(const std::wstring& name, const std::string& key, const std::string& text,
+                                            const Objects::Name* technique,
                                             const std::map<std::string, std::string>& macros);
 
     AVirtualDevice* m_device;
@@ -52,11 +52,9 @@ private:
 // file cannot be found, read, parsed, compiled or linked.
 GRAFO_EXPORT Objects::AutoPtr<IRenderEffect> AcquireEffect(AVirtualDevice* device, const std::wstring& file,
                                                            const Objects::Name* technique,
-                                                           const ShaderMacro* macros = nullptr,
-                                                           unsigned count = 0);
+                                                           const ShaderMacro* macros = nullptr, unsigned count = 0);
 GRAFO_EXPORT Objects::AutoPtr<IRenderEffect> AcquireEffect(AVirtualDevice& device, const std::wstring& file,
                                                            const Objects::Name* technique,
-                                                           const ShaderMacro* macros = nullptr,
-                                                           unsigned count = 0);
+                                                           const ShaderMacro* macros = nullptr, unsigned count = 0);
 
 } // namespace Grafo::Devices

@@ -174,9 +174,7 @@ bool EffectFile::Parse(const std::string& text, EffectFile& out, std::string& er
             break;
         case Section::Common:
         case Section::Vertex:
-        case Section::Fragment:
-            stage->text += raw + "\n";
-            break;
+        case Section::Fragment: stage->text += raw + "\n"; break;
         case Section::None:
             if (!t.empty() && t.rfind("//", 0) != 0) {
                 error = "line " + std::to_string(line) + ": text outside a section";

@@ -5,12 +5,16 @@
 namespace Grafo::Devices {
 
 EffectInstance::EffectInstance(IRenderEffect* effect, unsigned serial)
-    : m_effect(effect), m_serial(serial), m_values(effect ? effect->Parameters() : nullptr)
+    : m_effect(effect)
+    , m_serial(serial)
+    , m_values(effect ? effect->Parameters() : nullptr)
 {
 }
 
 EffectInstance::EffectInstance(const EffectInstance& other)
-    : Objects::AObject(other), m_effect(other.m_effect), m_serial(other.m_serial)
+    : Objects::AObject(other)
+    , m_effect(other.m_effect)
+    , m_serial(other.m_serial)
 {
     CopyFrom(other);
 }

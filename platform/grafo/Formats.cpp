@@ -9,11 +9,16 @@ namespace Grafo::Devices {
 bool FormatInfo::IsKnown(int format)
 {
     switch (format) {
-    case FORMAT_DXT1: case FORMAT_DXT5: case FORMAT_R32F: case FORMAT_R32UI: case FORMAT_RGBA8:
-    case FORMAT_BGRA8: case FORMAT_RGBA16F: case FORMAT_SHADOWMAP: case FORMAT_D24S8:
-        return true;
-    default:
-        return false;
+    case FORMAT_DXT1:
+    case FORMAT_DXT5:
+    case FORMAT_R32F:
+    case FORMAT_R32UI:
+    case FORMAT_RGBA8:
+    case FORMAT_BGRA8:
+    case FORMAT_RGBA16F:
+    case FORMAT_SHADOWMAP:
+    case FORMAT_D24S8: return true;
+    default: return false;
     }
 }
 

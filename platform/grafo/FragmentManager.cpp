@@ -115,8 +115,7 @@ bool FragmentManager::Read()
             int type = 0;
             if (sp == std::string::npos || !Integer(rest.substr(sp + 1), type) || type < 0 || type > 32)
                 return fail(L"expected a name and a type code");
-            const Objects::Name* name =
-                Objects::Intern(QString::fromUtf8(rest.data(), int(sp)).toStdWString());
+            const Objects::Name* name = Objects::Intern(QString::fromUtf8(rest.data(), int(sp)).toStdWString());
             if (keyword == "in")
                 current->InParameter(name, type);
             else

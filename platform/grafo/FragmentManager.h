@@ -33,7 +33,10 @@ public:
     // A new copy of the named fragment; null (reported) when the library
     // has none of that name.
     Objects::AutoPtr<Devices::AFragment> LoadFragment(const Objects::Name* name);
-    Objects::AutoPtr<Devices::AFragment> LoadFragment(const wchar_t* name) { return LoadFragment(Objects::Intern(name)); }
+    Objects::AutoPtr<Devices::AFragment> LoadFragment(const wchar_t* name)
+    {
+        return LoadFragment(Objects::Intern(name));
+    }
     const std::wstring& LastError() const { return m_error; }
 
 private:

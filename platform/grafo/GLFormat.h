@@ -22,8 +22,8 @@ namespace Grafo::Devices::detail {
 
 struct GLFormat {
     GLenum internalFormat = 0;
-    GLenum format = 0;  // transfer format
-    GLenum type = 0;    // transfer type
+    GLenum format = 0; // transfer format
+    GLenum type = 0;   // transfer type
     bool compressed = false;
     bool depth = false;
     bool integer = false;

@@ -88,18 +88,27 @@ bool GLRuntime::Start(bool preferSurfaceless, std::string& error)
 
     if (r->x11) {
         // Window surfaces need a config the context is compatible with.
-        const EGLint attributes[] = {EGL_SURFACE_TYPE, EGL_WINDOW_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
-                                     EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_NONE};
+        const EGLint attributes[] = {EGL_SURFACE_TYPE,
+                                     EGL_WINDOW_BIT,
+                                     EGL_RENDERABLE_TYPE,
+                                     EGL_OPENGL_BIT,
+                                     EGL_RED_SIZE,
+                                     8,
+                                     EGL_GREEN_SIZE,
+                                     8,
+                                     EGL_BLUE_SIZE,
+                                     8,
+                                     EGL_NONE};
         EGLint count = 0;
         if (!eglChooseConfig(r->display, attributes, &r->config, 1, &count) || count < 1)
             return Fail(error, "No EGL configuration for OpenGL windows", r);
     }
     // 3.3 core exactly, even where the driver offers more.
-    const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
-                                        EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
-                                        EGL_NONE};
-    r->context = eglCreateContext(r->display, r->config ? r->config : EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT,
-                                  contextAttributes);
+    const EGLint contextAttributes[] = {
+        EGL_CONTEXT_MAJOR_VERSION,           3,       EGL_CONTEXT_MINOR_VERSION, 3, EGL_CONTEXT_OPENGL_PROFILE_MASK,
+        EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+    r->context =
+        eglCreateContext(r->display, r->config ? r->config : EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, contextAttributes);
     if (r->context == EGL_NO_CONTEXT)
         return Fail(error, "Cannot create an OpenGL 3.3 core context", r);
     if (!eglMakeCurrent(r->display, EGL_NO_SURFACE, EGL_NO_SURFACE, r->context)) {
@@ -108,7 +117,7 @@ bool GLRuntime::Start(bool preferSurfaceless, std::string& error)
     }
 
     bool complete = true;
-#define GRAFO_GL_LOAD(type, name) \
+#define GRAFO_GL_LOAD(type, name)                                       \
     r->gl.name = reinterpret_cast<type>(eglGetProcAddress("gl" #name)); \
     complete = complete && r->gl.name;
     GRAFO_GL_FUNCTIONS(GRAFO_GL_LOAD)
@@ -228,8 +237,8 @@ bool GLRuntime::SurfaceSize(void* surface, int& width, int& height)
     if (!g_runtime || !surface)
         return false;
     EGLint w = 0, h = 0;
-    if (!eglQuerySurface(g_runtime->display, static_cast<EGLSurface>(surface), EGL_WIDTH, &w)
-        || !eglQuerySurface(g_runtime->display, static_cast<EGLSurface>(surface), EGL_HEIGHT, &h))
+    if (!eglQuerySurface(g_runtime->display, static_cast<EGLSurface>(surface), EGL_WIDTH, &w) ||
+        !eglQuerySurface(g_runtime->display, static_cast<EGLSurface>(surface), EGL_HEIGHT, &h))
         return false;
     width = w;
     height = h;

@@ -14,7 +14,8 @@ GeometryNode::GeometryNode(Devices::SimpleMesh* geometry, Devices::EffectInstanc
 }
 
 GeometryNode::GeometryNode(const GeometryNode& other)
-    : ARenderNode(other), m_item(static_cast<Devices::RenderItem*>(other.m_item->Clone()))
+    : ARenderNode(other)
+    , m_item(static_cast<Devices::RenderItem*>(other.m_item->Clone()))
 {
     PrefetchTarget(m_item.get());
 }

@@ -33,8 +33,7 @@ public:
     void EffectInst(Devices::EffectInstance* effect) { m_item->EffectInst(effect); }
     Devices::RenderItem* RenderItem() const { return m_item.get(); }
 
-    virtual void RealizeNode(Devices::ADrawContext& context, TraversalState& state,
-                             Objects::IWorldIterator** iterator);
+    virtual void RealizeNode(Devices::ADrawContext& context, TraversalState& state, Objects::IWorldIterator** iterator);
 
     Objects::SBox3 LocalBox() override;
 

@@ -6,8 +6,8 @@ uint64_t ImageData::FaceBytes() const
 {
     uint64_t total = 0;
     for (uint32_t level = 0; level < mipLevels; ++level)
-        total += FormatInfo::LevelBytes(format, FormatInfo::LevelSide(width, level),
-                                        FormatInfo::LevelSide(height, level));
+        total +=
+            FormatInfo::LevelBytes(format, FormatInfo::LevelSide(width, level), FormatInfo::LevelSide(height, level));
     return total;
 }
 
@@ -21,9 +21,8 @@ uint64_t ImageData::LevelOffset(uint32_t face, uint32_t level) const
 
 bool ImageData::IsValid() const
 {
-    return width > 0 && height > 0 && FormatInfo::IsKnown(format) && !FormatInfo::IsDepth(format)
-           && mipLevels >= 1 && mipLevels <= 32 && (faces == 1 || (faces == 6 && width == height))
-           && bytes.size() == ExpectedBytes();
+    return width > 0 && height > 0 && FormatInfo::IsKnown(format) && !FormatInfo::IsDepth(format) && mipLevels >= 1 &&
+           mipLevels <= 32 && (faces == 1 || (faces == 6 && width == height)) && bytes.size() == ExpectedBytes();
 }
 
 } // namespace Grafo::Devices

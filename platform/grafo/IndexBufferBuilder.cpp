@@ -4,9 +4,7 @@
 
 namespace Grafo::Devices {
 
-IndexBufferBuilder::IndexBufferBuilder(uint32_t count) : m_indices(count, 0)
-{
-}
+IndexBufferBuilder::IndexBufferBuilder(uint32_t count) : m_indices(count, 0) {}
 
 bool IndexBufferBuilder::SetIndices(int, uint32_t start, uint32_t n, const uint32_t* indices, int64_t baseVertex)
 {

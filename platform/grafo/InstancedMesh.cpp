@@ -16,7 +16,8 @@ using detail::GL;
 InstancedMesh::InstancedMesh(int primitiveType, const Objects::AutoPtr<AVertexBuffer>& vertices,
                              const Objects::AutoPtr<AIndexBuffer>& indices,
                              const Objects::AutoPtr<AVertexBuffer>& instances, const Objects::SBox3& box)
-    : SimpleMesh(primitiveType, vertices, indices, box), m_instances(instances)
+    : SimpleMesh(primitiveType, vertices, indices, box)
+    , m_instances(instances)
 {
 }
 
@@ -63,8 +64,7 @@ void InstancedMesh::DrawInstanceRange(ADrawContext* context, uint32_t first, uin
                                  IndexBuffer()->HasShortIndex() ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, nullptr,
                                  GLsizei(count));
     else
-        gl.DrawArraysInstanced(GLPrimitive(PrimitiveType()), 0, GLsizei(VertexBuffer()->VertexCount()),
-                               GLsizei(count));
+        gl.DrawArraysInstanced(GLPrimitive(PrimitiveType()), 0, GLsizei(VertexBuffer()->VertexCount()), GLsizei(count));
     if (first != 0)
         SetAttributes(*m_instances);
     gl.BindVertexArray(0);

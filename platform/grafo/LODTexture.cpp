@@ -8,8 +8,8 @@ void LODTexture::AddLOD(ASimpleTexture* texture, int level)
 {
     if (!texture)
         return;
-    auto it = std::lower_bound(m_levels.begin(), m_levels.end(), level,
-                               [](const Level& l, int v) { return l.level < v; });
+    auto it =
+        std::lower_bound(m_levels.begin(), m_levels.end(), level, [](const Level& l, int v) { return l.level < v; });
     if (it != m_levels.end() && it->level == level) {
         if (m_current == it->texture.get())
             m_current = texture;
@@ -35,8 +35,8 @@ bool LODTexture::Select(int level)
 {
     if (m_levels.empty())
         return false;
-    auto it = std::lower_bound(m_levels.begin(), m_levels.end(), level,
-                               [](const Level& l, int v) { return l.level < v; });
+    auto it =
+        std::lower_bound(m_levels.begin(), m_levels.end(), level, [](const Level& l, int v) { return l.level < v; });
     m_current = (it == m_levels.end() ? m_levels.back() : *it).texture.get();
     return true;
 }
@@ -46,10 +46,22 @@ ASimpleTexture* LODTexture::Current() const
     return m_current;
 }
 
-uint32_t LODTexture::Width() const { return m_current ? m_current->Width() : 0; }
-uint32_t LODTexture::Height() const { return m_current ? m_current->Height() : 0; }
-_EFormat LODTexture::Format() const { return m_current ? m_current->Format() : _EFormat(0); }
-uint32_t LODTexture::MipLevels() const { return m_current ? m_current->MipLevels() : 0; }
+uint32_t LODTexture::Width() const
+{
+    return m_current ? m_current->Width() : 0;
+}
+uint32_t LODTexture::Height() const
+{
+    return m_current ? m_current->Height() : 0;
+}
+_EFormat LODTexture::Format() const
+{
+    return m_current ? m_current->Format() : _EFormat(0);
+}
+uint32_t LODTexture::MipLevels() const
+{
+    return m_current ? m_current->MipLevels() : 0;
+}
 
 bool LODTexture::BindForSampling(int unit)
 {

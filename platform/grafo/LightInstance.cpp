@@ -3,7 +3,8 @@
 namespace Grafo::Devices {
 
 LightInstance::LightInstance(const BasicLightValues& v, bool shadowed)
-    : m_properties(new BasicLightProperties(v.type)), m_shadowed(shadowed)
+    : m_properties(new BasicLightProperties(v.type))
+    , m_shadowed(shadowed)
 {
     m_properties->Diffuse(v.diffuse);
     m_properties->Ambient(v.ambient);
@@ -12,7 +13,8 @@ LightInstance::LightInstance(const BasicLightValues& v, bool shadowed)
 }
 
 LightInstance::LightInstance(BasicLightProperties* properties, bool shadowed)
-    : m_properties(properties ? properties : new BasicLightProperties), m_shadowed(shadowed)
+    : m_properties(properties ? properties : new BasicLightProperties)
+    , m_shadowed(shadowed)
 {
 }
 

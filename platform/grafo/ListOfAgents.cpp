@@ -35,7 +35,8 @@ void ListOfAgents::RegisterStandardAgents()
         f.AddObject(Objects::AutoPtr<Objects::AObject>(new LODAgent));
         f.AddObject(Objects::AutoPtr<Objects::AObject>(new TransparencyAgent));
         f.AddObject(Objects::AutoPtr<Objects::AObject>(new DrawAgent));
-        for (const wchar_t* name : {L"SwapAgent", L"TextureAgent", L"EntityAgent", L"RegionCullingAgent", L"SWPickAgent"})
+        for (const wchar_t* name :
+             {L"SwapAgent", L"TextureAgent", L"EntityAgent", L"RegionCullingAgent", L"SWPickAgent"})
             f.AddObject(Objects::AutoPtr<Objects::AObject>(new NamedAgent(Objects::Intern(name))));
     });
 }
@@ -87,7 +88,8 @@ Objects::AutoPtr<ListOfAgents> ListOfAgents::FromText(const std::wstring& names)
     size_t start = 0;
     while (start <= names.size()) {
         const size_t comma = names.find(L',', start);
-        const std::wstring piece = Trim(names.substr(start, comma == std::wstring::npos ? std::wstring::npos : comma - start));
+        const std::wstring piece =
+            Trim(names.substr(start, comma == std::wstring::npos ? std::wstring::npos : comma - start));
         if (!piece.empty())
             list->AddAgent(Objects::Intern(piece));
         if (comma == std::wstring::npos)

@@ -51,8 +51,8 @@ void SetLocalGraphicScheme(Devices::ADrawContext& context, Devices::GraphicSchem
         it = t_local.end();
     }
     if (it == t_local.end()) {
-        t_local.push_back(LocalScheme{&context, Objects::AutoPtr<Devices::GraphicScheme>(context.GlobalGraphicScheme()),
-                                      nullptr});
+        t_local.push_back(
+            LocalScheme{&context, Objects::AutoPtr<Devices::GraphicScheme>(context.GlobalGraphicScheme()), nullptr});
         it = t_local.end() - 1;
     }
     if (it->local == scheme)

@@ -49,7 +49,7 @@ void Report(const wchar_t* kind, const std::wstring& message, const std::wstring
     std::lock_guard<std::mutex> lock(slot.mutex);
     try {
         slot.handler->HandleError(kind, message.c_str(), detail.empty() ? nullptr : detail.c_str(),
-                                    detail2.empty() ? nullptr : detail2.c_str());
+                                  detail2.empty() ? nullptr : detail2.c_str());
     } catch (...) {
         // A failing handler must not take the caller down.
     }

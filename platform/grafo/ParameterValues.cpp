@@ -25,7 +25,10 @@ ParameterValues::ParameterValues(const AParameterSet* defaults)
 }
 
 ParameterValues::ParameterValues(const ParameterValues& other)
-    : m_values(other.m_values), m_dirty(other.m_dirty), m_anyDirty(other.m_anyDirty), m_version(other.m_version)
+    : m_values(other.m_values)
+    , m_dirty(other.m_dirty)
+    , m_anyDirty(other.m_anyDirty)
+    , m_version(other.m_version)
 {
 }
 
@@ -67,9 +70,18 @@ bool ParameterValues::SetValue(int index, const ParameterValue& value)
     return true;
 }
 
-bool ParameterValues::AsBool(int index) const { return Valid(index) && m_values[size_t(index)].i != 0; }
-int ParameterValues::AsInt(int index) const { return Valid(index) ? int(m_values[size_t(index)].i) : 0; }
-float ParameterValues::AsFloat(int index) const { return Valid(index) ? m_values[size_t(index)].f[0] : 0.0f; }
+bool ParameterValues::AsBool(int index) const
+{
+    return Valid(index) && m_values[size_t(index)].i != 0;
+}
+int ParameterValues::AsInt(int index) const
+{
+    return Valid(index) ? int(m_values[size_t(index)].i) : 0;
+}
+float ParameterValues::AsFloat(int index) const
+{
+    return Valid(index) ? m_values[size_t(index)].f[0] : 0.0f;
+}
 
 vec2<float> ParameterValues::AsFloat2(int index) const
 {
@@ -183,8 +195,14 @@ bool ParameterValues::AsMatrix(int index, const mat4<float>& m)
     return w != nullptr;
 }
 
-bool ParameterValues::AsTexture(int index, TextureInstance* texture) { return AsObject(index, texture); }
-bool ParameterValues::AsSampler(int index, ASamplerState* sampler) { return AsObject(index, sampler); }
+bool ParameterValues::AsTexture(int index, TextureInstance* texture)
+{
+    return AsObject(index, texture);
+}
+bool ParameterValues::AsSampler(int index, ASamplerState* sampler)
+{
+    return AsObject(index, sampler);
+}
 
 bool ParameterValues::AsObject(int index, Objects::AObject* object)
 {

@@ -23,10 +23,26 @@ constexpr int kMaxClipPlanes = 8;
 constexpr int kMaxTextureUnits = 16;
 
 const char* const kAutoNames[] = {
-    "grafoWorld",          "grafoView",           "grafoProjection",   "grafoViewProjection", "grafoWorldViewProjection",
-    "grafoWorldView",      "grafoEyePosition",    "grafoViewDirection", "grafoAlphaFunc",     "grafoAlphaRef",
-    "grafoClipPlaneCount", "grafoClipPlanes",     "grafoExtraColor",   "grafoUnlitScale",     "grafoLightCount",
-    "grafoLightType",      "grafoLightDirection", "grafoLightPosition", "grafoLightDiffuse",  "grafoLightAmbient",
+    "grafoWorld",
+    "grafoView",
+    "grafoProjection",
+    "grafoViewProjection",
+    "grafoWorldViewProjection",
+    "grafoWorldView",
+    "grafoEyePosition",
+    "grafoViewDirection",
+    "grafoAlphaFunc",
+    "grafoAlphaRef",
+    "grafoClipPlaneCount",
+    "grafoClipPlanes",
+    "grafoExtraColor",
+    "grafoUnlitScale",
+    "grafoLightCount",
+    "grafoLightType",
+    "grafoLightDirection",
+    "grafoLightPosition",
+    "grafoLightDiffuse",
+    "grafoLightAmbient",
     "grafoLightSpecular",
 };
 
@@ -53,17 +69,28 @@ AParameter::EType TypeOfUniform(unsigned glType)
 
 AParameter::EType TypeOfDeclaration(const std::string& t)
 {
-    if (t == "bool") return AParameter::TYPE_BOOL;
-    if (t == "int") return AParameter::TYPE_INT;
-    if (t == "float") return AParameter::TYPE_FLOAT;
-    if (t == "float2") return AParameter::TYPE_FLOAT2;
-    if (t == "float3") return AParameter::TYPE_FLOAT3;
-    if (t == "float4") return AParameter::TYPE_FLOAT4;
-    if (t == "color") return AParameter::TYPE_COLOR;
-    if (t == "coloralpha") return AParameter::TYPE_COLORALPHA;
-    if (t == "matrix") return AParameter::TYPE_MATRIX;
-    if (t == "texture2d") return AParameter::TYPE_TEXTURE2;
-    if (t == "texturecube") return AParameter::TYPE_TEXTURECUBE;
+    if (t == "bool")
+        return AParameter::TYPE_BOOL;
+    if (t == "int")
+        return AParameter::TYPE_INT;
+    if (t == "float")
+        return AParameter::TYPE_FLOAT;
+    if (t == "float2")
+        return AParameter::TYPE_FLOAT2;
+    if (t == "float3")
+        return AParameter::TYPE_FLOAT3;
+    if (t == "float4")
+        return AParameter::TYPE_FLOAT4;
+    if (t == "color")
+        return AParameter::TYPE_COLOR;
+    if (t == "coloralpha")
+        return AParameter::TYPE_COLORALPHA;
+    if (t == "matrix")
+        return AParameter::TYPE_MATRIX;
+    if (t == "texture2d")
+        return AParameter::TYPE_TEXTURE2;
+    if (t == "texturecube")
+        return AParameter::TYPE_TEXTURECUBE;
     return AParameter::TYPE_SAMPLER;
 }
 
@@ -86,32 +113,31 @@ std::wstring WideFromLatin1(const std::string& s)
 
 std::string ProgramEffect::Prelude(bool vertexShader, bool clipPlanes)
 {
-    std::string p =
-        "uniform mat4 grafoWorld;\n"
-        "uniform mat4 grafoView;\n"
-        "uniform mat4 grafoProjection;\n"
-        "uniform mat4 grafoViewProjection;\n"
-        "uniform mat4 grafoWorldViewProjection;\n"
-        "uniform mat4 grafoWorldView;\n"
-        "uniform vec3 grafoEyePosition;\n"
-        "uniform vec3 grafoViewDirection;\n"
-        "uniform int grafoAlphaFunc;\n"
-        "uniform float grafoAlphaRef;\n"
-        "uniform int grafoClipPlaneCount;\n"
-        "uniform vec4 grafoClipPlanes[8];\n"
-        "uniform vec4 grafoExtraColor;\n"
-        "uniform float grafoUnlitScale;\n"
-        "#define GRAFO_MAX_LIGHTS 8\n"
-        "#define GRAFO_LIGHT_POINT 1\n"
-        "#define GRAFO_LIGHT_SPOT 2\n"
-        "#define GRAFO_LIGHT_DIRECTIONAL 3\n"
-        "uniform int grafoLightCount;\n"
-        "uniform int grafoLightType[8];\n"
-        "uniform vec3 grafoLightDirection[8];\n"
-        "uniform vec3 grafoLightPosition[8];\n"
-        "uniform vec3 grafoLightDiffuse[8];\n"
-        "uniform vec3 grafoLightAmbient[8];\n"
-        "uniform vec3 grafoLightSpecular[8];\n";
+    std::string p = "uniform mat4 grafoWorld;\n"
+                    "uniform mat4 grafoView;\n"
+                    "uniform mat4 grafoProjection;\n"
+                    "uniform mat4 grafoViewProjection;\n"
+                    "uniform mat4 grafoWorldViewProjection;\n"
+                    "uniform mat4 grafoWorldView;\n"
+                    "uniform vec3 grafoEyePosition;\n"
+                    "uniform vec3 grafoViewDirection;\n"
+                    "uniform int grafoAlphaFunc;\n"
+                    "uniform float grafoAlphaRef;\n"
+                    "uniform int grafoClipPlaneCount;\n"
+                    "uniform vec4 grafoClipPlanes[8];\n"
+                    "uniform vec4 grafoExtraColor;\n"
+                    "uniform float grafoUnlitScale;\n"
+                    "#define GRAFO_MAX_LIGHTS 8\n"
+                    "#define GRAFO_LIGHT_POINT 1\n"
+                    "#define GRAFO_LIGHT_SPOT 2\n"
+                    "#define GRAFO_LIGHT_DIRECTIONAL 3\n"
+                    "uniform int grafoLightCount;\n"
+                    "uniform int grafoLightType[8];\n"
+                    "uniform vec3 grafoLightDirection[8];\n"
+                    "uniform vec3 grafoLightPosition[8];\n"
+                    "uniform vec3 grafoLightDiffuse[8];\n"
+                    "uniform vec3 grafoLightAmbient[8];\n"
+                    "uniform vec3 grafoLightSpecular[8];\n";
     if (vertexShader && clipPlanes)
         p += "out float gl_ClipDistance[8];\n"
              "// Distances of a world position to the draw context's clip planes.\n"
@@ -150,8 +176,8 @@ Objects::AutoPtr<ProgramEffect> ProgramEffect::Build(AVirtualDevice* device, con
         const AParameter::EType type = TypeOfDeclaration(d.type);
         Objects::AutoPtr<AParameter> p;
         if (type == AParameter::TYPE_FLOAT && (d.hasMin || d.hasMax || d.hasStep))
-            p = AParameter::Float(Objects::Intern(WideFromLatin1(d.name)), d.values.empty() ? 0.0f : d.values[0], d.minimum,
-                                  d.maximum, d.step, true, false);
+            p = AParameter::Float(Objects::Intern(WideFromLatin1(d.name)), d.values.empty() ? 0.0f : d.values[0],
+                                  d.minimum, d.maximum, d.step, true, false);
         else
             p = new AParameter(Objects::Intern(WideFromLatin1(d.name)), type);
         ParameterValue v;
@@ -188,8 +214,8 @@ Objects::AutoPtr<ProgramEffect> ProgramEffect::Build(AVirtualDevice* device, con
         pass.vertexText = source(true);
         pass.fragmentText = source(false);
         std::string log;
-        pass.program = GLProgram::Create(Prelude(true, false) + pass.vertexText, Prelude(false, false) + pass.fragmentText,
-                                         log, macros);
+        pass.program = GLProgram::Create(Prelude(true, false) + pass.vertexText,
+                                         Prelude(false, false) + pass.fragmentText, log, macros);
         if (!pass.program) {
             error = "technique " + technique.name + ", pass " + std::to_string(fp.index) + ": " + log;
             return nullptr;
@@ -322,8 +348,8 @@ ProgramEffect::Pass* ProgramEffect::Clipped(Pass& pass)
     pass.clippedTried = true;
     auto clipped = std::make_unique<Pass>();
     std::string log;
-    clipped->program = GLProgram::Create(Prelude(true, true) + pass.vertexText, Prelude(false, true) + pass.fragmentText,
-                                         log, m_macros);
+    clipped->program = GLProgram::Create(Prelude(true, true) + pass.vertexText,
+                                         Prelude(false, true) + pass.fragmentText, log, m_macros);
     if (!clipped->program || !Reflect(*clipped, log)) {
         Objects::ObjModel::Error(L"Effect does not compile", L"the clipping program of a pass", WideFromLatin1(log));
         return nullptr;
@@ -407,7 +433,7 @@ void ProgramEffect::UploadContext(Pass& pass, ADrawContext& context)
         pass.schemeStamp = context.SchemeStamp();
         GLint types[kMaxLights] = {};
         float direction[kMaxLights * 3] = {}, position[kMaxLights * 3] = {}, diffuse[kMaxLights * 3] = {},
-              ambient[kMaxLights * 3] = {}, specular[kMaxLights * 3] = {};
+                                     ambient[kMaxLights * 3] = {}, specular[kMaxLights * 3] = {};
         int n = 0;
         if (GraphicScheme* scheme = context.ActiveGraphicScheme())
             for (int i = 0; i < scheme->LightCount() && n < kMaxLights; ++i) {

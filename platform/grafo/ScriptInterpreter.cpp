@@ -75,10 +75,22 @@ struct Arity {
 };
 
 const Arity kCommands[] = {
-    {L"SetRenderer", 1, 2}, {L"SetTarget", 2, 2}, {L"If", 1, 1}, {L"EndIf", 0, 0},
-    {L"SetDepthStencil", 1, 1}, {L"SetCamera", 1, 1}, {L"Clear", 1, 3}, {L"SetViewport", 1, 1},
-    {L"SetState", 2, 2}, {L"Render", 1, 1}, {L"SetParameter", 2, 2}, {L"SetEffect", 2, 4},
-    {L"SetEffectParameter", 3, 3}, {L"SetTexture", 3, 4}, {L"Declare", 2, 2}, {L"SetStateCommand", 2, 6},
+    {L"SetRenderer", 1, 2},
+    {L"SetTarget", 2, 2},
+    {L"If", 1, 1},
+    {L"EndIf", 0, 0},
+    {L"SetDepthStencil", 1, 1},
+    {L"SetCamera", 1, 1},
+    {L"Clear", 1, 3},
+    {L"SetViewport", 1, 1},
+    {L"SetState", 2, 2},
+    {L"Render", 1, 1},
+    {L"SetParameter", 2, 2},
+    {L"SetEffect", 2, 4},
+    {L"SetEffectParameter", 3, 3},
+    {L"SetTexture", 3, 4},
+    {L"Declare", 2, 2},
+    {L"SetStateCommand", 2, 6},
     {L"RestoreOverrideEffect", 0, 0},
 };
 
@@ -103,9 +115,7 @@ bool Truth(const AParameter& p)
 
 } // namespace
 
-ScriptInterpreter::ScriptInterpreter(Devices::ADrawContext* context) : m_context(context), m_pipeline(new APipeline)
-{
-}
+ScriptInterpreter::ScriptInterpreter(Devices::ADrawContext* context) : m_context(context), m_pipeline(new APipeline) {}
 
 ScriptInterpreter::~ScriptInterpreter() = default;
 
@@ -167,15 +177,15 @@ bool ScriptInterpreter::Execute(ScriptFragment& fragment)
     // that cannot run to its end.
     int depth = 0;
     for (size_t i = 0; i < commands.size(); ++i) {
-        m_where = L"Script fragment \"" + name + L"\", command " + std::to_wstring(i + 1) + L" (" +
-                  commands[i].word + L")";
+        m_where =
+            L"Script fragment \"" + name + L"\", command " + std::to_wstring(i + 1) + L" (" + commands[i].word + L")";
         const Arity* arity = Find(commands[i].word);
         if (!arity)
             return Fail(L"unknown command");
         const size_t n = commands[i].arguments.size();
         if (n < arity->minimum || n > arity->maximum)
-            return Fail(L"bad argument count " + std::to_wstring(n) + L", expected " +
-                        std::to_wstring(arity->minimum) + L" to " + std::to_wstring(arity->maximum));
+            return Fail(L"bad argument count " + std::to_wstring(n) + L", expected " + std::to_wstring(arity->minimum) +
+                        L" to " + std::to_wstring(arity->maximum));
         for (const std::wstring& a : commands[i].arguments) {
             AParameter* p = nullptr;
             if (!Resolve(fragment, a, p))
@@ -196,8 +206,8 @@ bool ScriptInterpreter::Execute(ScriptFragment& fragment)
     }
     Devices::ContextLock lock;
     for (size_t i = 0; i < commands.size(); ++i) {
-        m_where = L"Script fragment \"" + name + L"\", command " + std::to_wstring(i + 1) + L" (" +
-                  commands[i].word + L")";
+        m_where =
+            L"Script fragment \"" + name + L"\", command " + std::to_wstring(i + 1) + L" (" + commands[i].word + L")";
         if (commands[i].word == L"If") {
             AParameter* p = nullptr;
             Resolve(fragment, commands[i].arguments[0], p);
@@ -445,8 +455,8 @@ bool ScriptInterpreter::Run(ScriptFragment& fragment, size_t, const std::wstring
                                        ? instance.Effect()->Parameters()->Parameter(index)
                                        : nullptr;
         if (camera && target && target->Type() == AParameter::TYPE_MATRIX) {
-            instance.Values().AsMatrix(index, Objects::ADevMatrix::Multiply(camera->ViewMatrix(),
-                                                                            camera->ProjectionMatrix()));
+            instance.Values().AsMatrix(index,
+                                       Objects::ADevMatrix::Multiply(camera->ViewMatrix(), camera->ProjectionMatrix()));
             return true;
         }
         if (p) {

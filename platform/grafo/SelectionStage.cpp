@@ -44,7 +44,10 @@ class PickAgent : public AAgent {
 public:
     PickAgent(const Devices::SelectionContext& selection, const Devices::PointRegion& region,
               Devices::IIntersectionList& list, const Devices::NodeState& ray)
-        : m_selection(selection), m_region(region), m_list(list), m_ray(ray)
+        : m_selection(selection)
+        , m_region(region)
+        , m_list(list)
+        , m_ray(ray)
     {
     }
 
@@ -101,9 +104,9 @@ private:
 } // namespace
 
 SelectionStage::SelectionStage(Devices::AVirtualDevice* device)
-    : m_arguments(new Devices::AParameterSet),
-      m_context(new Devices::ADrawContext(device ? device : Devices::AVirtualDevice::Current())),
-      m_pipeline(new APipeline)
+    : m_arguments(new Devices::AParameterSet)
+    , m_context(new Devices::ADrawContext(device ? device : Devices::AVirtualDevice::Current()))
+    , m_pipeline(new APipeline)
 {
     const SelectionNames& n = SelectionName();
     auto add = [this](const Objects::Name* name, AParameter::EType type) {

@@ -20,7 +20,10 @@ using detail::GL;
 
 SimpleMesh::SimpleMesh(int primitiveType, const Objects::AutoPtr<AVertexBuffer>& vertices,
                        const Objects::AutoPtr<AIndexBuffer>& indices, const Objects::SBox3& box)
-    : m_primitive(primitiveType), m_vertices(vertices), m_indices(indices), m_box(box)
+    : m_primitive(primitiveType)
+    , m_vertices(vertices)
+    , m_indices(indices)
+    , m_box(box)
 {
 }
 
@@ -88,9 +91,7 @@ void SimpleMesh::SetAttributes(AVertexBuffer& buffer, uintptr_t byteOffset)
             else
                 gl.VertexAttribIPointer(location, 1, GL_UNSIGNED_INT, stride, offset);
             break;
-        case DECLTYPE_UBYTE4:
-            gl.VertexAttribIPointer(location, 4, GL_UNSIGNED_BYTE, stride, offset);
-            break;
+        case DECLTYPE_UBYTE4: gl.VertexAttribIPointer(location, 4, GL_UNSIGNED_BYTE, stride, offset); break;
         default:
             gl.VertexAttribPointer(location, GLint(VertexFormat::TypeSize(f.type) / 4), GL_FLOAT, GL_FALSE, stride,
                                    offset);
@@ -217,7 +218,11 @@ float Determinant3(const mat4<float>& m)
 template <class Buffer>
 class ReadLock {
 public:
-    explicit ReadLock(Buffer* b) : m_buffer(b), m_data(b ? static_cast<const uint8_t*>(b->Lock(0, 0, LOCK_READONLY)) : nullptr) {}
+    explicit ReadLock(Buffer* b)
+        : m_buffer(b)
+        , m_data(b ? static_cast<const uint8_t*>(b->Lock(0, 0, LOCK_READONLY)) : nullptr)
+    {
+    }
     ~ReadLock()
     {
         if (m_data)
@@ -240,9 +245,8 @@ bool SimpleMesh::SelectTest(ADrawContext&, const SelectionContext& selection, No
     return SelectTriangles(selection, state, world ? *world : Objects::ADevMatrix::Identity(), nullptr, -1, list);
 }
 
-bool SimpleMesh::SelectTriangles(const SelectionContext& selection, const NodeState& state,
-                                 const mat4<float>& toWorld, const mat4<float>* instance, int instanceIndex,
-                                 IIntersectionList* list)
+bool SimpleMesh::SelectTriangles(const SelectionContext& selection, const NodeState& state, const mat4<float>& toWorld,
+                                 const mat4<float>* instance, int instanceIndex, IIntersectionList* list)
 {
     if (!list || !m_vertices)
         return false;
@@ -292,14 +296,22 @@ bool SimpleMesh::SelectTriangles(const SelectionContext& selection, const NodeSt
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t e0, e1, e2;
         switch (m_primitive) {
-        case PRIMITIVE_TRIANGLELIST: e0 = 3 * i; e1 = e0 + 1; e2 = e0 + 2; break;
+        case PRIMITIVE_TRIANGLELIST:
+            e0 = 3 * i;
+            e1 = e0 + 1;
+            e2 = e0 + 2;
+            break;
         case PRIMITIVE_TRIANGLESTRIP:
             // Odd triangles of a strip are wound the other way round.
             e0 = i;
             e1 = (i & 1) ? i + 2 : i + 1;
             e2 = (i & 1) ? i + 1 : i + 2;
             break;
-        default: e0 = 0; e1 = i + 1; e2 = i + 2; break;
+        default:
+            e0 = 0;
+            e1 = i + 1;
+            e2 = i + 2;
+            break;
         }
         const uint32_t v0 = indexAt(e0), v1 = indexAt(e1), v2 = indexAt(e2);
         if (v0 >= vertexCount || v1 >= vertexCount || v2 >= vertexCount)

@@ -24,8 +24,12 @@ struct NodeState;
 
 // Primitive types by Direct3D's numbers.
 enum EPrimitiveType : int {
-    PRIMITIVE_POINTLIST = 1, PRIMITIVE_LINELIST = 2, PRIMITIVE_LINESTRIP = 3,
-    PRIMITIVE_TRIANGLELIST = 4, PRIMITIVE_TRIANGLESTRIP = 5, PRIMITIVE_TRIANGLEFAN = 6,
+    PRIMITIVE_POINTLIST = 1,
+    PRIMITIVE_LINELIST = 2,
+    PRIMITIVE_LINESTRIP = 3,
+    PRIMITIVE_TRIANGLELIST = 4,
+    PRIMITIVE_TRIANGLESTRIP = 5,
+    PRIMITIVE_TRIANGLEFAN = 6,
 };
 
 // Geometry: a vertex buffer, an optional index buffer and a bounding box.

@@ -6,16 +6,14 @@
 
 namespace Grafo::Devices {
 
-Objects::AutoPtr<ATarget> TargetCache::Acquire(uint32_t width, uint32_t height, int format, int samples,
-                                               int quality)
+Objects::AutoPtr<ATarget> TargetCache::Acquire(uint32_t width, uint32_t height, int format, int samples, int quality)
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         for (auto it = m_free.begin(); it != m_free.end(); ++it) {
             ATarget* t = it->get();
             if (t->Width() == width && t->Height() == height && int(t->Format()) == format &&
-                std::max(1, int(t->MultiSampleType())) == std::max(1, samples) &&
-                t->MultiSampleQuality() == quality) {
+                std::max(1, int(t->MultiSampleType())) == std::max(1, samples) && t->MultiSampleQuality() == quality) {
                 Objects::AutoPtr<ATarget> found = *it;
                 m_free.erase(it);
                 return found;

@@ -20,7 +20,13 @@ struct TextureAttribute {
 
     TextureAttribute() = default;
     TextureAttribute(uint32_t w, uint32_t h, _EFormat f, uint32_t mips = 1, bool isCube = false)
-        : width(w), height(h), format(f), mipLevels(mips), cube(isCube) {}
+        : width(w)
+        , height(h)
+        , format(f)
+        , mipLevels(mips)
+        , cube(isCube)
+    {
+    }
 };
 
 } // namespace Grafo::Devices

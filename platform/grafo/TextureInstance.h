@@ -17,20 +17,41 @@ class GRAFO_EXPORT TextureInstance : public Objects::AObject {
 public:
     TextureInstance() = default;
     explicit TextureInstance(IBaseRaster* raster, ASamplerState* sampler = nullptr)
-        : m_raster(raster), m_sampler(sampler)
+        : m_raster(raster)
+        , m_sampler(sampler)
     {
     }
 
     IBaseRaster* TheTexture() const { return m_raster.get(); }
-    void TheTexture(IBaseRaster* raster) { m_raster = raster; m_dirty = true; }
+    void TheTexture(IBaseRaster* raster)
+    {
+        m_raster = raster;
+        m_dirty = true;
+    }
     ASamplerState* SamplerState() const { return m_sampler.get(); }
-    void SamplerState(ASamplerState* sampler) { m_sampler = sampler; m_dirty = true; }
+    void SamplerState(ASamplerState* sampler)
+    {
+        m_sampler = sampler;
+        m_dirty = true;
+    }
     const mat4<float>& Transform() const { return m_transform; }
-    void Transform(const mat4<float>& m) { m_transform = m; m_dirty = true; }
+    void Transform(const mat4<float>& m)
+    {
+        m_transform = m;
+        m_dirty = true;
+    }
     const vec3<float>& Brightness() const { return m_brightness; }
-    void Brightness(const vec3<float>& tint) { m_brightness = tint; m_dirty = true; }
+    void Brightness(const vec3<float>& tint)
+    {
+        m_brightness = tint;
+        m_dirty = true;
+    }
     bool Invert() const { return m_invert; }
-    void Invert(bool on) { m_invert = on; m_dirty = true; }
+    void Invert(bool on)
+    {
+        m_invert = on;
+        m_dirty = true;
+    }
 
     bool IsDirty() const { return m_dirty; }
     void ClearDirty() { m_dirty = false; }

@@ -46,12 +46,18 @@ struct vec4 {
     T& operator[](int i) { return i == 0 ? x : i == 1 ? y : i == 2 ? z : w; }
     T operator[](int i) const { return i == 0 ? x : i == 1 ? y : i == 2 ? z : w; }
     vec3<T> xyz() const { return {x, y, z}; }
-    friend bool operator==(const vec4& a, const vec4& b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
+    friend bool operator==(const vec4& a, const vec4& b)
+    {
+        return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+    }
     friend bool operator!=(const vec4& a, const vec4& b) { return !(a == b); }
 };
 
 template <class T>
-T Dot(const vec3<T>& a, const vec3<T>& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+T Dot(const vec3<T>& a, const vec3<T>& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 
 template <class T>
 vec3<T> Cross(const vec3<T>& a, const vec3<T>& b)
@@ -60,7 +66,10 @@ vec3<T> Cross(const vec3<T>& a, const vec3<T>& b)
 }
 
 template <class T>
-T Length(const vec3<T>& a) { return std::sqrt(Dot(a, a)); }
+T Length(const vec3<T>& a)
+{
+    return std::sqrt(Dot(a, a));
+}
 
 // a divided by its length; a zero vector stays zero.
 template <class T>

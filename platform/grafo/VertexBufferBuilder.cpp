@@ -5,8 +5,10 @@
 namespace Grafo::Devices {
 
 VertexBufferBuilder::VertexBufferBuilder(uint32_t count, const Objects::AutoPtr<VertexFormat>& format)
-    : m_count(count), m_format(format ? format : Objects::AutoPtr<VertexFormat>(new VertexFormat(VF_POSITION))),
-      m_stride(m_format->Stride(0)), m_bytes(size_t(count) * m_stride, 0)
+    : m_count(count)
+    , m_format(format ? format : Objects::AutoPtr<VertexFormat>(new VertexFormat(VF_POSITION)))
+    , m_stride(m_format->Stride(0))
+    , m_bytes(size_t(count) * m_stride, 0)
 {
 }
 

@@ -62,7 +62,8 @@ const VertexField* VertexFormat::Find(int usage, int usageIndex) const
 
 bool VertexFormat::Contains(int usage) const
 {
-    return std::any_of(m_fields.begin(), m_fields.end(), [usage](const VertexField& f) { return f.usage == (usage & 0xFF); });
+    return std::any_of(m_fields.begin(), m_fields.end(),
+                       [usage](const VertexField& f) { return f.usage == (usage & 0xFF); });
 }
 
 uint32_t VertexFormat::Stride(int stream) const

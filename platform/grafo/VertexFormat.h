@@ -11,16 +11,26 @@ namespace Grafo::Devices {
 
 // Field types and usages by Direct3D's vertex declaration numbers.
 enum EDeclType : int {
-    DECLTYPE_FLOAT1 = 0, DECLTYPE_FLOAT2 = 1, DECLTYPE_FLOAT3 = 2, DECLTYPE_FLOAT4 = 3,
-    DECLTYPE_D3DCOLOR = 4, DECLTYPE_UBYTE4 = 5,
+    DECLTYPE_FLOAT1 = 0,
+    DECLTYPE_FLOAT2 = 1,
+    DECLTYPE_FLOAT3 = 2,
+    DECLTYPE_FLOAT4 = 3,
+    DECLTYPE_D3DCOLOR = 4,
+    DECLTYPE_UBYTE4 = 5,
 };
 enum EDeclUsage : int { USAGE_POSITION = 0, USAGE_NORMAL = 3, USAGE_TEXCOORD = 5, USAGE_COLOR = 10 };
 
 // Format code bits: positions, normals, colours, texture coordinate set i.
 enum EVertexFormatBits : uint32_t {
-    VF_POSITION = 0x1, VF_NORMAL = 0x8, VF_COLOR = 0x400, VF_TEXCOORD0 = 0x10000,
+    VF_POSITION = 0x1,
+    VF_NORMAL = 0x8,
+    VF_COLOR = 0x400,
+    VF_TEXCOORD0 = 0x10000,
 };
-inline constexpr uint32_t VF_TEXCOORD(int set) { return VF_TEXCOORD0 << set; }
+inline constexpr uint32_t VF_TEXCOORD(int set)
+{
+    return VF_TEXCOORD0 << set;
+}
 
 struct GRAFO_EXPORT VertexField {
     int type = DECLTYPE_FLOAT3;

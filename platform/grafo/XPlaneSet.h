@@ -23,8 +23,12 @@ public:
     {
         auto column = [&m](int c) { return vec4<T>(m(0, c), m(1, c), m(2, c), m(3, c)); };
         const vec4<T> c1 = column(0), c2 = column(1), c3 = column(2), c4 = column(3);
-        auto add = [](const vec4<T>& a, const vec4<T>& b) { return vec4<T>(a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w); };
-        auto sub = [](const vec4<T>& a, const vec4<T>& b) { return vec4<T>(a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w); };
+        auto add = [](const vec4<T>& a, const vec4<T>& b) {
+            return vec4<T>(a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w);
+        };
+        auto sub = [](const vec4<T>& a, const vec4<T>& b) {
+            return vec4<T>(a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w);
+        };
         XPlaneSet s;
         s.m_planes[Near] = c3;
         s.m_planes[Left] = add(c4, c1);

@@ -79,9 +79,7 @@ zyl::IImagePtr LoadFace(const std::vector<unsigned char>& file, uint64_t faceByt
 
 } // namespace
 
-RastixImageHandler::RastixImageHandler(bool warnOnFailure) : m_warn(warnOnFailure)
-{
-}
+RastixImageHandler::RastixImageHandler(bool warnOnFailure) : m_warn(warnOnFailure) {}
 
 bool RastixImageHandler::GetImageSize(const std::wstring& path, uint32_t& width, uint32_t& height)
 {
@@ -92,8 +90,8 @@ bool RastixImageHandler::GetImageSize(const std::wstring& path, uint32_t& width,
         if (!in.read(reinterpret_cast<char*>(header), DDSHeaderBytes) || std::memcmp(header, "DDS ", 4) != 0)
             return false;
         auto get32 = [&header](int o) {
-            return uint32_t(header[o]) | uint32_t(header[o + 1]) << 8 | uint32_t(header[o + 2]) << 16
-                   | uint32_t(header[o + 3]) << 24;
+            return uint32_t(header[o]) | uint32_t(header[o + 1]) << 8 | uint32_t(header[o + 2]) << 16 |
+                   uint32_t(header[o + 3]) << 24;
         };
         height = get32(12);
         width = get32(16);
@@ -241,12 +239,12 @@ bool RastixImageHandler::SaveDDS(const ImageData& image, const std::wstring& pat
         // A cube map: the core's header with the cube flags, then the faces.
         std::vector<unsigned char> out;
         zyl::DDSFileUtil::SaveTextureToMemory(out, first);
-        out[108] |= 0x08;                    // complex surface
-        out[112 + 1] |= 0xFE;                // cube map with all six faces
+        out[108] |= 0x08;     // complex surface
+        out[112 + 1] |= 0xFE; // cube map with all six faces
         out.insert(out.end(), image.bytes.begin() + long(faceBytes), image.bytes.end());
         zyl::AtomicFile file;
-        if (!file.open(zyl::StringUtils::WString2Utf8String(path)) || !file.write(out.data(), out.size())
-            || !file.commit()) {
+        if (!file.open(zyl::StringUtils::WString2Utf8String(path)) || !file.write(out.data(), out.size()) ||
+            !file.commit()) {
             error = L"Failed to save DDS file: " + path;
             return false;
         }

@@ -14,9 +14,15 @@ bool City::read()
     return found;
 }
 
-bool City::write() { return getID() != 0 ? update() : insert(nullptr); }
+bool City::write()
+{
+    return getID() != 0 ? update() : insert(nullptr);
+}
 
-BBox<2, double> City::getExtent() const { return geometryBox(_Geometry()); }
+BBox<2, double> City::getExtent() const
+{
+    return geometryBox(_Geometry());
+}
 
 bool City::setExtent(const BBox<2, double>& box)
 {
@@ -28,8 +34,8 @@ bool City::setExtent(const BBox<2, double>& box)
         return std::wstring(b, r.ptr);
     };
     const std::wstring x0 = n(box.min[0]), y0 = n(box.min[1]), x1 = n(box.max[0]), y1 = n(box.max[1]);
-    const std::wstring wkt = L"POLYGON ((" + x0 + L" " + y0 + L", " + x1 + L" " + y0 + L", " + x1 + L" " + y1 +
-                             L", " + x0 + L" " + y1 + L", " + x0 + L" " + y0 + L"))";
+    const std::wstring wkt = L"POLYGON ((" + x0 + L" " + y0 + L", " + x1 + L" " + y0 + L", " + x1 + L" " + y1 + L", " +
+                             x0 + L" " + y1 + L", " + x0 + L" " + y0 + L"))";
     return setGeometryFromText(_Geometry(), wkt.c_str());
 }
 

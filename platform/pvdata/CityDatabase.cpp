@@ -51,8 +51,14 @@ bool FirstTime(const std::wstring& text)
 
 const wchar_t* const kClassRecord = L"vexa_pvdata_classes";
 
-fs::path ToPath(const std::wstring& w) { return fs::u8path(W2A_SLOW(w.c_str())); }
-std::wstring FromPath(const fs::path& p) { return A2W_SLOW(p.u8string()); }
+fs::path ToPath(const std::wstring& w)
+{
+    return fs::u8path(W2A_SLOW(w.c_str()));
+}
+std::wstring FromPath(const fs::path& p)
+{
+    return A2W_SLOW(p.u8string());
+}
 
 // A text as an SQL string literal: quotes doubled, nothing else is special
 // to SQLite inside one.
@@ -206,17 +212,27 @@ std::wstring Database::DefaultTemplatePath()
 vexa::ColumnDef::DataType Database::ColumnType(const std::wstring& word)
 {
     using C = vexa::ColumnDef;
-    if (word == L"Int32") return C::Int32;
-    if (word == L"Int64") return C::Int64;
-    if (word == L"Double") return C::Double;
-    if (word == L"Boolean") return C::Boolean;
-    if (word == L"DateTime") return C::DateTime;
-    if (word == L"BLOB") return C::BLOB;
-    if (word == L"Geometry") return C::Geometry;
+    if (word == L"Int32")
+        return C::Int32;
+    if (word == L"Int64")
+        return C::Int64;
+    if (word == L"Double")
+        return C::Double;
+    if (word == L"Boolean")
+        return C::Boolean;
+    if (word == L"DateTime")
+        return C::DateTime;
+    if (word == L"BLOB")
+        return C::BLOB;
+    if (word == L"Geometry")
+        return C::Geometry;
     return C::String;
 }
 
-std::wstring Database::SchemaInfoPath() const { return m_filesPath + SchemaInfo::DefaultSchemaFileName; }
+std::wstring Database::SchemaInfoPath() const
+{
+    return m_filesPath + SchemaInfo::DefaultSchemaFileName;
+}
 
 bool Database::Create(const std::wstring& path, const std::shared_ptr<SRSCoordSys>& srs,
                       const std::wstring& templatePath, std::wstring* error)
@@ -261,8 +277,8 @@ bool Database::Create(const std::wstring& path, const std::shared_ptr<SRSCoordSy
                 columns[i].Initialize(c.columns[i].name.c_str(), type, isGeom ? vexa::ColumnDef::GeomAll : 0,
                                       vexa::Value(), isGeom ? cs.get() : nullptr);
             }
-            tables[t].Initialize(L"Default", c.name.c_str(), columns.data(), static_cast<int>(columns.size()), 0,
-                                 geom, c.typeCode);
+            tables[t].Initialize(L"Default", c.name.c_str(), columns.data(), static_cast<int>(columns.size()), 0, geom,
+                                 c.typeCode);
         }
         def.Initialize(L"Default", tables, n);
     }
@@ -293,14 +309,14 @@ bool Database::Create(const std::wstring& path, const std::shared_ptr<SRSCoordSy
             try {
                 VexaSqlTransaction transaction(connection.get());
                 VexaSql::Exec(connection.get(), std::wstring(L"CREATE TABLE ") + kClassRecord +
-                                              L" (position INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, "
-                                              L"class_type INTEGER NOT NULL)");
+                                                    L" (position INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, "
+                                                    L"class_type INTEGER NOT NULL)");
                 for (int t = 0; t < def.Count(); ++t) {
                     if (db->Def().IndexOf(def[t].Name()) != t)
                         throw std::runtime_error("the provider did not keep the order of the classes");
                     VexaSql::Exec(connection.get(), std::wstring(L"INSERT INTO ") + kClassRecord + L" VALUES (" +
-                                                  std::to_wstring(t) + L", " + SqlText(def[t].Name()) + L", " +
-                                                  std::to_wstring(def[t].Tag()) + L")");
+                                                        std::to_wstring(t) + L", " + SqlText(def[t].Name()) + L", " +
+                                                        std::to_wstring(def[t].Tag()) + L")");
                 }
                 transaction.Commit();
             } catch (const std::exception& e) {
@@ -363,12 +379,13 @@ bool Database::LoadClassRecord(vexa::Database* db, std::wstring* error)
     try {
         const bool recorded =
             VexaSql::QueryInt(connection.get(), std::wstring(L"SELECT count(*) FROM sqlite_master WHERE name = ") +
-                                              SqlText(kClassRecord)) > 0;
+                                                    SqlText(kClassRecord)) > 0;
         if (recorded) {
-            const int64_t n = VexaSql::QueryInt(connection.get(), std::wstring(L"SELECT count(*) FROM ") + kClassRecord);
+            const int64_t n =
+                VexaSql::QueryInt(connection.get(), std::wstring(L"SELECT count(*) FROM ") + kClassRecord);
             for (int64_t i = 0; i < n; ++i) {
-                const std::wstring where = L" FROM " + std::wstring(kClassRecord) + L" WHERE position = " +
-                                           std::to_wstring(i);
+                const std::wstring where =
+                    L" FROM " + std::wstring(kClassRecord) + L" WHERE position = " + std::to_wstring(i);
                 names.push_back(VexaSql::QueryText(connection.get(), L"SELECT name" + where));
                 types.push_back(static_cast<int>(VexaSql::QueryInt(connection.get(), L"SELECT class_type" + where)));
             }
@@ -397,12 +414,12 @@ bool Database::LoadClassRecord(vexa::Database* db, std::wstring* error)
         if (!added.empty()) {
             VexaSqlTransaction transaction(connection.get());
             VexaSql::Exec(connection.get(), std::wstring(L"CREATE TABLE IF NOT EXISTS ") + kClassRecord +
-                                          L" (position INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, "
-                                          L"class_type INTEGER NOT NULL)");
+                                                L" (position INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, "
+                                                L"class_type INTEGER NOT NULL)");
             for (const auto& a : added) {
                 VexaSql::Exec(connection.get(), std::wstring(L"INSERT INTO ") + kClassRecord + L" VALUES (" +
-                                              std::to_wstring(names.size()) + L", " + SqlText(a.first) + L", " +
-                                              std::to_wstring(a.second) + L")");
+                                                    std::to_wstring(names.size()) + L", " + SqlText(a.first) + L", " +
+                                                    std::to_wstring(a.second) + L")");
                 names.push_back(a.first);
                 types.push_back(a.second);
             }
@@ -489,7 +506,7 @@ bool Database::Open(const std::wstring& path, bool versioned, std::wstring* erro
             m_versions = std::make_shared<DbVersions>(db, (m_filesPath + L"git").c_str(), m_readOnly);
         } catch (const std::exception& e) {
             ZYL_LOG_ERROR(L"City model database: the versions of " << path << L" are not available ("
-                                                                    << A2W_SLOW(e.what()) << L")");
+                                                                   << A2W_SLOW(e.what()) << L")");
             if (db)
                 vexa::DbPool::ReleaseConnection(db, false);
         }

@@ -73,8 +73,8 @@ public:
     // default template beside the program, DefaultTemplatePath) in the
     // coordinate system srs (may be empty), then opens it with versions.
     // Refuses an existing file. On failure nothing it made is left behind.
-    bool Create(const std::wstring& path, const std::shared_ptr<SRSCoordSys>& srs,
-                const std::wstring& templatePath, std::wstring* error = nullptr);
+    bool Create(const std::wstring& path, const std::shared_ptr<SRSCoordSys>& srs, const std::wstring& templatePath,
+                std::wstring* error = nullptr);
 
     // The default template: the folder of the running program joined with
     // SchemaInfo::DefaultSchemaFileName.

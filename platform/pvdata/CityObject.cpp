@@ -21,9 +21,15 @@ CityObject::CityObject(const std::shared_ptr<Database>& database, const std::wst
 {
 }
 
-bool CityObject::setGeometryText(const wchar_t* wkt) { return setGeometryFromText(_Geometry(), wkt); }
+bool CityObject::setGeometryText(const wchar_t* wkt)
+{
+    return setGeometryFromText(_Geometry(), wkt);
+}
 
-BBox<2, double> CityObject::getExtentOfGeometry() const { return geometryBox(_Geometry()); }
+BBox<2, double> CityObject::getExtentOfGeometry() const
+{
+    return geometryBox(_Geometry());
+}
 
 VexaFilter* CityObject::CreateFilter(const wchar_t* column, const wchar_t* value, VexaComparisonOperations op)
 {

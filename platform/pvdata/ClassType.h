@@ -28,15 +28,24 @@ enum ClassType : int32_t {
 
 // Whether a type code is one of the model's feature classes (terrain,
 // markups and the city features) rather than its bookkeeping.
-constexpr bool IsFeatureClassType(int code) { return code >= ClassTypeTerrainTextures; }
+constexpr bool IsFeatureClassType(int code)
+{
+    return code >= ClassTypeTerrainTextures;
+}
 
 // Whether a type code is one of the city features (water areas up to pipe
 // connectors), the classes with the city object and style columns.
-constexpr bool IsCityFeatureClassType(int code) { return code >= ClassTypeWaterAreas; }
+constexpr bool IsCityFeatureClassType(int code)
+{
+    return code >= ClassTypeWaterAreas;
+}
 
 // Whether a type code is one of the classes a 3D model can be imported into:
 // the city features from vegetation up to pipe connectors.
-constexpr bool IsModelTargetClassType(int code) { return code >= ClassTypeVegetation && code <= ClassTypePipeConnectors; }
+constexpr bool IsModelTargetClassType(int code)
+{
+    return code >= ClassTypeVegetation && code <= ClassTypePipeConnectors;
+}
 
 // Terrain textures and surfaces, water areas, coverages, roads and
 // railways: the classes generated into the ground tile set.
@@ -48,10 +57,8 @@ constexpr bool IsGroundClassType(int code)
     case ClassTypeWaterAreas:
     case ClassTypeCoverages:
     case ClassTypeRoads:
-    case ClassTypeRailways:
-        return true;
-    default:
-        return false;
+    case ClassTypeRailways: return true;
+    default: return false;
     }
 }
 
@@ -65,10 +72,8 @@ constexpr bool IsObjectClassType(int code)
     case ClassTypeCityFurniture:
     case ClassTypeBarriers:
     case ClassTypePipelines:
-    case ClassTypePipeConnectors:
-        return true;
-    default:
-        return false;
+    case ClassTypePipeConnectors: return true;
+    default: return false;
     }
 }
 

@@ -67,8 +67,7 @@ std::vector<Item> Split(const std::wstring& text, wchar_t& separator, std::wstri
     if (separator == L' ') {
         const size_t colon = rest.find(L':');
         const size_t eq = rest.find(L'=');
-        if (colon != std::wstring::npos && (eq == std::wstring::npos || colon < eq) &&
-            rest.find(L' ') > colon) {
+        if (colon != std::wstring::npos && (eq == std::wstring::npos || colon < eq) && rest.find(L' ') > colon) {
             prefix = rest.substr(0, colon + 1);
             rest = rest.substr(colon + 1);
         }
@@ -143,8 +142,7 @@ namespace {
 // ODBC connection string given whole: ConnectionString="DRIVER=..;PWD=..").
 bool HoldsCredentials(const Item& item)
 {
-    if (!item.hasValue || item.value.find(L'=') == std::wstring::npos || IsUserKey(item.key) ||
-        IsPasswordKey(item.key))
+    if (!item.hasValue || item.value.find(L'=') == std::wstring::npos || IsUserKey(item.key) || IsPasswordKey(item.key))
         return false;
     wchar_t separator;
     std::wstring prefix;

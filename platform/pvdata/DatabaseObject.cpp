@@ -19,7 +19,8 @@
 namespace zyl {
 
 DatabaseObject::DatabaseObject(const std::shared_ptr<Database>& database, const std::wstring& className)
-    : m_database(database), m_className(className)
+    : m_database(database)
+    , m_className(className)
 {
     if (!m_database)
         return;
@@ -77,9 +78,15 @@ void DatabaseObject::endQuery()
         m_table->EndQuery();
 }
 
-bool DatabaseObject::queryIsEmpty(VexaFilter* filter) { return !m_table || m_table->IsEmpty(filter); }
+bool DatabaseObject::queryIsEmpty(VexaFilter* filter)
+{
+    return !m_table || m_table->IsEmpty(filter);
+}
 
-int64_t DatabaseObject::queryCount(VexaFilter* filter) { return m_table ? m_table->GetRowCount(filter, true) : -1; }
+int64_t DatabaseObject::queryCount(VexaFilter* filter)
+{
+    return m_table ? m_table->GetRowCount(filter, true) : -1;
+}
 
 bool DatabaseObject::queryAndRead(int64_t id)
 {
@@ -120,11 +127,20 @@ bool DatabaseObject::update()
     return m_table->Update(*m_row, m_id);
 }
 
-int DatabaseObject::update(VexaFilter* filter) { return m_table ? m_table->Update(*m_row, filter) : -1; }
+int DatabaseObject::update(VexaFilter* filter)
+{
+    return m_table ? m_table->Update(*m_row, filter) : -1;
+}
 
-bool DatabaseObject::remove(int64_t id) { return m_table && m_table->Delete(id); }
+bool DatabaseObject::remove(int64_t id)
+{
+    return m_table && m_table->Delete(id);
+}
 
-int DatabaseObject::remove(VexaFilter* filter) { return m_table ? m_table->Delete(filter) : -1; }
+int DatabaseObject::remove(VexaFilter* filter)
+{
+    return m_table ? m_table->Delete(filter) : -1;
+}
 
 bool DatabaseObject::beginBulk()
 {
@@ -155,9 +171,15 @@ bool DatabaseObject::cancelBulk()
     return m_connection->RollbackTransaction();
 }
 
-int64_t DatabaseObject::getID() const { return m_id; }
+int64_t DatabaseObject::getID() const
+{
+    return m_id;
+}
 
-bool DatabaseObject::hasColumn(const wchar_t* column) const { return m_table && m_table->Def().IndexOf(column) >= 0; }
+bool DatabaseObject::hasColumn(const wchar_t* column) const
+{
+    return m_table && m_table->Def().IndexOf(column) >= 0;
+}
 
 vexa::Value* DatabaseObject::valueOf(const wchar_t* column) const
 {
@@ -172,7 +194,7 @@ vexa::Value* DatabaseObject::writableValueOf(const wchar_t* column)
     vexa::Value* v = valueOf(column);
     if (!v && m_table)
         ZYL_LOG_WARN(L"City model database: the class " << m_className << L" has no column "
-                                                         << (column ? column : L"(null)"));
+                                                        << (column ? column : L"(null)"));
     return v;
 }
 

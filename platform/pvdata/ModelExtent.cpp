@@ -148,8 +148,9 @@ bool ModelExtent::Recompute(const std::shared_ptr<Database>& db)
                                         << (leftOut.empty() ? std::wstring()
                                                             : L"; left out, for coordinates that are not finite or "
                                                               L"lie farther than a model can reach: " +
-                                                                  leftOut + L" (delete them, or import their "
-                                                                            L"source again once it is mended)")
+                                                                  leftOut +
+                                                                  L" (delete them, or import their "
+                                                                  L"source again once it is mended)")
                                         << L".");
     return true;
 }

@@ -13,8 +13,8 @@ namespace {
 
 const std::set<std::wstring>& TypeWords()
 {
-    static const std::set<std::wstring> words{L"Int32", L"Int64",  L"Double", L"Boolean",
-                                              L"String", L"DateTime", L"BLOB", L"Geometry"};
+    static const std::set<std::wstring> words{L"Int32",  L"Int64",    L"Double", L"Boolean",
+                                              L"String", L"DateTime", L"BLOB",   L"Geometry"};
     return words;
 }
 

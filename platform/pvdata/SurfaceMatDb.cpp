@@ -50,8 +50,7 @@ Color4B SurfaceMatDb::IntToColor(int64_t value)
                    static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 24));
 }
 
-SurfaceMatDb::SurfaceMatDb(const std::wstring& path, bool create, const std::shared_ptr<SRSCoordSys>& cs)
-    : m_path(path)
+SurfaceMatDb::SurfaceMatDb(const std::wstring& path, bool create, const std::shared_ptr<SRSCoordSys>& cs) : m_path(path)
 {
     const bool ok = create ? this->create(cs) : open();
     if (!ok && m_db) {
@@ -61,7 +60,10 @@ SurfaceMatDb::SurfaceMatDb(const std::wstring& path, bool create, const std::sha
     }
 }
 
-SurfaceMatDb::~SurfaceMatDb() { close(); }
+SurfaceMatDb::~SurfaceMatDb()
+{
+    close();
+}
 
 bool SurfaceMatDb::create(const std::shared_ptr<SRSCoordSys>& cs)
 {
@@ -78,13 +80,12 @@ bool SurfaceMatDb::create(const std::shared_ptr<SRSCoordSys>& cs)
 
     const std::wstring wkt = cs ? cs->GetWkt() : std::wstring();
     const vexa::CoordSys system(L"SurfaceCS", L"SurfaceCS", wkt.c_str());
-    const vexa::ColumnDef entry[] = {
-        Column(L"FeatId", vexa::ColumnDef::Int64),
-        Column(L"Geometry", vexa::ColumnDef::Geometry, wkt.empty() ? nullptr : &system),
-        Column(L"MATERIAL", vexa::ColumnDef::String),
-        Column(L"TEXTURE", vexa::ColumnDef::BLOB),
-        Column(L"AMBIENT", vexa::ColumnDef::Int64),
-        Column(L"DIFFUSE", vexa::ColumnDef::Int64)};
+    const vexa::ColumnDef entry[] = {Column(L"FeatId", vexa::ColumnDef::Int64),
+                                     Column(L"Geometry", vexa::ColumnDef::Geometry, wkt.empty() ? nullptr : &system),
+                                     Column(L"MATERIAL", vexa::ColumnDef::String),
+                                     Column(L"TEXTURE", vexa::ColumnDef::BLOB),
+                                     Column(L"AMBIENT", vexa::ColumnDef::Int64),
+                                     Column(L"DIFFUSE", vexa::ColumnDef::Int64)};
     const vexa::ColumnDef format[] = {Column(L"FeatId", vexa::ColumnDef::Int64),
                                       Column(L"VERSION", vexa::ColumnDef::String)};
     vexa::TableDef* tables = new vexa::TableDef[2];

@@ -218,10 +218,10 @@ private:
         }
         if (std::iswdigit(c) || c == L'.') {
             std::string number;
-            while (m_i < m_t.size() && (std::iswdigit(m_t[m_i]) || m_t[m_i] == L'.' || m_t[m_i] == L'e' ||
-                                        m_t[m_i] == L'E' ||
-                                        ((m_t[m_i] == L'+' || m_t[m_i] == L'-') && !number.empty() &&
-                                         (number.back() == 'e' || number.back() == 'E'))))
+            while (m_i < m_t.size() &&
+                   (std::iswdigit(m_t[m_i]) || m_t[m_i] == L'.' || m_t[m_i] == L'e' || m_t[m_i] == L'E' ||
+                    ((m_t[m_i] == L'+' || m_t[m_i] == L'-') && !number.empty() &&
+                     (number.back() == 'e' || number.back() == 'E'))))
                 number += static_cast<char>(m_t[m_i++]);
             double value = 0;
             auto r = std::from_chars(number.data(), number.data() + number.size(), value);

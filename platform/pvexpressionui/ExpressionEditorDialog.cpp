@@ -19,14 +19,18 @@ namespace {
 
 // The operators offered as buttons: the text shown and the text inserted.
 const char* const Operators[][2] = {
-    {"=", " = "},       {"<>", " <> "},   {"<", " < "},   {">", " > "},         {"<=", " <= "},
-    {">=", " >= "},     {"+", " + "},     {"-", " - "},   {"*", " * "},         {"/", " / "},
-    {"AND", " AND "},   {"OR", " OR "},   {"NOT", "NOT "}, {"LIKE", " LIKE "},   {"IN", " IN ()"},
-    {"IS NULL", " IS NULL"}, {"(", "("},  {")", ")"},
+    {"=", " = "},    {"<>", " <> "},     {"<", " < "},     {">", " > "},
+    {"<=", " <= "},  {">=", " >= "},     {"+", " + "},     {"-", " - "},
+    {"*", " * "},    {"/", " / "},       {"AND", " AND "}, {"OR", " OR "},
+    {"NOT", "NOT "}, {"LIKE", " LIKE "}, {"IN", " IN ()"}, {"IS NULL", " IS NULL"},
+    {"(", "("},      {")", ")"},
 };
 
 // Coordinates in the text form: shortest exact decimal, never localised.
-QString Number(double value) { return QString::number(value, 'g', 17); }
+QString Number(double value)
+{
+    return QString::number(value, 'g', 17);
+}
 
 } // namespace
 
@@ -34,7 +38,8 @@ ExpressionEditorDialog::ExpressionEditorDialog(QWidget* parent, const QList<Colu
                                                const QList<FunctionEntry>& functions, const QString& name,
                                                const QString& initial, bool regionDrawing, bool startUpPage,
                                                Checker checker)
-    : QDialog(parent), m_checker(std::move(checker))
+    : QDialog(parent)
+    , m_checker(std::move(checker))
 {
     setObjectName(QStringLiteral("ExpressionEditorDialog"));
     setWindowTitle(name.isEmpty() ? tr("Expression Editor") : tr("Expression Editor - %1").arg(name));
@@ -161,11 +166,20 @@ ExpressionEditorDialog::ExpressionEditorDialog(QWidget* parent, const QList<Colu
 
 ExpressionEditorDialog::~ExpressionEditorDialog() = default;
 
-QString ExpressionEditorDialog::expression() const { return m_editor->toPlainText().trimmed(); }
+QString ExpressionEditorDialog::expression() const
+{
+    return m_editor->toPlainText().trimmed();
+}
 
-void ExpressionEditorDialog::setExpression(const QString& text) { m_editor->setPlainText(text); }
+void ExpressionEditorDialog::setExpression(const QString& text)
+{
+    m_editor->setPlainText(text);
+}
 
-QString ExpressionEditorDialog::message() const { return m_message; }
+QString ExpressionEditorDialog::message() const
+{
+    return m_message;
+}
 
 bool ExpressionEditorDialog::validate()
 {
@@ -235,9 +249,15 @@ void ExpressionEditorDialog::setSpatialContour(const std::vector<std::array<doub
     m_messageLabel->clear();
 }
 
-bool ExpressionEditorDialog::showStartUp() const { return m_showStartUp->isChecked(); }
+bool ExpressionEditorDialog::showStartUp() const
+{
+    return m_showStartUp->isChecked();
+}
 
-bool ExpressionEditorDialog::onStartUpPage() const { return m_pages->currentIndex() == 0; }
+bool ExpressionEditorDialog::onStartUpPage() const
+{
+    return m_pages->currentIndex() == 0;
+}
 
 QPushButton* ExpressionEditorDialog::operatorButton(const QString& text) const
 {

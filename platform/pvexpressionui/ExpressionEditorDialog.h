@@ -24,7 +24,7 @@ namespace zyl_ExpressionUI {
 // A column the expression may name.
 struct ColumnEntry {
     QString name;
-    QString type;     // shown beside the name
+    QString type; // shown beside the name
     bool geometry = false;
 };
 

@@ -61,8 +61,7 @@ QList<ColumnEntry> Columns(VexaClassDefinition* cls)
             column.type = QStringLiteral("Geometry");
             column.geometry = true;
             break;
-        default:
-            continue; // object properties cannot be named in a filter
+        default: continue; // object properties cannot be named in a filter
         }
         columns << column;
     }
@@ -124,10 +123,10 @@ struct ExpressionEditorWrapper::Private {
     QPointer<ExpressionEditorDialog> dialog;
 };
 
-ExpressionEditorWrapper::ExpressionEditorWrapper(VexaFunctionDefinitionCollection* functions,
-                                                 VexaIdentifierCollection*, int options, int options2,
-                                                 StartRegionCallback startRegion, EventCallback events,
-                                                 const std::wstring& text, const std::wstring& locale)
+ExpressionEditorWrapper::ExpressionEditorWrapper(VexaFunctionDefinitionCollection* functions, VexaIdentifierCollection*,
+                                                 int options, int options2, StartRegionCallback startRegion,
+                                                 EventCallback events, const std::wstring& text,
+                                                 const std::wstring& locale)
     : d(new Private)
 {
     for (int i = 0; functions && i < functions->GetCount(); ++i) {
@@ -153,19 +152,58 @@ ExpressionEditorWrapper::~ExpressionEditorWrapper()
     delete d;
 }
 
-void ExpressionEditorWrapper::SetHelpFile(const std::wstring& location) { d->help = location; }
-const std::wstring& ExpressionEditorWrapper::HelpFile() const { return d->help; }
-bool ExpressionEditorWrapper::showStartUp() const { return d->showStartUp; }
-void ExpressionEditorWrapper::setShowStartUp(bool show) { d->showStartUp = show; }
-void ExpressionEditorWrapper::SetZRXAppWindow(quintptr window) { d->window = window; }
-quintptr ExpressionEditorWrapper::ZRXAppWindow() const { return d->window; }
-void ExpressionEditorWrapper::SetNoConnection(bool none) { d->noConnection = none; }
-bool ExpressionEditorWrapper::NoConnection() const { return d->noConnection; }
-std::wstring ExpressionEditorWrapper::Query() const { return d->query; }
-ExpressionEditorDialog* ExpressionEditorWrapper::Dialog() const { return d->dialog.data(); }
-int ExpressionEditorWrapper::Options() const { return d->options; }
-int ExpressionEditorWrapper::Options2() const { return d->options2; }
-const std::wstring& ExpressionEditorWrapper::Locale() const { return d->locale; }
+void ExpressionEditorWrapper::SetHelpFile(const std::wstring& location)
+{
+    d->help = location;
+}
+const std::wstring& ExpressionEditorWrapper::HelpFile() const
+{
+    return d->help;
+}
+bool ExpressionEditorWrapper::showStartUp() const
+{
+    return d->showStartUp;
+}
+void ExpressionEditorWrapper::setShowStartUp(bool show)
+{
+    d->showStartUp = show;
+}
+void ExpressionEditorWrapper::SetZRXAppWindow(quintptr window)
+{
+    d->window = window;
+}
+quintptr ExpressionEditorWrapper::ZRXAppWindow() const
+{
+    return d->window;
+}
+void ExpressionEditorWrapper::SetNoConnection(bool none)
+{
+    d->noConnection = none;
+}
+bool ExpressionEditorWrapper::NoConnection() const
+{
+    return d->noConnection;
+}
+std::wstring ExpressionEditorWrapper::Query() const
+{
+    return d->query;
+}
+ExpressionEditorDialog* ExpressionEditorWrapper::Dialog() const
+{
+    return d->dialog.data();
+}
+int ExpressionEditorWrapper::Options() const
+{
+    return d->options;
+}
+int ExpressionEditorWrapper::Options2() const
+{
+    return d->options2;
+}
+const std::wstring& ExpressionEditorWrapper::Locale() const
+{
+    return d->locale;
+}
 
 bool ExpressionEditorWrapper::ExecuteDialog(VexaIConnection* connection, VexaClassDefinition* cls,
                                             const std::wstring& name, const std::wstring& initial)
@@ -175,9 +213,9 @@ bool ExpressionEditorWrapper::ExecuteDialog(VexaIConnection* connection, VexaCla
     VexaIConnection* checked = d->noConnection ? nullptr : connection;
     QWidget* parent = d->window ? QWidget::find(WId(d->window)) : nullptr;
     const bool region = (d->options2 & 1) != 0;
-    auto* dialog = new ExpressionEditorDialog(parent, Columns(cls), d->functions, QString::fromStdWString(name),
-                                              QString::fromStdWString(initial), region, d->showStartUp,
-                                              [checked, cls](const QString& text) { return Check(text, checked, cls); });
+    auto* dialog = new ExpressionEditorDialog(
+        parent, Columns(cls), d->functions, QString::fromStdWString(name), QString::fromStdWString(initial), region,
+        d->showStartUp, [checked, cls](const QString& text) { return Check(text, checked, cls); });
     d->dialog = dialog;
     dialog->setWindowModality(Qt::ApplicationModal);
     QEventLoop loop;

@@ -11,11 +11,17 @@ bool IsInstanceModel(const std::wstring& name)
 }
 } // namespace
 
-#define PV_STYLE_TYPE_DEFINE(Type, typeName, displayName)                                                              \
-    const wchar_t* Type::GetTypeName() { return typeName; }                                                            \
-    const char* Type::GetTypeDisplayName() { return displayName; }                                                     \
-    Type::Type(const Type&) = default;                                                                                 \
-    Type& Type::operator=(const Type&) = default;                                                                      \
+#define PV_STYLE_TYPE_DEFINE(Type, typeName, displayName) \
+    const wchar_t* Type::GetTypeName()                    \
+    {                                                     \
+        return typeName;                                  \
+    }                                                     \
+    const char* Type::GetTypeDisplayName()                \
+    {                                                     \
+        return displayName;                               \
+    }                                                     \
+    Type::Type(const Type&) = default;                    \
+    Type& Type::operator=(const Type&) = default;         \
     Type::~Type() = default;
 
 PV_STYLE_TYPE_DEFINE(Material, L"Material", "Material")
@@ -117,12 +123,10 @@ void MaterialGroupStyle::check(Checker& c) const
 }
 
 // InstancedModelStyle
-InstancedModelStyle::InstancedModelStyle()
-    : modelFile(zyl::BuiltInStyles::InstanceModelID())
-{
-}
+InstancedModelStyle::InstancedModelStyle() : modelFile(zyl::BuiltInStyles::InstanceModelID()) {}
 InstancedModelStyle::InstancedModelStyle(const std::wstring& typeName, const std::wstring& styleName)
-    : TypedStyle(typeName, styleName), modelFile(zyl::BuiltInStyles::InstanceModelID())
+    : TypedStyle(typeName, styleName)
+    , modelFile(zyl::BuiltInStyles::InstanceModelID())
 {
 }
 void InstancedModelStyle::fields(StyleFields& f)
@@ -135,7 +139,8 @@ void InstancedModelStyle::check(Checker& c) const
     c.file(L"The model file", modelFile, true, &IsInstanceModel);
     if (!modelFile.empty() && !zyl::BuiltInStyles::IsInstanceModel(modelFile)) {
         const size_t n = modelFile.size();
-        const bool sff = n > 4 && (modelFile.compare(n - 4, 4, L".sff") == 0 || modelFile.compare(n - 4, 4, L".SFF") == 0);
+        const bool sff =
+            n > 4 && (modelFile.compare(n - 4, 4, L".sff") == 0 || modelFile.compare(n - 4, 4, L".SFF") == 0);
         if (!sff)
             c.fail(L"The model file \"" + modelFile + L"\" is not a \".sff\" model.");
     }
@@ -218,12 +223,10 @@ void StreetStyle::check(Checker& c) const
 }
 
 // WaterAreaStyle
-WaterAreaStyle::WaterAreaStyle()
-    : effect(zyl::BuiltInStyles::WaterEffectID())
-{
-}
+WaterAreaStyle::WaterAreaStyle() : effect(zyl::BuiltInStyles::WaterEffectID()) {}
 WaterAreaStyle::WaterAreaStyle(const std::wstring& typeName, const std::wstring& styleName)
-    : TypedStyle(typeName, styleName), effect(zyl::BuiltInStyles::WaterEffectID())
+    : TypedStyle(typeName, styleName)
+    , effect(zyl::BuiltInStyles::WaterEffectID())
 {
 }
 void WaterAreaStyle::fields(StyleFields& f)

@@ -30,20 +30,20 @@ protected:
     TypedStyle(const std::wstring& typeName, const std::wstring& styleName) : StyleBase(typeName, styleName) {}
 };
 
-#define PV_STYLE_TYPE_BASICS(Type)                                                                                     \
-    static const wchar_t* GetTypeName();                                                                               \
-    static const char* GetTypeDisplayName();                                                                           \
-    Type();                                                                                                            \
-    Type(const std::wstring& typeName, const std::wstring& styleName);                                                 \
-    Type(const Type&);                                                                                                 \
-    Type& operator=(const Type&);                                                                                      \
-    ~Type() override;                                                                                                  \
-    void fields(StyleFields& f) override;                                                                              \
-    using StyleBase::fields;                                                                                           \
-                                                                                                                       \
-protected:                                                                                                             \
-    void check(Checker& checker) const override;                                                                       \
-                                                                                                                       \
+#define PV_STYLE_TYPE_BASICS(Type)                                     \
+    static const wchar_t* GetTypeName();                               \
+    static const char* GetTypeDisplayName();                           \
+    Type();                                                            \
+    Type(const std::wstring& typeName, const std::wstring& styleName); \
+    Type(const Type&);                                                 \
+    Type& operator=(const Type&);                                      \
+    ~Type() override;                                                  \
+    void fields(StyleFields& f) override;                              \
+    using StyleBase::fields;                                           \
+                                                                       \
+protected:                                                             \
+    void check(Checker& checker) const override;                       \
+                                                                       \
 public:
 
 // A material: a colour, an optional texture file (a plain name in the

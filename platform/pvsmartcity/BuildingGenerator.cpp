@@ -155,8 +155,7 @@ const zyl::EffectDefinition* BuildingGenerator::material(bool roof, const APISty
 {
     // One material of each kind and look per run: the processor merges the
     // meshes that share a material pointer.
-    std::unique_ptr<zyl::EffectDefinition>& slot =
-        m_materials[{roof, facade ? facade->getRefID() : std::wstring()}];
+    std::unique_ptr<zyl::EffectDefinition>& slot = m_materials[{roof, facade ? facade->getRefID() : std::wstring()}];
     if (slot)
         return slot.get();
     slot = std::make_unique<zyl::EffectDefinition>();
@@ -319,9 +318,8 @@ void BuildingGenerator::decimate(std::vector<Footprint>& footprints) const
                                     }),
                      footprints.end());
     // Largest first; equal ones by id, so every run keeps the same ones.
-    std::sort(footprints.begin(), footprints.end(), [](const Footprint& a, const Footprint& b) {
-        return a.area != b.area ? a.area > b.area : a.id < b.id;
-    });
+    std::sort(footprints.begin(), footprints.end(),
+              [](const Footprint& a, const Footprint& b) { return a.area != b.area ? a.area > b.area : a.id < b.id; });
     if (footprints.size() > ComposedCap[k])
         footprints.resize(ComposedCap[k]);
 
@@ -400,7 +398,8 @@ void BuildingGenerator::heights(const Footprint& f, const GroundProbe& ground, d
         roof = f.roofHeight;
         if (roof - base > MaximumHeight) {
             ZYL_LOG_WARN(L"Building " << f.id << L" has its absolute roof at " << roof << L", more than "
-                                      << MaximumHeight << L" m above its base; it gets " << DefaultRoofHeight << L" m.");
+                                      << MaximumHeight << L" m above its base; it gets " << DefaultRoofHeight
+                                      << L" m.");
             roof = base + DefaultRoofHeight;
         } else if (!(roof > base)) {
             ZYL_LOG_WARN(L"Building " << f.id << L" has its absolute roof at " << roof << L", not above its base at "

@@ -117,8 +117,8 @@ private:
     void decimate(std::vector<Footprint>& footprints) const;
     // Walls and roof of one building into the two meshes.
     // textured: with texture coordinates for the walls and the roof.
-    void extrude(const Footprint& footprint, double base, double roof, zyl::TriangleMesh& walls,
-                 zyl::TriangleMesh& top, bool texturedWalls, bool texturedRoof) const;
+    void extrude(const Footprint& footprint, double base, double roof, zyl::TriangleMesh& walls, zyl::TriangleMesh& top,
+                 bool texturedWalls, bool texturedRoof) const;
     // Heights of base and roof of a building.
     void heights(const Footprint& footprint, const GroundProbe& ground, double& base, double& roof) const;
     // The wall or roof material of a facade (none: the default look).

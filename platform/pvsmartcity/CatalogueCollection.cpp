@@ -13,8 +13,11 @@ std::pair<std::wstring, std::wstring> CatalogueCollection::SplitID(const std::ws
     return {refId.substr(0, colon), refId.substr(colon + 1)};
 }
 
-#define PV_RESOLVE(Function, Type)                                                                                     \
-    const Type* CatalogueCollection::Function(const std::wstring& refId) const { return resolve<Type>(refId); }
+#define PV_RESOLVE(Function, Type)                                             \
+    const Type* CatalogueCollection::Function(const std::wstring& refId) const \
+    {                                                                          \
+        return resolve<Type>(refId);                                           \
+    }
 PV_RESOLVE(resolveBarrierStyleID, BarrierStyle)
 PV_RESOLVE(resolveFacadeStyleID, FacadeStyle)
 PV_RESOLVE(resolveMaterialID, Material)

@@ -146,7 +146,8 @@ bool Parse(const std::wstring& path, XML::XmlContentHandler& handler, std::wstri
 {
     std::string bytes;
     std::string reason;
-    if (zyl::ModelFile::Read(U8(path), bytes, zyl::ModelFile::DefaultMaxBytes, &reason) != zyl::ModelFile::Status::Read) {
+    if (zyl::ModelFile::Read(U8(path), bytes, zyl::ModelFile::DefaultMaxBytes, &reason) !=
+        zyl::ModelFile::Status::Read) {
         error = L"the file " + zyl::StringUtils::Utf8String2WString(reason);
         return false;
     }

@@ -217,7 +217,8 @@ std::unique_ptr<CatalogueCollection> CatalogueManager::ReadFolder(const std::wst
             staging->insert<T>(std::move(catalogue), entry.path);
         });
         if (!known) {
-            ZYL_LOG_ERROR(L"The style catalogue " << base + entry.path << L" has the unknown type " << entry.type << L".");
+            ZYL_LOG_ERROR(L"The style catalogue " << base + entry.path << L" has the unknown type " << entry.type
+                                                  << L".");
             complete = false;
         }
     }
@@ -330,8 +331,11 @@ bool CatalogueManager::insideBase(const std::wstring& fullPath) const
            StaysInside(fullPath.substr(base.size())) && ResolvesInside(base, fullPath.substr(base.size()));
 }
 
-#define PV_LIST(Function, Type)                                                                                        \
-    const PtrVector<StyleCatalog<Type>>* CatalogueManager::Function() const { return getCatalogs<Type>(); }
+#define PV_LIST(Function, Type)                                             \
+    const PtrVector<StyleCatalog<Type>>* CatalogueManager::Function() const \
+    {                                                                       \
+        return getCatalogs<Type>();                                         \
+    }
 PV_LIST(getBarrierCatalogs, BarrierStyle)
 PV_LIST(getFacadeCatalogs, FacadeStyle)
 PV_LIST(getMaterialCatalogs, Material)

@@ -139,7 +139,8 @@ public:
         }
         std::wstring error;
         if (!APIStyles::CatalogueFile::Write(*catalogue, getCatalogueBasePath() + path, error)) {
-            ZYL_LOG_ERROR(L"The style catalogue " << getCatalogueBasePath() + path << L" could not be written: " << error);
+            ZYL_LOG_ERROR(L"The style catalogue " << getCatalogueBasePath() + path << L" could not be written: "
+                                                  << error);
             return false;
         }
         return true;
@@ -229,7 +230,7 @@ private:
     std::wstring m_cityPath;
     std::wstring m_resourcePath;
     std::vector<Listener*> m_listeners;
-    std::mutex m_loadMutex; // one load at a time
+    std::mutex m_loadMutex;          // one load at a time
     bool m_lastLoadComplete = false; // written and read under m_loadMutex
 };
 

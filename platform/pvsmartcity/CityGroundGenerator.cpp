@@ -212,7 +212,10 @@ double CityGroundGenerator::LatticeStep(const zyl::BBox<2, double>& region, int 
     return side > 0.0 && std::isfinite(side) ? side / cells : 1.0;
 }
 
-bool CityGroundGenerator::IsGroundType(int type) { return zyl::IsGroundClassType(type); }
+bool CityGroundGenerator::IsGroundType(int type)
+{
+    return zyl::IsGroundClassType(type);
+}
 
 zyl::Color4B CityGroundGenerator::CategoryColor(const std::wstring& category)
 {
@@ -280,19 +283,12 @@ void CityGroundGenerator::emit()
         if (m_settings.cancelled())
             return;
         switch (cls.type) {
-        case zyl::ClassTypeTerrainSurfaces:
-            emitTerrain(cls);
-            break;
+        case zyl::ClassTypeTerrainSurfaces: emitTerrain(cls); break;
         case zyl::ClassTypeWaterAreas:
-        case zyl::ClassTypeCoverages:
-            emitAreas(cls);
-            break;
+        case zyl::ClassTypeCoverages: emitAreas(cls); break;
         case zyl::ClassTypeRoads:
-        case zyl::ClassTypeRailways:
-            emitLines(cls);
-            break;
-        default:
-            break; // textures go onto the terrain mesh
+        case zyl::ClassTypeRailways: emitLines(cls); break;
+        default: break; // textures go onto the terrain mesh
         }
     }
 }
@@ -301,8 +297,8 @@ void CityGroundGenerator::loadSurfaces()
 {
     // Draped content needs the terrain even when the run does not draw it,
     // so every surface class of the model is read.
-    m_sampler = std::make_unique<GroundHeightSampler>(m_region, 2.0 * m_step, m_settings.targetSrs(),
-                                                      m_settings.sourceSrs());
+    m_sampler =
+        std::make_unique<GroundHeightSampler>(m_region, 2.0 * m_step, m_settings.targetSrs(), m_settings.sourceSrs());
     m_surfaceClass = m_sampler->addModelSurfaces(m_walk);
 }
 
@@ -356,8 +352,9 @@ const zyl::EffectDefinition* CityGroundGenerator::areaMaterial(const ClassRef& c
     if (const auto style = m_styles->as<APIStyles::Material>(record, cls.type))
         return material(L"coverage-material:" + style->getRefID(), style->color, style->effect,
                         m_styles->hasFile(style->texture) ? style->texture : std::wstring());
-    const std::wstring category =
-        record.hasColumn(zyl::Coverage::_Category()) ? record.getStringValue(zyl::Coverage::_Category()) : std::wstring();
+    const std::wstring category = record.hasColumn(zyl::Coverage::_Category())
+                                      ? record.getStringValue(zyl::Coverage::_Category())
+                                      : std::wstring();
     return material(L"coverage:" + category, CategoryColor(category), L"");
 }
 
@@ -485,8 +482,9 @@ void CityGroundGenerator::emitTerrain(const ClassRef& cls)
         }
     }
     if (crowded)
-        ZYL_LOG_WARN(L"More than " << MaxTerrainTextures
-                                   << L" terrain textures lie over one terrain cell; the later ones are left out there.");
+        ZYL_LOG_WARN(
+            L"More than " << MaxTerrainTextures
+                          << L" terrain textures lie over one terrain cell; the later ones are left out there.");
     std::set<std::pair<int, uint64_t>> parts;
     for (size_t c = 0; c < owner.size(); ++c)
         parts.insert({owner[c], textureSet[c]});
@@ -495,8 +493,9 @@ void CityGroundGenerator::emitTerrain(const ClassRef& cls)
     m_processor.BeginObject(cls.id);
     // Cells of a surface belong to its class; the flat ground to the first
     // terrain class of the run.
-    const bool firstTerrainClass = &cls == &*std::find_if(m_classes.begin(), m_classes.end(),
-                                                          [](const ClassRef& c) { return c.type == zyl::ClassTypeTerrainSurfaces; });
+    const bool firstTerrainClass = &cls == &*std::find_if(m_classes.begin(), m_classes.end(), [](const ClassRef& c) {
+        return c.type == zyl::ClassTypeTerrainSurfaces;
+    });
     for (int group = -1; group < int(surfaces); ++group) {
         if (m_settings.cancelled())
             break;
@@ -644,8 +643,8 @@ void CityGroundGenerator::onTerrainTriangles(std::vector<Vec3> polygon, std::vec
     }
 }
 
-CityGroundGenerator::Shape CityGroundGenerator::drapeArea(const zyl::GeometryBuffer& g, double lift, bool flat, double level,
-                                    zyl::TriangleMesh& mesh) const
+CityGroundGenerator::Shape CityGroundGenerator::drapeArea(const zyl::GeometryBuffer& g, double lift, bool flat,
+                                                          double level, zyl::TriangleMesh& mesh) const
 {
     std::vector<PolygonTriangulator::Ring> rings;
     zyl::BBox<2, double> box(Vec2(HUGE_VAL, HUGE_VAL), Vec2(-HUGE_VAL, -HUGE_VAL));
@@ -721,7 +720,8 @@ void CityGroundGenerator::emitAreas(const ClassRef& cls)
         bool flat = water && features.hasColumn(WaterLevelColumn) && !features.isNull(WaterLevelColumn);
         const double level = flat ? features.getDoubleValue(WaterLevelColumn) : 0.0;
         if (flat && !std::isfinite(level)) {
-            ZYL_LOG_WARN(L"Feature " << id << L" of " << cls.name << L" has a water level that is no number; it is draped on the terrain.");
+            ZYL_LOG_WARN(L"Feature " << id << L" of " << cls.name
+                                     << L" has a water level that is no number; it is draped on the terrain.");
             flat = false;
         }
         zyl::TriangleMesh mesh;
@@ -739,8 +739,8 @@ void CityGroundGenerator::emitAreas(const ClassRef& cls)
             const double u0 = std::floor(m_region.min.x / TextureRepeat);
             const double v0 = std::floor(m_region.min.y / TextureRepeat);
             for (uint64_t i = 0; i < mesh.positions.size(); ++i)
-                mesh.texCoords[0].push_back(Vec2(mesh.positions[i].x / TextureRepeat - u0,
-                                                 mesh.positions[i].y / TextureRepeat - v0));
+                mesh.texCoords[0].push_back(
+                    Vec2(mesh.positions[i].x / TextureRepeat - u0, mesh.positions[i].y / TextureRepeat - v0));
         }
         if (!classOpen) {
             m_processor.BeginObject(cls.id);
@@ -758,8 +758,9 @@ void CityGroundGenerator::emitAreas(const ClassRef& cls)
         m_processor.EndObject();
 }
 
-CityGroundGenerator::Shape CityGroundGenerator::lineRibbon(const zyl::GeometryBuffer& g, double width, double offsetFrom, double offsetTo,
-                                     zyl::TriangleMesh& mesh) const
+CityGroundGenerator::Shape CityGroundGenerator::lineRibbon(const zyl::GeometryBuffer& g, double width,
+                                                           double offsetFrom, double offsetTo,
+                                                           zyl::TriangleMesh& mesh) const
 {
     ObjectMeshBuilder builder(mesh, true);
     const double half = 0.5 * width;
@@ -825,8 +826,9 @@ void CityGroundGenerator::emitLines(const ClassRef& cls)
         if (!m_walk.readGeometry(features, geometry))
             continue;
         auto count = [&](const wchar_t* column) {
-            return features.hasColumn(column) && !features.isNull(column) ? std::max<int64_t>(0, features.getInt(column))
-                                                                         : int64_t(0);
+            return features.hasColumn(column) && !features.isNull(column)
+                       ? std::max<int64_t>(0, features.getInt(column))
+                       : int64_t(0);
         };
         // The style gives the width of a lane or track, and their number
         // where the record names none.

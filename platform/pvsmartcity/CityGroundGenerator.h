@@ -80,7 +80,8 @@ public:
     static constexpr double TextureRepeat = 10.0;
 
     CityGroundGenerator(IModelProcessor& processor, const SmartCityGenerator::Settings& settings,
-                        const zyl::BBox<2, double>& region, const wchar_t* dateText, const std::vector<short>& classIDs);
+                        const zyl::BBox<2, double>& region, const wchar_t* dateText,
+                        const std::vector<short>& classIDs);
     ~CityGroundGenerator();
     CityGroundGenerator(const CityGroundGenerator&) = delete;
     CityGroundGenerator& operator=(const CityGroundGenerator&) = delete;
@@ -127,7 +128,7 @@ private:
     void onTerrainTriangles(std::vector<zyl::Vec<3, double>> polygon,
                             std::vector<std::vector<zyl::Vec<3, double>>>& pieces) const;
     Shape lineRibbon(const zyl::GeometryBuffer& geometry, double width, double offsetFrom, double offsetTo,
-                    zyl::TriangleMesh& mesh) const;
+                     zyl::TriangleMesh& mesh) const;
     // The terrain's material for a set of textures (bits of m_textures).
     const zyl::EffectDefinition* terrainMaterial(uint64_t textureSet);
     const zyl::EffectDefinition* material(const std::wstring& key, const zyl::Color4B& diffuse,

@@ -66,7 +66,10 @@ Vec3 Cross(const Vec3& a, const Vec3& b)
     return Vec3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
 }
 
-double Norm(const Vec3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+double Norm(const Vec3& v)
+{
+    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+}
 
 Vec3 Unit(const Vec3& v, const Vec3& fallback)
 {
@@ -74,7 +77,10 @@ Vec3 Unit(const Vec3& v, const Vec3& fallback)
     return n > 1e-12 && std::isfinite(n) ? v * (1.0 / n) : fallback;
 }
 
-Vec3f ToFloat(const Vec3& v) { return Vec3f(float(v.x), float(v.y), float(v.z)); }
+Vec3f ToFloat(const Vec3& v)
+{
+    return Vec3f(float(v.x), float(v.y), float(v.z));
+}
 
 // v turned by the least rotation that takes the unit direction from to the
 // unit direction to (Rodrigues' formula); a reversal turns about the
@@ -214,15 +220,18 @@ CityObjectGenerator::CityObjectGenerator(IModelProcessor& processor, const Smart
 
 CityObjectGenerator::~CityObjectGenerator() = default;
 
-bool CityObjectGenerator::IsObjectType(int type) { return zyl::IsObjectClassType(type); }
+bool CityObjectGenerator::IsObjectType(int type)
+{
+    return zyl::IsObjectClassType(type);
+}
 
 zyl::Color4B CityObjectGenerator::PipeColor(const std::wstring& pipeType)
 {
     static const WordColor::Word known[] = {
-        {L"water", zyl::Color4B(40, 110, 200, 255)},   {L"sewer", zyl::Color4B(120, 84, 50, 255)},
-        {L"waste", zyl::Color4B(120, 84, 50, 255)},    {L"gas", zyl::Color4B(230, 200, 40, 255)},
-        {L"heat", zyl::Color4B(210, 70, 50, 255)},     {L"electric", zyl::Color4B(200, 40, 40, 255)},
-        {L"power", zyl::Color4B(200, 40, 40, 255)},    {L"tele", zyl::Color4B(60, 160, 80, 255)},
+        {L"water", zyl::Color4B(40, 110, 200, 255)}, {L"sewer", zyl::Color4B(120, 84, 50, 255)},
+        {L"waste", zyl::Color4B(120, 84, 50, 255)},  {L"gas", zyl::Color4B(230, 200, 40, 255)},
+        {L"heat", zyl::Color4B(210, 70, 50, 255)},   {L"electric", zyl::Color4B(200, 40, 40, 255)},
+        {L"power", zyl::Color4B(200, 40, 40, 255)},  {L"tele", zyl::Color4B(60, 160, 80, 255)},
         {L"storm", zyl::Color4B(90, 150, 170, 255)},
     };
     if (pipeType.empty())
@@ -298,8 +307,8 @@ void CityObjectGenerator::emitClass(const ClassRef& cls, const FeatureWalk& walk
 }
 
 CityObjectGenerator::Shape CityObjectGenerator::build(const ClassRef& cls, const zyl::CityFeature& record,
-                                                      const zyl::GeometryBuffer& geometry, const MarkupGenerator& markups,
-                                                      Content& content)
+                                                      const zyl::GeometryBuffer& geometry,
+                                                      const MarkupGenerator& markups, Content& content)
 {
     if (cls.type == zyl::ClassTypeVegetation || cls.type == zyl::ClassTypeCityFurniture)
         return placeModel(cls, record, geometry, content.placements, content.model);
@@ -320,17 +329,10 @@ CityObjectGenerator::Shape CityObjectGenerator::build(const ClassRef& cls, const
             content.meshes.emplace_back(std::move(outline), m_markupMaterials->outline(style));
         return Made;
     }
-    case zyl::ClassTypeBarriers:
-        shape = barrier(record, geometry, *mesh, effect);
-        break;
-    case zyl::ClassTypePipelines:
-        shape = pipe(record, geometry, *mesh, effect);
-        break;
-    case zyl::ClassTypePipeConnectors:
-        shape = connector(record, geometry, *mesh, effect);
-        break;
-    default:
-        return Missed;
+    case zyl::ClassTypeBarriers: shape = barrier(record, geometry, *mesh, effect); break;
+    case zyl::ClassTypePipelines: shape = pipe(record, geometry, *mesh, effect); break;
+    case zyl::ClassTypePipeConnectors: shape = connector(record, geometry, *mesh, effect); break;
+    default: return Missed;
     }
     if (shape == Made)
         content.meshes.emplace_back(std::move(mesh), effect);
@@ -381,8 +383,7 @@ std::wstring CityObjectGenerator::assetOf(const zyl::CityFeature& record)
         std::error_code error;
         usable = std::filesystem::is_regular_file(file, error);
         if (!usable)
-            ZYL_LOG_WARN(L"The model \"" << name << L"\" of feature " << record.getID() << L" of "
-                                         << record.className()
+            ZYL_LOG_WARN(L"The model \"" << name << L"\" of feature " << record.getID() << L" of " << record.className()
                                          << L" is not in the assets folder; the built-in model stands in for it.");
     }
     m_assets.emplace(name, usable);
@@ -418,8 +419,8 @@ CityObjectGenerator::Shape CityObjectGenerator::placeModel(const ClassRef& cls, 
         model = asset.empty() ? zyl::BuiltInStyles::InstanceModelID() : asset;
     }
     for (const Vec3& p : owned)
-        placements.push_back(ModelPlacement::Matrix(record, scale, 0.0,
-                                                    Vec3(p.x, p.y, m_ground->heightAt(p.x, p.y) + lift)));
+        placements.push_back(
+            ModelPlacement::Matrix(record, scale, 0.0, Vec3(p.x, p.y, m_ground->heightAt(p.x, p.y) + lift)));
     return Made;
 }
 
@@ -523,8 +524,9 @@ CityObjectGenerator::Shape CityObjectGenerator::barrier(const zyl::CityFeature& 
     return mesh.indices.empty() ? Missed : Made;
 }
 
-CityObjectGenerator::Shape CityObjectGenerator::pipe(const zyl::CityFeature& record, const zyl::GeometryBuffer& geometry,
-                                                     zyl::TriangleMesh& mesh, const zyl::EffectDefinition*& effect)
+CityObjectGenerator::Shape CityObjectGenerator::pipe(const zyl::CityFeature& record,
+                                                     const zyl::GeometryBuffer& geometry, zyl::TriangleMesh& mesh,
+                                                     const zyl::EffectDefinition*& effect)
 {
     const std::vector<std::vector<Vec3>> lines = Lines(geometry);
     if (lines.empty())
@@ -533,16 +535,19 @@ CityObjectGenerator::Shape CityObjectGenerator::pipe(const zyl::CityFeature& rec
     if (style) {
         effect = material(L"pipe-style:" + style->getRefID(), style->color);
     } else {
-        const std::wstring type = record.hasColumn(zyl::Pipeline::_PipeType()) && !record.isNull(zyl::Pipeline::_PipeType())
-                                      ? record.getStringValue(zyl::Pipeline::_PipeType())
-                                      : std::wstring();
+        const std::wstring type =
+            record.hasColumn(zyl::Pipeline::_PipeType()) && !record.isNull(zyl::Pipeline::_PipeType())
+                ? record.getStringValue(zyl::Pipeline::_PipeType())
+                : std::wstring();
         effect = material(L"pipe:" + type, PipeColor(type));
     }
     const int sideCount = style ? std::clamp(style->sides, MinimumSides, MaximumSides) : TubeSides;
     // Width and height of the cross section: an ellipse (a circle when
     // they agree).
-    const double rx = 0.5 * SizeOr(record, zyl::Pipeline::_SizeX(), style ? PositiveOr(style->sizeX, PipeSize) : PipeSize);
-    const double ry = 0.5 * SizeOr(record, zyl::Pipeline::_SizeY(), style ? PositiveOr(style->sizeY, PipeSize) : PipeSize);
+    const double rx =
+        0.5 * SizeOr(record, zyl::Pipeline::_SizeX(), style ? PositiveOr(style->sizeX, PipeSize) : PipeSize);
+    const double ry =
+        0.5 * SizeOr(record, zyl::Pipeline::_SizeY(), style ? PositiveOr(style->sizeY, PipeSize) : PipeSize);
     const double lift = ModelPlacement::ValueOr(record, zyl::CityObject::_ElevationOffset(), 0.0);
     const double from = ModelPlacement::ValueOr(record, zyl::Pipeline::_ElevationOffsetFrom(), 0.0);
     const double to = ModelPlacement::ValueOr(record, zyl::Pipeline::_ElevationOffsetTo(), 0.0);
@@ -690,9 +695,8 @@ CityObjectGenerator::Shape CityObjectGenerator::connector(const zyl::CityFeature
     const double angle = ModelPlacement::ValueOr(record, OrientationColumn, 0.0) * Pi / 180.0;
     const Vec3 ax(std::cos(angle), std::sin(angle), 0.0);
     const Vec3 ay(-std::sin(angle), std::cos(angle), 0.0);
-    const bool absolute = geometry.Is3D() &&
-                          (geometry.geom_type() == tezora::GeometryType_Point ||
-                           geometry.geom_type() == tezora::GeometryType_MultiPoint);
+    const bool absolute = geometry.Is3D() && (geometry.geom_type() == tezora::GeometryType_Point ||
+                                              geometry.geom_type() == tezora::GeometryType_MultiPoint);
     ObjectMeshBuilder builder(mesh, true);
     for (const Vec3& p : points) {
         if (!ObjectMeshes::Owns(m_region, Vec2(p.x, p.y)))

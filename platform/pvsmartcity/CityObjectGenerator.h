@@ -93,7 +93,8 @@ public:
     static constexpr double ConnectorHeight = 1.0;
 
     CityObjectGenerator(IModelProcessor& processor, const SmartCityGenerator::Settings& settings,
-                        const zyl::BBox<2, double>& region, const wchar_t* dateText, const std::vector<short>& classIDs);
+                        const zyl::BBox<2, double>& region, const wchar_t* dateText,
+                        const std::vector<short>& classIDs);
     ~CityObjectGenerator();
     CityObjectGenerator(const CityObjectGenerator&) = delete;
     CityObjectGenerator& operator=(const CityObjectGenerator&) = delete;

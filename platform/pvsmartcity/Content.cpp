@@ -3,7 +3,9 @@
 namespace zyl {
 
 Content::Content(ContentType contentType, const std::wstring& contentId, const std::wstring& contentName)
-    : type(contentType), id(contentId), name(contentName)
+    : type(contentType)
+    , id(contentId)
+    , name(contentName)
 {
 }
 
@@ -14,12 +16,15 @@ Content* Content::clone() const
     return new Content(*this);
 }
 
-#define PV_CONTENT_CLASS_DEFINE(Class, Type)                                                                           \
-    Class::Class(const std::wstring& contentId, const std::wstring& contentName)                                      \
-        : Content(Type, contentId, contentName)                                                                        \
-    {                                                                                                                  \
-    }                                                                                                                  \
-    Class* Class::clone() const { return new Class(*this); }
+#define PV_CONTENT_CLASS_DEFINE(Class, Type)                                     \
+    Class::Class(const std::wstring& contentId, const std::wstring& contentName) \
+        : Content(Type, contentId, contentName)                                  \
+    {                                                                            \
+    }                                                                            \
+    Class* Class::clone() const                                                  \
+    {                                                                            \
+        return new Class(*this);                                                 \
+    }
 PV_CONTENT_CLASS_DEFINE(BarrierStyle, BarrierType)
 PV_CONTENT_CLASS_DEFINE(FacadeStyle, FacadeType)
 PV_CONTENT_CLASS_DEFINE(FacadeTheme, FacadeThemeType)

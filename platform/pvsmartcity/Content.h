@@ -51,11 +51,11 @@ protected:
     Content& operator=(const Content&) = default;
 };
 
-#define PV_CONTENT_CLASS(Class, Type)                                                                                  \
-    class PVSMARTCITY_EXPORT Class : public Content {                                                                  \
-    public:                                                                                                            \
-        Class(const std::wstring& contentId, const std::wstring& contentName);                                         \
-        Class* clone() const override;                                                                                 \
+#define PV_CONTENT_CLASS(Class, Type)                                          \
+    class PVSMARTCITY_EXPORT Class : public Content {                          \
+    public:                                                                    \
+        Class(const std::wstring& contentId, const std::wstring& contentName); \
+        Class* clone() const override;                                         \
     };
 PV_CONTENT_CLASS(BarrierStyle, BarrierType)
 PV_CONTENT_CLASS(FacadeStyle, FacadeType)

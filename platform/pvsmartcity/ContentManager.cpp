@@ -272,8 +272,8 @@ void ContentManager::scan(const std::string& path, const std::vector<std::wstrin
     std::error_code error;
     fs::directory_iterator it(path, error), end;
     if (error) {
-        ZYL_LOG_ERROR(L"The content library folder " << StringUtils::Utf8String2WString(path)
-                                                     << L" cannot be read: " << error.message().c_str());
+        ZYL_LOG_ERROR(L"The content library folder " << StringUtils::Utf8String2WString(path) << L" cannot be read: "
+                                                     << error.message().c_str());
         return;
     }
     for (; it != end; it.increment(error)) {

@@ -25,8 +25,8 @@ const zyl::Color4B BarrierColor(150, 140, 125, 255);
 const zyl::Color4B ConnectorColor(120, 120, 125, 255);
 const zyl::Color4B TerrainColor(176, 168, 140, 255);
 
-const wchar_t* const CoverageWords[] = {L"grass", L"forest", L"park", L"field", L"sand", L"rock", L"paved",
-                                        L"residential"};
+const wchar_t* const CoverageWords[] = {L"grass", L"forest", L"park",  L"field",
+                                        L"sand",  L"rock",   L"paved", L"residential"};
 const wchar_t* const PipeWords[] = {L"water", L"sewer", L"gas", L"heat", L"electric", L"tele", L"storm"};
 
 template <class T>
@@ -158,8 +158,8 @@ void DefaultStyles::Fill(StyleCatalog<PipelineStyle>& c)
 void DefaultStyles::Fill(StyleCatalog<RailwayStyle>& c)
 {
     for (int tracks : {1, 2}) {
-        RailwayStyle& r = Add(c, tracks == 1 ? L"SingleTrack" : L"DoubleTrack",
-                              tracks == 1 ? L"Single track" : L"Double track");
+        RailwayStyle& r =
+            Add(c, tracks == 1 ? L"SingleTrack" : L"DoubleTrack", tracks == 1 ? L"Single track" : L"Double track");
         r.trackWidth = CityGroundGenerator::TrackWidth;
         r.tracks = tracks == 1 ? CityGroundGenerator::DefaultTracks : tracks;
         r.color = RailwayColor;

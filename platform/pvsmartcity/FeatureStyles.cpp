@@ -118,8 +118,7 @@ std::wstring RefIdOf(const std::wstring& encoded)
 
 std::wstring ColumnText(const zyl::DatabaseObject& record, const wchar_t* column)
 {
-    return record.hasColumn(column) && !record.isNull(column) ? RefIdOf(record.getStringValue(column))
-                                                              : std::wstring();
+    return record.hasColumn(column) && !record.isNull(column) ? RefIdOf(record.getStringValue(column)) : std::wstring();
 }
 
 } // namespace

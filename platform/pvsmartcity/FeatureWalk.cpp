@@ -55,8 +55,8 @@ const zyl::BBox<2, double>& FeatureWalk::dbRegion() const
 void FeatureWalk::start(zyl::DatabaseObject& records) const
 {
     // The features whose geometry's box meets the region.
-    const VexaPtr<VexaFilter> filter(zyl::CreateVexaSpatialExtentFilter(
-        zyl::CityObject::_Geometry(), dbRegion(), VexaSpatialOperations_EnvelopeIntersects));
+    const VexaPtr<VexaFilter> filter(zyl::CreateVexaSpatialExtentFilter(zyl::CityObject::_Geometry(), dbRegion(),
+                                                                        VexaSpatialOperations_EnvelopeIntersects));
     records.querySequential(filter.get(), zyl::DatabaseObject::_ID(), true);
     m_classID = m_settings.selection ? short(m_settings.featureDb->GetClassID(records.className())) : -1;
 }

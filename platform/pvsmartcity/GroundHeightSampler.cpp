@@ -377,15 +377,15 @@ bool GroundHeightSampler::addSurface(const SurfaceSource& source, const std::wst
         const std::shared_ptr<zyl::SRSCoordSys> cs =
             source.csCode.empty() ? m_model : zyl::SRSCoordSys::Create(source.csCode);
         if (!cs) {
-            ZYL_LOG_WARN(L"Terrain surface " << source.featureID << L": unknown coordinate system \""
-                                             << source.csCode << L"\"; it is left out.");
+            ZYL_LOG_WARN(L"Terrain surface " << source.featureID << L": unknown coordinate system \"" << source.csCode
+                                             << L"\"; it is left out.");
             return false;
         }
         if (!cs->IsSameAs(m_target.get())) {
             toSurface = zyl::SRSTransform::Create(m_target, cs);
             if (!toSurface) {
-                ZYL_LOG_WARN(L"Terrain surface " << source.featureID << L": no transformation to \""
-                                                 << source.csCode << L"\"; it is left out.");
+                ZYL_LOG_WARN(L"Terrain surface " << source.featureID << L": no transformation to \"" << source.csCode
+                                                 << L"\"; it is left out.");
                 return false;
             }
         }
@@ -414,8 +414,7 @@ bool GroundHeightSampler::addSurface(const SurfaceSource& source, const std::wst
         return false; // Open said why.
     zyl::Mat3d toCells;
     if (!zyl::RasterUtils::Invert(raster->getCellOrientation(), toCells)) {
-        ZYL_LOG_WARN(L"Terrain surface " << source.featureID << L" has a placement that cannot be inverted: "
-                                         << path);
+        ZYL_LOG_WARN(L"Terrain surface " << source.featureID << L" has a placement that cannot be inverted: " << path);
         return false;
     }
     // One cell of margin: bilinear heights near the box's edge need the
@@ -433,9 +432,15 @@ bool GroundHeightSampler::addSurface(const SurfaceSource& source, const std::wst
     return true;
 }
 
-size_t GroundHeightSampler::surfaceCount() const { return m_surfaces.size(); }
+size_t GroundHeightSampler::surfaceCount() const
+{
+    return m_surfaces.size();
+}
 
-int64_t GroundHeightSampler::surfaceFeatureID(size_t index) const { return m_surfaces[index]->featureID(); }
+int64_t GroundHeightSampler::surfaceFeatureID(size_t index) const
+{
+    return m_surfaces[index]->featureID();
+}
 
 bool GroundHeightSampler::heightAt(double x, double y, double& z) const
 {

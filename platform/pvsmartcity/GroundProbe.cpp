@@ -87,8 +87,7 @@ bool GroundProbe::lowestUnder(const std::vector<zyl::Vec<2, double>>& ring, doub
         box.max = zyl::vmax(box.max, p);
     }
     if (ring.size() >= 3 && box.max.x > box.min.x && box.max.y > box.min.y) {
-        const double spacing =
-            std::max(SampleSpacing, std::max(box.max.x - box.min.x, box.max.y - box.min.y) / 8.0);
+        const double spacing = std::max(SampleSpacing, std::max(box.max.x - box.min.x, box.max.y - box.min.y) / 8.0);
         // Samples at the centres of a lattice's cells over the box.
         const int nx = std::max(1, int(std::ceil((box.max.x - box.min.x) / spacing)));
         const int ny = std::max(1, int(std::ceil((box.max.y - box.min.y) / spacing)));

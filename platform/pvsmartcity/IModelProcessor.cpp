@@ -4,6 +4,9 @@ namespace SmartCity {
 
 IModelProcessor::~IModelProcessor() = default;
 
-int IModelProcessor::CurrentLevel() const { return -1; }
+int IModelProcessor::CurrentLevel() const
+{
+    return -1;
+}
 
 } // namespace SmartCity

@@ -41,8 +41,7 @@ public:
     // materials use to refer to it (empty when the receiver stores none).
     // kind 0 to 2: a colour texture that may be compressed; any other kind
     // is stored as it is.
-    virtual std::wstring AddTextureFile(const wchar_t* name, const std::shared_ptr<zyl::IImage>& image,
-                                        int kind) = 0;
+    virtual std::wstring AddTextureFile(const wchar_t* name, const std::shared_ptr<zyl::IImage>& image, int kind) = 0;
     virtual void EndObject() = 0;
     virtual void EndModel() = 0;
     // The number of open objects; -1 when the receiver does not count them.

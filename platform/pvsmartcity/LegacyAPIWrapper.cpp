@@ -17,10 +17,10 @@ namespace Styles = SmartCity::APIStyles;
 // The content type that shows a style type.
 template <class T>
 struct ContentOf;
-#define PV_CONTENT_OF(StyleType, Type)                                                                                 \
-    template <>                                                                                                        \
-    struct ContentOf<Styles::StyleType> {                                                                              \
-        static constexpr Content::ContentType type = Content::Type;                                                    \
+#define PV_CONTENT_OF(StyleType, Type)                              \
+    template <>                                                     \
+    struct ContentOf<Styles::StyleType> {                           \
+        static constexpr Content::ContentType type = Content::Type; \
     };
 PV_CONTENT_OF(BarrierStyle, BarrierType)
 PV_CONTENT_OF(FacadeStyle, FacadeType)

@@ -88,7 +88,10 @@ MarkupFeaturizer::MarkupFeaturizer(const std::shared_ptr<zyl::Database>& databas
                                    const std::shared_ptr<const zyl::ITransform>& tileToCity,
                                    const std::shared_ptr<const zyl::ITransform>& cityToTile,
                                    const std::wstring& resourcePath)
-    : m_database(database), m_tileToCity(tileToCity), m_cityToTile(cityToTile), m_resourcePath(resourcePath)
+    : m_database(database)
+    , m_tileToCity(tileToCity)
+    , m_cityToTile(cityToTile)
+    , m_resourcePath(resourcePath)
 {
 }
 
@@ -113,17 +116,16 @@ int64_t MarkupFeaturizer::SaveMarkup(const zyl::GeometryBuffer& sketch, const Ma
         markup.clear();
         zyl::Color4B colour(static_cast<uint8_t>(style.argb >> 16), static_cast<uint8_t>(style.argb >> 8),
                             static_cast<uint8_t>(style.argb), static_cast<uint8_t>(style.argb >> 24));
-        const bool set = WriteGeometry(markup, Vgf(geometry)) &&
-                         markup.setExternalID(zyl::StringUtils::CreateGUID()) && markup.setDataSourceID(MadeHere) &&
-                         SetIfPresent(markup, zyl::Markup::_AssetType(), style.className) &&
-                         SetIfPresent(markup, StrokeFileColumn, style.strokeFile) &&
-                         SetIfPresent(markup, FillFileColumn, style.fillFile) &&
-                         SetIfPresent(markup, ScaleXColumn, style.scaleX) &&
-                         SetIfPresent(markup, ScaleYColumn, style.scaleY) &&
-                         SetIfPresent(markup, FillScaleColumn, style.fillScale) &&
-                         SetIfPresent(markup, SmoothParamColumn, style.smoothParam) &&
-                         SetIfPresent(markup, HeightOffsetColumn, style.heightOffset) &&
-                         SetIfPresent(markup, ColorColumn, zyl::StringUtils::Color2String(colour));
+        const bool set =
+            WriteGeometry(markup, Vgf(geometry)) && markup.setExternalID(zyl::StringUtils::CreateGUID()) &&
+            markup.setDataSourceID(MadeHere) && SetIfPresent(markup, zyl::Markup::_AssetType(), style.className) &&
+            SetIfPresent(markup, StrokeFileColumn, style.strokeFile) &&
+            SetIfPresent(markup, FillFileColumn, style.fillFile) && SetIfPresent(markup, ScaleXColumn, style.scaleX) &&
+            SetIfPresent(markup, ScaleYColumn, style.scaleY) &&
+            SetIfPresent(markup, FillScaleColumn, style.fillScale) &&
+            SetIfPresent(markup, SmoothParamColumn, style.smoothParam) &&
+            SetIfPresent(markup, HeightOffsetColumn, style.heightOffset) &&
+            SetIfPresent(markup, ColorColumn, zyl::StringUtils::Color2String(colour));
         int64_t id = 0;
         if (!set || !markup.insert(&id) || id <= 0 || !transaction.commit()) {
             ZYL_LOG_ERROR(L"The markup could not be written to the model.");
@@ -171,8 +173,8 @@ bool MarkupFeaturizer::FeaturizeMarkup(int64_t markupId, std::vector<int64_t>& c
         if (!feature.isValid() || !transaction.open())
             return false;
         feature.clear();
-        bool set = WriteGeometry(feature, geometry) && feature.setExternalID(externalId) &&
-                   feature.setDataSourceID(MadeHere);
+        bool set =
+            WriteGeometry(feature, geometry) && feature.setExternalID(externalId) && feature.setDataSourceID(MadeHere);
         if (set && !modelStyle.empty())
             set = SetIfPresent(feature, zyl::CityFeature::_ManualStyle(), modelStyle);
         int64_t id = 0;

@@ -30,9 +30,15 @@ using Box2 = zyl::BBox<2, double>;
 constexpr double FinestStep = 0.5;
 constexpr double StepsPerSide = 64.0;
 
-Box2 Intersection(const Box2& a, const Box2& b) { return Box2(zyl::vmax(a.min, b.min), zyl::vmin(a.max, b.max)); }
+Box2 Intersection(const Box2& a, const Box2& b)
+{
+    return Box2(zyl::vmax(a.min, b.min), zyl::vmin(a.max, b.max));
+}
 
-double Positive(double value, double fallback) { return value > 0.0 && std::isfinite(value) ? value : fallback; }
+double Positive(double value, double fallback)
+{
+    return value > 0.0 && std::isfinite(value) ? value : fallback;
+}
 
 // The 2D box of a geometry's finite points.
 Box2 PlanBox(const zyl::GeometryBuffer& g)
@@ -117,7 +123,8 @@ bool MarkupGenerator::CreateMarkups(GenerationContext& context)
     if (!context.region().isEmpty())
         reach = Intersection(reach, context.region());
     if (!context.groundRegion().isEmpty())
-        reach = ObjectMeshes::Meets(reach, context.groundRegion()) ? Intersection(reach, context.groundRegion()) : Box2();
+        reach =
+            ObjectMeshes::Meets(reach, context.groundRegion()) ? Intersection(reach, context.groundRegion()) : Box2();
     const GroundProbe ground(context.settings(), reach);
 
     const MarkupGenerator generator(context.region(), ground);
@@ -176,8 +183,7 @@ MarkupGenerator::Shape MarkupGenerator::build(const MarkupStyle& style, const zy
     const double width = OutlineWidth * Positive(style.scaleX, 1.0);
     // One repeat of the stroke image: as long as the outline is wide, times
     // the style's scale y; 0 without a stroke image.
-    const double strokeRepeat =
-        MarkupMaterials::StrokeImage(style).empty() ? 0.0 : width * Positive(style.scaleY, 1.0);
+    const double strokeRepeat = MarkupMaterials::StrokeImage(style).empty() ? 0.0 : width * Positive(style.scaleY, 1.0);
 
     bool usable = false;
     std::vector<int> rings;

@@ -71,8 +71,7 @@ private:
     void drapeArea(const MarkupStyle& style, const zyl::GeometryBuffer& geometry, const std::vector<int>& rings,
                    double z, double step, zyl::TriangleMesh& fill, bool& usable) const;
     void ribbon(const std::vector<zyl::Vec<3, double>>& points, bool ring, double width, double z, double step,
-                double repeat,
-                zyl::TriangleMesh& outline) const;
+                double repeat, zyl::TriangleMesh& outline) const;
 
     zyl::BBox<2, double> m_region;
     const GroundProbe& m_ground;

@@ -19,7 +19,6 @@ double ModelPlacement::ValueOr(const zyl::DatabaseObject& record, const wchar_t*
     return std::isfinite(value) ? value : fallback;
 }
 
-
 bool ModelPlacement::FromStyle(const APIStyles::InstancedModelStyle& style, const FeatureStyles& styles,
                                std::wstring& model, double& scale)
 {

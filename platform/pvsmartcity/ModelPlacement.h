@@ -25,8 +25,8 @@ public:
     // a plain ".sff" name the tile readers find (FeatureStyles::hasFile),
     // which comes in its own size. False when the style's file cannot be
     // used (the feature is then drawn as without the style).
-    static bool FromStyle(const APIStyles::InstancedModelStyle& style, const FeatureStyles& styles,
-                          std::wstring& model, double& scale);
+    static bool FromStyle(const APIStyles::InstancedModelStyle& style, const FeatureStyles& styles, std::wstring& model,
+                          double& scale);
 
     // The placement, row-major with the translation in elements 12 to 14:
     // scaled by scale times the record's own model scale (ModelScaleX, Y

@@ -13,9 +13,15 @@ namespace {
 using Vec2 = ObjectMeshes::Vec2;
 using Vec3 = ObjectMeshes::Vec3;
 
-bool Finite(double x, double y, double z) { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z); }
+bool Finite(double x, double y, double z)
+{
+    return std::isfinite(x) && std::isfinite(y) && std::isfinite(z);
+}
 
-double PlanDistance(const Vec3& a, const Vec3& b) { return std::hypot(b.x - a.x, b.y - a.y); }
+double PlanDistance(const Vec3& a, const Vec3& b)
+{
+    return std::hypot(b.x - a.x, b.y - a.y);
+}
 
 } // namespace
 
@@ -41,20 +47,16 @@ ObjectMeshes::ContourKind ObjectMeshes::KindOf(const zyl::GeometryBuffer& g, int
 {
     switch (g.geom_type()) {
     case tezora::GeometryType_Point:
-    case tezora::GeometryType_MultiPoint:
-        return PointContour;
+    case tezora::GeometryType_MultiPoint: return PointContour;
     case tezora::GeometryType_LineString:
     case tezora::GeometryType_MultiLineString:
     case tezora::GeometryType_CurveString:
-    case tezora::GeometryType_MultiCurveString:
-        return LineContour;
+    case tezora::GeometryType_MultiCurveString: return LineContour;
     case tezora::GeometryType_Polygon:
     case tezora::GeometryType_MultiPolygon:
     case tezora::GeometryType_CurvePolygon:
-    case tezora::GeometryType_MultiCurvePolygon:
-        return RingContour;
-    default:
-        break;
+    case tezora::GeometryType_MultiCurvePolygon: return RingContour;
+    default: break;
     }
     // No type (a sketch): a closed contour of three corners or more is a
     // ring, one of a single point a point, anything else a line.
@@ -192,9 +194,10 @@ std::vector<ObjectMeshes::Piece> ObjectMeshes::ClipLine(const std::vector<Vec3>&
     if (!current.points.empty())
         pieces.push_back(std::move(current));
     // A piece that only touches the box in a point is no piece.
-    pieces.erase(std::remove_if(pieces.begin(), pieces.end(),
-                                [](const Piece& p) { return p.points.size() < 2 || p.along.back() <= p.along.front(); }),
-                 pieces.end());
+    pieces.erase(
+        std::remove_if(pieces.begin(), pieces.end(),
+                       [](const Piece& p) { return p.points.size() < 2 || p.along.back() <= p.along.front(); }),
+        pieces.end());
     return pieces;
 }
 

@@ -33,7 +33,10 @@ using Face = Cdt::Face_handle;
 constexpr double kLargestCoordinate = 1e15;
 
 // False for NaN too.
-bool Usable(const zyl::Vec<2, double>& p) { return std::abs(p.x) <= kLargestCoordinate && std::abs(p.y) <= kLargestCoordinate; }
+bool Usable(const zyl::Vec<2, double>& p)
+{
+    return std::abs(p.x) <= kLargestCoordinate && std::abs(p.y) <= kLargestCoordinate;
+}
 
 // Floods the faces reachable from start without crossing a ring edge with
 // depth; the ring edges met on the way are queued for the next depth.

@@ -20,10 +20,7 @@ std::vector<GenerationContext::MarkupRecord> DeepCopy(const std::vector<Generati
 
 } // namespace
 
-GenerationContext::GenerationContext()
-    : m_materials(std::make_unique<MarkupMaterials>())
-{
-}
+GenerationContext::GenerationContext() : m_materials(std::make_unique<MarkupMaterials>()) {}
 
 GenerationContext::GenerationContext(const GenerationContext& other)
     : m_processor(other.m_processor)

@@ -21,10 +21,7 @@ public:
     std::wostringstream out;
     void number(const wchar_t* key, double& value) override { out << key << L'=' << value << L'\n'; }
     void integer(const wchar_t* key, int& value) override { out << key << L'=' << value << L'\n'; }
-    void color(const wchar_t* key, zyl::Color4B& value) override
-    {
-        out << key << L'=' << value.packed() << L'\n';
-    }
+    void color(const wchar_t* key, zyl::Color4B& value) override { out << key << L'=' << value.packed() << L'\n'; }
     void text(const wchar_t* key, std::wstring& value) override { out << key << L'=' << value << L'\n'; }
     void list(const wchar_t* key, std::vector<std::wstring>& values) override
     {
@@ -54,8 +51,7 @@ StyleFields::~StyleFields() = default;
 
 StyleBase::~StyleBase() = default;
 
-StyleBase::StyleBase(const std::wstring& typeName, const std::wstring& styleName)
-    : name(styleName)
+StyleBase::StyleBase(const std::wstring& typeName, const std::wstring& styleName) : name(styleName)
 {
     // A GUID's first group is enough to tell styles of one catalogue apart;
     // the catalogue item numbers a clash away anyway.
@@ -84,8 +80,7 @@ bool StyleBase::validate(zyl::IEnumerate<const wchar_t*>* sink, const Validation
     return checker.ok();
 }
 
-StyleBase::Checker::Checker(zyl::IEnumerate<const wchar_t*>* sink, const ValidationContext* context)
-    : m_sink(sink)
+StyleBase::Checker::Checker(zyl::IEnumerate<const wchar_t*>* sink, const ValidationContext* context) : m_sink(sink)
 {
     if (context) {
         m_context = *context;
@@ -159,8 +154,9 @@ void StyleBase::Checker::file(const wchar_t* what, const std::wstring& name, boo
         fail(std::wstring(what) + L" \"" + name + L"\" is not a plain file name.");
         return;
     }
-    const bool found = (!m_context.resourcePath.empty() && zyl::File::IsFile(m_context.resourcePath + L"assets/" + name)) ||
-                       (!m_context.cityPath.empty() && zyl::File::IsFile(m_context.cityPath + name));
+    const bool found =
+        (!m_context.resourcePath.empty() && zyl::File::IsFile(m_context.resourcePath + L"assets/" + name)) ||
+        (!m_context.cityPath.empty() && zyl::File::IsFile(m_context.cityPath + name));
     if (!found)
         fail(std::wstring(what) + L" \"" + name + L"\" was not found.");
 }

@@ -23,7 +23,8 @@ public:
 
     StyleCatalog() = default;
     StyleCatalog(const std::wstring& catalogueId, const std::wstring& catalogueName)
-        : id(catalogueId), name(catalogueName)
+        : id(catalogueId)
+        , name(catalogueName)
     {
     }
     // A deep copy: every style copied.

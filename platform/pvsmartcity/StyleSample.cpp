@@ -108,7 +108,8 @@ void Wall(zyl::TriangleMesh& mesh, const std::vector<Vec2>& line, double thickne
 {
     const std::vector<Vec2> off = ObjectMeshes::MitreOffsets(line, 0.5 * thickness, false);
     for (size_t i = 0; i + 1 < line.size(); ++i) {
-        std::vector<Vec2> ring = {line[i] - off[i], line[i + 1] - off[i + 1], line[i + 1] + off[i + 1], line[i] + off[i]};
+        std::vector<Vec2> ring = {line[i] - off[i], line[i + 1] - off[i + 1], line[i + 1] + off[i + 1],
+                                  line[i] + off[i]};
         Prism(mesh, nullptr, ring, 0.0, height);
     }
 }
@@ -121,11 +122,13 @@ void Tube(zyl::TriangleMesh& mesh, double length, double w, double h, int sides)
     sides = std::clamp(sides, 3, 64);
     for (int s = 0; s < sides; ++s) {
         const double a0 = 2 * kPi * s / sides, a1 = 2 * kPi * (s + 1) / sides;
-        const auto at = [&](double a, double x) { return Vec3(x, 0.5 * w * std::cos(a), 0.5 * h + 0.5 * h * std::sin(a)); };
+        const auto at = [&](double a, double x) {
+            return Vec3(x, 0.5 * w * std::cos(a), 0.5 * h + 0.5 * h * std::sin(a));
+        };
         const double am = 0.5 * (a0 + a1);
         const Vec3f n(0.0f, float(std::cos(am)), float(std::sin(am)));
-        b.fan({b.vertex(at(a0, -0.5 * length), n), b.vertex(at(a1, -0.5 * length), n), b.vertex(at(a1, 0.5 * length), n),
-               b.vertex(at(a0, 0.5 * length), n)});
+        b.fan({b.vertex(at(a0, -0.5 * length), n), b.vertex(at(a1, -0.5 * length), n),
+               b.vertex(at(a1, 0.5 * length), n), b.vertex(at(a0, 0.5 * length), n)});
     }
 }
 
@@ -171,8 +174,8 @@ void Block(StyleSample& out, const FacadeStyle& f, const Vec2& at, double side, 
     StyleSample::Part walls, roof;
     walls.material = MaterialOr(f.wallMaterial, f.wallColor, collection);
     roof.material = MaterialOr(f.roofMaterial, f.roofColor, collection);
-    Prism(*walls.mesh, roof.mesh.get(), Rectangle(at.x - 0.5 * side, at.y - 0.5 * side, at.x + 0.5 * side, at.y + 0.5 * side), 0.0,
-          1.2 * side);
+    Prism(*walls.mesh, roof.mesh.get(),
+          Rectangle(at.x - 0.5 * side, at.y - 0.5 * side, at.x + 0.5 * side, at.y + 0.5 * side), 0.0, 1.2 * side);
     out.parts.push_back(std::move(walls));
     out.parts.push_back(std::move(roof));
 }
@@ -234,9 +237,7 @@ StyleSample StyleSample::Make(const StyleBase& style, const CatalogueCollection*
         part.material = Lit(s.color, s.effect);
         break;
     }
-    case FacadeCatalogue:
-        Block(out, static_cast<const FacadeStyle&>(style), Vec2(0, 0), 10.0, collection);
-        break;
+    case FacadeCatalogue: Block(out, static_cast<const FacadeStyle&>(style), Vec2(0, 0), 10.0, collection); break;
     case FacadeThemeCatalogue: {
         const auto& s = static_cast<const FacadeTheme&>(style);
         int n = 0;
@@ -287,8 +288,7 @@ StyleSample StyleSample::Make(const StyleBase& style, const CatalogueCollection*
         }
         break;
     }
-    default:
-        break;
+    default: break;
     }
     if (!part.mesh->positions.empty())
         out.parts.push_back(std::move(part));
@@ -311,12 +311,14 @@ zyl::Color4B StyleSample::MainColor(const StyleBase& style, const CatalogueColle
     case MaterialCatalogue: return static_cast<const Material&>(style).color;
     case FacadeThemeCatalogue: {
         const auto& s = static_cast<const FacadeTheme&>(style);
-        const FacadeStyle* f = collection && !s.facades.empty() ? collection->resolveFacadeStyleID(s.facades[0]) : nullptr;
+        const FacadeStyle* f =
+            collection && !s.facades.empty() ? collection->resolveFacadeStyleID(s.facades[0]) : nullptr;
         return f ? f->wallColor : FacadeStyle().wallColor;
     }
     case MaterialGroupCatalogue: {
         const auto& s = static_cast<const MaterialGroupStyle&>(style);
-        const Material* m = collection && !s.materials.empty() ? collection->resolveMaterialID(s.materials[0]) : nullptr;
+        const Material* m =
+            collection && !s.materials.empty() ? collection->resolveMaterialID(s.materials[0]) : nullptr;
         return m ? m->color : Material().color;
     }
     case InstancedModelCatalogue: return zyl::Color4B(70, 130, 60, 255);
@@ -329,7 +331,8 @@ std::wstring StyleSample::TextureFile(const StyleBase& style, const CatalogueCol
     if (const auto* m = dynamic_cast<const Material*>(&style))
         return m->texture;
     if (const auto* g = dynamic_cast<const MaterialGroupStyle*>(&style)) {
-        const Material* m = collection && !g->materials.empty() ? collection->resolveMaterialID(g->materials[0]) : nullptr;
+        const Material* m =
+            collection && !g->materials.empty() ? collection->resolveMaterialID(g->materials[0]) : nullptr;
         return m ? m->texture : std::wstring();
     }
     return std::wstring();

@@ -8,7 +8,7 @@
 namespace SmartCity {
 
 double TransportationGenerator::GetWidthForStreetStyle(const std::wstring& encodedStyle, int lanesForward,
-                                                      int lanesBackward)
+                                                       int lanesBackward)
 {
     std::wstring refId, rest;
     CatalogueManager::DecodeStyle(encodedStyle, refId, rest, L';');

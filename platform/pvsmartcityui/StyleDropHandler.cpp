@@ -74,14 +74,14 @@ std::vector<StyleDropHandler::DraggedStyle> StyleDropHandler::StylesOf(const QMi
         return styles;
     // Content ids of the palette: "<type name>:<catalogue id>:<style id>";
     // the last two parts are the style's reference id.
-    const QStringList ids = QString::fromUtf8(data->data(zyl::ContentModel::ContentIdMimeType)).split(QLatin1Char('\n'));
+    const QStringList ids =
+        QString::fromUtf8(data->data(zyl::ContentModel::ContentIdMimeType)).split(QLatin1Char('\n'));
     for (const QString& id : ids) {
         std::vector<std::wstring> parts;
         zyl::IContentManager::Decode(id.toStdWString(), parts);
         if (parts.size() < 3)
             continue;
-        const std::wstring refId =
-            parts[parts.size() - 2] + zyl::IContentManager::Separator + parts[parts.size() - 1];
+        const std::wstring refId = parts[parts.size() - 2] + zyl::IContentManager::Separator + parts[parts.size() - 1];
         styles.push_back({SmartCity::APIStyles::NoCatalogue, QString::fromStdWString(refId)});
     }
     return styles;

@@ -11,8 +11,7 @@
 
 namespace SmartCityUI {
 
-StylePreviewCache::StylePreviewCache(const QSize& size)
-    : m_size(size), m_deviceSource(DefaultDeviceSource())
+StylePreviewCache::StylePreviewCache(const QSize& size) : m_size(size), m_deviceSource(DefaultDeviceSource())
 {
     SmartCity::CatalogueManager::GetInstance().addListener(this);
 }

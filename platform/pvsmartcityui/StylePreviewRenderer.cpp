@@ -78,9 +78,15 @@ AutoPtr<GD::GraphicScheme> PreviewLights()
 {
     AutoPtr<GD::GraphicScheme> scheme(new GD::GraphicScheme);
     const GD::BasicLightValues lights[2] = {
-        {GD::LIGHT_DIRECTIONAL, {0.55f, 0.55f, 0.55f}, {0.7f, 0.7f, 0.7f}, {0, 0, 0},
+        {GD::LIGHT_DIRECTIONAL,
+         {0.55f, 0.55f, 0.55f},
+         {0.7f, 0.7f, 0.7f},
+         {0, 0, 0},
          Grafo::Normalize(vec3<float>(0.7f, 0.5f, -1.0f))},
-        {GD::LIGHT_DIRECTIONAL, {0.2f, 0.2f, 0.2f}, {0, 0, 0}, {0, 0, 0},
+        {GD::LIGHT_DIRECTIONAL,
+         {0.2f, 0.2f, 0.2f},
+         {0, 0, 0},
+         {0, 0, 0},
          Grafo::Normalize(vec3<float>(-0.8f, 0.6f, -0.3f))},
     };
     for (const GD::BasicLightValues& values : lights)
@@ -117,8 +123,8 @@ AutoPtr<GD::ASimpleTexture> LoadTexture(GD::AVirtualDevice& device, const std::w
     if (!image.load(QString::fromStdWString(path)))
         return AutoPtr<GD::ASimpleTexture>();
     image = image.convertToFormat(QImage::Format_RGBA8888);
-    zyl::IImagePtr pixels = zyl::ImageUtil::CreateImage(uint64_t(image.width()), uint64_t(image.height()),
-                                                      zyl::IImage::RGBA, 1);
+    zyl::IImagePtr pixels =
+        zyl::ImageUtil::CreateImage(uint64_t(image.width()), uint64_t(image.height()), zyl::IImage::RGBA, 1);
     for (int y = 0; y < image.height(); ++y)
         std::memcpy(pixels->lineData(uint64_t(y), 0), image.constScanLine(y), size_t(image.width()) * 4);
     return zyl::GrafoImageUtil::UploadMipmapTexture(device, pixels);
@@ -164,8 +170,8 @@ void PlanTexCoords(zyl::TriangleMesh& mesh)
 {
     mesh.texCoords[0].clear();
     for (uint64_t i = 0; i < mesh.positions.size(); ++i)
-        mesh.texCoords[0].push_back(zyl::Vec<2, double>(mesh.positions[i].x + mesh.positions[i].z,
-                                                        mesh.positions[i].y + mesh.positions[i].z));
+        mesh.texCoords[0].push_back(
+            zyl::Vec<2, double>(mesh.positions[i].x + mesh.positions[i].z, mesh.positions[i].y + mesh.positions[i].z));
 }
 
 QImage ToQImage(const std::vector<uint8_t>& pixels, uint32_t pitch, uint32_t w, uint32_t h, bool bgra)
@@ -205,7 +211,8 @@ bool AddModel(GD::AVirtualDevice* device, const std::wstring& name, const std::w
     for (const zyl::ModelData& m : model->meshes) {
         if (!m.vertexBuffer || !m.indexBuffer)
             continue;
-        AutoPtr<GD::SimpleMesh> mesh(new GD::SimpleMesh(GD::PRIMITIVE_TRIANGLELIST, m.vertexBuffer, m.indexBuffer, m.box));
+        AutoPtr<GD::SimpleMesh> mesh(
+            new GD::SimpleMesh(GD::PRIMITIVE_TRIANGLELIST, m.vertexBuffer, m.indexBuffer, m.box));
         AutoPtr<GD::EffectInstance> effect;
         const std::shared_ptr<const zyl::IImage> image =
             m.material.textures.empty() ? nullptr : m.material.textures.front().image;
@@ -285,9 +292,9 @@ QImage StylePreviewRenderer::Draw(GD::AVirtualDevice* device, GG::GroupNode* gro
     const vec3<float> direction = Grafo::Normalize(vec3<float>(float(viewX), float(viewY), float(viewZ)));
     const vec3<float> eye = centre + direction * distance;
     const ADevMatrix view = ADevMatrix::LookAtMatrix(eye, centre, vec3<float>(0, 0, 1));
-    const ADevMatrix projection = ADevMatrix::ComputeFOVProjection(
-        fov, float(size.width()) / float(size.height()), std::max(distance - 2 * radius, distance * 0.01f),
-        distance + 2 * radius, false);
+    const ADevMatrix projection = ADevMatrix::ComputeFOVProjection(fov, float(size.width()) / float(size.height()),
+                                                                   std::max(distance - 2 * radius, distance * 0.01f),
+                                                                   distance + 2 * radius, false);
     AutoPtr<GD::ARenderCamera> camera(
         new GD::ARenderCamera(AutoPtr<Grafo::Objects::SharedMatrix>(new Grafo::Objects::SharedMatrix(view)),
                               AutoPtr<Grafo::Objects::SharedMatrix>(new Grafo::Objects::SharedMatrix(projection))));

@@ -126,8 +126,7 @@ void StyleRulesWidget::Reload()
     m_error.clear();
     const std::shared_ptr<zyl::Database> db = DatabaseOf(Document());
     const std::wstring file = db ? zyl::StyleRuleIO::ModelRuleFile(*db) : std::wstring();
-    if (!file.empty() && QFileInfo(Q(file)).isFile() &&
-        !zyl::StyleRuleIO::ReadStyleRuleFile(file, m_rules, &m_error)) {
+    if (!file.empty() && QFileInfo(Q(file)).isFile() && !zyl::StyleRuleIO::ReadStyleRuleFile(file, m_rules, &m_error)) {
         m_rules.clear();
         if (m_error.empty())
             m_error = L"The rule file cannot be read: " + file;

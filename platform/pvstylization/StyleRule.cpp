@@ -19,9 +19,10 @@ std::mutex& ModelRuleFileMutex()
 }
 } // namespace
 
-StyleRule::StyleRule(const std::wstring& targetClass, const std::wstring& filter, const std::wstring& styleId,
-                     int rank)
-    : m_targetClass(targetClass), m_filter(filter), m_styleId(styleId)
+StyleRule::StyleRule(const std::wstring& targetClass, const std::wstring& filter, const std::wstring& styleId, int rank)
+    : m_targetClass(targetClass)
+    , m_filter(filter)
+    , m_styleId(styleId)
 {
     setRank(rank);
 }

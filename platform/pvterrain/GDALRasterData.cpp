@@ -34,7 +34,10 @@ namespace {
 // of colour or float samples.
 constexpr int64_t MaxReadCells = int64_t(1) << 28;
 
-bool SameFloat(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+bool SameFloat(float a, float b)
+{
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
 
 RasterCellBox Intersect(const RasterCellBox& a, int64_t width, int64_t height)
 {
@@ -46,7 +49,10 @@ RasterCellBox Intersect(const RasterCellBox& a, int64_t width, int64_t height)
     return r;
 }
 
-bool HasCells(const RasterCellBox& b) { return b.max.x > b.min.x && b.max.y > b.min.y; }
+bool HasCells(const RasterCellBox& b)
+{
+    return b.max.x > b.min.x && b.max.y > b.min.y;
+}
 
 // The part of a read box that lies on the raster (inside, not empty): its
 // size, and the cell of the image where it starts.
@@ -57,10 +63,10 @@ struct ReadWindow {
     uint64_t imageY;
 
     ReadWindow(const RasterCellBox& cells, const RasterCellBox& inside)
-        : width(int(inside.max.x - inside.min.x)),
-          height(int(inside.max.y - inside.min.y)),
-          imageX(uint64_t(inside.min.x - cells.min.x)),
-          imageY(uint64_t(inside.min.y - cells.min.y))
+        : width(int(inside.max.x - inside.min.x))
+        , height(int(inside.max.y - inside.min.y))
+        , imageX(uint64_t(inside.min.x - cells.min.x))
+        , imageY(uint64_t(inside.min.y - cells.min.y))
     {
     }
 };
@@ -105,8 +111,7 @@ public:
         GdalScope errors;
         GDALDatasetH h = OpenForReading(m_name);
         if (!h)
-            ZYL_LOG_WARN(L"Cannot open another reader of the raster " << A2W_SLOW(m_name) << L": "
-                                                                       << errors.message());
+            ZYL_LOG_WARN(L"Cannot open another reader of the raster " << A2W_SLOW(m_name) << L": " << errors.message());
         return h;
     }
 
@@ -190,9 +195,9 @@ std::shared_ptr<GDALRasterData> GDALRasterData::OpenDataset(const std::string& n
         // GDAL says nothing about a file that is not there.
         struct stat st;
         const bool missing = ::stat(name.c_str(), &st) != 0 && errno == ENOENT;
-        ZYL_LOG_WARN(L"Cannot read the raster " << A2W_SLOW(name) << L": "
-                                                 << (missing ? std::wstring(L"the file does not exist")
-                                                             : errors.message()));
+        ZYL_LOG_WARN(L"Cannot read the raster "
+                     << A2W_SLOW(name) << L": "
+                     << (missing ? std::wstring(L"the file does not exist") : errors.message()));
         return nullptr;
     }
     std::shared_ptr<GDALRasterData> raster(new GDALRasterData());
@@ -251,9 +256,15 @@ int GDALRasterData::bandDataType(uint64_t band) const
     return band < m_bands.size() ? m_bands[band].dataType : GDT_Unknown;
 }
 
-Vec<2, int64_t> GDALRasterData::getSize() const { return Vec<2, int64_t>(m_width, m_height); }
+Vec<2, int64_t> GDALRasterData::getSize() const
+{
+    return Vec<2, int64_t>(m_width, m_height);
+}
 
-uint64_t GDALRasterData::getBandCount() const { return m_bands.size(); }
+uint64_t GDALRasterData::getBandCount() const
+{
+    return m_bands.size();
+}
 
 std::wstring GDALRasterData::getBandDescription(uint64_t band) const
 {
@@ -266,15 +277,30 @@ uint64_t GDALRasterData::getBandBits(uint64_t band) const
                                  : 0;
 }
 
-bool GDALRasterData::isGeoReferenced() const { return m_geoReferenced; }
+bool GDALRasterData::isGeoReferenced() const
+{
+    return m_geoReferenced;
+}
 
-Mat3d GDALRasterData::getCellOrientation() const { return m_orientation; }
+Mat3d GDALRasterData::getCellOrientation() const
+{
+    return m_orientation;
+}
 
-int32_t GDALRasterData::getSourceCount() const { return 1; }
+int32_t GDALRasterData::getSourceCount() const
+{
+    return 1;
+}
 
-int32_t GDALRasterData::getBlockWidth() const { return m_blockWidth; }
+int32_t GDALRasterData::getBlockWidth() const
+{
+    return m_blockWidth;
+}
 
-int32_t GDALRasterData::getBlockHeight() const { return m_blockHeight; }
+int32_t GDALRasterData::getBlockHeight() const
+{
+    return m_blockHeight;
+}
 
 std::shared_ptr<SRSCoordSys> GDALRasterData::getCoordinateSystem() const
 {
@@ -378,8 +404,8 @@ IImagePtr GDALRasterData::readHeights(void* dataset, const RasterCellBox& cells,
     const uint64_t dx = window.imageX;
     const uint64_t dy = window.imageY;
     GDALRasterBandH band = GDALGetRasterBand(GDALDatasetH(dataset), int(bandIndex) + 1);
-    if (GDALRasterIO(band, GF_Read, int(inside.min.x), int(inside.min.y), iw, ih, image->lineData(dy, 0) + dx * 4,
-                     iw, ih, GDT_Float32, 4, GSpacing(image->rowPitch())) != CE_None)
+    if (GDALRasterIO(band, GF_Read, int(inside.min.x), int(inside.min.y), iw, ih, image->lineData(dy, 0) + dx * 4, iw,
+                     ih, GDT_Float32, 4, GSpacing(image->rowPitch())) != CE_None)
         return nullptr;
     const Band& b = m_bands[bandIndex];
     if (!b.hasNoData && noData.size() <= 1)
@@ -511,13 +537,13 @@ IImagePtr GDALRasterData::readColours(void* dataset, const RasterCellBox& cells,
         GDALRasterBandH band = GDALGetRasterBand(ds, channels[0]);
         if ((GDALGetMaskFlags(band) & GMF_ALL_VALID) == 0) {
             mask.resize(size_t(iw) * size_t(ih));
-            if (GDALRasterIO(GDALGetMaskBand(band), GF_Read, int(inside.min.x), int(inside.min.y), iw, ih,
-                             mask.data(), iw, ih, GDT_Byte, 0, 0) != CE_None)
+            if (GDALRasterIO(GDALGetMaskBand(band), GF_Read, int(inside.min.x), int(inside.min.y), iw, ih, mask.data(),
+                             iw, ih, GDT_Byte, 0, 0) != CE_None)
                 mask.clear();
         }
     }
-    const bool keyed = !noData.empty() && noData[0] >= 0.0f && noData[0] <= 255.0f &&
-                       noData[0] == std::floor(noData[0]);
+    const bool keyed =
+        !noData.empty() && noData[0] >= 0.0f && noData[0] <= 255.0f && noData[0] == std::floor(noData[0]);
     const unsigned char key = keyed ? static_cast<unsigned char>(noData[0]) : 0;
     for (int y = 0; y < ih; ++y) {
         unsigned char* p = origin + size_t(y) * size_t(pitch);
@@ -635,8 +661,8 @@ bool GDALRasterData::Save(const std::wstring& path, const IImageConstPtr& image,
         options = CSLSetNameValue(options, "ALPHA", "YES");
     }
     errno = 0;
-    GDALDatasetH ds = GDALCreate(driver, partial.c_str(), w, h, heights ? 1 : 4, heights ? GDT_Float32 : GDT_Byte,
-                                 options);
+    GDALDatasetH ds =
+        GDALCreate(driver, partial.c_str(), w, h, heights ? 1 : 4, heights ? GDT_Float32 : GDT_Byte, options);
     CSLDestroy(options);
     if (!ds) {
         ZYL_LOG_WARN(L"Cannot write the grid " << path << L": " << errors.message());
@@ -676,8 +702,7 @@ bool GDALRasterData::Save(const std::wstring& path, const IImageConstPtr& image,
     if (ok)
         std::filesystem::rename(partial, target, ec);
     if (!ok || ec) {
-        const std::wstring reason =
-            ec ? A2W_SLOW(ec.message()) : errors.message() + DiskProblem(writeError, partial);
+        const std::wstring reason = ec ? A2W_SLOW(ec.message()) : errors.message() + DiskProblem(writeError, partial);
         ZYL_LOG_WARN(L"Cannot write the grid " << path << L": " << reason);
         if (error)
             *error = reason;

@@ -46,8 +46,8 @@ public:
     // included), and the reason in error when given (a full disk says "No
     // space left on device").
     static bool Save(const std::wstring& path, const IImageConstPtr& image, const Mat3d& orientation,
-                     const std::shared_ptr<SRSCoordSys>& cs,
-                     double noData = std::numeric_limits<double>::quiet_NaN(), std::wstring* error = nullptr);
+                     const std::shared_ptr<SRSCoordSys>& cs, double noData = std::numeric_limits<double>::quiet_NaN(),
+                     std::wstring* error = nullptr);
 
     // The cell-to-world matrix of a GDAL geotransform (six values) and back.
     static Mat3d OrientationFromGeoTransform(const double geoTransform[6]);

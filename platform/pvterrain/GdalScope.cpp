@@ -6,7 +6,6 @@
 #include <cpl_error.h>
 #include <gdal.h>
 
-
 namespace zyl {
 
 GdalScope::GdalScope()
@@ -16,7 +15,10 @@ GdalScope::GdalScope()
     CPLErrorReset();
 }
 
-GdalScope::~GdalScope() { CPLPopErrorHandler(); }
+GdalScope::~GdalScope()
+{
+    CPLPopErrorHandler();
+}
 
 std::wstring GdalScope::message() const
 {

@@ -22,7 +22,10 @@ namespace {
 // Relative tolerance of cell sizes and of origins on the shared grid.
 constexpr double GridTolerance = 1e-6;
 
-bool Near(double a, double b, double scale) { return std::fabs(a - b) <= GridTolerance * std::fabs(scale); }
+bool Near(double a, double b, double scale)
+{
+    return std::fabs(a - b) <= GridTolerance * std::fabs(scale);
+}
 
 // A whole number of cells apart.
 bool OnGrid(double offset, double cell)
@@ -91,8 +94,8 @@ void MultiSourceRasterData::CreateGroupsFromRasters(std::vector<std::vector<unsi
     }
 }
 
-std::shared_ptr<IRasterData> MultiSourceRasterData::OpenFromRasters(
-    const IDataArray<const std::shared_ptr<IRasterData>>& rasters)
+std::shared_ptr<IRasterData>
+MultiSourceRasterData::OpenFromRasters(const IDataArray<const std::shared_ptr<IRasterData>>& rasters)
 {
     if (rasters.empty())
         return nullptr;
@@ -114,8 +117,8 @@ std::shared_ptr<IRasterData> MultiSourceRasterData::OpenFromRasters(
     list.push_back(nullptr);
 
     static std::atomic<unsigned> counter{0};
-    const std::string vrt = "/vsimem/pvterrain/mosaic-" + std::to_string(::getpid()) + "-" +
-                            std::to_string(counter.fetch_add(1)) + ".vrt";
+    const std::string vrt =
+        "/vsimem/pvterrain/mosaic-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)) + ".vrt";
     GdalScope errors;
     GDALBuildVRTOptions* options = GDALBuildVRTOptionsNew(nullptr, nullptr);
     int usageError = 0;
@@ -151,29 +154,47 @@ std::shared_ptr<IRasterData> MultiSourceRasterData::OpenFromFiles(const IDataArr
     std::vector<std::vector<unsigned>> groups;
     CreateGroupsFromRasters(groups, rasters);
     if (groups.size() != 1) {
-        ZYL_LOG_WARN(L"The " << rasters.size() << L" raster files do not form one raster (they make "
-                             << groups.size() << L" groups).");
+        ZYL_LOG_WARN(L"The " << rasters.size() << L" raster files do not form one raster (they make " << groups.size()
+                             << L" groups).");
         return nullptr;
     }
     return OpenFromRasters(IDataArray<const std::shared_ptr<IRasterData>>(rasters.data(), rasters.size()));
 }
 
-Vec<2, int64_t> MultiSourceRasterData::getSize() const { return m_mosaic->getSize(); }
+Vec<2, int64_t> MultiSourceRasterData::getSize() const
+{
+    return m_mosaic->getSize();
+}
 
-uint64_t MultiSourceRasterData::getBandCount() const { return m_mosaic->getBandCount(); }
+uint64_t MultiSourceRasterData::getBandCount() const
+{
+    return m_mosaic->getBandCount();
+}
 
 std::wstring MultiSourceRasterData::getBandDescription(uint64_t band) const
 {
     return m_sources.front()->getBandDescription(band);
 }
 
-uint64_t MultiSourceRasterData::getBandBits(uint64_t band) const { return m_mosaic->getBandBits(band); }
+uint64_t MultiSourceRasterData::getBandBits(uint64_t band) const
+{
+    return m_mosaic->getBandBits(band);
+}
 
-bool MultiSourceRasterData::isGeoReferenced() const { return m_mosaic->isGeoReferenced(); }
+bool MultiSourceRasterData::isGeoReferenced() const
+{
+    return m_mosaic->isGeoReferenced();
+}
 
-Mat3d MultiSourceRasterData::getCellOrientation() const { return m_mosaic->getCellOrientation(); }
+Mat3d MultiSourceRasterData::getCellOrientation() const
+{
+    return m_mosaic->getCellOrientation();
+}
 
-int32_t MultiSourceRasterData::getSourceCount() const { return int32_t(m_sources.size()); }
+int32_t MultiSourceRasterData::getSourceCount() const
+{
+    return int32_t(m_sources.size());
+}
 
 IImagePtr MultiSourceRasterData::read(const RasterCellBox& cells, IImage::Format format,
                                       const IDataArray<const uint64_t>& bands, const IDataArray<const float>& noData,
@@ -182,9 +203,15 @@ IImagePtr MultiSourceRasterData::read(const RasterCellBox& cells, IImage::Format
     return m_mosaic->read(cells, format, bands, noData, colorMask, target);
 }
 
-int32_t MultiSourceRasterData::getBlockWidth() const { return m_mosaic->getBlockWidth(); }
+int32_t MultiSourceRasterData::getBlockWidth() const
+{
+    return m_mosaic->getBlockWidth();
+}
 
-int32_t MultiSourceRasterData::getBlockHeight() const { return m_mosaic->getBlockHeight(); }
+int32_t MultiSourceRasterData::getBlockHeight() const
+{
+    return m_mosaic->getBlockHeight();
+}
 
 std::shared_ptr<SRSCoordSys> MultiSourceRasterData::getCoordinateSystem() const
 {

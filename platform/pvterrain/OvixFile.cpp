@@ -82,7 +82,10 @@ struct CrcTable {
     }
 };
 
-bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 } // namespace
 
@@ -105,8 +108,8 @@ BBox<3, double> OvixFile::Extent(const std::vector<Vec<3, double>>& vertices)
 
 std::vector<unsigned char> OvixFile::Encode(const TinMesh& mesh)
 {
-    const size_t size = HeaderSize + VertexSize * mesh.vertices.size() + TriangleSize * mesh.triangles.size() +
-                        TrailerSize;
+    const size_t size =
+        HeaderSize + VertexSize * mesh.vertices.size() + TriangleSize * mesh.triangles.size() + TrailerSize;
     std::vector<unsigned char> bytes(size, 0);
     unsigned char* p = bytes.data();
     std::memcpy(p + MagicAt, Magic, sizeof Magic);

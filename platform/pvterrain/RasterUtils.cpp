@@ -15,7 +15,10 @@ int64_t FloorDiv(int64_t a, int64_t b)
     return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
 }
 
-RasterCellBox NoCells() { return RasterCellBox(Vec<2, int64_t>(0, 0), Vec<2, int64_t>(0, 0)); }
+RasterCellBox NoCells()
+{
+    return RasterCellBox(Vec<2, int64_t>(0, 0), Vec<2, int64_t>(0, 0));
+}
 
 } // namespace
 

@@ -16,7 +16,10 @@ namespace zyl {
 
 namespace {
 
-bool Finite(const Vec<3, double>& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+bool Finite(const Vec<3, double>& p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
 
 // Exact equality of coordinates, as bits (so 0.0 and -0.0 stay apart, which
 // only costs a vertex).
@@ -76,7 +79,9 @@ TinMesh LiveMesh(const TinMesh& mesh, const std::vector<unsigned char>& live, si
 } // namespace
 
 TinSurface::TinSurface(std::wstring path, bool readOnly, TinMesh mesh)
-    : m_path(std::move(path)), m_readOnly(readOnly), m_mesh(std::move(mesh))
+    : m_path(std::move(path))
+    , m_readOnly(readOnly)
+    , m_mesh(std::move(mesh))
 {
     m_live.assign(m_mesh.triangles.size(), 1);
     m_liveCount = static_cast<int64_t>(m_mesh.triangles.size());
@@ -95,8 +100,8 @@ bool TinSurface::refuseChange(const char* what) const
 {
     if (!m_readOnly && !m_discarded)
         return false;
-    ZYL_LOG_WARN(L"TIN surface " << m_path << L" is " << (m_readOnly ? L"read-only" : L"discarded") << L": "
-                                  << what << L" refused.");
+    ZYL_LOG_WARN(L"TIN surface " << m_path << L" is " << (m_readOnly ? L"read-only" : L"discarded") << L": " << what
+                                 << L" refused.");
     return true;
 }
 

@@ -12,10 +12,7 @@ namespace XML {
 // names (without prefix); values are normalised as XML says.
 class PVXML_EXPORT XmlAttributes {
 public:
-    explicit XmlAttributes(const void* readerAttributes)
-        : m_attributes(readerAttributes)
-    {
-    }
+    explicit XmlAttributes(const void* readerAttributes) : m_attributes(readerAttributes) {}
 
     size_t size() const;
     std::u16string_view localName(size_t index) const;

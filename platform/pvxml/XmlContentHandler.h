@@ -30,10 +30,7 @@ struct XmlStopParsing {};
 // Thrown by a handler that finds the content wrong (a number that is not
 // one, a root element of another format); what() is UTF-8.
 struct XmlContentError : std::runtime_error {
-    explicit XmlContentError(const std::string& reason)
-        : std::runtime_error(reason)
-    {
-    }
+    explicit XmlContentError(const std::string& reason) : std::runtime_error(reason) {}
 };
 
 } // namespace XML

@@ -118,8 +118,7 @@ bool CheckBytes(const std::string& bytes, const XmlParserLimits& limits, std::st
         return false;
     }
     if (scanner.MostAttributesOnAnElement() > limits.maxAttributesPerElement) {
-        SetError(error,
-                 "an element has more than " + std::to_string(limits.maxAttributesPerElement) + " attributes");
+        SetError(error, "an element has more than " + std::to_string(limits.maxAttributesPerElement) + " attributes");
         return false;
     }
     return true;
@@ -463,8 +462,7 @@ bool SerializeDocumentToMemory(const DOMDocument* document, std::string& bytes, 
         if (config->canSetParameter(XMLUni::fgDOMWRTFormatPrettyPrint, true))
             config->setParameter(XMLUni::fgDOMWRTFormatPrettyPrint, true);
         std::unique_ptr<DOMLSOutput, void (*)(DOMLSOutput*)> output(
-            static_cast<DOMImplementationLS*>(implementation)->createLSOutput(),
-            [](DOMLSOutput* o) { o->release(); });
+            static_cast<DOMImplementationLS*>(implementation)->createLSOutput(), [](DOMLSOutput* o) { o->release(); });
         MemBufFormatTarget target;
         output->setByteStream(&target);
         if (!serializer->write(document, output.get())) {

@@ -40,8 +40,9 @@ PVXML_EXPORT std::shared_ptr<xercesc::DOMDocument> ParseDocument(const std::stri
                                                                  std::string* error = nullptr,
                                                                  const XmlParserLimits& limits = XmlParserLimits());
 // The same over bytes in memory.
-PVXML_EXPORT std::shared_ptr<xercesc::DOMDocument> ParseDocumentFromMemory(
-    const std::string& bytes, std::string* error = nullptr, const XmlParserLimits& limits = XmlParserLimits());
+PVXML_EXPORT std::shared_ptr<xercesc::DOMDocument>
+ParseDocumentFromMemory(const std::string& bytes, std::string* error = nullptr,
+                        const XmlParserLimits& limits = XmlParserLimits());
 
 // An empty document with the root element of that name; holds the library
 // initialised while it lives.
@@ -49,8 +50,7 @@ PVXML_EXPORT std::shared_ptr<xercesc::DOMDocument> CreateDocument(const std::wst
 
 // The text content of the first child element of that name of element;
 // false (text untouched) when element has none.
-PVXML_EXPORT bool GetXMLElementValue(const xercesc::DOMElement* element, const std::wstring& name,
-                                     std::wstring& text);
+PVXML_EXPORT bool GetXMLElementValue(const xercesc::DOMElement* element, const std::wstring& name, std::wstring& text);
 // The value of the attribute of that name; false (text untouched) when the
 // element lacks it.
 PVXML_EXPORT bool GetXMLAttributeValue(const xercesc::DOMElement* element, const std::wstring& name,

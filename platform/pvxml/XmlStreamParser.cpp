@@ -161,15 +161,13 @@ public:
         // Depth is the bridge's to check, with the reader's position.
         m_markup.Feed(toFill, n, UINT32_MAX);
         if (m_markup.LongestAttributeValue() > m_limits.maxAttributeBytes) {
-            m_refusal = Refusal{"an attribute value is longer than " + std::to_string(m_limits.maxAttributeBytes) +
-                                    " bytes",
-                                0, 0};
+            m_refusal = Refusal{
+                "an attribute value is longer than " + std::to_string(m_limits.maxAttributeBytes) + " bytes", 0, 0};
             return 0;
         }
         if (m_markup.MostAttributesOnAnElement() > m_limits.maxAttributesPerElement) {
-            m_refusal = Refusal{"an element has more than " + std::to_string(m_limits.maxAttributesPerElement) +
-                                    " attributes",
-                                0, 0};
+            m_refusal = Refusal{
+                "an element has more than " + std::to_string(m_limits.maxAttributesPerElement) + " attributes", 0, 0};
             return 0;
         }
         return n;
@@ -233,11 +231,7 @@ private:
 // setting for (DOCTYPE, depth) and a deny-all entity resolver.
 class Bridge : public DefaultHandler {
 public:
-    Bridge(XmlContentHandler& handler, const XmlParserLimits& limits)
-        : m_handler(handler)
-        , m_limits(limits)
-    {
-    }
+    Bridge(XmlContentHandler& handler, const XmlParserLimits& limits) : m_handler(handler), m_limits(limits) {}
 
     void setDocumentLocator(const Locator* const locator) override { m_locator = locator; }
 
@@ -298,8 +292,7 @@ private:
 
     [[noreturn]] void refuse(const std::string& reason) const
     {
-        throw Refusal{reason, m_locator ? m_locator->getLineNumber() : 0,
-                      m_locator ? m_locator->getColumnNumber() : 0};
+        throw Refusal{reason, m_locator ? m_locator->getLineNumber() : 0, m_locator ? m_locator->getColumnNumber() : 0};
     }
 
     XmlContentHandler& m_handler;
@@ -372,10 +365,7 @@ bool Parse(const ByteSource& source, XmlContentHandler& handler, const XmlParser
 
 } // namespace
 
-XmlStreamParser::XmlStreamParser(const XmlParserLimits& limits)
-    : m_limits(limits)
-{
-}
+XmlStreamParser::XmlStreamParser(const XmlParserLimits& limits) : m_limits(limits) {}
 
 bool XmlStreamParser::parseFile(const std::string& path, XmlContentHandler& handler) const
 {

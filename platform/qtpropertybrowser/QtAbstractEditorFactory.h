@@ -12,13 +12,9 @@
 // many browsers add it; removePropertyManager, the last browser letting go
 // (breakConnection) or the manager's destruction take it out again.
 template <class Manager>
-class QtAbstractEditorFactory : public QtAbstractEditorFactoryBase
-{
+class QtAbstractEditorFactory : public QtAbstractEditorFactoryBase {
 public:
-    explicit QtAbstractEditorFactory(QObject* parent = nullptr)
-        : QtAbstractEditorFactoryBase(parent)
-    {
-    }
+    explicit QtAbstractEditorFactory(QObject* parent = nullptr) : QtAbstractEditorFactoryBase(parent) {}
 
     QWidget* createEditor(QtProperty* property, QWidget* parent) override
     {

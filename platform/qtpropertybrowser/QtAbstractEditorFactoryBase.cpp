@@ -1,8 +1,5 @@
 #include "QtAbstractEditorFactoryBase.h"
 
-QtAbstractEditorFactoryBase::QtAbstractEditorFactoryBase(QObject* parent)
-    : QObject(parent)
-{
-}
+QtAbstractEditorFactoryBase::QtAbstractEditorFactoryBase(QObject* parent) : QObject(parent) {}
 
 QtAbstractEditorFactoryBase::~QtAbstractEditorFactoryBase() = default;

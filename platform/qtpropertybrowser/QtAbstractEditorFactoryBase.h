@@ -15,8 +15,7 @@ class QWidget;
 //
 // The virtual operations, in this order: createEditor, breakConnection,
 // managerDestroyed. GUI thread only.
-class QTPROPERTYBROWSER_EXPORT QtAbstractEditorFactoryBase : public QObject
-{
+class QTPROPERTYBROWSER_EXPORT QtAbstractEditorFactoryBase : public QObject {
     Q_OBJECT
 public:
     // The editor of a property of one of the factory's managers, or null.

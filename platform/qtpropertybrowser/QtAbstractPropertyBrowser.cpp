@@ -20,10 +20,7 @@ QMap<FactoryUse, int>& factoryUses()
 
 } // namespace
 
-QtAbstractPropertyBrowser::QtAbstractPropertyBrowser(QWidget* parent)
-    : QWidget(parent)
-{
-}
+QtAbstractPropertyBrowser::QtAbstractPropertyBrowser(QWidget* parent) : QWidget(parent) {}
 
 QtAbstractPropertyBrowser::~QtAbstractPropertyBrowser()
 {
@@ -158,13 +155,11 @@ bool QtAbstractPropertyBrowser::registerFactory(QtAbstractPropertyManager* manag
         connect(factory, &QObject::destroyed, this, &QtAbstractPropertyBrowser::slotFactoryDestroyed);
     m_factories.insert(manager, factory);
     ++factoryUses()[FactoryUse(factory, manager)];
-    connect(manager, &QObject::destroyed, this, &QtAbstractPropertyBrowser::slotManagerDestroyed,
-            Qt::UniqueConnection);
+    connect(manager, &QObject::destroyed, this, &QtAbstractPropertyBrowser::slotManagerDestroyed, Qt::UniqueConnection);
     return true;
 }
 
-QtBrowserItem* QtAbstractPropertyBrowser::createItem(QtProperty* property, QtBrowserItem* parent,
-                                                     QtBrowserItem* after)
+QtBrowserItem* QtAbstractPropertyBrowser::createItem(QtProperty* property, QtBrowserItem* parent, QtBrowserItem* after)
 {
     auto* item = new QtBrowserItem(this, property, parent);
     QList<QtBrowserItem*>& siblings = parent ? parent->m_children : m_topLevelItems;

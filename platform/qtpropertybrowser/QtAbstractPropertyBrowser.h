@@ -19,8 +19,7 @@ class QtProperty;
 // items (itemInserted, itemRemoved, itemChanged) and asks createEditor for
 // the editor of a value; the editor comes from the factory set for the
 // property's manager. GUI thread only.
-class QTPROPERTYBROWSER_EXPORT QtAbstractPropertyBrowser : public QWidget
-{
+class QTPROPERTYBROWSER_EXPORT QtAbstractPropertyBrowser : public QWidget {
     Q_OBJECT
 public:
     explicit QtAbstractPropertyBrowser(QWidget* parent = nullptr);

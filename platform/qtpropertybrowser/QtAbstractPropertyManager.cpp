@@ -2,10 +2,7 @@
 
 #include "QtProperty.h"
 
-QtAbstractPropertyManager::QtAbstractPropertyManager(QObject* parent)
-    : QObject(parent)
-{
-}
+QtAbstractPropertyManager::QtAbstractPropertyManager(QObject* parent) : QObject(parent) {}
 
 QtAbstractPropertyManager::~QtAbstractPropertyManager()
 {
@@ -57,9 +54,7 @@ QString QtAbstractPropertyManager::valueText(const QtProperty* property) const
     return QString();
 }
 
-void QtAbstractPropertyManager::uninitializeProperty(QtProperty*)
-{
-}
+void QtAbstractPropertyManager::uninitializeProperty(QtProperty*) {}
 
 QtProperty* QtAbstractPropertyManager::createProperty()
 {

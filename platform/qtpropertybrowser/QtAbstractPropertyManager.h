@@ -8,7 +8,6 @@
 #include <QSet>
 #include <QString>
 
-
 // The base of every property manager: it makes, owns and deletes its
 // properties and answers for them what a browser shows (whether there is a
 // value, whether it stands for values that differ, its text and icon).
@@ -20,8 +19,7 @@
 // clear() in its own destructor, so that its uninitializeProperty still runs
 // for the properties left (the base destructor deletes them too, but by then
 // only the base's operations are reachable). GUI thread only.
-class QTPROPERTYBROWSER_EXPORT QtAbstractPropertyManager : public QObject
-{
+class QTPROPERTYBROWSER_EXPORT QtAbstractPropertyManager : public QObject {
     Q_OBJECT
 public:
     explicit QtAbstractPropertyManager(QObject* parent = nullptr);

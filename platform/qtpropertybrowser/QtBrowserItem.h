@@ -11,8 +11,7 @@ class QtProperty;
 // One place where a browser shows a property: the property shown as a
 // top-level item or as the sub-property of a parent item. The browser makes
 // and deletes its items as properties are added, inserted and removed.
-class QTPROPERTYBROWSER_EXPORT QtBrowserItem
-{
+class QTPROPERTYBROWSER_EXPORT QtBrowserItem {
 public:
     QtProperty* property() const;
     // The item of the parent property, null for a top-level item.

@@ -14,8 +14,7 @@ namespace {
 // The widgets of one item. A heading has only a group box; a property with
 // a value has a name label and an editor (or a value label), and a group
 // box while it has sub-properties.
-struct ItemWidgets
-{
+struct ItemWidgets {
     QLabel* label = nullptr;
     QPointer<QWidget> editor;
     QLabel* valueLabel = nullptr;
@@ -25,12 +24,8 @@ struct ItemWidgets
 
 } // namespace
 
-struct QtGroupBoxPropertyBrowser::Private
-{
-    explicit Private(QtGroupBoxPropertyBrowser* browser)
-        : q(browser)
-    {
-    }
+struct QtGroupBoxPropertyBrowser::Private {
+    explicit Private(QtGroupBoxPropertyBrowser* browser) : q(browser) {}
 
     // The widget and layout that hold the item's sub-properties (or the
     // top-level items for null); a property with a value gets its group box

@@ -11,8 +11,7 @@
 // with the value text when no factory serves the manager). The
 // sub-properties of a property with a value follow its row in a group box
 // of their own. Disabled properties are greyed out.
-class QTPROPERTYBROWSER_EXPORT QtGroupBoxPropertyBrowser : public QtAbstractPropertyBrowser
-{
+class QTPROPERTYBROWSER_EXPORT QtGroupBoxPropertyBrowser : public QtAbstractPropertyBrowser {
     Q_OBJECT
 public:
     explicit QtGroupBoxPropertyBrowser(QWidget* parent = nullptr);

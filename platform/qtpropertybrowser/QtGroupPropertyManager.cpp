@@ -1,9 +1,6 @@
 #include "QtGroupPropertyManager.h"
 
-QtGroupPropertyManager::QtGroupPropertyManager(QObject* parent)
-    : QtAbstractPropertyManager(parent)
-{
-}
+QtGroupPropertyManager::QtGroupPropertyManager(QObject* parent) : QtAbstractPropertyManager(parent) {}
 
 QtGroupPropertyManager::~QtGroupPropertyManager()
 {
@@ -15,10 +12,6 @@ bool QtGroupPropertyManager::hasValue(const QtProperty*) const
     return false;
 }
 
-void QtGroupPropertyManager::initializeProperty(QtProperty*)
-{
-}
+void QtGroupPropertyManager::initializeProperty(QtProperty*) {}
 
-void QtGroupPropertyManager::uninitializeProperty(QtProperty*)
-{
-}
+void QtGroupPropertyManager::uninitializeProperty(QtProperty*) {}

@@ -4,8 +4,7 @@
 
 // Properties without a value: headings that only hold sub-properties (the
 // category rows of a tree browser, the group boxes of a group-box browser).
-class QTPROPERTYBROWSER_EXPORT QtGroupPropertyManager : public QtAbstractPropertyManager
-{
+class QTPROPERTYBROWSER_EXPORT QtGroupPropertyManager : public QtAbstractPropertyManager {
     Q_OBJECT
 public:
     explicit QtGroupPropertyManager(QObject* parent = nullptr);

@@ -2,13 +2,9 @@
 
 #include "QtProperty.h"
 
-
 #include <algorithm>
 
-QtIntPropertyManager::QtIntPropertyManager(QObject* parent)
-    : QtAbstractPropertyManager(parent)
-{
-}
+QtIntPropertyManager::QtIntPropertyManager(QObject* parent) : QtAbstractPropertyManager(parent) {}
 
 QtIntPropertyManager::~QtIntPropertyManager()
 {

@@ -7,8 +7,7 @@
 // Integer properties with a range and a single step. A new property holds 0
 // in the full range of int with step 1; every value is kept inside the
 // range. GUI thread only.
-class QTPROPERTYBROWSER_EXPORT QtIntPropertyManager : public QtAbstractPropertyManager
-{
+class QTPROPERTYBROWSER_EXPORT QtIntPropertyManager : public QtAbstractPropertyManager {
     Q_OBJECT
 public:
     explicit QtIntPropertyManager(QObject* parent = nullptr);
@@ -43,8 +42,7 @@ protected:
     void uninitializeProperty(QtProperty* property) override;
 
 private:
-    struct Data
-    {
+    struct Data {
         int value = 0;
         int minimum = -2147483647 - 1;
         int maximum = 2147483647;

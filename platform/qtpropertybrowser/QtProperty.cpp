@@ -2,10 +2,7 @@
 
 #include "QtAbstractPropertyManager.h"
 
-QtProperty::QtProperty(QtAbstractPropertyManager* manager)
-    : m_manager(manager)
-{
-}
+QtProperty::QtProperty(QtAbstractPropertyManager* manager) : m_manager(manager) {}
 
 QtProperty::~QtProperty()
 {

@@ -19,8 +19,7 @@ class QtAbstractPropertyManager;
 // Every change of a property is announced through its manager's signals
 // (propertyChanged, propertyInserted, propertyRemoved, propertyDestroyed), so
 // that browsers follow it. GUI thread only.
-class QTPROPERTYBROWSER_EXPORT QtProperty
-{
+class QTPROPERTYBROWSER_EXPORT QtProperty {
 public:
     virtual ~QtProperty();
 

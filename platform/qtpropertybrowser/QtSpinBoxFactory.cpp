@@ -4,10 +4,7 @@
 #include <algorithm>
 #include <QSpinBox>
 
-QtSpinBoxFactory::QtSpinBoxFactory(QObject* parent)
-    : QtAbstractEditorFactory<QtIntPropertyManager>(parent)
-{
-}
+QtSpinBoxFactory::QtSpinBoxFactory(QObject* parent) : QtAbstractEditorFactory<QtIntPropertyManager>(parent) {}
 
 QtSpinBoxFactory::~QtSpinBoxFactory() = default;
 
@@ -39,8 +36,7 @@ void QtSpinBoxFactory::disconnectPropertyManager(QtIntPropertyManager* manager)
     disconnect(manager, &QtIntPropertyManager::valueChanged, this, &QtSpinBoxFactory::slotValueChanged);
     disconnect(manager, &QtIntPropertyManager::rangeChanged, this, &QtSpinBoxFactory::slotRangeChanged);
     disconnect(manager, &QtIntPropertyManager::singleStepChanged, this, &QtSpinBoxFactory::slotSingleStepChanged);
-    disconnect(manager, &QtAbstractPropertyManager::propertyDestroyed, this,
-               &QtSpinBoxFactory::slotPropertyDestroyed);
+    disconnect(manager, &QtAbstractPropertyManager::propertyDestroyed, this, &QtSpinBoxFactory::slotPropertyDestroyed);
 }
 
 void QtSpinBoxFactory::slotValueChanged(QtProperty* property, int value)
@@ -96,8 +92,9 @@ void QtSpinBoxFactory::slotEditorDestroyed(QObject* editor)
     auto it = m_editors.find(property);
     if (it == m_editors.end())
         return;
-    it->erase(std::remove_if(it->begin(), it->end(), [editor](QSpinBox* e) { return static_cast<QObject*>(e) == editor; }),
-              it->end());
+    it->erase(
+        std::remove_if(it->begin(), it->end(), [editor](QSpinBox* e) { return static_cast<QObject*>(e) == editor; }),
+        it->end());
     if (it->isEmpty())
         m_editors.erase(it);
 }

@@ -14,8 +14,7 @@ class QSpinBox;
 // property. Keyboard tracking is off (a typed value counts when the spin box
 // interprets it); a subclass may override createEditor, call this one and
 // adjust the spin box it returns.
-class QTPROPERTYBROWSER_EXPORT QtSpinBoxFactory : public QtAbstractEditorFactory<QtIntPropertyManager>
-{
+class QTPROPERTYBROWSER_EXPORT QtSpinBoxFactory : public QtAbstractEditorFactory<QtIntPropertyManager> {
     Q_OBJECT
 public:
     explicit QtSpinBoxFactory(QObject* parent = nullptr);

@@ -13,8 +13,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-struct QtTreePropertyBrowser::Private
-{
+struct QtTreePropertyBrowser::Private {
     class Tree;
     class Delegate;
 
@@ -45,14 +44,9 @@ struct QtTreePropertyBrowser::Private
 
 // The tree view: starts editing on a click into a value cell and on the
 // edit keys.
-class QtTreePropertyBrowser::Private::Tree : public QTreeWidget
-{
+class QtTreePropertyBrowser::Private::Tree : public QTreeWidget {
 public:
-    Tree(Private* d, QWidget* parent)
-        : QTreeWidget(parent)
-        , m_d(d)
-    {
-    }
+    Tree(Private* d, QWidget* parent) : QTreeWidget(parent), m_d(d) {}
 
     QTreeWidgetItem* itemOf(const QModelIndex& index) const { return itemFromIndex(index); }
     bool isEditing() const { return state() == QAbstractItemView::EditingState; }
@@ -78,8 +72,7 @@ protected:
                 return;
             }
             break;
-        default:
-            break;
+        default: break;
         }
         QTreeWidget::keyPressEvent(event);
     }
@@ -91,14 +84,9 @@ private:
 // Asks the browser for editors of the value column. Editors write into
 // their managers as the user edits, so there is no data to move between
 // editor and model here.
-class QtTreePropertyBrowser::Private::Delegate : public QStyledItemDelegate
-{
+class QtTreePropertyBrowser::Private::Delegate : public QStyledItemDelegate {
 public:
-    Delegate(Private* d, QObject* parent)
-        : QStyledItemDelegate(parent)
-        , m_d(d)
-    {
-    }
+    Delegate(Private* d, QObject* parent) : QStyledItemDelegate(parent), m_d(d) {}
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
     {
@@ -133,10 +121,7 @@ private:
     Private* m_d;
 };
 
-QtTreePropertyBrowser::Private::Private(QtTreePropertyBrowser* browser)
-    : q(browser)
-{
-}
+QtTreePropertyBrowser::Private::Private(QtTreePropertyBrowser* browser) : q(browser) {}
 
 QWidget* QtTreePropertyBrowser::Private::createEditor(const QModelIndex& index, QWidget* parent)
 {
@@ -260,8 +245,8 @@ QtTreePropertyBrowser::QtTreePropertyBrowser(QWidget* parent)
         if (QtBrowserItem* item = d->browserItem(treeItem))
             emit expanded(item);
     });
-    d->focusConnection = connect(qApp, &QApplication::focusChanged, this,
-                                 [this](QWidget*, QWidget* now) { d->focusChanged(now); });
+    d->focusConnection =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { d->focusChanged(now); });
 }
 
 QtTreePropertyBrowser::~QtTreePropertyBrowser()
@@ -324,18 +309,10 @@ void QtTreePropertyBrowser::setResizeMode(ResizeMode mode)
     d->resizeMode = mode;
     QHeaderView::ResizeMode headerMode = QHeaderView::Stretch;
     switch (mode) {
-    case Interactive:
-        headerMode = QHeaderView::Interactive;
-        break;
-    case Fixed:
-        headerMode = QHeaderView::Fixed;
-        break;
-    case ResizeToContents:
-        headerMode = QHeaderView::ResizeToContents;
-        break;
-    case Stretch:
-        headerMode = QHeaderView::Stretch;
-        break;
+    case Interactive: headerMode = QHeaderView::Interactive; break;
+    case Fixed: headerMode = QHeaderView::Fixed; break;
+    case ResizeToContents: headerMode = QHeaderView::ResizeToContents; break;
+    case Stretch: headerMode = QHeaderView::Stretch; break;
     }
     d->tree->header()->setSectionResizeMode(headerMode);
 }

@@ -16,8 +16,7 @@
 // The widget's own context menu request (customContextMenuRequested, with
 // the policy Qt::CustomContextMenu) is emitted for a right click anywhere in
 // the tree; the row under the mouse is the current item by then.
-class QTPROPERTYBROWSER_EXPORT QtTreePropertyBrowser : public QtAbstractPropertyBrowser
-{
+class QTPROPERTYBROWSER_EXPORT QtTreePropertyBrowser : public QtAbstractPropertyBrowser {
     Q_OBJECT
 public:
     enum ResizeMode { Interactive, Stretch, Fixed, ResizeToContents };

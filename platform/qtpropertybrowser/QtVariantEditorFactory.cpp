@@ -15,8 +15,7 @@ QtVariantEditorFactory::QtVariantEditorFactory(QObject* parent)
 
 QtVariantEditorFactory::~QtVariantEditorFactory() = default;
 
-QWidget* QtVariantEditorFactory::createEditor(QtVariantPropertyManager* manager, QtProperty* property,
-                                              QWidget* parent)
+QWidget* QtVariantEditorFactory::createEditor(QtVariantPropertyManager* manager, QtProperty* property, QWidget* parent)
 {
     QWidget* editor = nullptr;
     switch (manager->propertyType(property)) {
@@ -44,13 +43,11 @@ QWidget* QtVariantEditorFactory::createEditor(QtVariantPropertyManager* manager,
     }
     case QVariant::String: {
         auto* edit = new QLineEdit(parent);
-        connect(edit, &QLineEdit::textEdited, this,
-                [this, edit](const QString& value) { editorEdited(edit, value); });
+        connect(edit, &QLineEdit::textEdited, this, [this, edit](const QString& value) { editorEdited(edit, value); });
         editor = edit;
         break;
     }
-    default:
-        return nullptr;
+    default: return nullptr;
     }
     showAttributes(editor, manager, property);
     showValue(editor, manager, property);
@@ -63,8 +60,7 @@ QWidget* QtVariantEditorFactory::createEditor(QtVariantPropertyManager* manager,
 void QtVariantEditorFactory::connectPropertyManager(QtVariantPropertyManager* manager)
 {
     connect(manager, &QtVariantPropertyManager::valueChanged, this, &QtVariantEditorFactory::slotValueChanged);
-    connect(manager, &QtVariantPropertyManager::attributeChanged, this,
-            &QtVariantEditorFactory::slotAttributeChanged);
+    connect(manager, &QtVariantPropertyManager::attributeChanged, this, &QtVariantEditorFactory::slotAttributeChanged);
     connect(manager, &QtAbstractPropertyManager::propertyDestroyed, this,
             &QtVariantEditorFactory::slotPropertyDestroyed);
 }
@@ -112,8 +108,9 @@ void QtVariantEditorFactory::slotEditorDestroyed(QObject* editor)
     auto it = m_editors.find(property);
     if (it == m_editors.end())
         return;
-    it->erase(std::remove_if(it->begin(), it->end(), [editor](QWidget* e) { return static_cast<QObject*>(e) == editor; }),
-              it->end());
+    it->erase(
+        std::remove_if(it->begin(), it->end(), [editor](QWidget* e) { return static_cast<QObject*>(e) == editor; }),
+        it->end());
     if (it->isEmpty())
         m_editors.erase(it);
 }
@@ -143,8 +140,7 @@ void QtVariantEditorFactory::showValue(QWidget* editor, QtVariantPropertyManager
     }
 }
 
-void QtVariantEditorFactory::showAttributes(QWidget* editor, QtVariantPropertyManager* manager,
-                                            QtProperty* property)
+void QtVariantEditorFactory::showAttributes(QWidget* editor, QtVariantPropertyManager* manager, QtProperty* property)
 {
     const QSignalBlocker blocker(editor);
     if (auto* spin = qobject_cast<QSpinBox*>(editor)) {

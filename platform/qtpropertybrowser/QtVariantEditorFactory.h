@@ -12,8 +12,7 @@
 // for strings. Headings get no editor. An edit goes to the manager at once;
 // a change of the manager's value or attributes shows in every editor of
 // the property (a line edit keeps its cursor when the text is its own).
-class QTPROPERTYBROWSER_EXPORT QtVariantEditorFactory : public QtAbstractEditorFactory<QtVariantPropertyManager>
-{
+class QTPROPERTYBROWSER_EXPORT QtVariantEditorFactory : public QtAbstractEditorFactory<QtVariantPropertyManager> {
     Q_OBJECT
 public:
     explicit QtVariantEditorFactory(QObject* parent = nullptr);

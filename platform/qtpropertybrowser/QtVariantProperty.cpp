@@ -2,9 +2,7 @@
 
 #include "QtVariantPropertyManager.h"
 
-QtVariantProperty::QtVariantProperty(QtVariantPropertyManager* manager)
-    : QtProperty(manager)
-    , m_variantManager(manager)
+QtVariantProperty::QtVariantProperty(QtVariantPropertyManager* manager) : QtProperty(manager), m_variantManager(manager)
 {
 }
 

@@ -8,8 +8,7 @@ class QtVariantPropertyManager;
 
 // A property of a QtVariantPropertyManager, with its value and attributes at
 // hand.
-class QTPROPERTYBROWSER_EXPORT QtVariantProperty : public QtProperty
-{
+class QTPROPERTYBROWSER_EXPORT QtVariantProperty : public QtProperty {
 public:
     ~QtVariantProperty() override;
 

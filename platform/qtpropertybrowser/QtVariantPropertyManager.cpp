@@ -15,9 +15,7 @@ namespace {
 
 // The property type of headings: a type of its own, so that it never meets
 // a value type.
-struct QtGroupPropertyType
-{
-};
+struct QtGroupPropertyType {};
 
 bool isNumeric(int type)
 {
@@ -48,10 +46,7 @@ QIcon checkIcon(bool checked)
 
 Q_DECLARE_METATYPE(QtGroupPropertyType)
 
-QtVariantPropertyManager::QtVariantPropertyManager(QObject* parent)
-    : QtAbstractPropertyManager(parent)
-{
-}
+QtVariantPropertyManager::QtVariantPropertyManager(QObject* parent) : QtAbstractPropertyManager(parent) {}
 
 QtVariantPropertyManager::~QtVariantPropertyManager()
 {
@@ -83,8 +78,8 @@ QtVariantProperty* QtVariantPropertyManager::variantProperty(const QtProperty* p
 
 bool QtVariantPropertyManager::isPropertyTypeSupported(int propertyType) const
 {
-    return propertyType == QVariant::Bool || propertyType == QVariant::Int || propertyType == QVariant::Double
-        || propertyType == QVariant::String || propertyType == groupTypeId();
+    return propertyType == QVariant::Bool || propertyType == QVariant::Int || propertyType == QVariant::Double ||
+           propertyType == QVariant::String || propertyType == groupTypeId();
 }
 
 int QtVariantPropertyManager::propertyType(const QtProperty* property) const
@@ -223,16 +218,11 @@ QString QtVariantPropertyManager::valueText(const QtProperty* property) const
     if (it == m_data.constEnd())
         return QString();
     switch (it->type) {
-    case QVariant::Bool:
-        return it->value.toBool() ? tr("True") : tr("False");
-    case QVariant::Int:
-        return QString::number(it->value.toInt());
-    case QVariant::Double:
-        return QLocale().toString(it->value.toDouble(), 'f', it->decimals);
-    case QVariant::String:
-        return it->value.toString();
-    default:
-        return QString();
+    case QVariant::Bool: return it->value.toBool() ? tr("True") : tr("False");
+    case QVariant::Int: return QString::number(it->value.toInt());
+    case QVariant::Double: return QLocale().toString(it->value.toDouble(), 'f', it->decimals);
+    case QVariant::String: return it->value.toString();
+    default: return QString();
     }
 }
 
@@ -241,9 +231,7 @@ void QtVariantPropertyManager::initializeProperty(QtProperty* property)
     Data data;
     data.type = m_pendingType;
     switch (data.type) {
-    case QVariant::Bool:
-        data.value = false;
-        break;
+    case QVariant::Bool: data.value = false; break;
     case QVariant::Int:
         data.value = 0;
         data.minimum = -2147483647 - 1;
@@ -256,11 +244,8 @@ void QtVariantPropertyManager::initializeProperty(QtProperty* property)
         data.maximum = 1.0e300;
         data.singleStep = 1.0;
         break;
-    case QVariant::String:
-        data.value = QString();
-        break;
-    default:
-        break;
+    case QVariant::String: data.value = QString(); break;
+    default: break;
     }
     m_data.insert(property, data);
 }

@@ -16,8 +16,7 @@ class QtVariantProperty;
 // digits after the point). A value given to setValue is converted to the
 // property's type (an integer given to a string property shows as its
 // decimal text); a value that does not convert is refused. GUI thread only.
-class QTPROPERTYBROWSER_EXPORT QtVariantPropertyManager : public QtAbstractPropertyManager
-{
+class QTPROPERTYBROWSER_EXPORT QtVariantPropertyManager : public QtAbstractPropertyManager {
     Q_OBJECT
 public:
     explicit QtVariantPropertyManager(QObject* parent = nullptr);
@@ -60,8 +59,7 @@ protected:
     QtProperty* createProperty() override;
 
 private:
-    struct Data
-    {
+    struct Data {
         int type = 0;
         QVariant value;
         QVariant minimum;

@@ -35,16 +35,17 @@ bool IsHarmlessWarning(int code)
 
 void JpegMessage(j_common_ptr cinfo, int level)
 {
-    if (level < 0 && !IsHarmlessWarning(cinfo->err->msg_code)) JpegErrorExit(cinfo);
+    if (level < 0 && !IsHarmlessWarning(cinfo->err->msg_code))
+        JpegErrorExit(cinfo);
 }
 void JpegNoOutput(j_common_ptr) {}
 
 // The decoding proper, kept free of objects with destructors because of the
 // longjmp. With a null target only the header is read.
-bool DecodeJpegRaw(const unsigned char* bytes, size_t count, unsigned* width, unsigned* height,
-                   unsigned char* target)
+bool DecodeJpegRaw(const unsigned char* bytes, size_t count, unsigned* width, unsigned* height, unsigned char* target)
 {
-    if (!bytes || count == 0) return false;
+    if (!bytes || count == 0)
+        return false;
     jpeg_decompress_struct cinfo;
     JpegError err;
     unsigned char* volatile row = nullptr;
@@ -71,7 +72,8 @@ bool DecodeJpegRaw(const unsigned char* bytes, size_t count, unsigned* width, un
     const uint64_t h = cinfo.output_height;
     if (!target) {
         jpeg_destroy_decompress(&cinfo);
-        if (w == 0 || h == 0) return false;
+        if (w == 0 || h == 0)
+            return false;
         *width = static_cast<unsigned>(w);
         *height = static_cast<unsigned>(h);
         return true;
@@ -92,7 +94,8 @@ bool DecodeJpegRaw(const unsigned char* bytes, size_t count, unsigned* width, un
         const uint64_t y = cinfo.output_scanline;
         unsigned char* out = target + y * w * 4;
         JSAMPROW line = cmyk ? row : out;
-        if (jpeg_read_scanlines(&cinfo, &line, 1) != 1) break;
+        if (jpeg_read_scanlines(&cinfo, &line, 1) != 1)
+            break;
         if (cmyk) {
             const bool inverted = cinfo.saw_Adobe_marker;
             for (uint64_t x = 0; x < w; ++x) {
@@ -112,7 +115,8 @@ bool DecodeJpegRaw(const unsigned char* bytes, size_t count, unsigned* width, un
     }
     const bool complete = cinfo.output_scanline == h;
     // Finishing reads to the end marker, where damage may still show.
-    if (complete) jpeg_finish_decompress(&cinfo);
+    if (complete)
+        jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
     delete[] row;
     return complete;
@@ -122,7 +126,8 @@ bool BeginPng(png_image& image, const unsigned char* bytes, size_t count)
 {
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
-    if (!bytes || count == 0 || !png_image_begin_read_from_memory(&image, bytes, count)) return false;
+    if (!bytes || count == 0 || !png_image_begin_read_from_memory(&image, bytes, count))
+        return false;
     if (image.width == 0 || image.height == 0) {
         png_image_free(&image);
         return false;
@@ -138,7 +143,8 @@ std::unique_ptr<uint32_t[]> DecodeNew(const unsigned char* bytes, size_t count, 
     if (!readSize(bytes, count, w, h) || uint64_t(w) * h > maxPixels || uint64_t(w) * h > AGGImageIO::MaxPixels)
         return nullptr;
     std::unique_ptr<uint32_t[]> pixels(new (std::nothrow) uint32_t[uint64_t(w) * h]);
-    if (!pixels || !decode(bytes, count, w, h, reinterpret_cast<unsigned char*>(pixels.get()))) return nullptr;
+    if (!pixels || !decode(bytes, count, w, h, reinterpret_cast<unsigned char*>(pixels.get())))
+        return nullptr;
     width = w;
     height = h;
     return pixels;
@@ -154,14 +160,16 @@ bool AGGImageIO::ReadJPEGSize(const unsigned char* bytes, size_t count, unsigned
 bool AGGImageIO::DecodeJPEGInto(const unsigned char* bytes, size_t count, unsigned width, unsigned height,
                                 unsigned char* target)
 {
-    if (!target) return false;
+    if (!target)
+        return false;
     return DecodeJpegRaw(bytes, count, &width, &height, target);
 }
 
 bool AGGImageIO::ReadPNGSize(const unsigned char* bytes, size_t count, unsigned& width, unsigned& height)
 {
     png_image image;
-    if (!BeginPng(image, bytes, count)) return false;
+    if (!BeginPng(image, bytes, count))
+        return false;
     width = image.width;
     height = image.height;
     png_image_free(&image);
@@ -172,7 +180,8 @@ bool AGGImageIO::DecodePNGInto(const unsigned char* bytes, size_t count, unsigne
                                unsigned char* target)
 {
     png_image image;
-    if (!target || uint64_t(width) * 4 > 0x7FFFFFFF || !BeginPng(image, bytes, count)) return false;
+    if (!target || uint64_t(width) * 4 > 0x7FFFFFFF || !BeginPng(image, bytes, count))
+        return false;
     if (image.width != width || image.height != height) {
         png_image_free(&image);
         return false;

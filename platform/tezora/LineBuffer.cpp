@@ -40,12 +40,15 @@ public:
 
     void Geometry(int depth)
     {
-        if (depth > 32) m_r.Fail();
+        if (depth > 32)
+            m_r.Fail();
         int32_t type = m_r.I32();
-        if (depth == 0) topType = type;
+        if (depth == 0)
+            topType = type;
         if (vgf::IsMulti(type)) {
             size_t count = m_r.SignedCount(8);
-            for (size_t i = 0; i < count; ++i) Geometry(depth + 1);
+            for (size_t i = 0; i < count; ++i)
+                Geometry(depth + 1);
             return;
         }
         switch (type) {
@@ -66,7 +69,8 @@ public:
             int dim = Dim();
             size_t rings = m_r.SignedCount(4);
             m_lb.NewGeometry();
-            for (size_t i = 0; i < rings; ++i) Line(dim);
+            for (size_t i = 0; i < rings; ++i)
+                Line(dim);
             return;
         }
         case VexaGeometryType_CurveString: {
@@ -79,11 +83,11 @@ public:
             int dim = Dim();
             size_t rings = m_r.SignedCount(8);
             m_lb.NewGeometry();
-            for (size_t i = 0; i < rings; ++i) CurveRing(dim);
+            for (size_t i = 0; i < rings; ++i)
+                CurveRing(dim);
             return;
         }
-        default:
-            m_r.Fail();
+        default: m_r.Fail();
         }
     }
 
@@ -91,8 +95,10 @@ private:
     int Dim()
     {
         int32_t dim = m_r.I32();
-        if (dim < VexaDimensionality_XY || dim > (VexaDimensionality_Z | VexaDimensionality_M)) m_r.Fail();
-        if (firstDim < 0) firstDim = dim;
+        if (dim < VexaDimensionality_XY || dim > (VexaDimensionality_Z | VexaDimensionality_M))
+            m_r.Fail();
+        if (firstDim < 0)
+            firstDim = dim;
         return dim;
     }
     Pos Position(int dim)
@@ -100,8 +106,10 @@ private:
         Pos p;
         p.x = m_r.F64();
         p.y = m_r.F64();
-        if (dim & VexaDimensionality_Z) p.z = m_r.F64();
-        if (dim & VexaDimensionality_M) m_r.F64();
+        if (dim & VexaDimensionality_Z)
+            p.z = m_r.F64();
+        if (dim & VexaDimensionality_M)
+            m_r.F64();
         return p;
     }
     void Line(int dim)
@@ -143,8 +151,8 @@ private:
     void Arc(const Pos& a, const Pos& b, const Pos& c)
     {
         double d = 2.0 * (a.x * (b.y - c.y) + b.x * (c.y - a.y) + c.x * (a.y - b.y));
-        double scale = std::max({std::fabs(a.x), std::fabs(a.y), std::fabs(b.x), std::fabs(b.y), std::fabs(c.x),
-                                 std::fabs(c.y), 1.0});
+        double scale = std::max(
+            {std::fabs(a.x), std::fabs(a.y), std::fabs(b.x), std::fabs(b.y), std::fabs(c.x), std::fabs(c.y), 1.0});
         if (!std::isfinite(d) || std::fabs(d) <= 1e-12 * scale * scale) {
             m_lb.LineTo(b.x, b.y, b.z);
             m_lb.LineTo(c.x, c.y, c.z);
@@ -167,7 +175,8 @@ private:
         // d > 0: a, b, c run counter-clockwise.
         auto ccw = [](double from, double to) {
             double s = to - from;
-            while (s < 0) s += 2 * kPi;
+            while (s < 0)
+                s += 2 * kPi;
             return s;
         };
         double sweepMid = ccw(t0, t1), sweep = ccw(t0, t2);
@@ -197,12 +206,14 @@ public:
     {
         F64(lb.x_coord(i));
         F64(lb.y_coord(i));
-        if (m_z) F64(lb.z_coord(i));
+        if (m_z)
+            F64(lb.z_coord(i));
     }
     void Contour(const LineBuffer& lb, int c)
     {
         I32(lb.cntr_size(c));
-        for (int i = lb.contour_start_point(c); i <= lb.contour_end_point(c); ++i) Point(lb, i);
+        for (int i = lb.contour_start_point(c); i <= lb.contour_end_point(c); ++i)
+            Point(lb, i);
     }
 
 private:
@@ -246,7 +257,8 @@ void LineBuffer::AddPoint(double x, double y, double z, unsigned char type)
 
 void LineBuffer::MoveTo(double x, double y, double z)
 {
-    if (m_geomCntrs.empty()) m_geomCntrs.push_back(0);
+    if (m_geomCntrs.empty())
+        m_geomCntrs.push_back(0);
     m_cntrStart.push_back(point_count());
     m_cntrSize.push_back(1);
     ++m_geomCntrs.back();
@@ -265,7 +277,8 @@ void LineBuffer::LineTo(double x, double y, double z)
 
 void LineBuffer::Close()
 {
-    if (m_cntrStart.empty()) return;
+    if (m_cntrStart.empty())
+        return;
     int c = cntr_count() - 1;
     if (m_cntrSize[c] >= 2 && !contour_closed(c)) {
         int f = m_cntrStart[c];
@@ -275,7 +288,8 @@ void LineBuffer::Close()
 
 void LineBuffer::NewGeometry()
 {
-    if (m_geomCntrs.empty() || m_geomCntrs.back() != 0) m_geomCntrs.push_back(0);
+    if (m_geomCntrs.empty() || m_geomCntrs.back() != 0)
+        m_geomCntrs.push_back(0);
 }
 
 bool LineBuffer::contour_closed(int c) const
@@ -302,7 +316,8 @@ void LineBuffer::ComputeBounds(RS_Bounds& b) const
 bool LineBuffer::LoadFromVgf(const unsigned char* data, int length)
 {
     Reset(m_dimensionality, m_ignoreZ);
-    if (!data || length <= 0) return false;
+    if (!data || length <= 0)
+        return false;
     VgfReader reader(data, static_cast<size_t>(length));
     VgfLoader loader(*this, reader);
     try {
@@ -316,21 +331,25 @@ bool LineBuffer::LoadFromVgf(const unsigned char* data, int length)
     m_dimensionality = dim & Dimensionality_Z;
     m_hasZ = (dim & Dimensionality_Z) != 0 && !m_ignoreZ;
     if (!m_hasZ)
-        for (int i = 0; i < point_count(); ++i) m_pts[3 * i + 2] = 0.0;
+        for (int i = 0; i < point_count(); ++i)
+            m_pts[3 * i + 2] = 0.0;
     ComputeBounds(m_bounds);
     return true;
 }
 
 void LineBuffer::ToVgf(RS_OutputStream* os) const
 {
-    if (!os) return;
+    if (!os)
+        return;
     VgfWriter w(m_hasZ);
     // The type a geometry of unknown or mixed type is written as.
     auto inferred = [this](int g, int firstCntr) {
         int n = m_geomCntrs[g];
-        if (n == 1 && m_cntrSize[firstCntr] == 1) return int(GeometryType_Point);
+        if (n == 1 && m_cntrSize[firstCntr] == 1)
+            return int(GeometryType_Point);
         for (int c = firstCntr; c < firstCntr + n; ++c)
-            if (m_cntrSize[c] < 4 || !contour_closed(c)) return int(GeometryType_MultiLineString);
+            if (m_cntrSize[c] < 4 || !contour_closed(c))
+                return int(GeometryType_MultiLineString);
         return int(GeometryType_Polygon);
     };
     auto writeGeometry = [&](int type, int g, int firstCntr) {
@@ -343,7 +362,8 @@ void LineBuffer::ToVgf(RS_OutputStream* os) const
             w.I32(GeometryType_Polygon);
             w.Dim();
             w.I32(n);
-            for (int c = firstCntr; c < firstCntr + n; ++c) w.Contour(*this, c);
+            for (int c = firstCntr; c < firstCntr + n; ++c)
+                w.Contour(*this, c);
         } else if (n == 1) {
             w.I32(GeometryType_LineString);
             w.Dim();
@@ -362,7 +382,8 @@ void LineBuffer::ToVgf(RS_OutputStream* os) const
     int geoms = geom_count();
     int type = vgf::StraightType(m_geomType);
     if (type < GeometryType_Point || type > GeometryType_MultiGeometry) {
-        if (geoms == 0) return;
+        if (geoms == 0)
+            return;
         type = geoms == 1 ? inferred(0, 0) : int(GeometryType_MultiGeometry);
     }
 
@@ -405,7 +426,8 @@ void LineBuffer::ToVgf(RS_OutputStream* os) const
             w.I32(GeometryType_Polygon);
             w.Dim();
             w.I32(cntr_count());
-            for (int c = 0; c < cntr_count(); ++c) w.Contour(*this, c);
+            for (int c = 0; c < cntr_count(); ++c)
+                w.Contour(*this, c);
         } else {
             w.I32(GeometryType_MultiPolygon);
             w.I32(geoms);
@@ -439,7 +461,8 @@ void LineBuffer::ToVgf(RS_OutputStream* os) const
 double LineBuffer::PolygonSignedArea(int contour) const
 {
     int f = m_cntrStart[contour], n = m_cntrSize[contour];
-    if (n < 3) return 0.0;
+    if (n < 3)
+        return 0.0;
     // Relative to the first point, for precision far from the origin.
     double x0 = x_coord(f), y0 = y_coord(f), sum = 0.0;
     for (int i = 1; i + 1 < n; ++i) {
@@ -464,7 +487,8 @@ bool LineBuffer::PointInPolygon(double x, double y) const
     bool inside = false;
     for (int c = 0; c < cntr_count(); ++c) {
         int f = m_cntrStart[c], n = m_cntrSize[c];
-        if (n < 2) continue;
+        if (n < 2)
+            continue;
         for (int i = 0; i < n; ++i) {
             int a = f + i, b = f + (i + 1) % n;
             double x0 = x_coord(a), y0 = y_coord(a), x1 = x_coord(b), y1 = y_coord(b);
@@ -472,7 +496,8 @@ bool LineBuffer::PointInPolygon(double x, double y) const
                 std::swap(x0, x1);
                 std::swap(y0, y1);
             }
-            if (y0 < y && y <= y1 && (x0 - x1) * (y1 - y) >= (y0 - y1) * (x1 - x)) inside = !inside;
+            if (y0 < y && y <= y1 && (x0 - x1) * (y1 - y) >= (y0 - y1) * (x1 - x))
+                inside = !inside;
         }
     }
     return inside;
@@ -481,7 +506,8 @@ bool LineBuffer::PointInPolygon(double x, double y) const
 bool LineBuffer::Centroid(GeomOperationType type, double* x, double* y, double* slope) const
 {
     int n = point_count();
-    if (n == 0) return false;
+    if (n == 0)
+        return false;
     double cx = 0.0, cy = 0.0;
     for (int i = 0; i < n; ++i) {
         cx += x_coord(i);
@@ -534,9 +560,12 @@ bool LineBuffer::Centroid(GeomOperationType type, double* x, double* y, double* 
             run += seg;
         }
     }
-    if (x) *x = cx;
-    if (y) *y = cy;
-    if (slope) *slope = s;
+    if (x)
+        *x = cx;
+    if (y)
+        *y = cy;
+    if (slope)
+        *slope = s;
     return true;
 }
 
@@ -557,7 +586,8 @@ std::vector<P3> ClipSide(const std::vector<P3>& in, Inside inside, Cut cut)
         const P3& prev = in[(i + n - 1) % n];
         bool ci = inside(cur), pi = inside(prev);
         if (ci) {
-            if (!pi) out.push_back(cut(prev, cur));
+            if (!pi)
+                out.push_back(cut(prev, cur));
             out.push_back(cur);
         } else if (pi) {
             out.push_back(cut(prev, cur));
@@ -566,18 +596,25 @@ std::vector<P3> ClipSide(const std::vector<P3>& in, Inside inside, Cut cut)
     return out;
 }
 
-P3 Lerp(const P3& a, const P3& b, double t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t}; }
+P3 Lerp(const P3& a, const P3& b, double t)
+{
+    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
+}
 
 std::vector<P3> ClipRing(std::vector<P3> ring, const RS_Bounds& b)
 {
-    ring = ClipSide(ring, [&](const P3& p) { return p.x >= b.minx; },
-                    [&](const P3& p, const P3& q) { return Lerp(p, q, (b.minx - p.x) / (q.x - p.x)); });
-    ring = ClipSide(ring, [&](const P3& p) { return p.x <= b.maxx; },
-                    [&](const P3& p, const P3& q) { return Lerp(p, q, (b.maxx - p.x) / (q.x - p.x)); });
-    ring = ClipSide(ring, [&](const P3& p) { return p.y >= b.miny; },
-                    [&](const P3& p, const P3& q) { return Lerp(p, q, (b.miny - p.y) / (q.y - p.y)); });
-    ring = ClipSide(ring, [&](const P3& p) { return p.y <= b.maxy; },
-                    [&](const P3& p, const P3& q) { return Lerp(p, q, (b.maxy - p.y) / (q.y - p.y)); });
+    ring = ClipSide(
+        ring, [&](const P3& p) { return p.x >= b.minx; },
+        [&](const P3& p, const P3& q) { return Lerp(p, q, (b.minx - p.x) / (q.x - p.x)); });
+    ring = ClipSide(
+        ring, [&](const P3& p) { return p.x <= b.maxx; },
+        [&](const P3& p, const P3& q) { return Lerp(p, q, (b.maxx - p.x) / (q.x - p.x)); });
+    ring = ClipSide(
+        ring, [&](const P3& p) { return p.y >= b.miny; },
+        [&](const P3& p, const P3& q) { return Lerp(p, q, (b.miny - p.y) / (q.y - p.y)); });
+    ring = ClipSide(
+        ring, [&](const P3& p) { return p.y <= b.maxy; },
+        [&](const P3& p, const P3& q) { return Lerp(p, q, (b.maxy - p.y) / (q.y - p.y)); });
     return ring;
 }
 
@@ -587,9 +624,12 @@ LineBuffer* LineBuffer::Clip(const RS_Bounds& b, GeomOperationType op, LineBuffe
 {
     RS_Bounds mine;
     ComputeBounds(mine);
-    if (!mine.IsValid()) return nullptr;
-    if (mine.minx >= b.minx && mine.maxx <= b.maxx && mine.miny >= b.miny && mine.maxy <= b.maxy) return this;
-    if (mine.maxx < b.minx || mine.minx > b.maxx || mine.maxy < b.miny || mine.miny > b.maxy) return nullptr;
+    if (!mine.IsValid())
+        return nullptr;
+    if (mine.minx >= b.minx && mine.maxx <= b.maxx && mine.miny >= b.miny && mine.maxy <= b.maxy)
+        return this;
+    if (mine.maxx < b.minx || mine.minx > b.maxx || mine.maxy < b.miny || mine.miny > b.maxy)
+        return nullptr;
 
     LineBuffer* out = LineBufferPool::NewLineBuffer(pool, point_count(), m_dimensionality, m_ignoreZ);
     out->SetGeometryType(m_geomType);
@@ -599,14 +639,19 @@ LineBuffer* LineBuffer::Clip(const RS_Bounds& b, GeomOperationType op, LineBuffe
         for (int c = first; c < first + m_geomCntrs[g]; ++c) {
             int f = m_cntrStart[c], n = m_cntrSize[c];
             std::vector<P3> ring;
-            for (int i = 0; i < n; ++i) ring.push_back({x_coord(f + i), y_coord(f + i), z_coord(f + i)});
+            for (int i = 0; i < n; ++i)
+                ring.push_back({x_coord(f + i), y_coord(f + i), z_coord(f + i)});
             if (op == GeomOperationType_AreaClip) {
-                if (n > 1 && ring.front().x == ring.back().x && ring.front().y == ring.back().y) ring.pop_back();
-                if (ring.size() < 3) continue;
+                if (n > 1 && ring.front().x == ring.back().x && ring.front().y == ring.back().y)
+                    ring.pop_back();
+                if (ring.size() < 3)
+                    continue;
                 ring = ClipRing(std::move(ring), b);
-                if (ring.size() < 3) continue;
+                if (ring.size() < 3)
+                    continue;
                 out->MoveTo(ring[0].x, ring[0].y, ring[0].z);
-                for (size_t i = 1; i < ring.size(); ++i) out->LineTo(ring[i].x, ring[i].y, ring[i].z);
+                for (size_t i = 1; i < ring.size(); ++i)
+                    out->LineTo(ring[i].x, ring[i].y, ring[i].z);
                 out->Close();
             } else {
                 // Polylines: keep the inside parts of each segment.
@@ -616,13 +661,16 @@ LineBuffer* LineBuffer::Clip(const RS_Bounds& b, GeomOperationType op, LineBuffe
                     double t0 = 0.0, t1 = 1.0;
                     double dx = e.x - s.x, dy = e.y - s.y;
                     auto edge = [&](double p, double q) {
-                        if (p == 0.0) return q >= 0.0;
+                        if (p == 0.0)
+                            return q >= 0.0;
                         double t = q / p;
                         if (p < 0.0) {
-                            if (t > t1) return false;
+                            if (t > t1)
+                                return false;
                             t0 = std::max(t0, t);
                         } else {
-                            if (t < t0) return false;
+                            if (t < t0)
+                                return false;
                             t1 = std::min(t1, t);
                         }
                         return true;
@@ -634,7 +682,8 @@ LineBuffer* LineBuffer::Clip(const RS_Bounds& b, GeomOperationType op, LineBuffe
                         continue;
                     }
                     P3 a = Lerp(s, e, t0), z = Lerp(s, e, t1);
-                    if (!penDown || t0 > 0.0) out->MoveTo(a.x, a.y, a.z);
+                    if (!penDown || t0 > 0.0)
+                        out->MoveTo(a.x, a.y, a.z);
                     out->LineTo(z.x, z.y, z.z);
                     penDown = t1 >= 1.0;
                 }

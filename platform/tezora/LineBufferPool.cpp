@@ -6,7 +6,8 @@ namespace tezora {
 
 LineBufferPool::~LineBufferPool()
 {
-    for (LineBuffer* lb : m_free) delete lb;
+    for (LineBuffer* lb : m_free)
+        delete lb;
 }
 
 LineBuffer* LineBufferPool::NewLineBuffer(LineBufferPool* pool, int capacity, int dimensionality, bool ignoreZ)
@@ -25,7 +26,8 @@ LineBuffer* LineBufferPool::NewLineBuffer(LineBufferPool* pool, int capacity, in
 
 void LineBufferPool::FreeLineBuffer(LineBufferPool* pool, LineBuffer* lb)
 {
-    if (!lb) return;
+    if (!lb)
+        return;
     if (!pool) {
         delete lb;
         return;

@@ -21,8 +21,7 @@ void TzCoordinateSystem::SetUnitCode(int unitCode)
     if (m_kind == Kind::Projected) {
         PJ_CONTEXT* ctx = TzProjContext::ForThisThread();
         TzPjPtr crs(proj_create(ctx, m_definition.c_str()));
-        TzPjPtr altered(crs ? proj_crs_alter_cs_linear_unit(ctx, crs.get(), unit->name, unit->metres, nullptr,
-                                                             nullptr)
+        TzPjPtr altered(crs ? proj_crs_alter_cs_linear_unit(ctx, crs.get(), unit->name, unit->metres, nullptr, nullptr)
                             : nullptr);
         const char* json = altered ? proj_as_projjson(ctx, altered.get(), nullptr) : nullptr;
         if (!json)
@@ -43,14 +42,20 @@ void TzCoordinateSystem::SetUnitCode(int unitCode)
 
 bool TzCoordinateSystem::IsSame(const TzCoordinateSystem& other) const
 {
-    if (this == &other) return true;
-    if (m_kind != other.m_kind || m_unitCode != other.m_unitCode) return false;
-    if (std::fabs(m_unitScale - other.m_unitScale) > 1e-12 * m_unitScale) return false;
+    if (this == &other)
+        return true;
+    if (m_kind != other.m_kind || m_unitCode != other.m_unitCode)
+        return false;
+    if (std::fabs(m_unitScale - other.m_unitScale) > 1e-12 * m_unitScale)
+        return false;
     if (!m_code.empty() && !other.m_code.empty()) {
-        if (m_code != other.m_code) return false;
-        if (m_definition == other.m_definition || m_epsg == other.m_epsg) return true;
+        if (m_code != other.m_code)
+            return false;
+        if (m_definition == other.m_definition || m_epsg == other.m_epsg)
+            return true;
     }
-    if (m_kind == Kind::Local) return m_code == other.m_code;
+    if (m_kind == Kind::Local)
+        return m_code == other.m_code;
     PJ_CONTEXT* ctx = TzProjContext::ForThisThread();
     TzPjPtr a(proj_create(ctx, m_definition.c_str()));
     TzPjPtr b(proj_create(ctx, other.m_definition.c_str()));

@@ -22,7 +22,8 @@ void TzCoordinateSystemCatalogItem::SetProperty(const std::string& name, const s
 const std::string* TzCoordinateSystemCatalogItem::FindProperty(const std::string& name) const
 {
     for (const auto& p : m_properties)
-        if (p.first == name) return &p.second;
+        if (p.first == name)
+            return &p.second;
     return nullptr;
 }
 
@@ -34,8 +35,8 @@ TzCoordinateSystemFormatConverter::TzCoordinateSystemFormatConverter(const TzCoo
 std::string TzCoordinateSystemFormatConverter::ConvertCode(int sourceFormat, const std::string& code,
                                                            int targetFormat) const
 {
-    const bool known = (sourceFormat == EngineCode || sourceFormat == Epsg) &&
-                       (targetFormat == EngineCode || targetFormat == Epsg);
+    const bool known =
+        (sourceFormat == EngineCode || sourceFormat == Epsg) && (targetFormat == EngineCode || targetFormat == Epsg);
     if (!known)
         throw TzCoordinateSystemException("Unknown code format",
                                           std::to_string(sourceFormat) + " -> " + std::to_string(targetFormat));
@@ -50,8 +51,10 @@ std::string TzCoordinateSystemFormatConverter::ConvertCode(int sourceFormat, con
     } else {
         entry = m_dictionary.FindCode(code);
     }
-    if (!entry) return std::string();
-    if (targetFormat == EngineCode) return entry->code;
+    if (!entry)
+        return std::string();
+    if (targetFormat == EngineCode)
+        return entry->code;
     return entry->epsg ? std::to_string(entry->epsg) : std::string();
 }
 
@@ -65,12 +68,13 @@ std::vector<std::string> TzCoordinateSystemCatalog::EnumerateCategories() const
     return m_dictionary.Categories();
 }
 
-std::vector<TzCoordinateSystemCatalogItem> TzCoordinateSystemCatalog::EnumerateCoordinateSystems(
-    const std::string& category) const
+std::vector<TzCoordinateSystemCatalogItem>
+TzCoordinateSystemCatalog::EnumerateCoordinateSystems(const std::string& category) const
 {
     std::vector<TzCoordinateSystemCatalogItem> items;
     const auto* systems = m_dictionary.SystemsOf(category);
-    if (!systems) return items;
+    if (!systems)
+        return items;
     items.reserve(systems->size());
     for (const TzDictionaryEntry* e : *systems) {
         TzCoordinateSystemCatalogItem item;

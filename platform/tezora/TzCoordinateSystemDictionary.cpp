@@ -23,7 +23,8 @@ namespace {
 std::string upper(std::string s)
 {
     for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
     return s;
 }
 
@@ -34,9 +35,11 @@ bool splitFields(std::string_view line, std::string_view* fields, size_t count)
     size_t start = 0;
     for (;;) {
         const size_t end = line.find('\t', start);
-        if (n == count) return false;
+        if (n == count)
+            return false;
         fields[n++] = line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-        if (end == std::string_view::npos) return n == count;
+        if (end == std::string_view::npos)
+            return n == count;
         start = end + 1;
     }
 }
@@ -53,7 +56,8 @@ double parseDouble(std::string_view text, bool& ok)
 
 int parseInt(std::string_view text, bool& ok)
 {
-    if (text.empty()) return 0;
+    if (text.empty())
+        return 0;
     int v = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
     ok = ok && ec == std::errc() && end == text.data() + text.size();
@@ -64,7 +68,8 @@ std::string programFolder()
 {
     char buf[PATH_MAX];
     const ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
-    if (n <= 0) return ".";
+    if (n <= 0)
+        return ".";
     std::string path(buf, size_t(n));
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
@@ -75,7 +80,8 @@ std::string programFolder()
 std::string TzCoordinateSystemDictionary::Folder()
 {
     const char* env = std::getenv("TEZORA_DICTIONARY_PATH");
-    if (env && *env) return env;
+    if (env && *env)
+        return env;
     return programFolder() + "/CSDictionaries";
 }
 
@@ -92,14 +98,16 @@ const TzCoordinateSystemDictionary* TzCoordinateSystemDictionary::Get(std::strin
             loadError = e.what();
         }
     });
-    if (!dictionary && error) *error = loadError;
+    if (!dictionary && error)
+        *error = loadError;
     return dictionary.get();
 }
 
 TzCoordinateSystemDictionary::TzCoordinateSystemDictionary(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) throw TzCoordinateSystemException("The coordinate-system dictionary could not be opened", path);
+    if (!in)
+        throw TzCoordinateSystemException("The coordinate-system dictionary could not be opened", path);
     // In one read: the dictionary is read at the first use of a coordinate
     // system, which every opening of a model waits for.
     const std::streamoff size = in.tellg();
@@ -116,8 +124,10 @@ TzCoordinateSystemDictionary::TzCoordinateSystemDictionary(const std::string& pa
         std::string_view line(text.data() + pos, eol - pos);
         pos = eol + 1;
         ++lineNo;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (line.empty() || line[0] == '#') continue;
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (line.empty() || line[0] == '#')
+            continue;
         std::string_view f[13];
         bool ok = splitFields(line, f, 13) && !f[0].empty();
         TzDictionaryEntry e;
@@ -135,7 +145,8 @@ TzCoordinateSystemDictionary::TzCoordinateSystemDictionary(const std::string& pa
             e.north = parseDouble(f[10], ok);
             for (size_t start = 0; start <= f[11].size();) {
                 const size_t bar = std::min(f[11].find('|', start), f[11].size());
-                if (bar > start) e.categories.emplace_back(f[11].substr(start, bar - start));
+                if (bar > start)
+                    e.categories.emplace_back(f[11].substr(start, bar - start));
                 start = bar + 1;
             }
             e.description = f[12];
@@ -151,10 +162,12 @@ TzCoordinateSystemDictionary::TzCoordinateSystemDictionary(const std::string& pa
     for (size_t i = 0; i < m_entries.size(); ++i) {
         const TzDictionaryEntry& e = m_entries[i];
         m_byUpperCode.emplace(upper(e.code), i);
-        if (e.epsg) m_byEpsg.emplace(e.epsg, i);
+        if (e.epsg)
+            m_byEpsg.emplace(e.epsg, i);
         for (const std::string& c : e.categories) {
             std::vector<const TzDictionaryEntry*>& systems = m_byCategory[c];
-            if (systems.empty()) m_categories.push_back(c);
+            if (systems.empty())
+                m_categories.push_back(c);
             systems.push_back(&e);
         }
     }
@@ -164,7 +177,8 @@ TzCoordinateSystemDictionary::TzCoordinateSystemDictionary(const std::string& pa
 const TzDictionaryEntry* TzCoordinateSystemDictionary::FindCode(const std::string& code) const
 {
     auto it = m_byCode.find(code);
-    if (it != m_byCode.end()) return &m_entries[it->second];
+    if (it != m_byCode.end())
+        return &m_entries[it->second];
     auto up = m_byUpperCode.find(upper(code));
     return up == m_byUpperCode.end() ? nullptr : &m_entries[up->second];
 }
@@ -178,7 +192,8 @@ const TzDictionaryEntry* TzCoordinateSystemDictionary::FindEpsg(int epsg) const
 const TzDictionaryEntry* TzCoordinateSystemDictionary::FindLocalByScale(double metresPerUnit) const
 {
     for (const TzDictionaryEntry& e : m_entries)
-        if (e.isLocal() && std::fabs(e.unitScale - metresPerUnit) <= 1e-9 * e.unitScale) return &e;
+        if (e.isLocal() && std::fabs(e.unitScale - metresPerUnit) <= 1e-9 * e.unitScale)
+            return &e;
     return nullptr;
 }
 

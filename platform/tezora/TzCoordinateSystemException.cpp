@@ -3,8 +3,9 @@
 namespace tezora {
 
 TzCoordinateSystemException::TzCoordinateSystemException(const std::string& message, const std::string& details)
-    : std::runtime_error(details.empty() ? message : message + ": " + details), m_message(message),
-      m_details(details.empty() ? message : details)
+    : std::runtime_error(details.empty() ? message : message + ": " + details)
+    , m_message(message)
+    , m_details(details.empty() ? message : details)
 {
 }
 

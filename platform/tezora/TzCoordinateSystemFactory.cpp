@@ -52,8 +52,8 @@ void projectedExtent(PJ_CONTEXT* ctx, const std::string& definition, double w, d
     TzPjPtr op(geo && dst ? proj_create_crs_to_crs_from_pj(ctx, geo.get(), dst.get(), nullptr, nullptr) : nullptr);
     TzPjPtr norm(op ? proj_normalize_for_visualization(ctx, op.get()) : nullptr);
     double x0, y0, x1, y1;
-    if (norm && proj_trans_bounds(ctx, norm.get(), PJ_FWD, w, s, e, n, &x0, &y0, &x1, &y1, 21) &&
-        std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1)) {
+    if (norm && proj_trans_bounds(ctx, norm.get(), PJ_FWD, w, s, e, n, &x0, &y0, &x1, &y1, 21) && std::isfinite(x0) &&
+        std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1)) {
         minX = x0;
         minY = y0;
         maxX = x1;
@@ -64,7 +64,8 @@ void projectedExtent(PJ_CONTEXT* ctx, const std::string& definition, double w, d
 std::string wktErrors(PROJ_STRING_LIST errors)
 {
     std::string text;
-    for (int i = 0; errors && errors[i]; ++i) text += (text.empty() ? "" : "; ") + std::string(errors[i]);
+    for (int i = 0; errors && errors[i]; ++i)
+        text += (text.empty() ? "" : "; ") + std::string(errors[i]);
     return text;
 }
 
@@ -84,7 +85,8 @@ const TzDictionaryEntry* identify(PJ_CONTEXT* ctx, const PJ* crs, const TzCoordi
     const char* auth = proj_get_id_auth_name(crs, 0);
     const char* own = proj_get_id_code(crs, 0);
     if (auth && own && std::string(auth) == "EPSG")
-        if (const TzDictionaryEntry* e = dict.FindEpsg(std::atoi(own))) return e;
+        if (const TzDictionaryEntry* e = dict.FindEpsg(std::atoi(own)))
+            return e;
 
     const TzDictionaryEntry* entry = nullptr;
     int* confidence = nullptr;
@@ -92,19 +94,22 @@ const TzDictionaryEntry* identify(PJ_CONTEXT* ctx, const PJ* crs, const TzCoordi
     const int count = candidates ? proj_list_get_count(candidates) : 0;
     std::vector<int> order;
     for (int i = 0; i < count; ++i)
-        if (confidence[i] >= LowestConfidence) order.push_back(i);
+        if (confidence[i] >= LowestConfidence)
+            order.push_back(i);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return confidence[a] > confidence[b]; });
     for (int i : order) {
         TzPjPtr match(proj_list_get(ctx, candidates, i));
         const char* id = match ? proj_get_id_code(match.get(), 0) : nullptr;
         const TzDictionaryEntry* e = id ? dict.FindEpsg(std::atoi(id)) : nullptr;
-        if (!e) continue;
+        if (!e)
+            continue;
         if (confidence[i] >= IdentifyConfidence || equivalentInMapOrder(ctx, crs, match.get())) {
             entry = e;
             break;
         }
     }
-    if (candidates) proj_list_destroy(candidates);
+    if (candidates)
+        proj_list_destroy(candidates);
     proj_int_list_destroy(confidence);
     return entry;
 }
@@ -122,14 +127,16 @@ const TzCoordinateSystemDictionary& TzCoordinateSystemFactory::dictionary() cons
 {
     std::string error;
     const TzCoordinateSystemDictionary* d = TzCoordinateSystemDictionary::Get(&error);
-    if (!d) throw TzCoordinateSystemException("No coordinate-system dictionary", error);
+    if (!d)
+        throw TzCoordinateSystemException("No coordinate-system dictionary", error);
     return *d;
 }
 
 std::shared_ptr<TzCoordinateSystem> TzCoordinateSystemFactory::CreateFromCode(const std::string& code) const
 {
     const TzDictionaryEntry* e = dictionary().FindCode(code);
-    if (!e) throw TzCoordinateSystemException("Unknown coordinate system code", code);
+    if (!e)
+        throw TzCoordinateSystemException("Unknown coordinate system code", code);
 
     std::shared_ptr<TzCoordinateSystem> cs(new TzCoordinateSystem());
     cs->m_code = e->code;
@@ -162,8 +169,8 @@ std::shared_ptr<TzCoordinateSystem> TzCoordinateSystemFactory::CreateFromCode(co
         cs->m_maxY = e->north;
     } else {
         cs->m_kind = TzCoordinateSystem::Kind::Projected;
-        projectedExtent(ctx, cs->m_definition, e->west, e->south, e->east, e->north, cs->m_minX,
-                        cs->m_minY, cs->m_maxX, cs->m_maxY);
+        projectedExtent(ctx, cs->m_definition, e->west, e->south, e->east, e->north, cs->m_minX, cs->m_minY, cs->m_maxX,
+                        cs->m_maxY);
     }
     return cs;
 }
@@ -179,7 +186,8 @@ std::shared_ptr<TzCoordinateSystem> TzCoordinateSystemFactory::Create(const std:
     const std::string errorText = wktErrors(errors);
     proj_string_list_destroy(warnings);
     proj_string_list_destroy(errors);
-    if (!crs) throw TzCoordinateSystemException("Not a coordinate system WKT", errorText);
+    if (!crs)
+        throw TzCoordinateSystemException("Not a coordinate system WKT", errorText);
 
     // The horizontal system: a WKT 1 TOWGS84 clause makes a bound system,
     // a height makes a compound one.
@@ -190,12 +198,14 @@ std::shared_ptr<TzCoordinateSystem> TzCoordinateSystemFactory::Create(const std:
     case PJ_TYPE_COMPOUND_CRS: {
         base.reset(proj_crs_get_sub_crs(ctx, crs.get(), 0));
         const char* w = base ? proj_as_wkt(ctx, base.get(), PJ_WKT2_2019, nullptr) : nullptr;
-        if (w) definition = w;
+        if (w)
+            definition = w;
         break;
     }
     default: base.reset(proj_clone(ctx, crs.get())); break;
     }
-    if (!base) throw TzCoordinateSystemException("Not a coordinate system WKT", TzProjContext::LastError(ctx));
+    if (!base)
+        throw TzCoordinateSystemException("Not a coordinate system WKT", TzProjContext::LastError(ctx));
 
     const PJ_TYPE type = proj_get_type(base.get());
     TzPjPtr axes(proj_crs_get_coordinate_system(ctx, base.get()));
@@ -209,7 +219,8 @@ std::shared_ptr<TzCoordinateSystem> TzCoordinateSystemFactory::Create(const std:
     const TzCoordinateSystemDictionary& dict = dictionary();
     std::shared_ptr<TzCoordinateSystem> cs;
     if (type == PJ_TYPE_ENGINEERING_CRS) {
-        if (const TzDictionaryEntry* e = dict.FindLocalByScale(unitFactor)) return CreateFromCode(e->code);
+        if (const TzDictionaryEntry* e = dict.FindLocalByScale(unitFactor))
+            return CreateFromCode(e->code);
         cs.reset(new TzCoordinateSystem());
         cs->m_kind = TzCoordinateSystem::Kind::Local;
         cs->m_projection = "NERTH";
@@ -269,7 +280,8 @@ std::shared_ptr<TzCoordinateSystem> TzCoordinateSystemFactory::Create(const std:
     // A projection PROJ has no formulas for parses but transforms nothing.
     if (!conversion || !proj_coordoperation_is_instantiable(ctx, conversion.get())) {
         const char* methodName = nullptr;
-        if (conversion) proj_coordoperation_get_method_info(ctx, conversion.get(), &methodName, nullptr, nullptr);
+        if (conversion)
+            proj_coordoperation_get_method_info(ctx, conversion.get(), &methodName, nullptr, nullptr);
         throw TzCoordinateSystemException("The projection of the WKT cannot be computed",
                                           methodName ? methodName : wkt.substr(0, 80));
     }
@@ -291,19 +303,21 @@ std::shared_ptr<TzCoordinateSystem> TzCoordinateSystemFactory::Create(const std:
 bool TzCoordinateSystemFactory::IsValid(const std::string& text) const
 {
     try {
-        if (dictionary().FindCode(text)) return true;
+        if (dictionary().FindCode(text))
+            return true;
         return Create(text) != nullptr;
     } catch (const TzCoordinateSystemException&) {
         return false;
     }
 }
 
-std::shared_ptr<TzCoordinateSystemTransform> TzCoordinateSystemFactory::GetTransform(
-    const TzCoordinateSystem& source, const TzCoordinateSystem& target) const
+std::shared_ptr<TzCoordinateSystemTransform>
+TzCoordinateSystemFactory::GetTransform(const TzCoordinateSystem& source, const TzCoordinateSystem& target) const
 {
     const bool srcLocal = source.GetKind() == TzCoordinateSystem::Kind::Local;
     const bool dstLocal = target.GetKind() == TzCoordinateSystem::Kind::Local;
-    if (srcLocal != dstLocal) return nullptr;
+    if (srcLocal != dstLocal)
+        return nullptr;
     if (srcLocal)
         return std::shared_ptr<TzCoordinateSystemTransform>(
             new TzCoordinateSystemTransform(source.GetUnitScale() / target.GetUnitScale()));
@@ -322,7 +336,8 @@ std::string TzCoordinateSystemFactory::ConvertCoordinateSystemToWkt(const TzCoor
         std::snprintf(scale, sizeof(scale), "%.17g", system.GetUnitScale());
         // Always the "C" form: snprintf's decimal point follows LC_NUMERIC.
         for (char* p = scale; *p; ++p)
-            if (*p == ',') *p = '.';
+            if (*p == ',')
+                *p = '.';
         return "LOCAL_CS[\"" + system.GetDescription() + "\",LOCAL_DATUM[\"Local Datum\",0],UNIT[\"" +
                system.GetUnits() + "\"," + scale + "],AXIS[\"X\",EAST],AXIS[\"Y\",NORTH]]";
     }
@@ -333,7 +348,8 @@ std::string TzCoordinateSystemFactory::ConvertCoordinateSystemToWkt(const TzCoor
                                           TzProjContext::LastError(ctx));
     const char* const options[] = {"MULTILINE=NO", nullptr};
     const char* wkt = proj_as_wkt(ctx, crs.get(), PJ_WKT1_GDAL, options);
-    if (!wkt) wkt = proj_as_wkt(ctx, crs.get(), PJ_WKT2_2019, options);
+    if (!wkt)
+        wkt = proj_as_wkt(ctx, crs.get(), PJ_WKT2_2019, options);
     if (!wkt)
         throw TzCoordinateSystemException("No WKT for the system " + system.GetCode(), TzProjContext::LastError(ctx));
     return wkt;
@@ -342,7 +358,8 @@ std::string TzCoordinateSystemFactory::ConvertCoordinateSystemToWkt(const TzCoor
 std::shared_ptr<TzCoordinateSystemCatalog> TzCoordinateSystemFactory::GetCatalog() const
 {
     const TzCoordinateSystemDictionary* d = TzCoordinateSystemDictionary::Get();
-    if (!d) return nullptr;
+    if (!d)
+        return nullptr;
     return std::shared_ptr<TzCoordinateSystemCatalog>(new TzCoordinateSystemCatalog(*d));
 }
 

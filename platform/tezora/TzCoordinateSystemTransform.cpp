@@ -44,14 +44,20 @@ bool failed(double x, double y)
 } // namespace
 
 TzCoordinateSystemTransform::TzCoordinateSystemTransform(double localScale)
-    : m_serial(nextSerial++), m_local(true), m_localScale(localScale)
+    : m_serial(nextSerial++)
+    , m_local(true)
+    , m_localScale(localScale)
 {
 }
 
 TzCoordinateSystemTransform::TzCoordinateSystemTransform(std::string source, std::string target,
                                                          std::unique_ptr<Slot> first)
-    : m_serial(nextSerial++), m_local(false), m_source(std::move(source)), m_target(std::move(target)),
-      m_firstSlot(first.get()), m_firstThread(first->thread)
+    : m_serial(nextSerial++)
+    , m_local(false)
+    , m_source(std::move(source))
+    , m_target(std::move(target))
+    , m_firstSlot(first.get())
+    , m_firstThread(first->thread)
 {
     m_slots.push_back(std::move(first));
 }
@@ -59,7 +65,7 @@ TzCoordinateSystemTransform::TzCoordinateSystemTransform(std::string source, std
 TzCoordinateSystemTransform::~TzCoordinateSystemTransform() = default;
 
 std::unique_ptr<TzCoordinateSystemTransform::Slot> TzCoordinateSystemTransform::makeSlot(const std::string& source,
-                                                                                          const std::string& target)
+                                                                                         const std::string& target)
 {
     auto slot = std::make_unique<Slot>();
     slot->thread = std::this_thread::get_id();
@@ -68,31 +74,37 @@ std::unique_ptr<TzCoordinateSystemTransform::Slot> TzCoordinateSystemTransform::
     TzPjPtr dst(proj_create(slot->ctx, target.c_str()));
     TzPjPtr op(src && dst ? proj_create_crs_to_crs_from_pj(slot->ctx, src.get(), dst.get(), nullptr, nullptr)
                           : nullptr);
-    if (op) slot->op = proj_normalize_for_visualization(slot->ctx, op.get());
-    if (!slot->op) return nullptr;
+    if (op)
+        slot->op = proj_normalize_for_visualization(slot->ctx, op.get());
+    if (!slot->op)
+        return nullptr;
     return slot;
 }
 
 std::shared_ptr<TzCoordinateSystemTransform> TzCoordinateSystemTransform::Make(const std::string& source,
-                                                                           const std::string& target)
+                                                                               const std::string& target)
 {
     std::unique_ptr<Slot> slot = makeSlot(source, target);
-    if (!slot) return nullptr;
-    return std::shared_ptr<TzCoordinateSystemTransform>(new TzCoordinateSystemTransform(source, target, std::move(slot)));
+    if (!slot)
+        return nullptr;
+    return std::shared_ptr<TzCoordinateSystemTransform>(
+        new TzCoordinateSystemTransform(source, target, std::move(slot)));
 }
 
 TzCoordinateSystemTransform::Slot& TzCoordinateSystemTransform::slotOfThisThread() const
 {
     SlotCache& cache = slotCache;
     for (int i = 0; i < SlotCache::Size; ++i)
-        if (cache.serial[i] == m_serial) return *static_cast<Slot*>(cache.slot[i]);
+        if (cache.serial[i] == m_serial)
+            return *static_cast<Slot*>(cache.slot[i]);
 
     Slot* found = nullptr;
     {
         std::lock_guard<std::mutex> lock(m_slotsLock);
         const std::thread::id self = std::this_thread::get_id();
         for (const auto& s : m_slots)
-            if (s->thread == self) found = s.get();
+            if (s->thread == self)
+                found = s.get();
     }
     if (!found) {
         // Made outside the lock: creating an operation reads PROJ's database.
@@ -114,7 +126,8 @@ TzCoordinateSystemTransform::Slot& TzCoordinateSystemTransform::slot() const
 {
     // A thread id is reused only after its thread has ended, so a new
     // thread that gets the first one's id never shares the slot with it.
-    if (m_firstSlot && std::this_thread::get_id() == m_firstThread) return *m_firstSlot;
+    if (m_firstSlot && std::this_thread::get_id() == m_firstThread)
+        return *m_firstSlot;
     return slotOfThisThread();
 }
 
@@ -151,7 +164,8 @@ size_t TzCoordinateSystemTransform::Transform(double* x, double* y, size_t strid
         }
         return count;
     }
-    if (count == 0) return 0;
+    if (count == 0)
+        return 0;
     Slot& slot = this->slot();
 
     // PROJ transforms a batch through; a failing pair comes back as HUGE_VAL
@@ -166,10 +180,10 @@ size_t TzCoordinateSystemTransform::Transform(double* x, double* y, size_t strid
             keepY[i] = py(base + i);
         }
         proj_errno_reset(slot.op);
-        proj_trans_generic(slot.op, PJ_FWD, &px(base), stride, n, &py(base), stride, n, nullptr, 0, 0, nullptr, 0,
-                           0);
+        proj_trans_generic(slot.op, PJ_FWD, &px(base), stride, n, &py(base), stride, n, nullptr, 0, 0, nullptr, 0, 0);
         for (size_t i = 0; i < n; ++i) {
-            if (!failed(px(base + i), py(base + i))) continue;
+            if (!failed(px(base + i), py(base + i)))
+                continue;
             for (size_t j = i; j < n; ++j) {
                 px(base + j) = keepX[j];
                 py(base + j) = keepY[j];

@@ -17,7 +17,8 @@ public:
     int Release()
     {
         int left = --m_refs;
-        if (left == 0) delete this;
+        if (left == 0)
+            delete this;
         return left;
     }
     int GetRefCount() const { return m_refs; }
@@ -39,12 +40,14 @@ public:
     Ptr(T* p) : m_p(p) {}
     Ptr(const Ptr& o) : m_p(o.m_p)
     {
-        if (m_p) m_p->AddRef();
+        if (m_p)
+            m_p->AddRef();
     }
     Ptr(Ptr&& o) noexcept : m_p(o.m_p) { o.m_p = nullptr; }
     ~Ptr()
     {
-        if (m_p) m_p->Release();
+        if (m_p)
+            m_p->Release();
     }
     Ptr& operator=(Ptr o)
     {

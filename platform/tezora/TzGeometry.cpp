@@ -11,7 +11,8 @@ namespace tezora {
 
 TzGeometry* TzGeometry::Wrap(GEOSGeometry* geometry)
 {
-    if (!geometry) return nullptr;
+    if (!geometry)
+        return nullptr;
     return new TzGeometry(geometry);
 }
 
@@ -23,15 +24,18 @@ TzGeometry::~TzGeometry()
 TzGeometry* TzGeometry::Buffer(double distance, TzMeasure*)
 {
     GEOSGeometry* r = GEOSBuffer_r(TzGeosHandle(), m_geom, distance, 8);
-    if (!r) TzGeosFail(L"Buffer");
+    if (!r)
+        TzGeosFail(L"Buffer");
     return Wrap(r);
 }
 
 TzGeometry* TzGeometry::Difference(TzGeometry* other)
 {
-    if (!other) throw TzException::Create(L"Difference failed: no geometry");
+    if (!other)
+        throw TzException::Create(L"Difference failed: no geometry");
     GEOSGeometry* r = GEOSDifference_r(TzGeosHandle(), m_geom, other->m_geom);
-    if (!r) TzGeosFail(L"Difference");
+    if (!r)
+        TzGeosFail(L"Difference");
     return Wrap(r);
 }
 
@@ -43,7 +47,8 @@ bool TzGeometry::IsEmpty() const
 double TzGeometry::GetArea() const
 {
     double area = 0.0;
-    if (!GEOSArea_r(TzGeosHandle(), m_geom, &area)) TzGeosFail(L"Area");
+    if (!GEOSArea_r(TzGeosHandle(), m_geom, &area))
+        TzGeosFail(L"Area");
     return area;
 }
 
@@ -57,7 +62,8 @@ const double kTrimmedLimit = 1e100;
 bool FitsTrimmedText(GEOSContextHandle_t h, const GEOSCoordSequence* s)
 {
     unsigned n = 0, dims = 0;
-    if (!s || !GEOSCoordSeq_getSize_r(h, s, &n) || !GEOSCoordSeq_getDimensions_r(h, s, &dims)) return true;
+    if (!s || !GEOSCoordSeq_getSize_r(h, s, &n) || !GEOSCoordSeq_getDimensions_r(h, s, &dims))
+        return true;
     for (unsigned i = 0; i < n; ++i) {
         for (unsigned d = 0; d < dims && d < 3; ++d) {
             double v = 0.0;
@@ -73,18 +79,21 @@ bool FitsTrimmedText(GEOSContextHandle_t h, const GEOSGeometry* g)
     switch (GEOSGeomTypeId_r(h, g)) {
     case GEOS_POINT:
     case GEOS_LINESTRING:
-    case GEOS_LINEARRING:
-        return GEOSisEmpty_r(h, g) == 1 || FitsTrimmedText(h, GEOSGeom_getCoordSeq_r(h, g));
+    case GEOS_LINEARRING: return GEOSisEmpty_r(h, g) == 1 || FitsTrimmedText(h, GEOSGeom_getCoordSeq_r(h, g));
     case GEOS_POLYGON: {
-        if (GEOSisEmpty_r(h, g) == 1) return true;
-        if (!FitsTrimmedText(h, GEOSGetExteriorRing_r(h, g))) return false;
+        if (GEOSisEmpty_r(h, g) == 1)
+            return true;
+        if (!FitsTrimmedText(h, GEOSGetExteriorRing_r(h, g)))
+            return false;
         for (int i = 0; i < GEOSGetNumInteriorRings_r(h, g); ++i)
-            if (!FitsTrimmedText(h, GEOSGetInteriorRingN_r(h, g, i))) return false;
+            if (!FitsTrimmedText(h, GEOSGetInteriorRingN_r(h, g, i)))
+                return false;
         return true;
     }
     default:
         for (int i = 0; i < GEOSGetNumGeometries_r(h, g); ++i)
-            if (!FitsTrimmedText(h, GEOSGetGeometryN_r(h, g, i))) return false;
+            if (!FitsTrimmedText(h, GEOSGetGeometryN_r(h, g, i)))
+                return false;
         return true;
     }
 }
@@ -98,7 +107,8 @@ std::wstring TzGeometry::ToAwkt() const
     GEOSWKTWriter_setTrim_r(h, w, FitsTrimmedText(h, m_geom) ? 1 : 0);
     char* text = GEOSWKTWriter_write_r(h, w, m_geom);
     GEOSWKTWriter_destroy_r(h, w);
-    if (!text) TzGeosFail(L"ToAwkt");
+    if (!text)
+        TzGeosFail(L"ToAwkt");
     std::string s(text);
     GEOSFree_r(h, text);
     return std::wstring(s.begin(), s.end());
@@ -106,9 +116,11 @@ std::wstring TzGeometry::ToAwkt() const
 
 bool TzGeometry::EqualsWithin(TzGeometry* other, double tolerance) const
 {
-    if (!other) return false;
+    if (!other)
+        return false;
     double d = 0.0;
-    if (!GEOSHausdorffDistance_r(TzGeosHandle(), m_geom, other->m_geom, &d)) TzGeosFail(L"Distance");
+    if (!GEOSHausdorffDistance_r(TzGeosHandle(), m_geom, other->m_geom, &d))
+        TzGeosFail(L"Distance");
     return d <= tolerance;
 }
 

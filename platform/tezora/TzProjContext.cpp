@@ -12,7 +12,8 @@ std::atomic<PJ_CONTEXT*> g_spare{nullptr};
 struct SpareOwner {
     ~SpareOwner()
     {
-        if (PJ_CONTEXT* ctx = g_spare.exchange(nullptr)) proj_context_destroy(ctx);
+        if (PJ_CONTEXT* ctx = g_spare.exchange(nullptr))
+            proj_context_destroy(ctx);
     }
 } g_spareOwner;
 
@@ -21,7 +22,8 @@ struct ProjThreadContext {
     ProjThreadContext()
     {
         ctx = g_spare.exchange(nullptr);
-        if (!ctx) ctx = TzProjContext::CreateDetached();
+        if (!ctx)
+            ctx = TzProjContext::CreateDetached();
     }
     ~ProjThreadContext() { proj_context_destroy(ctx); }
 };
@@ -30,12 +32,14 @@ struct ProjThreadContext {
 
 void TzProjContext::PrepareSpare()
 {
-    if (g_spare.load()) return;
+    if (g_spare.load())
+        return;
     PJ_CONTEXT* ctx = CreateDetached();
     // The first object made opens the database.
     proj_destroy(proj_create(ctx, "EPSG:4326"));
     PJ_CONTEXT* none = nullptr;
-    if (!g_spare.compare_exchange_strong(none, ctx)) proj_context_destroy(ctx);
+    if (!g_spare.compare_exchange_strong(none, ctx))
+        proj_context_destroy(ctx);
 }
 
 PJ_CONTEXT* TzProjContext::CreateDetached()

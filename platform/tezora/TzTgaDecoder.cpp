@@ -19,17 +19,23 @@ unsigned Le16(const unsigned char* p)
 
 bool ReadHeader(const unsigned char* bytes, size_t count, Header& h)
 {
-    if (!bytes || count < 18) return false;
-    h = Header{bytes[0], bytes[1], bytes[2], Le16(bytes + 3), Le16(bytes + 5), bytes[7],
-               Le16(bytes + 12), Le16(bytes + 14), bytes[16], bytes[17]};
-    if (h.width == 0 || h.height == 0) return false;
-    const unsigned base = h.type & 7;  // 8 adds run-length coding
-    if ((h.type & ~8u) != base || base < 1 || base > 3) return false;
+    if (!bytes || count < 18)
+        return false;
+    h = Header{bytes[0], bytes[1],         bytes[2],         Le16(bytes + 3), Le16(bytes + 5),
+               bytes[7], Le16(bytes + 12), Le16(bytes + 14), bytes[16],       bytes[17]};
+    if (h.width == 0 || h.height == 0)
+        return false;
+    const unsigned base = h.type & 7; // 8 adds run-length coding
+    if ((h.type & ~8u) != base || base < 1 || base > 3)
+        return false;
     if (base == 1) {
-        if (h.mapType != 1 || (h.depth != 8 && h.depth != 16) || h.mapLength == 0) return false;
-        if (h.mapEntryBits != 15 && h.mapEntryBits != 16 && h.mapEntryBits != 24 && h.mapEntryBits != 32) return false;
+        if (h.mapType != 1 || (h.depth != 8 && h.depth != 16) || h.mapLength == 0)
+            return false;
+        if (h.mapEntryBits != 15 && h.mapEntryBits != 16 && h.mapEntryBits != 24 && h.mapEntryBits != 32)
+            return false;
     } else if (base == 2) {
-        if (h.depth != 15 && h.depth != 16 && h.depth != 24 && h.depth != 32) return false;
+        if (h.depth != 15 && h.depth != 16 && h.depth != 24 && h.depth != 32)
+            return false;
     } else if (h.depth != 8 && h.depth != 16) {
         return false;
     }
@@ -59,7 +65,8 @@ void Colour(const unsigned char* p, unsigned bits, bool alpha, unsigned char* ou
 bool TzTgaDecoder::ReadSize(const unsigned char* bytes, size_t count, unsigned& width, unsigned& height)
 {
     Header h;
-    if (!ReadHeader(bytes, count, h)) return false;
+    if (!ReadHeader(bytes, count, h))
+        return false;
     width = h.width;
     height = h.height;
     return true;
@@ -69,7 +76,8 @@ bool TzTgaDecoder::DecodeInto(const unsigned char* bytes, size_t count, unsigned
                               unsigned char* target)
 {
     Header h;
-    if (!target || !ReadHeader(bytes, count, h) || h.width != width || h.height != height) return false;
+    if (!target || !ReadHeader(bytes, count, h) || h.width != width || h.height != height)
+        return false;
     const unsigned base = h.type & 7;
     const bool rle = (h.type & 8) != 0;
     const bool alpha = (h.descriptor & 15) != 0;
@@ -80,7 +88,8 @@ bool TzTgaDecoder::DecodeInto(const unsigned char* bytes, size_t count, unsigned
     if (h.mapType == 1) {
         const size_t entryBytes = (h.mapEntryBits + 7) / 8;
         const size_t mapBytes = entryBytes * h.mapLength;
-        if (at > count || count - at < mapBytes) return false;
+        if (at > count || count - at < mapBytes)
+            return false;
         if (base == 1) {
             map.resize(size_t(h.mapLength) * 4);
             for (unsigned i = 0; i < h.mapLength; ++i)
@@ -94,7 +103,8 @@ bool TzTgaDecoder::DecodeInto(const unsigned char* bytes, size_t count, unsigned
     const auto pixel = [&](const unsigned char* p, unsigned char* out) {
         if (base == 1) {
             const unsigned index = (pixelBytes == 1 ? p[0] : Le16(p));
-            if (index < h.mapFirst || index - h.mapFirst >= h.mapLength) return false;
+            if (index < h.mapFirst || index - h.mapFirst >= h.mapLength)
+                return false;
             std::memcpy(out, map.data() + 4 * (index - h.mapFirst), 4);
         } else if (base == 3) {
             out[0] = out[1] = out[2] = p[0];
@@ -121,16 +131,20 @@ bool TzTgaDecoder::DecodeInto(const unsigned char* bytes, size_t count, unsigned
         unsigned run = 1;
         bool repeat = false;
         if (rle) {
-            if (at >= count) return false;
+            if (at >= count)
+                return false;
             const unsigned char packet = bytes[at++];
             run = (packet & 127) + 1;
             repeat = (packet & 128) != 0;
         }
-        if (run > total - n) return false;
+        if (run > total - n)
+            return false;
         const size_t stored = repeat ? pixelBytes : size_t(run) * pixelBytes;
-        if (at > count || count - at < stored) return false;
+        if (at > count || count - at < stored)
+            return false;
         for (unsigned i = 0; i < run; ++i, ++n)
-            if (!pixel(bytes + at + (repeat ? 0 : size_t(i) * pixelBytes), place(n))) return false;
+            if (!pixel(bytes + at + (repeat ? 0 : size_t(i) * pixelBytes), place(n)))
+                return false;
         at += stored;
     }
     return true;

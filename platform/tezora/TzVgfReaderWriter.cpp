@@ -26,7 +26,8 @@ public:
     Owned(Owned&& o) noexcept : m_g(o.m_g) { o.m_g = nullptr; }
     ~Owned()
     {
-        if (m_g) GEOSGeom_destroy_r(TzGeosHandle(), m_g);
+        if (m_g)
+            GEOSGeom_destroy_r(TzGeosHandle(), m_g);
     }
     GEOSGeometry* get() const { return m_g; }
     GEOSGeometry* release()
@@ -47,21 +48,25 @@ GEOSCoordSequence* Sequence(const LineBuffer& lb, int contour, bool closeRing)
     bool addClose = closeRing && !lb.contour_closed(contour);
     unsigned dims = lb.hasZ() ? 3 : 2;
     GEOSCoordSequence* s = GEOSCoordSeq_create_r(h, n + (addClose ? 1 : 0), dims);
-    if (!s) TzGeosFail(L"Read VGF");
+    if (!s)
+        TzGeosFail(L"Read VGF");
     for (int i = 0; i < n; ++i) {
         GEOSCoordSeq_setXY_r(h, s, i, lb.x_coord(f + i), lb.y_coord(f + i));
-        if (dims == 3) GEOSCoordSeq_setZ_r(h, s, i, lb.z_coord(f + i));
+        if (dims == 3)
+            GEOSCoordSeq_setZ_r(h, s, i, lb.z_coord(f + i));
     }
     if (addClose) {
         GEOSCoordSeq_setXY_r(h, s, n, lb.x_coord(f), lb.y_coord(f));
-        if (dims == 3) GEOSCoordSeq_setZ_r(h, s, n, lb.z_coord(f));
+        if (dims == 3)
+            GEOSCoordSeq_setZ_r(h, s, n, lb.z_coord(f));
     }
     return s;
 }
 
 Owned Check(GEOSGeometry* g)
 {
-    if (!g) TzGeosFail(L"Read VGF");
+    if (!g)
+        TzGeosFail(L"Read VGF");
     return Owned(g);
 }
 
@@ -71,7 +76,8 @@ Owned Point(const LineBuffer& lb, int contour)
     GEOSCoordSequence* s = GEOSCoordSeq_create_r(h, 1, lb.hasZ() ? 3 : 2);
     int i = lb.contour_start_point(contour);
     GEOSCoordSeq_setXY_r(h, s, 0, lb.x_coord(i), lb.y_coord(i));
-    if (lb.hasZ()) GEOSCoordSeq_setZ_r(h, s, 0, lb.z_coord(i));
+    if (lb.hasZ())
+        GEOSCoordSeq_setZ_r(h, s, 0, lb.z_coord(i));
     return Check(GEOSGeom_createPoint_r(h, s));
 }
 
@@ -83,7 +89,8 @@ Owned Line(const LineBuffer& lb, int contour)
 Owned Polygon(const LineBuffer& lb, int firstContour, int count)
 {
     GEOSContextHandle_t h = TzGeosHandle();
-    if (count == 0) return Check(GEOSGeom_createEmptyPolygon_r(h));
+    if (count == 0)
+        return Check(GEOSGeom_createEmptyPolygon_r(h));
     Owned shell = Check(GEOSGeom_createLinearRing_r(h, Sequence(lb, firstContour, true)));
     std::vector<Owned> holes;
     for (int c = firstContour + 1; c < firstContour + count; ++c)
@@ -91,9 +98,11 @@ Owned Polygon(const LineBuffer& lb, int firstContour, int count)
     // GEOS owns the rings from the call on, also when it fails (it has freed
     // them then), so they are released first.
     std::vector<GEOSGeometry*> raw;
-    for (auto& hole : holes) raw.push_back(hole.release());
+    for (auto& hole : holes)
+        raw.push_back(hole.release());
     GEOSGeometry* p = GEOSGeom_createPolygon_r(h, shell.release(), raw.data(), static_cast<unsigned>(raw.size()));
-    if (!p) TzGeosFail(L"Read VGF");
+    if (!p)
+        TzGeosFail(L"Read VGF");
     return Owned(p);
 }
 
@@ -102,10 +111,11 @@ Owned Collection(int type, std::vector<Owned>& parts)
     // GEOS owns the parts from the call on, also when it fails (it has
     // freed them then), so they are released first.
     std::vector<GEOSGeometry*> raw;
-    for (auto& p : parts) raw.push_back(p.release());
-    GEOSGeometry* c =
-        GEOSGeom_createCollection_r(TzGeosHandle(), type, raw.data(), static_cast<unsigned>(raw.size()));
-    if (!c) TzGeosFail(L"Read VGF");
+    for (auto& p : parts)
+        raw.push_back(p.release());
+    GEOSGeometry* c = GEOSGeom_createCollection_r(TzGeosHandle(), type, raw.data(), static_cast<unsigned>(raw.size()));
+    if (!c)
+        TzGeosFail(L"Read VGF");
     return Owned(c);
 }
 
@@ -116,13 +126,17 @@ Owned FromLineBuffer(const LineBuffer& lb)
     switch (type) {
     case GeometryType_Point:
     case GeometryType_MultiPoint:
-        for (int c = 0; c < lb.cntr_count(); ++c) parts.push_back(Point(lb, c));
-        if (type == GeometryType_Point && parts.size() == 1) return std::move(parts[0]);
+        for (int c = 0; c < lb.cntr_count(); ++c)
+            parts.push_back(Point(lb, c));
+        if (type == GeometryType_Point && parts.size() == 1)
+            return std::move(parts[0]);
         return Collection(GEOS_MULTIPOINT, parts);
     case GeometryType_LineString:
     case GeometryType_MultiLineString:
-        for (int c = 0; c < lb.cntr_count(); ++c) parts.push_back(Line(lb, c));
-        if (type == GeometryType_LineString && parts.size() == 1) return std::move(parts[0]);
+        for (int c = 0; c < lb.cntr_count(); ++c)
+            parts.push_back(Line(lb, c));
+        if (type == GeometryType_LineString && parts.size() == 1)
+            return std::move(parts[0]);
         return Collection(GEOS_MULTILINESTRING, parts);
     case GeometryType_Polygon:
     case GeometryType_MultiPolygon: {
@@ -131,8 +145,10 @@ Owned FromLineBuffer(const LineBuffer& lb)
             parts.push_back(Polygon(lb, first, lb.geom_size(g)));
             first += lb.geom_size(g);
         }
-        if (type == GeometryType_Polygon && parts.size() == 1) return std::move(parts[0]);
-        if (type == GeometryType_Polygon && parts.empty()) return Check(GEOSGeom_createEmptyPolygon_r(TzGeosHandle()));
+        if (type == GeometryType_Polygon && parts.size() == 1)
+            return std::move(parts[0]);
+        if (type == GeometryType_Polygon && parts.empty())
+            return Check(GEOSGeom_createEmptyPolygon_r(TzGeosHandle()));
         return Collection(GEOS_MULTIPOLYGON, parts);
     }
     default: {
@@ -142,13 +158,15 @@ Owned FromLineBuffer(const LineBuffer& lb)
             int n = lb.geom_size(g);
             bool polygon = n > 0;
             for (int c = first; c < first + n; ++c)
-                if (lb.cntr_size(c) < 4 || !lb.contour_closed(c)) polygon = false;
+                if (lb.cntr_size(c) < 4 || !lb.contour_closed(c))
+                    polygon = false;
             if (n == 1 && lb.cntr_size(first) == 1)
                 parts.push_back(Point(lb, first));
             else if (polygon)
                 parts.push_back(Polygon(lb, first, n));
             else
-                for (int c = first; c < first + n; ++c) parts.push_back(Line(lb, c));
+                for (int c = first; c < first + n; ++c)
+                    parts.push_back(Line(lb, c));
             first += n;
         }
         return Collection(GEOS_GEOMETRYCOLLECTION, parts);
@@ -202,7 +220,8 @@ public:
             int n = GEOSGetNumGeometries_r(h, g);
             I32(vgfType);
             I32(n);
-            for (int i = 0; i < n; ++i) Geometry(GEOSGetGeometryN_r(h, g, i));
+            for (int i = 0; i < n; ++i)
+                Geometry(GEOSGetGeometryN_r(h, g, i));
             return;
         }
         }
@@ -214,8 +233,10 @@ private:
     {
         GEOSContextHandle_t h = TzGeosHandle();
         unsigned n = 0;
-        if (!s || !GEOSCoordSeq_getSize_r(h, s, &n)) TzGeosFail(L"Write VGF");
-        if (counted) I32(static_cast<int32_t>(n));
+        if (!s || !GEOSCoordSeq_getSize_r(h, s, &n))
+            TzGeosFail(L"Write VGF");
+        if (counted)
+            I32(static_cast<int32_t>(n));
         for (unsigned i = 0; i < n; ++i) {
             double x = 0, y = 0, zz = 0;
             GEOSCoordSeq_getXY_r(h, s, i, &x, &y);
@@ -235,7 +256,8 @@ TzVgfReaderWriter::~TzVgfReaderWriter() = default;
 
 TzGeometry* TzVgfReaderWriter::Read(TzByteReader* reader)
 {
-    if (!reader || reader->GetMimeType() != TzMimeType::Vgf) return nullptr;
+    if (!reader || reader->GetMimeType() != TzMimeType::Vgf)
+        return nullptr;
     std::vector<unsigned char> bytes(reader->GetLength());
     reader->Read(bytes.data(), bytes.size());
     LineBuffer lb(8, Dimensionality_Z, false);
@@ -246,7 +268,8 @@ TzGeometry* TzVgfReaderWriter::Read(TzByteReader* reader)
 
 TzByteReader* TzVgfReaderWriter::Write(TzGeometry* geometry)
 {
-    if (!geometry) return nullptr;
+    if (!geometry)
+        return nullptr;
     Writer w;
     w.Geometry(geometry->Geos());
     return TzByteReader::Create(w.bytes.data(), w.bytes.size(), TzMimeType::Vgf);

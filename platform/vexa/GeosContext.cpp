@@ -214,24 +214,21 @@ Geom ToGeos(vgf::Geometry const& g)
     switch (g.type) {
     case VexaGeometryType_Point:
         return Check(GEOSGeom_createPoint_r(h, Sequence(Linear(g.rings.at(0), g.dim))), "invalid point");
-    case VexaGeometryType_LineString:
-        return Line(Linear(g.rings.at(0), g.dim));
+    case VexaGeometryType_LineString: return Line(Linear(g.rings.at(0), g.dim));
     case VexaGeometryType_Polygon: {
         std::vector<Points> rings;
         for (auto const& r : g.rings)
             rings.push_back(Linear(r, g.dim));
         return Polygon(rings);
     }
-    case VexaGeometryType_CurveString:
-        return Line(CurvePoints(g.curves.at(0), g.dim));
+    case VexaGeometryType_CurveString: return Line(CurvePoints(g.curves.at(0), g.dim));
     case VexaGeometryType_CurvePolygon: {
         std::vector<Points> rings;
         for (auto const& r : g.curves)
             rings.push_back(CurvePoints(r, g.dim));
         return Polygon(rings);
     }
-    default:
-        break;
+    default: break;
     }
     int const straight = vgf::StraightType(g.type);
     int const type = straight == VexaGeometryType_MultiPoint        ? GEOS_MULTIPOINT
@@ -327,8 +324,7 @@ vgf::Geometry FromGeos(GEOSGeometry const* g, int depth)
             out.dim = out.parts[0].dim;
         return out;
     }
-    default:
-        throw VexaException::Create(L"Geometry type without a VGF form.");
+    default: throw VexaException::Create(L"Geometry type without a VGF form.");
     }
 }
 
@@ -339,7 +335,7 @@ bool Predicate(char result, char const* what)
     return result == 1;
 }
 
-}  // namespace
+} // namespace
 
 vgf::Geometry FromWkb(uint8_t const* bytes, size_t count)
 {
@@ -391,9 +387,9 @@ bool Relate(vgf::Geometry const& a, int operation, vgf::Geometry const& b)
     case VexaSpatialOperations_CoveredBy: return Predicate(GEOSCoveredBy_r(h, ga.get(), gb.get()), "covered by");
     // Inside: interiors meet, and the first has nothing on the second's
     // boundary or outside it.
-    case VexaSpatialOperations_Inside: return Predicate(GEOSRelatePattern_r(h, ga.get(), gb.get(), "TFF*FF***"), "inside");
-    default:
-        throw VexaException::Create(L"Unknown spatial operation.");
+    case VexaSpatialOperations_Inside:
+        return Predicate(GEOSRelatePattern_r(h, ga.get(), gb.get(), "TFF*FF***"), "inside");
+    default: throw VexaException::Create(L"Unknown spatial operation.");
     }
 }
 
@@ -408,4 +404,4 @@ double Distance(vgf::Geometry const& a, vgf::Geometry const& b)
     return d;
 }
 
-}  // namespace geos
+} // namespace geos

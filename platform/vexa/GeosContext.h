@@ -23,4 +23,4 @@ std::vector<uint8_t> ToWkb(vgf::Geometry const& g);
 bool Relate(vgf::Geometry const& a, int operation, vgf::Geometry const& b);
 double Distance(vgf::Geometry const& a, vgf::Geometry const& b);
 
-}  // namespace geos
+} // namespace geos

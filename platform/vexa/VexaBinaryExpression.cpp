@@ -8,8 +8,7 @@ namespace {
 wchar_t const* const kNoBinaryOperand = L"A binary expression needs two operands.";
 }
 
-VexaBinaryExpression* VexaBinaryExpression::Create(VexaExpression* left,
-                                                   VexaBinaryOperations operation,
+VexaBinaryExpression* VexaBinaryExpression::Create(VexaExpression* left, VexaBinaryOperations operation,
                                                    VexaExpression* right)
 {
     VexaBinaryExpression* e = new VexaBinaryExpression();
@@ -61,8 +60,7 @@ std::wstring VexaBinaryExpression::ToString()
     static wchar_t const* const symbols[] = {L" + ", L" - ", L" * ", L" / "};
     int const own = GetTextPrecedence();
     // Left-associative: an equally binding right operand keeps its parentheses.
-    return vexatext::Operand(m_left, own) + symbols[m_operation] +
-           vexatext::Operand(m_right, own + 1);
+    return vexatext::Operand(m_left, own) + symbols[m_operation] + vexatext::Operand(m_right, own + 1);
 }
 
 int VexaBinaryExpression::GetTextPrecedence() const

@@ -6,8 +6,7 @@
 // left op right, op one of + - * /.
 class VEXA_EXPORT VexaBinaryExpression : public VexaExpression {
 public:
-    static VexaBinaryExpression* Create(VexaExpression* left, VexaBinaryOperations operation,
-                                        VexaExpression* right);
+    static VexaBinaryExpression* Create(VexaExpression* left, VexaBinaryOperations operation, VexaExpression* right);
 
     VexaExpression* GetLeftExpression();
     void SetLeftExpression(VexaExpression* expr);

@@ -8,8 +8,7 @@ namespace {
 wchar_t const* const kNoLogicalOperand = L"A logical operator needs two operands.";
 }
 
-VexaBinaryLogicalOperator* VexaBinaryLogicalOperator::Create(VexaFilter* left,
-                                                             VexaBinaryLogicalOperations operation,
+VexaBinaryLogicalOperator* VexaBinaryLogicalOperator::Create(VexaFilter* left, VexaBinaryLogicalOperations operation,
                                                              VexaFilter* right)
 {
     VexaBinaryLogicalOperator* f = new VexaBinaryLogicalOperator();
@@ -59,8 +58,7 @@ void VexaBinaryLogicalOperator::Process(VexaIFilterProcessor* processor)
 std::wstring VexaBinaryLogicalOperator::ToString()
 {
     int const own = GetTextPrecedence();
-    return vexatext::Operand(m_left, own) +
-           (m_operation == VexaBinaryLogicalOperations_And ? L" AND " : L" OR ") +
+    return vexatext::Operand(m_left, own) + (m_operation == VexaBinaryLogicalOperations_And ? L" AND " : L" OR ") +
            vexatext::Operand(m_right, own + 1);
 }
 

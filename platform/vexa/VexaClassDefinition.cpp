@@ -4,11 +4,11 @@
 #include "VexaPropertyDefinitionCollection.h"
 
 VexaClassDefinition::VexaClassDefinition(wchar_t const* name, wchar_t const* description)
-    : VexaSchemaElement(name, description),
-      m_properties(VexaPropertyDefinitionCollection::Create()),
-      m_identity(VexaDataPropertyDefinitionCollection::Create()),
-      m_baseProperties(VexaPropertyDefinitionCollection::Create()),
-      m_baseIdentity(VexaDataPropertyDefinitionCollection::Create())
+    : VexaSchemaElement(name, description)
+    , m_properties(VexaPropertyDefinitionCollection::Create())
+    , m_identity(VexaDataPropertyDefinitionCollection::Create())
+    , m_baseProperties(VexaPropertyDefinitionCollection::Create())
+    , m_baseIdentity(VexaDataPropertyDefinitionCollection::Create())
 {
 }
 

@@ -9,8 +9,7 @@ namespace {
 wchar_t const* const kNoComparisonOperand = L"A comparison needs two operands.";
 }
 
-VexaComparisonCondition* VexaComparisonCondition::Create(VexaExpression* left,
-                                                         VexaComparisonOperations operation,
+VexaComparisonCondition* VexaComparisonCondition::Create(VexaExpression* left, VexaComparisonOperations operation,
                                                          VexaExpression* right)
 {
     VexaComparisonCondition* c = new VexaComparisonCondition();

@@ -97,8 +97,8 @@ std::wstring MaskBlankSeparatedPasswords(std::wstring const& value)
         if (at == std::wstring::npos)
             break;
         // A key begins a word: at the start, or after a blank, ";" or ":".
-        bool const startsWord = at == 0 || std::iswspace(lower[at - 1]) || lower[at - 1] == L';' ||
-                                lower[at - 1] == L':';
+        bool const startsWord =
+            at == 0 || std::iswspace(lower[at - 1]) || lower[at - 1] == L';' || lower[at - 1] == L':';
         size_t const valueStart = at + keyLength;
         if (!startsWord) {
             i = valueStart;
@@ -130,7 +130,7 @@ std::wstring MaskBlankSeparatedPasswords(std::wstring const& value)
             .c_str());
 }
 
-}  // namespace
+} // namespace
 
 VexaConnectionString::VexaConnectionString(wchar_t const* text)
 {
@@ -235,9 +235,8 @@ std::wstring VexaConnectionString::ToMaskedString() const
         if (!out.empty())
             out += L";";
         out += item.first + L"=" +
-               (IsPasswordName(item.first)
-                    ? std::wstring(L"*****")
-                    : Quote(MaskBlankSeparatedPasswords(MaskNestedPasswords(item.second))));
+               (IsPasswordName(item.first) ? std::wstring(L"*****")
+                                           : Quote(MaskBlankSeparatedPasswords(MaskNestedPasswords(item.second))));
     }
     return out;
 }

@@ -26,10 +26,10 @@
 template <VexaCommandType Type>
 struct VexaCommandInterface;
 
-#define VEXA_COMMAND_INTERFACE(TYPE, INTERFACE)            \
-    template <>                                            \
-    struct VexaCommandInterface<VexaCommandType_##TYPE> {  \
-        using type = INTERFACE;                            \
+#define VEXA_COMMAND_INTERFACE(TYPE, INTERFACE)           \
+    template <>                                           \
+    struct VexaCommandInterface<VexaCommandType_##TYPE> { \
+        using type = INTERFACE;                           \
     };
 VEXA_COMMAND_INTERFACE(Select, VexaISelect)
 VEXA_COMMAND_INTERFACE(Insert, VexaIInsert)
@@ -58,9 +58,9 @@ VexaPtr<typename VexaCommandInterface<Type>::type> VexaCreateCommand(VexaIConnec
     VexaPtr<VexaICommand> command(connection->CreateCommand(Type));
     Interface* typed = dynamic_cast<Interface*>(command.get());
     if (!typed)
-        throw VexaException::Create((L"The provider gave no command of type " + std::to_wstring(int(Type)) +
-                                     L" with that type's interface.")
-                                        .c_str());
+        throw VexaException::Create(
+            (L"The provider gave no command of type " + std::to_wstring(int(Type)) + L" with that type's interface.")
+                .c_str());
     command.Detach();
     return VexaPtr<Interface>(typed);
 }

@@ -10,7 +10,13 @@ struct VexaDateTime {
     float seconds = -1.0f;
 
     VexaDateTime() = default;
-    VexaDateTime(short y, signed char mo, signed char d, signed char h = -1, signed char mi = -1,
-                 float s = -1.0f)
-        : year(y), month(mo), day(d), hour(h), minute(mi), seconds(s) {}
+    VexaDateTime(short y, signed char mo, signed char d, signed char h = -1, signed char mi = -1, float s = -1.0f)
+        : year(y)
+        , month(mo)
+        , day(d)
+        , hour(h)
+        , minute(mi)
+        , seconds(s)
+    {
+    }
 };

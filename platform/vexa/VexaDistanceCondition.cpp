@@ -9,8 +9,7 @@
 
 #include <cmath>
 
-VexaDistanceCondition* VexaDistanceCondition::Create(VexaIdentifier* property,
-                                                     VexaDistanceOperations operation,
+VexaDistanceCondition* VexaDistanceCondition::Create(VexaIdentifier* property, VexaDistanceOperations operation,
                                                      VexaExpression* geometry, double distance)
 {
     VexaDistanceCondition* c = new VexaDistanceCondition();
@@ -26,8 +25,7 @@ VexaDistanceCondition* VexaDistanceCondition::Create(VexaIdentifier* property,
     return c;
 }
 
-VexaDistanceCondition* VexaDistanceCondition::Create(wchar_t const* propertyName,
-                                                     VexaDistanceOperations operation,
+VexaDistanceCondition* VexaDistanceCondition::Create(wchar_t const* propertyName, VexaDistanceOperations operation,
                                                      VexaExpression* geometry, double distance)
 {
     VexaPtr<VexaIdentifier> property(VexaIdentifier::CreateName(propertyName));
@@ -55,8 +53,7 @@ void VexaDistanceCondition::Process(VexaIFilterProcessor* processor)
 
 std::wstring VexaDistanceCondition::ToString()
 {
-    return m_property->ToString() +
-           (m_operation == VexaDistanceOperations_Beyond ? L" BEYOND " : L" WITHINDISTANCE ") +
+    return m_property->ToString() + (m_operation == VexaDistanceOperations_Beyond ? L" BEYOND " : L" WITHINDISTANCE ") +
            vexatext::Operand(m_geometry, 4) + L" " + vexatext::Real(m_distance);
 }
 

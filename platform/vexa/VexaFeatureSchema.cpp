@@ -8,7 +8,8 @@ VexaFeatureSchema* VexaFeatureSchema::Create(wchar_t const* name, wchar_t const*
 }
 
 VexaFeatureSchema::VexaFeatureSchema(wchar_t const* name, wchar_t const* description)
-    : VexaSchemaElement(name, description), m_classes(VexaClassCollection::Create())
+    : VexaSchemaElement(name, description)
+    , m_classes(VexaClassCollection::Create())
 {
 }
 

@@ -12,4 +12,4 @@ void RegisterGdalDrivers()
     std::call_once(registered, [] { GDALAllRegister(); });
 }
 
-}  // namespace vexa
+} // namespace vexa

@@ -12,4 +12,4 @@ namespace vexa {
 // later calls return at once.
 VEXA_EXPORT void RegisterGdalDrivers();
 
-}  // namespace vexa
+} // namespace vexa

@@ -18,14 +18,10 @@ VexaIConnection* VexaIConnectionManager::CreateConnection(wchar_t const* provide
         throw VexaException::Create(
             (L"Unknown provider '" + std::wstring(providerName ? providerName : L"") + L"'.").c_str());
     switch (p->kind) {
-    case vexadata::ProviderKind::Sqlite:
-        return vexasqlite::SqliteConnection::Create();
-    case vexadata::ProviderKind::Ogr:
-        return vexaogr::OgrConnection::Create(p->name);
-    case vexadata::ProviderKind::Odbc:
-        return vexaodbc::OdbcConnection::Create();
-    case vexadata::ProviderKind::Unavailable:
-        break;
+    case vexadata::ProviderKind::Sqlite: return vexasqlite::SqliteConnection::Create();
+    case vexadata::ProviderKind::Ogr: return vexaogr::OgrConnection::Create(p->name);
+    case vexadata::ProviderKind::Odbc: return vexaodbc::OdbcConnection::Create();
+    case vexadata::ProviderKind::Unavailable: break;
     }
     return vexadata::UnavailableConnection::Create(p->name);
 }

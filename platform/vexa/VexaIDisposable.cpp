@@ -25,6 +25,4 @@ int VexaIDisposable::GetRefCount()
     return m_refCount.load(std::memory_order_relaxed);
 }
 
-void VexaIDisposable::EnableObjectThreadLocking(bool)
-{
-}
+void VexaIDisposable::EnableObjectThreadLocking(bool) {}

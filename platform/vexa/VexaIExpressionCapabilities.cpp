@@ -16,7 +16,10 @@ VexaIExpressionCapabilities::VexaIExpressionCapabilities(VexaFunctionDefinitionC
         m_functions = VexaFunctionDefinitionCollection::Create();
 }
 
-VexaIExpressionCapabilities::~VexaIExpressionCapabilities() { m_functions->Release(); }
+VexaIExpressionCapabilities::~VexaIExpressionCapabilities()
+{
+    m_functions->Release();
+}
 
 VexaFunctionDefinitionCollection* VexaIExpressionCapabilities::GetFunctions()
 {

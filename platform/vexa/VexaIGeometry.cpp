@@ -2,9 +2,7 @@
 
 #include "VgfModel.h"
 
-VexaIGeometry::VexaIGeometry(std::shared_ptr<vgf::Geometry const> model) : m_model(std::move(model))
-{
-}
+VexaIGeometry::VexaIGeometry(std::shared_ptr<vgf::Geometry const> model) : m_model(std::move(model)) {}
 
 VexaIGeometry::~VexaIGeometry() = default;
 

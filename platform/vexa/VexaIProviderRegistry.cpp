@@ -13,8 +13,7 @@ VexaProviderCollection* VexaIProviderRegistry::GetProviders()
     int count = 0;
     vexadata::ProviderEntry const* entries = vexadata::Providers(count);
     for (int i = 0; i < count; ++i) {
-        VexaPtr<VexaProvider> p(VexaProvider::Create(entries[i].name, entries[i].displayName,
-                                                     entries[i].description,
+        VexaPtr<VexaProvider> p(VexaProvider::Create(entries[i].name, entries[i].displayName, entries[i].description,
                                                      entries[i].kind != vexadata::ProviderKind::Unavailable));
         list->Add(p.get());
     }

@@ -3,7 +3,8 @@
 #include "VexaIdentifierCollection.h"
 
 VexaISelect::VexaISelect()
-    : m_properties(VexaIdentifierCollection::Create()), m_orderingList(VexaIdentifierCollection::Create())
+    : m_properties(VexaIdentifierCollection::Create())
+    , m_orderingList(VexaIdentifierCollection::Create())
 {
 }
 

@@ -6,8 +6,7 @@
 // none; the definition exists so that schemas from elsewhere can be described.
 class VEXA_EXPORT VexaObjectPropertyDefinition : public VexaPropertyDefinition {
 public:
-    static VexaObjectPropertyDefinition* Create(wchar_t const* name, wchar_t const* description,
-                                                bool system = false);
+    static VexaObjectPropertyDefinition* Create(wchar_t const* name, wchar_t const* description, bool system = false);
 
     VexaPropertyType GetPropertyType() const override { return VexaPropertyType_ObjectProperty; }
 

@@ -10,7 +10,8 @@ VexaOdbcOvClassDefinition* VexaOdbcOvClassDefinition::Create(wchar_t const* name
 }
 
 VexaOdbcOvClassDefinition::VexaOdbcOvClassDefinition(wchar_t const* name)
-    : VexaSchemaElement(name, nullptr), m_properties(VexaOdbcOvPropertyDefinitionCollection::Create())
+    : VexaSchemaElement(name, nullptr)
+    , m_properties(VexaOdbcOvPropertyDefinitionCollection::Create())
 {
 }
 

@@ -9,7 +9,8 @@ VexaOdbcOvPhysicalSchemaMapping* VexaOdbcOvPhysicalSchemaMapping::Create(wchar_t
 }
 
 VexaOdbcOvPhysicalSchemaMapping::VexaOdbcOvPhysicalSchemaMapping(wchar_t const* name)
-    : VexaPhysicalSchemaMapping(name, nullptr), m_classes(VexaOdbcOvClassCollection::Create())
+    : VexaPhysicalSchemaMapping(name, nullptr)
+    , m_classes(VexaOdbcOvClassCollection::Create())
 {
 }
 

@@ -1,7 +1,8 @@
 #include "VexaPropertyDefinition.h"
 
 VexaPropertyDefinition::VexaPropertyDefinition(wchar_t const* name, wchar_t const* description, bool system)
-    : VexaSchemaElement(name, description), m_system(system)
+    : VexaSchemaElement(name, description)
+    , m_system(system)
 {
 }
 

@@ -35,4 +35,4 @@ void Drop(T*& slot)
     slot = nullptr;
 }
 
-}  // namespace vexaref
+} // namespace vexaref

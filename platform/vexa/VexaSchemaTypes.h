@@ -3,10 +3,7 @@
 // Enumerations of schemas, commands and connections. The numbers are passed
 // by callers (command type numbers, class types) and never change.
 
-enum VexaClassType {
-    VexaClassType_Class = 0,
-    VexaClassType_FeatureClass = 1
-};
+enum VexaClassType { VexaClassType_Class = 0, VexaClassType_FeatureClass = 1 };
 
 enum VexaPropertyType {
     VexaPropertyType_DataProperty = 0,
@@ -23,10 +20,7 @@ enum VexaGeometricType {
     VexaGeometricType_All = 15
 };
 
-enum VexaOrderingOption {
-    VexaOrderingOption_Ascending = 0,
-    VexaOrderingOption_Descending = 1
-};
+enum VexaOrderingOption { VexaOrderingOption_Ascending = 0, VexaOrderingOption_Descending = 1 };
 
 // Command type numbers of VexaIConnection::CreateCommand.
 enum VexaCommandType {
@@ -46,7 +40,4 @@ enum VexaCommandType {
     VexaCommandType_ExtendedSelect = 53
 };
 
-enum VexaConnectionState {
-    VexaConnectionState_Closed = 0,
-    VexaConnectionState_Open = 1
-};
+enum VexaConnectionState { VexaConnectionState_Closed = 0, VexaConnectionState_Open = 1 };

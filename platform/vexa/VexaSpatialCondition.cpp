@@ -7,8 +7,7 @@
 #include "VexaPtr.h"
 #include "VexaText.h"
 
-VexaSpatialCondition* VexaSpatialCondition::Create(VexaIdentifier* property,
-                                                   VexaSpatialOperations operation,
+VexaSpatialCondition* VexaSpatialCondition::Create(VexaIdentifier* property, VexaSpatialOperations operation,
                                                    VexaExpression* geometry)
 {
     VexaSpatialCondition* c = new VexaSpatialCondition();
@@ -23,8 +22,7 @@ VexaSpatialCondition* VexaSpatialCondition::Create(VexaIdentifier* property,
     return c;
 }
 
-VexaSpatialCondition* VexaSpatialCondition::Create(wchar_t const* propertyName,
-                                                   VexaSpatialOperations operation,
+VexaSpatialCondition* VexaSpatialCondition::Create(wchar_t const* propertyName, VexaSpatialOperations operation,
                                                    VexaExpression* geometry)
 {
     VexaPtr<VexaIdentifier> property(VexaIdentifier::CreateName(propertyName));
@@ -40,9 +38,9 @@ void VexaSpatialCondition::SetOperation(VexaSpatialOperations operation)
 
 wchar_t const* VexaSpatialCondition::OperationKeyword(VexaSpatialOperations operation)
 {
-    static wchar_t const* const keywords[] = {
-        L"CONTAINS", L"CROSSES", L"DISJOINT", L"EQUALS", L"INTERSECTS", L"OVERLAPS",
-        L"TOUCHES", L"WITHIN", L"COVEREDBY", L"INSIDE", L"ENVELOPEINTERSECTS"};
+    static wchar_t const* const keywords[] = {L"CONTAINS",   L"CROSSES",  L"DISJOINT",          L"EQUALS",
+                                              L"INTERSECTS", L"OVERLAPS", L"TOUCHES",           L"WITHIN",
+                                              L"COVEREDBY",  L"INSIDE",   L"ENVELOPEINTERSECTS"};
     if (operation < VexaSpatialOperations_Contains || operation > VexaSpatialOperations_EnvelopeIntersects)
         return nullptr;
     return keywords[operation];

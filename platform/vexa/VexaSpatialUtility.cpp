@@ -13,7 +13,7 @@ void CheckGeometries(VexaIGeometry* first, VexaIGeometry* second)
         throw VexaException::Create(L"A spatial test needs two geometries.");
 }
 
-}  // namespace
+} // namespace
 
 bool VexaSpatialUtility::Evaluate(VexaIGeometry* first, VexaSpatialOperations operation, VexaIGeometry* second)
 {
@@ -29,8 +29,8 @@ bool VexaSpatialUtility::Evaluate(VexaIGeometry* first, VexaSpatialOperations op
     return geos::Relate(first->Model(), operation, second->Model());
 }
 
-bool VexaSpatialUtility::EvaluateDistance(VexaIGeometry* first, VexaDistanceOperations operation,
-                                          VexaIGeometry* second, double distance)
+bool VexaSpatialUtility::EvaluateDistance(VexaIGeometry* first, VexaDistanceOperations operation, VexaIGeometry* second,
+                                          double distance)
 {
     CheckGeometries(first, second);
     double const d = geos::Distance(first->Model(), second->Model());

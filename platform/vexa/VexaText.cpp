@@ -109,15 +109,36 @@ std::wstring MarkReal(std::string text)
     return Widen(text.c_str());
 }
 
-}  // namespace
+} // namespace
 
 bool IsKeyword(std::wstring const& word)
 {
-    static wchar_t const* const keywords[] = {
-        L"AND", L"OR", L"NOT", L"IN", L"IS", L"LIKE", L"NULL", L"TRUE", L"FALSE", L"AS",
-        L"DATE", L"TIME", L"TIMESTAMP", L"BEYOND", L"WITHINDISTANCE", L"CONTAINS",
-        L"CROSSES", L"DISJOINT", L"EQUALS", L"INTERSECTS", L"OVERLAPS", L"TOUCHES",
-        L"WITHIN", L"COVEREDBY", L"INSIDE", L"ENVELOPEINTERSECTS"};
+    static wchar_t const* const keywords[] = {L"AND",
+                                              L"OR",
+                                              L"NOT",
+                                              L"IN",
+                                              L"IS",
+                                              L"LIKE",
+                                              L"NULL",
+                                              L"TRUE",
+                                              L"FALSE",
+                                              L"AS",
+                                              L"DATE",
+                                              L"TIME",
+                                              L"TIMESTAMP",
+                                              L"BEYOND",
+                                              L"WITHINDISTANCE",
+                                              L"CONTAINS",
+                                              L"CROSSES",
+                                              L"DISJOINT",
+                                              L"EQUALS",
+                                              L"INTERSECTS",
+                                              L"OVERLAPS",
+                                              L"TOUCHES",
+                                              L"WITHIN",
+                                              L"COVEREDBY",
+                                              L"INSIDE",
+                                              L"ENVELOPEINTERSECTS"};
     std::wstring upper(word);
     for (wchar_t& c : upper)
         if (c >= L'a' && c <= L'z')
@@ -213,8 +234,8 @@ std::wstring DateTime(VexaDateTime const& dt)
         if (seconds.empty())
             std::snprintf(time, sizeof time, "%02d:%02d", dt.hour, dt.minute);
         else
-            std::snprintf(time, sizeof time, "%02d:%02d:%s%s", dt.hour, dt.minute,
-                          dt.seconds < 10 ? "0" : "", seconds.c_str());
+            std::snprintf(time, sizeof time, "%02d:%02d:%s%s", dt.hour, dt.minute, dt.seconds < 10 ? "0" : "",
+                          seconds.c_str());
     }
     if (hasDate && hasTime)
         return L"TIMESTAMP '" + Widen(date) + L" " + Widen(time) + L"'";
@@ -277,4 +298,4 @@ void SetNamed(NamedTexts& items, wchar_t const* name, wchar_t const* value)
     items.emplace_back(name, value ? value : L"");
 }
 
-}  // namespace vexatext
+} // namespace vexatext

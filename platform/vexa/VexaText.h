@@ -52,4 +52,4 @@ void SetNamed(NamedTexts& items, wchar_t const* name, wchar_t const* value);
 std::wstring Operand(VexaExpression* child, int minimum);
 std::wstring Operand(VexaFilter* child, int minimum);
 
-}  // namespace vexatext
+} // namespace vexatext

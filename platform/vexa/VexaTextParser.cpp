@@ -61,8 +61,8 @@ enum class Tok { End, Word, Quoted, String, Number, Hex, Symbol };
 
 struct Token {
     Tok kind = Tok::End;
-    std::wstring text;  // word, unquoted text, number digits, symbol
-    size_t pos = 0;     // offset in the text
+    std::wstring text; // word, unquoted text, number digits, symbol
+    size_t pos = 0;    // offset in the text
 };
 
 struct ParseError {
@@ -120,8 +120,7 @@ std::vector<Token> Lex(std::wstring const& text)
             ++i;
             for (;;) {
                 if (i >= n)
-                    throw ParseError{t.pos, c == L'"' ? L"unterminated quoted identifier"
-                                                      : L"unterminated string"};
+                    throw ParseError{t.pos, c == L'"' ? L"unterminated quoted identifier" : L"unterminated string"};
                 if (text[i] == c) {
                     if (i + 1 < n && text[i + 1] == c) {
                         t.text += c;
@@ -418,8 +417,8 @@ private:
             VexaIdentifier* property = Property(left);
             Advance();
             VexaPtr<VexaExpression> geometry = Primary();
-            result = VexaPtr<VexaFilter>(
-                VexaSpatialCondition::Create(property, VexaSpatialOperations(op), geometry.get()));
+            result =
+                VexaPtr<VexaFilter>(VexaSpatialCondition::Create(property, VexaSpatialOperations(op), geometry.get()));
         }
         if (negate) {
             VexaPtr<VexaFilter> inner = result;
@@ -516,18 +515,11 @@ private:
     {
         Token const t = Cur();
         switch (t.kind) {
-        case Tok::Number:
-            return Number(false);
-        case Tok::String:
-            Advance();
-            return VexaPtr<VexaExpression>(VexaStringValue::Create(t.text.c_str()));
-        case Tok::Hex:
-            Advance();
-            return Blob(t);
-        case Tok::Quoted:
-            return IdentifierOrCall();
-        case Tok::Word:
-            break;
+        case Tok::Number: return Number(false);
+        case Tok::String: Advance(); return VexaPtr<VexaExpression>(VexaStringValue::Create(t.text.c_str()));
+        case Tok::Hex: Advance(); return Blob(t);
+        case Tok::Quoted: return IdentifierOrCall();
+        case Tok::Word: break;
         case Tok::Symbol:
             if (t.text == L"(") {
                 Depth d(*this);
@@ -548,8 +540,7 @@ private:
             }
             Fail(L"a value, a property or a function");
             break;
-        case Tok::End:
-            Fail(L"a value, a property or a function");
+        case Tok::End: Fail(L"a value, a property or a function");
         }
         std::wstring const word = Upper(t.text);
         if (word == L"TRUE" || word == L"FALSE") {
@@ -579,8 +570,7 @@ private:
         Token const first = Cur();
         // A quoted name before "(" is a call too: the printer quotes
         // function names that are keywords or not plain words.
-        if ((first.kind == Tok::Word || first.kind == Tok::Quoted) && Next().kind == Tok::Symbol &&
-            Next().text == L"(")
+        if ((first.kind == Tok::Word || first.kind == Tok::Quoted) && Next().kind == Tok::Symbol && Next().text == L"(")
             return Call();
         // Each word or quoted name is one part: a quoted name keeps its dots.
         std::vector<std::wstring> parts{first.text};
@@ -608,7 +598,7 @@ private:
     {
         Token const name = Cur();
         Advance();
-        Advance();  // '('
+        Advance(); // '('
         VexaPtr<VexaExpressionCollection> args(VexaExpressionCollection::Create());
         int height = 0;
         if (!IsSymbol(L")")) {
@@ -735,7 +725,7 @@ private:
 
     VexaPtr<VexaExpression> ComputedIdentifier(VexaPtr<VexaExpression> const& expr)
     {
-        Advance();  // AS
+        Advance(); // AS
         if (Cur().kind != Tok::Word && Cur().kind != Tok::Quoted)
             Fail(L"a name after AS");
         std::wstring const name = Cur().text;
@@ -807,7 +797,7 @@ std::wstring CheckedText(wchar_t const* text, wchar_t const* what)
     return s;
 }
 
-}  // namespace
+} // namespace
 
 VexaFilter* VexaTextParser::ParseFilter(wchar_t const* text)
 {

@@ -32,14 +32,9 @@ enum VexaComparisonOperations {
     VexaComparisonOperations_Like = 6
 };
 
-enum VexaBinaryLogicalOperations {
-    VexaBinaryLogicalOperations_And = 0,
-    VexaBinaryLogicalOperations_Or = 1
-};
+enum VexaBinaryLogicalOperations { VexaBinaryLogicalOperations_And = 0, VexaBinaryLogicalOperations_Or = 1 };
 
-enum VexaUnaryLogicalOperations {
-    VexaUnaryLogicalOperations_Not = 0
-};
+enum VexaUnaryLogicalOperations { VexaUnaryLogicalOperations_Not = 0 };
 
 enum VexaBinaryOperations {
     VexaBinaryOperations_Add = 0,
@@ -48,9 +43,7 @@ enum VexaBinaryOperations {
     VexaBinaryOperations_Divide = 3
 };
 
-enum VexaUnaryOperations {
-    VexaUnaryOperations_Negate = 0
-};
+enum VexaUnaryOperations { VexaUnaryOperations_Negate = 0 };
 
 // Spatial relation of a property's geometry (first) to a given geometry (second).
 enum VexaSpatialOperations : int {
@@ -67,7 +60,4 @@ enum VexaSpatialOperations : int {
     VexaSpatialOperations_EnvelopeIntersects = 10
 };
 
-enum VexaDistanceOperations {
-    VexaDistanceOperations_Beyond = 0,
-    VexaDistanceOperations_Within = 1
-};
+enum VexaDistanceOperations { VexaDistanceOperations_Beyond = 0, VexaDistanceOperations_Within = 1 };

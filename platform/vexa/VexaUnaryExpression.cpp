@@ -4,8 +4,7 @@
 #include "VexaRef.h"
 #include "VexaText.h"
 
-VexaUnaryExpression* VexaUnaryExpression::Create(VexaUnaryOperations operation,
-                                                 VexaExpression* expr)
+VexaUnaryExpression* VexaUnaryExpression::Create(VexaUnaryOperations operation, VexaExpression* expr)
 {
     if (operation != VexaUnaryOperations_Negate)
         throw VexaException::Create(L"Unknown unary operation.");

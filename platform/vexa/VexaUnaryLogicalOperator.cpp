@@ -3,8 +3,7 @@
 #include "VexaIFilterProcessor.h"
 #include "VexaRef.h"
 
-VexaUnaryLogicalOperator* VexaUnaryLogicalOperator::Create(VexaFilter* operand,
-                                                           VexaUnaryLogicalOperations operation)
+VexaUnaryLogicalOperator* VexaUnaryLogicalOperator::Create(VexaFilter* operand, VexaUnaryLogicalOperations operation)
 {
     if (operation != VexaUnaryLogicalOperations_Not)
         throw VexaException::Create(L"Unknown unary logical operation.");

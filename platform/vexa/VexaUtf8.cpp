@@ -4,8 +4,14 @@
 
 namespace {
 
-bool IsHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+bool IsHighSurrogate(char32_t c)
+{
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+bool IsLowSurrogate(char32_t c)
+{
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
 
 char32_t Encodable(char32_t cp)
 {
@@ -28,7 +34,7 @@ char32_t WideAt(wchar_t const* units, size_t count, size_t i, size_t& step)
     return Encodable(cp);
 }
 
-}  // namespace
+} // namespace
 
 int VexaUtf8::EncodedLength(char32_t cp)
 {
@@ -47,9 +53,7 @@ int VexaUtf8::Encode(char32_t cp, char* out)
     cp = Encodable(cp);
     int const length = EncodedLength(cp);
     switch (length) {
-    case 1:
-        out[0] = static_cast<char>(cp);
-        break;
+    case 1: out[0] = static_cast<char>(cp); break;
     case 2:
         out[0] = static_cast<char>(0xC0 | (cp >> 6));
         out[1] = static_cast<char>(0x80 | (cp & 0x3F));
@@ -69,8 +73,7 @@ int VexaUtf8::Encode(char32_t cp, char* out)
     return length;
 }
 
-char32_t VexaUtf8::Decode(unsigned char const* bytes, size_t length, size_t at, size_t& consumed,
-                          Repair repair)
+char32_t VexaUtf8::Decode(unsigned char const* bytes, size_t length, size_t at, size_t& consumed, Repair repair)
 {
     unsigned char const lead = bytes[at];
     consumed = 1;
@@ -87,9 +90,8 @@ char32_t VexaUtf8::Decode(unsigned char const* bytes, size_t length, size_t at, 
         unsigned char lo, hi;      // the second byte's range
     };
     static constexpr LeadRange leads[] = {
-        {0xC2, 0xDF, 0x1F, 1, 0x80, 0xBF}, {0xE0, 0xE0, 0x0F, 2, 0xA0, 0xBF},
-        {0xE1, 0xEC, 0x0F, 2, 0x80, 0xBF}, {0xED, 0xED, 0x0F, 2, 0x80, 0x9F},
-        {0xEE, 0xEF, 0x0F, 2, 0x80, 0xBF}, {0xF0, 0xF0, 0x07, 3, 0x90, 0xBF},
+        {0xC2, 0xDF, 0x1F, 1, 0x80, 0xBF}, {0xE0, 0xE0, 0x0F, 2, 0xA0, 0xBF}, {0xE1, 0xEC, 0x0F, 2, 0x80, 0xBF},
+        {0xED, 0xED, 0x0F, 2, 0x80, 0x9F}, {0xEE, 0xEF, 0x0F, 2, 0x80, 0xBF}, {0xF0, 0xF0, 0x07, 3, 0x90, 0xBF},
         {0xF1, 0xF3, 0x07, 3, 0x80, 0xBF}, {0xF4, 0xF4, 0x07, 3, 0x80, 0x8F},
     };
     LeadRange const* range = nullptr;
@@ -97,7 +99,7 @@ char32_t VexaUtf8::Decode(unsigned char const* bytes, size_t length, size_t at, 
         if (lead >= l.first && lead <= l.last)
             range = &l;
     if (!range)
-        return Replacement;  // a stray continuation byte or a lead no character has
+        return Replacement; // a stray continuation byte or a lead no character has
     int const need = range->need;
     unsigned char lo = range->lo, hi = range->hi;
     char32_t cp = lead & range->bits;
@@ -141,8 +143,7 @@ int VexaUtf8::EncodeInto(wchar_t const* units, int unitCount, char* dst, int dst
     return written;
 }
 
-int VexaUtf8::DecodeInto(char const* bytes, int byteCount, wchar_t* dst, int dstChars,
-                         Repair repair)
+int VexaUtf8::DecodeInto(char const* bytes, int byteCount, wchar_t* dst, int dstChars, Repair repair)
 {
     if (dst && dstChars <= 0)
         return -1;

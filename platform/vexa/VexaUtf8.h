@@ -38,8 +38,7 @@ public:
 
     // The character that starts at bytes[at] (at < length) and in consumed
     // the bytes it took; nothing at or beyond bytes[length] is read.
-    static char32_t Decode(unsigned char const* bytes, size_t length, size_t at,
-                           size_t& consumed, Repair repair);
+    static char32_t Decode(unsigned char const* bytes, size_t length, size_t at, size_t& consumed, Repair repair);
 
     // Bounded buffers. Encodes at most unitCount units (stopping at a zero
     // unit) into dst of dstBytes bytes, always terminated; returns the bytes
@@ -49,13 +48,11 @@ public:
     static int EncodeInto(wchar_t const* units, int unitCount, char* dst, int dstBytes);
     // Decodes at most byteCount bytes (stopping at a zero byte) into dst of
     // dstChars characters, same rules; returns the characters written.
-    static int DecodeInto(char const* bytes, int byteCount, wchar_t* dst, int dstChars,
-                          Repair repair);
+    static int DecodeInto(char const* bytes, int byteCount, wchar_t* dst, int dstChars, Repair repair);
 
     // Whole texts; zero units and bytes are characters like any other.
     static std::string Encode(wchar_t const* units, size_t unitCount);
     // The same into out, whose text it replaces (its memory is reused).
     static void EncodeTo(wchar_t const* units, size_t unitCount, std::string& out);
-    static std::wstring Decode(char const* bytes, size_t length,
-                               Repair repair = Repair::LongestPrefix);
+    static std::wstring Decode(char const* bytes, size_t length, Repair repair = Repair::LongestPrefix);
 };

@@ -14,7 +14,7 @@ void CheckArgument(void const* p, wchar_t const* what)
         throw VexaException::Create(what);
 }
 
-}  // namespace
+} // namespace
 
 VexaIGeometry* VexaVgfGeometryFactory::Wrap(vgf::Geometry&& model)
 {
@@ -74,8 +74,6 @@ VexaByteArray* VexaVgfGeometryFactory::GetWkb(VexaIGeometry* geometry)
     return VexaByteArray::Create(bytes.data(), static_cast<int>(bytes.size()));
 }
 
-void VexaVgfGeometryFactory::Dispose()
-{
-}
+void VexaVgfGeometryFactory::Dispose() {}
 
 VexaVgfGeometryFactory::~VexaVgfGeometryFactory() = default;

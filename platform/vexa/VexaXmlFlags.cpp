@@ -6,7 +6,9 @@ VexaXmlFlags* VexaXmlFlags::Create(wchar_t const* url, ErrorLevel level, bool na
 }
 
 VexaXmlFlags::VexaXmlFlags(wchar_t const* url, ErrorLevel level, bool nameAdjust)
-    : m_url(url ? url : FeatureSchemaNamespace()), m_level(level), m_nameAdjust(nameAdjust)
+    : m_url(url ? url : FeatureSchemaNamespace())
+    , m_level(level)
+    , m_nameAdjust(nameAdjust)
 {
 }
 

@@ -40,7 +40,7 @@ private:
     uint32_t deepest_ = 0;
     uint64_t elements_ = 0;
     uint64_t attributes_ = 0;
-    uint64_t valueLength_ = 0;  // bytes of the attribute value being read
+    uint64_t valueLength_ = 0; // bytes of the attribute value being read
     uint64_t longestValue_ = 0;
     uint64_t tagAttributes_ = 0; // attributes of the start tag being read
     uint64_t mostAttributes_ = 0;
@@ -50,4 +50,3 @@ private:
     int bangLength_ = 0;  // bytes after "<!" seen while telling its kind
     int subset_ = 0;      // '[' levels of a declaration's internal subset
 };
-

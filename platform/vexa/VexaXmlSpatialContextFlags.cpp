@@ -8,7 +8,9 @@ VexaXmlSpatialContextFlags* VexaXmlSpatialContextFlags::Create(wchar_t const* ur
 
 VexaXmlSpatialContextFlags::VexaXmlSpatialContextFlags(wchar_t const* url, ErrorLevel level, bool nameAdjust,
                                                        ConflictOption conflict, bool includeDefault)
-    : VexaXmlFlags(url, level, nameAdjust), m_conflict(conflict), m_includeDefault(includeDefault)
+    : VexaXmlFlags(url, level, nameAdjust)
+    , m_conflict(conflict)
+    , m_includeDefault(includeDefault)
 {
 }
 

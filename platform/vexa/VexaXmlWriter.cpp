@@ -55,7 +55,7 @@ void CheckName(wchar_t const* name)
     }
 }
 
-}  // namespace
+} // namespace
 
 VexaXmlWriter* VexaXmlWriter::Create(VexaIoStream* stream, bool defaultRoot, LineFormat lineFormat, int)
 {

@@ -14,14 +14,14 @@ class VexaIoStream;
 class VEXA_EXPORT VexaXmlWriter : public VexaIDisposable {
 public:
     enum LineFormat {
-        LineFormat_None = 0,    // one line
-        LineFormat_Indent = 1   // one element per line, indented by depth
+        LineFormat_None = 0,  // one line
+        LineFormat_Indent = 1 // one element per line, indented by depth
     };
 
     // lineLength is kept for callers; lines are never wrapped (a wrap inside
     // character data would change it).
-    static VexaXmlWriter* Create(VexaIoStream* stream, bool defaultRoot = true,
-                                 LineFormat lineFormat = LineFormat_None, int lineLength = 0);
+    static VexaXmlWriter* Create(VexaIoStream* stream, bool defaultRoot = true, LineFormat lineFormat = LineFormat_None,
+                                 int lineLength = 0);
     static wchar_t const* DefaultRootName() { return L"DataStore"; }
 
     void WriteStartElement(wchar_t const* name);

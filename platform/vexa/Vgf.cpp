@@ -30,13 +30,9 @@ constexpr uint32_t kWkbZFlag = 0x80000000u;
 
 // Reads little-endian items; any read past the end, and any failed check,
 // throws VgfError with the reader's message.
-class Reader final : public vgf::ByteCursor
-{
+class Reader final : public vgf::ByteCursor {
 public:
-    Reader(unsigned char const* p, size_t length, char const* error)
-        : ByteCursor(p, length), m_error(error)
-    {
-    }
+    Reader(unsigned char const* p, size_t length, char const* error) : ByteCursor(p, length), m_error(error) {}
 
     // A count that must not be negative.
     int32_t Count() { return static_cast<int32_t>(SignedCount(0)); }
@@ -48,13 +44,9 @@ private:
 };
 
 // Writes into [p, end), or only counts when p is null.
-class Writer
-{
+class Writer {
 public:
-    Writer(unsigned char* p, int capacity)
-        : m_p(p), m_capacity(p ? std::max(capacity, 0) : -1)
-    {
-    }
+    Writer(unsigned char* p, int capacity) : m_p(p), m_capacity(p ? std::max(capacity, 0) : -1) {}
 
     int Size() const { return m_size; }
 
@@ -126,9 +118,7 @@ void Skip(Reader& r, int depth)
         return;
     }
     switch (type) {
-    case VexaGeometryType_Point:
-        SkipPositions(r, ReadDim(r), 1);
-        break;
+    case VexaGeometryType_Point: SkipPositions(r, ReadDim(r), 1); break;
     case VexaGeometryType_LineString: {
         int32_t dim = ReadDim(r);
         SkipPositions(r, dim, static_cast<uint64_t>(r.Count()));
@@ -164,8 +154,7 @@ void Skip(Reader& r, int depth)
 
 // --- VGF boxes ------------------------------------------------------------
 
-struct Box
-{
+struct Box {
     double minX = DBL_MAX;
     double minY = DBL_MAX;
     double maxX = -DBL_MAX;
@@ -255,9 +244,7 @@ Box BoxOf(Reader& r, int depth)
     Box box;
     int32_t type = r.I32();
     switch (type) {
-    case VexaGeometryType_Point:
-        WidenPositions(r, ReadDim(r), 1, box, true);
-        break;
+    case VexaGeometryType_Point: WidenPositions(r, ReadDim(r), 1, box, true); break;
     case VexaGeometryType_LineString: {
         int32_t dim = ReadDim(r);
         WidenPositions(r, dim, static_cast<uint64_t>(r.Count()), box, true);
@@ -295,9 +282,7 @@ Box BoxOf(Reader& r, int depth)
         break;
     }
     case VexaGeometryType_CurveString:
-    case VexaGeometryType_CurvePolygon:
-        WidenCurve(r, type, box);
-        break;
+    case VexaGeometryType_CurvePolygon: WidenCurve(r, type, box); break;
     case VexaGeometryType_MultiCurveString:
     case VexaGeometryType_MultiCurvePolygon: {
         int32_t parts = r.Count();
@@ -309,8 +294,7 @@ Box BoxOf(Reader& r, int depth)
         }
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return box;
 }

@@ -22,16 +22,14 @@ namespace vexa {
 // WKB length always suffices) and returns the bytes written. A null vgf only
 // counts. Throws VgfError for malformed WKB, big-endian WKB, geometries with
 // m, types other than 1 to 6, or a too small output buffer.
-VEXA_EXPORT int WkbToVgf(unsigned char const* wkb, int wkbLen, unsigned char* vgf,
-                             int capacity);
+VEXA_EXPORT int WkbToVgf(unsigned char const* wkb, int wkbLen, unsigned char* vgf, int capacity);
 
 // Writes the WKB form of a VGF geometry into wkb (capacity bytes) and returns
 // the bytes written. A null wkb only counts (the WKB is at most one byte
 // longer than the VGF: an empty multi-geometry has its byte-order byte more).
 // Throws VgfError for malformed VGF, geometries with m, types other
 // than 1 to 6, or a too small output buffer.
-VEXA_EXPORT int VgfToWkb(unsigned char const* vgf, int vgfLen, unsigned char* wkb,
-                             int capacity);
+VEXA_EXPORT int VgfToWkb(unsigned char const* vgf, int vgfLen, unsigned char* wkb, int capacity);
 
 // The VGF form of any ISO WKB geometry the data access layer reads (z, m,
 // curves, either byte order), converted as its providers convert what they

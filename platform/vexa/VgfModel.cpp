@@ -104,8 +104,7 @@ Geometry DecodeOne(Reader& r, int depth)
         }
         break;
     }
-    default:
-        Invalid(L"Unknown geometry type " + std::to_wstring(g.type) + L".");
+    default: Invalid(L"Unknown geometry type " + std::to_wstring(g.type) + L".");
     }
     return g;
 }
@@ -155,9 +154,7 @@ void EncodeOne(std::vector<uint8_t>& out, Geometry const& g)
     }
     PutInt(out, g.dim);
     switch (g.type) {
-    case VexaGeometryType_Point:
-        PutDoubles(out, g.rings.at(0));
-        break;
+    case VexaGeometryType_Point: PutDoubles(out, g.rings.at(0)); break;
     case VexaGeometryType_LineString:
         PutInt(out, PositionCount(g.rings.at(0), g.dim));
         PutDoubles(out, g.rings[0]);
@@ -169,16 +166,13 @@ void EncodeOne(std::vector<uint8_t>& out, Geometry const& g)
             PutDoubles(out, ring);
         }
         break;
-    case VexaGeometryType_CurveString:
-        EncodeCurve(out, g.curves.at(0), g.dim);
-        break;
+    case VexaGeometryType_CurveString: EncodeCurve(out, g.curves.at(0), g.dim); break;
     case VexaGeometryType_CurvePolygon:
         PutInt(out, static_cast<int32_t>(g.curves.size()));
         for (CurveRing const& ring : g.curves)
             EncodeCurve(out, ring, g.dim);
         break;
-    default:
-        Invalid(L"Unknown geometry type " + std::to_wstring(g.type) + L".");
+    default: Invalid(L"Unknown geometry type " + std::to_wstring(g.type) + L".");
     }
 }
 
@@ -239,9 +233,7 @@ void WriteCurve(std::wstring& out, CurveRing const& ring, int dim)
 void WriteBody(std::wstring& out, Geometry const& g)
 {
     switch (g.type) {
-    case VexaGeometryType_Point:
-        WritePositions(out, g.rings.at(0), g.dim);
-        return;
+    case VexaGeometryType_Point: WritePositions(out, g.rings.at(0), g.dim); return;
     case VexaGeometryType_LineString:
         if (g.rings.at(0).empty())
             out += L"EMPTY";
@@ -261,9 +253,7 @@ void WriteBody(std::wstring& out, Geometry const& g)
         }
         out += L')';
         return;
-    case VexaGeometryType_CurveString:
-        WriteCurve(out, g.curves.at(0), g.dim);
-        return;
+    case VexaGeometryType_CurveString: WriteCurve(out, g.curves.at(0), g.dim); return;
     case VexaGeometryType_CurvePolygon:
         if (g.curves.empty()) {
             out += L"EMPTY";
@@ -277,8 +267,7 @@ void WriteBody(std::wstring& out, Geometry const& g)
         }
         out += L')';
         return;
-    default:
-        break;
+    default: break;
     }
     // Multi types.
     if (g.parts.empty()) {
@@ -293,7 +282,8 @@ void WriteBody(std::wstring& out, Geometry const& g)
             out += ToWkt(g.parts[i]);
         } else {
             if (g.parts[i].dim != g.parts[0].dim)
-                throw VexaException::Create(L"A multi-geometry whose members differ in dimensionality has no text form.");
+                throw VexaException::Create(
+                    L"A multi-geometry whose members differ in dimensionality has no text form.");
             WriteBody(out, g.parts[i]);
         }
     }
@@ -316,8 +306,8 @@ public:
 private:
     [[noreturn]] void Fail(std::wstring const& what) const
     {
-        throw VexaException::Create((L"Invalid geometry text at position " + std::to_wstring(m_pos + 1) + L": " +
-                                     what + L".").c_str());
+        throw VexaException::Create(
+            (L"Invalid geometry text at position " + std::to_wstring(m_pos + 1) + L": " + what + L".").c_str());
     }
 
     void Skip()
@@ -330,8 +320,8 @@ private:
     {
         Skip();
         size_t const start = m_pos;
-        while (m_pos < m_text.size() && ((m_text[m_pos] >= L'A' && m_text[m_pos] <= L'Z') ||
-                                         (m_text[m_pos] >= L'a' && m_text[m_pos] <= L'z')))
+        while (m_pos < m_text.size() &&
+               ((m_text[m_pos] >= L'A' && m_text[m_pos] <= L'Z') || (m_text[m_pos] >= L'a' && m_text[m_pos] <= L'z')))
             ++m_pos;
         std::wstring w = m_text.substr(start, m_pos - start);
         for (wchar_t& c : w)
@@ -495,8 +485,7 @@ private:
             while (Peek(L',') && (++m_pos, true));
             Expect(L')');
             return;
-        default:
-            break;
+        default: break;
         }
         if (PeekEmpty())
             return;
@@ -582,7 +571,7 @@ void WidenAll(double box[4], Geometry const& g)
         WidenAll(box, p);
 }
 
-}  // namespace
+} // namespace
 
 Geometry Decode(uint8_t const* data, size_t length)
 {
@@ -624,4 +613,4 @@ bool Bounds(Geometry const& g, double box[4])
     return box[0] <= box[2];
 }
 
-}  // namespace vgf
+} // namespace vgf

@@ -15,12 +15,12 @@
 namespace vgf {
 
 struct Segment {
-    int type = 0;              // VgfSegmentType
-    std::vector<double> ords;  // arc: two positions; line: its positions
+    int type = 0;             // VgfSegmentType
+    std::vector<double> ords; // arc: two positions; line: its positions
 };
 
 struct CurveRing {
-    std::vector<double> start;  // one position
+    std::vector<double> start; // one position
     std::vector<Segment> segments;
 };
 
@@ -52,4 +52,4 @@ Geometry FromWkt(std::wstring const& text);
 // false when the geometry has no position.
 bool Bounds(Geometry const& g, double box[4]);
 
-}  // namespace vgf
+} // namespace vgf

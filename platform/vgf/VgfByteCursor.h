@@ -19,11 +19,11 @@ namespace vgf {
 class ByteCursor {
 public:
     enum class Fault {
-        End,                 // a read past the end
-        NegativeCount,       // a signed count below zero
-        CountBeyondEnd,      // more items than the rest can hold
-        PositionsBeyondEnd,  // more doubles than the rest can hold
-        Malformed,           // the owner's own check failed
+        End,                // a read past the end
+        NegativeCount,      // a signed count below zero
+        CountBeyondEnd,     // more items than the rest can hold
+        PositionsBeyondEnd, // more doubles than the rest can hold
+        Malformed,          // the owner's own check failed
     };
 
     // The detail text of a fault, as the readers' messages end.
@@ -128,4 +128,4 @@ private:
     size_t m_pos = 0;
 };
 
-}  // namespace vgf
+} // namespace vgf

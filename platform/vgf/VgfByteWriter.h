@@ -38,4 +38,4 @@ public:
     }
 };
 
-}  // namespace vgf
+} // namespace vgf

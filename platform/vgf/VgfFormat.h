@@ -41,17 +41,10 @@ enum VexaGeometryType {
 };
 
 // Ordinates of a position: bit 0 z, bit 1 m.
-enum VexaDimensionality {
-    VexaDimensionality_XY = 0,
-    VexaDimensionality_Z = 1,
-    VexaDimensionality_M = 2
-};
+enum VexaDimensionality { VexaDimensionality_XY = 0, VexaDimensionality_Z = 1, VexaDimensionality_M = 2 };
 
 // Segment codes inside curve strings and curve polygons.
-enum VgfSegmentType {
-    VgfSegmentType_CircularArc = 130,
-    VgfSegmentType_LineString = 131
-};
+enum VgfSegmentType { VgfSegmentType_CircularArc = 130, VgfSegmentType_LineString = 131 };
 
 namespace vgf {
 
@@ -95,4 +88,4 @@ constexpr int StraightType(int type)
     }
 }
 
-}  // namespace vgf
+} // namespace vgf

@@ -51,7 +51,10 @@ int ToGltfWrap(WrapMode mode)
     }
 }
 
-bool IsIdentity(const Matrix& m) { return m == IdentityMatrix(); }
+bool IsIdentity(const Matrix& m)
+{
+    return m == IdentityMatrix();
+}
 
 template <typename T>
 bool AllFinite(const T& values)
@@ -202,10 +205,10 @@ private:
     const Scene& m_scene;
     BinaryChunk m_binary;
     QJsonArray m_views, m_accessors;
-    std::vector<Primitive> m_primitives; // per ybx mesh; indices < 0 when it has no triangles
+    std::vector<Primitive> m_primitives;            // per ybx mesh; indices < 0 when it has no triangles
     std::vector<std::vector<uint32_t>> m_triangles; // fans of faces of more than three corners
     std::vector<std::vector<uint8_t>> m_encoded;    // raw textures as PNG
-    std::vector<std::vector<float>> m_copies;      // normals and texture coordinates as the file has them
+    std::vector<std::vector<float>> m_copies;       // normals and texture coordinates as the file has them
     QJsonArray m_images, m_textures, m_samplers;
     std::map<std::pair<int, int>, int> m_textureOf; // (image, sampler) -> texture
     std::map<std::pair<int, int>, int> m_samplerOf; // (wrap S, wrap T) -> sampler
@@ -249,12 +252,12 @@ bool Layout::AddMesh(size_t index, std::wstring& why)
             hi[c] = std::max(hi[c], mesh.positions[3 * i + c]);
         }
     auto accessor = [&](int view, int component, size_t count, const char* type) {
-        m_accessors.append(QJsonObject{
-            {"bufferView", view}, {"componentType", component}, {"count", double(count)}, {"type", type}});
+        m_accessors.append(
+            QJsonObject{{"bufferView", view}, {"componentType", component}, {"count", double(count)}, {"type", type}});
         return m_accessors.size() - 1;
     };
-    p.position = accessor(m_binary.AddView(mesh.positions.data(), n * 12, ArrayBufferTarget, m_views),
-                          FloatComponent, n, "VEC3");
+    p.position = accessor(m_binary.AddView(mesh.positions.data(), n * 12, ArrayBufferTarget, m_views), FloatComponent,
+                          n, "VEC3");
     QJsonObject positions = m_accessors[p.position].toObject();
     positions.insert("min", QJsonArray{lo[0], lo[1], lo[2]});
     positions.insert("max", QJsonArray{hi[0], hi[1], hi[2]});
@@ -282,9 +285,8 @@ bool Layout::AddMesh(size_t index, std::wstring& why)
         p.texcoord = accessor(m_binary.AddView(m_copies.back().data(), n * 8, ArrayBufferTarget, m_views),
                               FloatComponent, n, "VEC2");
     }
-    p.indices = accessor(
-        m_binary.AddView(indices->data(), indices->size() * 4, ElementArrayBufferTarget, m_views),
-        UnsignedIntComponent, indices->size(), "SCALAR");
+    p.indices = accessor(m_binary.AddView(indices->data(), indices->size() * 4, ElementArrayBufferTarget, m_views),
+                         UnsignedIntComponent, indices->size(), "SCALAR");
     return true;
 }
 

@@ -19,8 +19,7 @@ namespace {
 using Grafo::Objects::AutoPtr;
 
 // Position, normal and texture set 0: eight floats a vertex.
-constexpr uint32_t VertexCode =
-    Grafo::Devices::VF_POSITION | Grafo::Devices::VF_NORMAL | Grafo::Devices::VF_TEXCOORD0;
+constexpr uint32_t VertexCode = Grafo::Devices::VF_POSITION | Grafo::Devices::VF_NORMAL | Grafo::Devices::VF_TEXCOORD0;
 constexpr size_t FloatsPerVertex = 8;
 
 void FaceNormal(const float* a, const float* b, const float* c, float* n)
@@ -74,7 +73,10 @@ Grafo::mat4<float> ToFloatMatrix(const Matrix& m)
 
 } // namespace
 
-Grafo::mat4<float> GrafoSceneBuilder::FloatMatrix(const Matrix& m) { return ToFloatMatrix(m); }
+Grafo::mat4<float> GrafoSceneBuilder::FloatMatrix(const Matrix& m)
+{
+    return ToFloatMatrix(m);
+}
 
 std::vector<float> GrafoSceneBuilder::TriangleVertices(const Mesh& mesh)
 {
@@ -103,8 +105,8 @@ std::vector<float> GrafoSceneBuilder::TriangleVertices(const Mesh& mesh)
     return vertices;
 }
 
-AutoPtr<Grafo::Devices::SimpleMesh> GrafoSceneBuilder::MakeMesh(const Mesh& mesh, Grafo::Devices::AVirtualDevice* device,
-                                                                uint64_t& triangles)
+AutoPtr<Grafo::Devices::SimpleMesh>
+GrafoSceneBuilder::MakeMesh(const Mesh& mesh, Grafo::Devices::AVirtualDevice* device, uint64_t& triangles)
 {
     using namespace Grafo::Devices;
     std::vector<float> vertices = TriangleVertices(mesh);
@@ -113,8 +115,8 @@ AutoPtr<Grafo::Devices::SimpleMesh> GrafoSceneBuilder::MakeMesh(const Mesh& mesh
         return nullptr;
     triangles += n / 3;
 
-    AutoPtr<VertexFormat> format = device ? device->Caches().Formats().Acquire(VertexCode)
-                                          : AutoPtr<VertexFormat>(new VertexFormat(VertexCode));
+    AutoPtr<VertexFormat> format =
+        device ? device->Caches().Formats().Acquire(VertexCode) : AutoPtr<VertexFormat>(new VertexFormat(VertexCode));
     AutoPtr<AVertexBuffer> vb = AVertexBuffer::Create(format, n, vertices.data());
     const bool shortIndices = n <= 0xffff;
     AutoPtr<AIndexBuffer> ib = AIndexBuffer::Create(n, shortIndices);

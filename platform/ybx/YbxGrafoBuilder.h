@@ -38,8 +38,7 @@ public:
     // its cached vertex format. triangles grows by the triangles made.
     static void Build(const Scene& scene, const EffectList& effects, Grafo::Devices::EffectInstance* fallback,
                       Grafo::Devices::AVirtualDevice* device,
-                      std::vector<Grafo::Objects::AutoPtr<Grafo::Graphics::GeometryNode>>& nodes,
-                      uint64_t& triangles);
+                      std::vector<Grafo::Objects::AutoPtr<Grafo::Graphics::GeometryNode>>& nodes, uint64_t& triangles);
     // The vertices MakeMesh puts into the vertex buffer, eight floats each
     // (position, normal, texture coordinate), three a triangle; empty for a
     // mesh without triangles or quads. Plain memory: the SFF model file is

@@ -241,7 +241,10 @@ void MaterialValues::SetOpacity(float o)
         opacity = o;
 }
 
-int MaterialLibrary::AddressMode(WrapMode mode) { return ToAddress(mode); }
+int MaterialLibrary::AddressMode(WrapMode mode)
+{
+    return ToAddress(mode);
+}
 
 MaterialValues MaterialLibrary::Values(const Material& m)
 {

@@ -46,8 +46,9 @@ class BytesStream : public Assimp::IOStream {
 public:
     BytesStream(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
     explicit BytesStream(std::string owned)
-        : m_owned(std::move(owned)), m_data(reinterpret_cast<const uint8_t*>(m_owned.data())),
-          m_size(m_owned.size())
+        : m_owned(std::move(owned))
+        , m_data(reinterpret_cast<const uint8_t*>(m_owned.data()))
+        , m_size(m_owned.size())
     {
     }
 

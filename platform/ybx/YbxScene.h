@@ -64,10 +64,10 @@ struct EmbeddedTexture {
 // the vertex arrays); the loaders take triangles and quads.
 struct Mesh {
     std::string name;
-    int material = -1; // index into Scene::materials, -1 for none
-    std::vector<float> positions;  // 3 per vertex
-    std::vector<float> normals;    // 3 per vertex or empty
-    std::vector<float> texcoords;  // 2 per vertex (channel 0) or empty
+    int material = -1;            // index into Scene::materials, -1 for none
+    std::vector<float> positions; // 3 per vertex
+    std::vector<float> normals;   // 3 per vertex or empty
+    std::vector<float> texcoords; // 2 per vertex (channel 0) or empty
     std::vector<uint32_t> faceSizes;
     std::vector<uint32_t> corners; // the faces' corners one after the other
 

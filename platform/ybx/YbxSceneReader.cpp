@@ -38,8 +38,14 @@ constexpr uint32_t MaxNesting = 1000;
 // Names from a file are cut to this many characters in messages.
 constexpr size_t MaxNameInMessage = 80;
 
-std::wstring Wide(const std::string& text) { return VexaUtf8::Decode(text.data(), text.size()); }
-std::string Narrow(const std::wstring& text) { return VexaUtf8::Encode(text.data(), text.size()); }
+std::wstring Wide(const std::string& text)
+{
+    return VexaUtf8::Decode(text.data(), text.size());
+}
+std::string Narrow(const std::wstring& text)
+{
+    return VexaUtf8::Encode(text.data(), text.size());
+}
 
 std::wstring LowerExtension(const std::wstring& path)
 {
@@ -63,7 +69,10 @@ std::wstring Quoted(const std::string& name)
     return L"\"" + wide + L"\"";
 }
 
-uint32_t ReadLE32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t ReadLE32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 
 // aiMatrix4x4 is for column vectors; the scene's matrices are for row
 // vectors, so the element order is transposed.
@@ -521,11 +530,10 @@ std::wstring CheckGltfJson(const uint8_t* json, uint32_t length)
             if (mode == 2 && !indices.isUndefined())
                 return L"primitive " + std::to_wstring(p) + L" of mesh " + std::to_wstring(m) +
                        L" of the binary glTF is a line loop with indices, which cannot be read";
-            const QJsonValue accessor = indices.isUndefined()
-                                            ? primitive.value(QStringLiteral("attributes"))
-                                                  .toObject()
-                                                  .value(QStringLiteral("POSITION"))
-                                            : indices;
+            const QJsonValue accessor =
+                indices.isUndefined()
+                    ? primitive.value(QStringLiteral("attributes")).toObject().value(QStringLiteral("POSITION"))
+                    : indices;
             const int index = accessor.toInt(-1);
             const double count = index >= 0 && index < accessors.size()
                                      ? accessors.at(index).toObject().value(QStringLiteral("count")).toDouble(0)
@@ -748,8 +756,8 @@ std::wstring SceneReader::CheckBinaryGltfHeader(const uint8_t* data, size_t size
         if (chunk == 0 && std::memcmp(data + offset + 4, "JSON", 4) != 0)
             return L"the first chunk of the binary glTF is not its JSON chunk";
         if (chunkLength > length - offset - 8)
-            return L"chunk " + std::to_wstring(chunk) + L" of the binary glTF states " +
-                   std::to_wstring(chunkLength) + L" bytes, beyond the file's end";
+            return L"chunk " + std::to_wstring(chunk) + L" of the binary glTF states " + std::to_wstring(chunkLength) +
+                   L" bytes, beyond the file's end";
         offset += 8 + uint64_t(chunkLength);
     }
     if (offset == 12)
@@ -759,7 +767,7 @@ std::wstring SceneReader::CheckBinaryGltfHeader(const uint8_t* data, size_t size
 
 const std::vector<std::wstring>& SceneReader::Extensions()
 {
-    static const std::vector<std::wstring> extensions = {L".ybx", L".fbx", L".obj", L".dae", L".dxf",
+    static const std::vector<std::wstring> extensions = {L".ybx",  L".fbx", L".obj", L".dae", L".dxf",
                                                          L".gltf", L".glb", L".3ds", L".ply"};
     return extensions;
 }

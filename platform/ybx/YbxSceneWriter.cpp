@@ -71,7 +71,8 @@ aiMesh* MakeMesh(const Mesh& source, unsigned materialCount)
 {
     auto* m = new aiMesh;
     m->mName = aiString(source.name);
-    m->mMaterialIndex = source.material >= 0 && unsigned(source.material) < materialCount ? unsigned(source.material) : 0;
+    m->mMaterialIndex =
+        source.material >= 0 && unsigned(source.material) < materialCount ? unsigned(source.material) : 0;
     const unsigned n = unsigned(source.VertexCount());
     m->mNumVertices = n;
     m->mVertices = new aiVector3D[n];
@@ -98,8 +99,10 @@ aiMesh* MakeMesh(const Mesh& source, unsigned materialCount)
         face.mIndices = new unsigned[k];
         std::copy(source.corners.begin() + at, source.corners.begin() + at + k, face.mIndices);
         at += k;
-        m->mPrimitiveTypes |= k == 3 ? aiPrimitiveType_TRIANGLE : k == 2 ? aiPrimitiveType_LINE
-                                    : k == 1 ? aiPrimitiveType_POINT : aiPrimitiveType_POLYGON;
+        m->mPrimitiveTypes |= k == 3   ? aiPrimitiveType_TRIANGLE
+                              : k == 2 ? aiPrimitiveType_LINE
+                              : k == 1 ? aiPrimitiveType_POINT
+                                       : aiPrimitiveType_POLYGON;
     }
     return m;
 }
@@ -114,8 +117,8 @@ aiTexture* MakeTexture(const EmbeddedTexture& source)
         const size_t n = size_t(source.width) * source.height;
         t->pcData = new aiTexel[n];
         for (size_t i = 0; i < n && 4 * i + 3 < source.bytes.size(); ++i)
-            t->pcData[i] = aiTexel{source.bytes[4 * i + 2], source.bytes[4 * i + 1], source.bytes[4 * i],
-                                   source.bytes[4 * i + 3]};
+            t->pcData[i] =
+                aiTexel{source.bytes[4 * i + 2], source.bytes[4 * i + 1], source.bytes[4 * i], source.bytes[4 * i + 3]};
         return t;
     }
     t->mWidth = unsigned(source.bytes.size());

@@ -49,8 +49,7 @@ constexpr int kCacheMb = 256;
 
 // The program's scratch folder, removed with everything in it at exit (the
 // rounds at 400,000 rows leave files of several hundred MB).
-struct ScratchFolder
-{
+struct ScratchFolder {
     std::filesystem::path path;
     ScratchFolder()
     {
@@ -72,8 +71,7 @@ std::filesystem::path const& Folder()
     return folder.path;
 }
 
-struct Feature
-{
+struct Feature {
     std::wstring name;
     double dist;
     int64_t n;
@@ -144,9 +142,9 @@ std::string GeoJson(int count)
     for (auto const& f : Features(count)) {
         out << (k++ ? ",\n" : "") << "{\"type\":\"Feature\",\"properties\":{\"name\":\"feature " << f.n
             << "\",\"dist\":" << f.dist << ",\"n\":" << f.n << "},\"geometry\":{\"type\":\"Polygon\","
-            << "\"coordinates\":[[[" << f.box[0] << "," << f.box[1] << "],[" << f.box[2] << "," << f.box[1]
-            << "],[" << f.box[2] << "," << f.box[3] << "],[" << f.box[0] << "," << f.box[3] << "],["
-            << f.box[0] << "," << f.box[1] << "]]]}}";
+            << "\"coordinates\":[[[" << f.box[0] << "," << f.box[1] << "],[" << f.box[2] << "," << f.box[1] << "],["
+            << f.box[2] << "," << f.box[3] << "],[" << f.box[0] << "," << f.box[3] << "],[" << f.box[0] << ","
+            << f.box[1] << "]]]}}";
     }
     out << "\n]}\n";
     std::ofstream(path, std::ios::binary) << out.str();
@@ -345,8 +343,9 @@ double RawRun(std::vector<Feature> const& rows, int existing, std::string const&
     Check(db, sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr));
     sqlite3_stmt* insert = nullptr;
     sqlite3_stmt* rtree = nullptr;
-    Check(db, sqlite3_prepare_v2(db, "INSERT INTO \"roads\" (\"Name\", \"Dist\", \"N\", \"Geometry\") VALUES (?, ?, ?, ?)",
-                                 -1, &insert, nullptr));
+    Check(db,
+          sqlite3_prepare_v2(db, "INSERT INTO \"roads\" (\"Name\", \"Dist\", \"N\", \"Geometry\") VALUES (?, ?, ?, ?)",
+                             -1, &insert, nullptr));
     Check(db, sqlite3_prepare_v2(db, "INSERT INTO \"vexa_rtree_roads\" VALUES (?, ?, ?, ?, ?)", -1, &rtree, nullptr));
     for (size_t i = size_t(existing); i < rows.size(); ++i) {
         auto const& f = rows[i];

@@ -22,8 +22,8 @@ bool Same(const vexa::DateTimeFields& a, const vexa::DateTimeFields& b)
 
 bool InRange(const vexa::DateTimeFields& f)
 {
-    const bool date = f.year == -1 || (f.year >= 0 && f.year <= 9999 && f.month >= 1 && f.month <= 12 &&
-                                       f.day >= 1 && f.day <= 31);
+    const bool date =
+        f.year == -1 || (f.year >= 0 && f.year <= 9999 && f.month >= 1 && f.month <= 12 && f.day >= 1 && f.day <= 31);
     const bool time = f.hour == -1 || (f.hour >= 0 && f.hour <= 23 && f.minute >= 0 && f.minute <= 59 &&
                                        f.seconds >= 0 && f.seconds < 61);
     return date && time;
@@ -77,8 +77,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 // Seeds: date-time and number texts of every form.
 extern "C" void PlenviaFuzzSeeds(fuzztext::SeedWriter& seeds)
 {
-    static const char* const texts[] = {"2011-05-04T13:07:09.500", "2011-05-04", "13:07:09.5", "2011-05-04 13:07:09",
-                                        " -42abc", "+7", "9223372036854775808", "-1.5e-3x", "  .5", "1e400", "0x1p3"};
+    static const char* const texts[] = {"2011-05-04T13:07:09.500",
+                                        "2011-05-04",
+                                        "13:07:09.5",
+                                        "2011-05-04 13:07:09",
+                                        " -42abc",
+                                        "+7",
+                                        "9223372036854775808",
+                                        "-1.5e-3x",
+                                        "  .5",
+                                        "1e400",
+                                        "0x1p3"};
     for (const char* t : texts)
         seeds.Add(std::string(t));
 }

@@ -30,8 +30,7 @@ using vexa::Value;
 
 namespace {
 
-class VexaModel : public ::testing::Test
-{
+class VexaModel : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -86,8 +85,8 @@ TEST_F(VexaModel, SchemaWithTagsDefaultsAndCoordinateSystemReadsBackAfterReopeni
     EXPECT_EQ(r->IndexOfGeom(), Geometry);
     ASSERT_EQ(r->ColumnCount(), RoadColumns);
     std::vector<vexa::ColumnDef::DataType> const types = {
-        vexa::ColumnDef::Int64, vexa::ColumnDef::String,   vexa::ColumnDef::Double, vexa::ColumnDef::Int32,
-        vexa::ColumnDef::DateTime, vexa::ColumnDef::Boolean, vexa::ColumnDef::BLOB, vexa::ColumnDef::Geometry};
+        vexa::ColumnDef::Int64,    vexa::ColumnDef::String,  vexa::ColumnDef::Double, vexa::ColumnDef::Int32,
+        vexa::ColumnDef::DateTime, vexa::ColumnDef::Boolean, vexa::ColumnDef::BLOB,   vexa::ColumnDef::Geometry};
     for (int i = 0; i < RoadColumns; ++i)
         EXPECT_EQ((*r)[i].Type(), types[static_cast<size_t>(i)]) << i;
     EXPECT_STREQ((*r)[Name].DefaultValue().AsString(), L"unnamed");

@@ -25,8 +25,7 @@ namespace {
 
 // Every test gives back what it took and closes the free connections, so
 // the pool is empty between tests.
-class DbPoolTest : public ::testing::Test
-{
+class DbPoolTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -40,10 +39,7 @@ protected:
 
     // Moves a data store away, so that only an open connection can still
     // read it.
-    void Hide(std::string const& name)
-    {
-        std::filesystem::rename(dir.File(name), dir.File(name + ".away"));
-    }
+    void Hide(std::string const& name) { std::filesystem::rename(dir.File(name), dir.File(name + ".away")); }
 
     ogrtest::TempDir dir;
     std::wstring parcels;
@@ -110,8 +106,7 @@ TEST_F(DbPoolTest, APlainFileNameWithAProviderNameGoesToOgrWithoutAFalseError)
     // The layer takes connection strings only: a plain file name given with
     // a provider name is OGR's to open, and trying the layer first would
     // print its refusal of a "malformed" string although OGR then opens it.
-    struct Case
-    {
+    struct Case {
         wchar_t const* provider;
         std::wstring connection;
         char const* table;

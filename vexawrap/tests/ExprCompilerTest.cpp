@@ -60,8 +60,12 @@ TEST(ExprCompiler, ComparisonAndArithmeticOpcodes)
         wchar_t const* text;
         char const* program;
     } const cases[] = {
-        {L"A = 1", "1 1; 3 0; 34"},  {L"A <> 1", "1 1; 3 0; 35"}, {L"A > 1", "1 1; 3 0; 32"},
-        {L"A >= 1", "1 1; 3 0; 33"}, {L"A < 1", "1 1; 3 0; 30"},  {L"A <= 1", "1 1; 3 0; 31"},
+        {L"A = 1", "1 1; 3 0; 34"},
+        {L"A <> 1", "1 1; 3 0; 35"},
+        {L"A > 1", "1 1; 3 0; 32"},
+        {L"A >= 1", "1 1; 3 0; 33"},
+        {L"A < 1", "1 1; 3 0; 30"},
+        {L"A <= 1", "1 1; 3 0; 31"},
         {L"S LIKE 'a%'", "1 a%; 3 2; 50"},
         {L"A IS NULL", "3 0; 51"},
         {L"A + B * 2 - 1 = 0", "1 0; 1 1; 1 2; 3 1; 13; 3 0; 11; 12; 34"},
@@ -105,7 +109,7 @@ TEST(ExprCompiler, IdentifiersAgainstASchemaSetTheirFlagsOnly)
     EXPECT_FALSE(used[0]);
     EXPECT_TRUE(used[1]);
     EXPECT_FALSE(used[2]);
-    EXPECT_TRUE(used[3]);  // left as it was
+    EXPECT_TRUE(used[3]); // left as it was
 
     bool untouched[4] = {false, false, false, false};
     EXPECT_EQ(Program(Filter(L"B > 1"), nullptr, untouched), "1 1; 2 B; 32");
@@ -134,9 +138,8 @@ TEST(ExprCompiler, FunctionsResolveCaseInsensitively)
 TEST(ExprCompiler, ArgumentCountsAreChecked)
 {
     static wchar_t const* const wrong[] = {
-        L"sqrt()",     L"sqrt(1, 2)",     L"pow(1)",     L"trunc(1, 2, 3)", L"round()",   L"random(1)",
-        L"CurrentDate(1)", L"if(1, 2)",   L"concat()",   L"lookup(1)",      L"lookup(1, 2, 3)", L"x(1, 2)",
-        L"mod(1)",     L"atan2(1, 2, 3)"};
+        L"sqrt()",   L"sqrt(1, 2)", L"pow(1)",    L"trunc(1, 2, 3)",  L"round()", L"random(1)", L"CurrentDate(1)",
+        L"if(1, 2)", L"concat()",   L"lookup(1)", L"lookup(1, 2, 3)", L"x(1, 2)", L"mod(1)",    L"atan2(1, 2, 3)"};
     for (wchar_t const* text : wrong) {
         std::string const message = CompileError(Expr(text), nullptr);
         EXPECT_EQ(message.rfind("Wrong number of arguments for function ", 0), 0u)

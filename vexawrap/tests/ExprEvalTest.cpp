@@ -33,7 +33,8 @@ std::vector<unsigned char> VgfPoint(int dim, std::vector<double> const& ords)
     std::vector<unsigned char> bytes(8 + 8 * ords.size());
     int32_t const header[2] = {1, dim};
     std::memcpy(bytes.data(), header, 8);
-    if (!ords.empty()) std::memcpy(bytes.data() + 8, ords.data(), 8 * ords.size());
+    if (!ords.empty())
+        std::memcpy(bytes.data() + 8, ords.data(), 8 * ords.size());
     return bytes;
 }
 
@@ -60,14 +61,10 @@ TEST(ExprEval, ComparisonsAndArithmetic)
 {
     static struct {
         wchar_t const* text;
-        wchar_t const* expected;  // text form of the result
+        wchar_t const* expected; // text form of the result
     } const cases[] = {
-        {L"10 - 4", L"6"},
-        {L"7 / -2", L"-3"},
-        {L"2 + 0.5", L"2.5"},
-        {L"-(3)", L"-3"},
-        {L"1.0 / 0", L"inf"},
-        {L"'1.5' + 2", L"3.5"},
+        {L"10 - 4", L"6"}, {L"7 / -2", L"-3"},   {L"2 + 0.5", L"2.5"},
+        {L"-(3)", L"-3"},  {L"1.0 / 0", L"inf"}, {L"'1.5' + 2", L"3.5"},
     };
     for (auto const& c : cases) {
         Value const v = Eval(c.text);
@@ -77,9 +74,18 @@ TEST(ExprEval, ComparisonsAndArithmetic)
         wchar_t const* text;
         bool expected;
     } const filters[] = {
-        {L"1 < 2", true},         {L"2 < 1", false},    {L"2 <= 2", true},     {L"3 > 2", true},
-        {L"2 >= 3", false},       {L"2 = 2.0", true},   {L"2 <> 2", false},    {L"'a' < 'b'", true},
-        {L"'a' = 'A'", false},    {L"10 < '9'", true},  {L"NOT 1 = 1", false}, {L"1 = 1 OR 1 = 2", true},
+        {L"1 < 2", true},
+        {L"2 < 1", false},
+        {L"2 <= 2", true},
+        {L"3 > 2", true},
+        {L"2 >= 3", false},
+        {L"2 = 2.0", true},
+        {L"2 <> 2", false},
+        {L"'a' < 'b'", true},
+        {L"'a' = 'A'", false},
+        {L"10 < '9'", true},
+        {L"NOT 1 = 1", false},
+        {L"1 = 1 OR 1 = 2", true},
         {L"1 = 2 AND 1 = 1", false},
     };
     for (auto const& c : filters) {
@@ -166,15 +172,21 @@ TEST(ExprEval, PointOrdinates)
             wkbBig.push_back(b[i]);
     }
     std::vector<Case> const cases = {
-        {"x", VgfPoint(0, {1, 2}), 1},        {"y", VgfPoint(0, {1, 2}), 2},
-        {"z", VgfPoint(0, {1, 2}), 0},        {"z", VgfPoint(1, {1, 2, 3}), 3},
-        {"m", VgfPoint(1, {1, 2, 3}), 0},     {"m", VgfPoint(2, {1, 2, 7}), 7},
-        {"m", VgfPoint(3, {1, 2, 3, 8}), 8},  {"z", VgfPoint(3, {1, 2, 3, 8}), 3},
-        {"x", wkb, 3},                        {"y", wkb, 4},
-        {"x", wkbBig, 0},                     {"z", VgfPoint(1, {1, 2}), 0},  // shorter than it says
+        {"x", VgfPoint(0, {1, 2}), 1},
+        {"y", VgfPoint(0, {1, 2}), 2},
+        {"z", VgfPoint(0, {1, 2}), 0},
+        {"z", VgfPoint(1, {1, 2, 3}), 3},
+        {"m", VgfPoint(1, {1, 2, 3}), 0},
+        {"m", VgfPoint(2, {1, 2, 7}), 7},
+        {"m", VgfPoint(3, {1, 2, 3, 8}), 8},
+        {"z", VgfPoint(3, {1, 2, 3, 8}), 3},
+        {"x", wkb, 3},
+        {"y", wkb, 4},
+        {"x", wkbBig, 0},
+        {"z", VgfPoint(1, {1, 2}), 0}, // shorter than it says
         {"x", VgfPoint(0, {}), 0},
-        {"x", {2, 0, 0, 0, 0, 0, 0, 0}, 0},   // a line string
-        {"x", {1, 1}, 0},                     // broken WKB
+        {"x", {2, 0, 0, 0, 0, 0, 0, 0}, 0}, // a line string
+        {"x", {1, 1}, 0},                   // broken WKB
     };
     for (Case const& c : cases) {
         std::wstring const text = std::wstring(c.function, c.function + 1) + L"(G)";
@@ -269,7 +281,7 @@ TEST(ExprEval, SpatialTestsOnRowGeometry)
     row[3].Reset(outside.data(), int(outside.size()), false);
     EXPECT_FALSE(eval.Eval(&row, nullptr));
     row[3].Reset();
-    EXPECT_FALSE(eval.Eval(&row, nullptr));  // no geometry
+    EXPECT_FALSE(eval.Eval(&row, nullptr)); // no geometry
     unsigned char broken[] = {3, 0, 0, 0, 0, 0, 0, 0, 9, 0, 0, 0};
     row[3].Reset(broken, int(sizeof broken), false);
     try {

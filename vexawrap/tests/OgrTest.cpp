@@ -71,8 +71,7 @@ std::vector<int64_t> Ids(Table& t)
     return ids;
 }
 
-class OgrTest : public ::testing::Test
-{
+class OgrTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -345,13 +344,13 @@ TEST_F(OgrTest, FiltersSelectRowsAndCount)
 {
     auto shp = Open("parcels.shp");
     Table& t = shp->operator[](0);
-    struct Case { wchar_t const* filter; std::vector<int64_t> ids; };
-    for (Case const& c : {Case{L"count >= 2", {1, 2}},
-                          Case{L"name LIKE 'B%' AND area < 1.0", {2}},
-                          Case{L"big = 1099511627779", {0}},
-                          Case{L"big > 4294967296 OR count IN (2)", {0, 1, 2}},
-                          Case{L"NOT (name = 'Alpha')", {1, 2}},
-                          Case{L"name = 'x'' OR ''1''=''1'", {}}}) {
+    struct Case {
+        wchar_t const* filter;
+        std::vector<int64_t> ids;
+    };
+    for (Case const& c : {Case{L"count >= 2", {1, 2}}, Case{L"name LIKE 'B%' AND area < 1.0", {2}},
+                          Case{L"big = 1099511627779", {0}}, Case{L"big > 4294967296 OR count IN (2)", {0, 1, 2}},
+                          Case{L"NOT (name = 'Alpha')", {1, 2}}, Case{L"name = 'x'' OR ''1''=''1'", {}}}) {
         auto f = exprtest::Filter(c.filter);
         t.Query(f.get(), nullptr, true);
         EXPECT_EQ(Ids(t), c.ids) << f->ToString();
@@ -365,8 +364,7 @@ TEST_F(OgrTest, FiltersOgrCannotTakeSelectNothingInsteadOfEverything)
 {
     auto gpkg = Open("city.gpkg");
     Table& t = *(*gpkg)[L"roads"];
-    for (wchar_t const* text : {L"upper(name) = 'MAIN'", L"lanes = :n",
-                                L"geom INTERSECTS GeomFromText('POINT (0 0)')",
+    for (wchar_t const* text : {L"upper(name) = 'MAIN'", L"lanes = :n", L"geom INTERSECTS GeomFromText('POINT (0 0)')",
                                 L"nosuchcolumn = 1"}) {
         auto f = exprtest::Filter(text);
         t.Query(f.get(), nullptr, true);
@@ -420,8 +418,8 @@ TEST_F(OgrTest, InsertAssignsOrKeepsIdsAndWritesValuesAndNulls)
     row[0].Reset(int64_t{6000000000LL});
     Bytes vgf(256);
     Bytes wkb = WkbOf(*ogrtest::Geometry("LINESTRING Z (1 2 3,4 5 6)"));
-    vgf.resize(static_cast<size_t>(WkbToVgf(wkb.data(), static_cast<int>(wkb.size()), vgf.data(),
-                                            static_cast<int>(vgf.size()))));
+    vgf.resize(static_cast<size_t>(
+        WkbToVgf(wkb.data(), static_cast<int>(wkb.size()), vgf.data(), static_cast<int>(vgf.size()))));
     row[L"geom"].Reset(vgf.data(), static_cast<int>(vgf.size()), false);
     row[L"name"].Reset(); // null
     row[L"width"].Reset();

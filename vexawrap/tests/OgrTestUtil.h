@@ -25,8 +25,7 @@ public:
     std::wstring WFile(std::string const& name) const { return std::filesystem::path(file(name)).wstring(); }
 };
 
-struct DatasetCloser
-{
+struct DatasetCloser {
     void operator()(GDALDataset* ds) const { GDALClose(ds); }
 };
 using DatasetPtr = std::unique_ptr<GDALDataset, DatasetCloser>;
@@ -76,8 +75,7 @@ inline OGRSpatialReference Srs(int epsg)
 
 // Values of the shape file "parcels.shp": points with a 64-bit integer
 // field (wider than 32 bits both ways), text, real, integer and date.
-struct Parcel
-{
+struct Parcel {
     int64_t big;
     char const* name;
     double area;
@@ -123,8 +121,7 @@ inline void MakeParcels(std::string const& path)
 // The GeoPackage "city.gpkg": "roads" (lines, 64-bit feature ids, every
 // scalar field type, defaults), "notes" (no geometry), "curves" (curves and
 // m), "lines3d" (lines with z), "empty" (polygons, no features).
-struct Road
-{
+struct Road {
     int64_t fid;
     char const* wkt;
     char const* name;
@@ -162,8 +159,7 @@ inline void MakeCity(std::string const& path)
         f->SetField("name", r.name);
         f->SetField("lanes", r.lanes);
         f->SetField("big", static_cast<GIntBig>(r.big));
-        f->SetField("opened", r.year, r.month, r.day, r.hour, r.minute,
-                    static_cast<float>(r.second), 0);
+        f->SetField("opened", r.year, r.month, r.day, r.hour, r.minute, static_cast<float>(r.second), 0);
         GByte bytes[4] = {0, 1, 0xfe, static_cast<GByte>(r.lanes)};
         f->SetField(f->GetFieldIndex("photo"), 4, bytes);
         f->SetField("width", 2.5 * r.lanes);
@@ -211,9 +207,15 @@ inline void MakePlaces(std::string const& path)
     AddField(layer, "name", OFTString);
     AddField(layer, "height", OFTReal);
     AddField(layer, "tags", OFTIntegerList);
-    struct Place { char const* name; double height; bool hasHeight; std::vector<int> tags; double x, y; };
-    for (Place const& p : {Place{"Harbour", 12.5, true, {1, 2, 3}, 8.5, 47.25},
-                           Place{"Tower", 0.0, false, {4}, -1.0, 2.0}}) {
+    struct Place {
+        char const* name;
+        double height;
+        bool hasHeight;
+        std::vector<int> tags;
+        double x, y;
+    };
+    for (Place const& p :
+         {Place{"Harbour", 12.5, true, {1, 2, 3}, 8.5, 47.25}, Place{"Tower", 0.0, false, {4}, -1.0, 2.0}}) {
         OGRFeatureUniquePtr f(OGRFeature::CreateFeature(layer->GetLayerDefn()));
         f->SetField("name", p.name);
         if (p.hasHeight)

@@ -109,9 +109,9 @@ TEST(SchemaTest, TableLookups)
     EXPECT_EQ(t.IndexOf(L"A"), 0);
     EXPECT_EQ(t.IndexOf(L"B"), 1);
     EXPECT_EQ(t.IndexOf(L"C"), 2);
-    EXPECT_EQ(t.IndexOf(L"a"), 4);   // 'a' and 'Q' share a bucket with 'A'
+    EXPECT_EQ(t.IndexOf(L"a"), 4); // 'a' and 'Q' share a bucket with 'A'
     EXPECT_EQ(t.IndexOf(L"Q"), 3);
-    EXPECT_EQ(t.IndexOf(L"c"), -1);  // case-sensitive
+    EXPECT_EQ(t.IndexOf(L"c"), -1); // case-sensitive
     EXPECT_EQ(t.IndexOf(L"AB"), -1);
     EXPECT_EQ(t.IndexOf(L""), -1);
     EXPECT_EQ(t.IndexOf(nullptr), -1);
@@ -123,7 +123,8 @@ TEST(SchemaTest, TableLookups)
 TEST(SchemaTest, TableInitializeKeepsSchemaNameOnNullAndCopies)
 {
     TableDef t = TableDefOf(L"Default", L"Roads", {L"Id", L"Geom"});
-    std::vector<ColumnDef> cols = {exprtest::Column(L"Id", ColumnDef::Int64), exprtest::Column(L"Geom", ColumnDef::Geometry)};
+    std::vector<ColumnDef> cols = {exprtest::Column(L"Id", ColumnDef::Int64),
+                                   exprtest::Column(L"Geom", ColumnDef::Geometry)};
     std::vector<ColumnDef const*> ptrs = {&cols[0], &cols[1]};
     t.Initialize(nullptr, L"Streets", ptrs.data(), 2, 0, 1, 42);
     EXPECT_STREQ(t.SchemaName(), L"Default");

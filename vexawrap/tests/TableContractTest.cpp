@@ -31,14 +31,13 @@ namespace {
 
 int const kRows = 20;
 
-struct Backend
-{
+struct Backend {
     char const* name;
-    char const* file;     // the file in the scratch folder
-    char const* options;  // ogr2ogr options that make it
-    bool ogr;             // the OGR backend, else the Vexa backend
+    char const* file;        // the file in the scratch folder
+    char const* options;     // ogr2ogr options that make it
+    bool ogr;                // the OGR backend, else the Vexa backend
     wchar_t const* provider; // the Vexa backend's provider ("" by extension)
-    bool writes;          // the route takes writes
+    bool writes;             // the route takes writes
 };
 
 Backend const kBackends[] = {
@@ -54,8 +53,7 @@ void PrintTo(Backend const& b, std::ostream* os)
     *os << b.name;
 }
 
-class TableContract : public ::testing::TestWithParam<Backend>
-{
+class TableContract : public ::testing::TestWithParam<Backend> {
 protected:
     void SetUp() override
     {
@@ -234,8 +232,7 @@ TEST_P(TableContract, CopiedRowsOutliveTheCurrentRow)
     Row const* first = table->Next();
     ASSERT_TRUE(first);
     Row copy(*first);
-    while (table->Next()) {
-    }
+    while (table->Next()) {}
     EXPECT_STREQ(copy[name].AsString(), L"f0");
     EXPECT_EQ(copy[n].AsInt(), 0);
     EXPECT_GT(copy.GeomLen(), 0);
@@ -261,7 +258,8 @@ TEST_P(TableContract, WritesByIdRoundTrip)
     changed[table->Def().IndexOfID()].Reset(id);
     changed[name].Reset(L"changed", true);
     changed[n].Reset(int64_t(101));
-    auto byId = exprtest::Filter((std::wstring(L"\"") + table->Def().ID().Name() + L"\" = " + std::to_wstring(id)).c_str());
+    auto byId =
+        exprtest::Filter((std::wstring(L"\"") + table->Def().ID().Name() + L"\" = " + std::to_wstring(id)).c_str());
     EXPECT_EQ(table->Update(changed, byId.get()), 1);
     back = table->Query(id);
     ASSERT_TRUE(back);

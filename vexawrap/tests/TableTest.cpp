@@ -22,14 +22,10 @@ namespace {
 
 // A table over records held in memory. Its rows borrow texts from the
 // records, fetch lazily, and only the desired columns are filled on Next.
-class MemoryTable : public Table
-{
+class MemoryTable : public Table {
 public:
     // The base is built first, so the definition is set before the row.
-    explicit MemoryTable(TableDef const* def)
-        : m_row((m_def = def, static_cast<Table const*>(this)))
-    {
-    }
+    explicit MemoryTable(TableDef const* def) : m_row((m_def = def, static_cast<Table const*>(this))) {}
 
     std::vector<std::vector<Value>> records;
     mutable int fetches = 0;
@@ -115,8 +111,7 @@ private:
     bool m_open = false;
 };
 
-class MemoryDatabase : public Database
-{
+class MemoryDatabase : public Database {
 public:
     bool Connect(wchar_t const* c, wchar_t const* p, wchar_t const*, bool, bool) override
     {
@@ -354,8 +349,7 @@ TEST(TableTest, Stats)
 TEST(TableTest, Median)
 {
     TableDef def = MakeDef();
-    struct Case
-    {
+    struct Case {
         std::vector<Value> values;
         int type;
         double median;

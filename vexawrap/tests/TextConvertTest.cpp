@@ -21,8 +21,7 @@ std::vector<unsigned char> BytesOf(std::string const& s)
 
 TEST(TextConvertTest, WideToUtf8EncodesWholeCodePoints)
 {
-    struct Case
-    {
+    struct Case {
         wchar_t const* text;
         std::vector<unsigned char> utf8;
     };
@@ -81,8 +80,7 @@ TEST(TextConvertTest, Utf8ToWideIsBoundedAndRepairsBadInput)
 
 TEST(TextConvertTest, TextToDateTime)
 {
-    struct Case
-    {
+    struct Case {
         wchar_t const* text;
         bool ok;
         DateTimeFields expect;

@@ -35,8 +35,7 @@ using vexa::Table;
 
 namespace {
 
-class ThirdParty : public ::testing::Test
-{
+class ThirdParty : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -95,18 +94,15 @@ TEST_F(ThirdParty, FloatColumnsOfGdalSqliteFilesReadAsDoubles)
 
 namespace {
 
-struct FormatCase
-{
+struct FormatCase {
     char const* name;
     char const* file;
     char const* options; // ogr2ogr options; null: made with the sqlite3 shell
 };
 
 FormatCase const kFormats[] = {
-    {"GDAL SQLite", "roads.sqlite", "-f SQLite"},
-    {"SpatiaLite", "roads.sqlite", "-f SQLite -dsco SPATIALITE=YES"},
-    {"GeoPackage", "roads.gpkg", "-f GPKG"},
-    {"shape file", "roads.shp", "-f \"ESRI Shapefile\""},
+    {"GDAL SQLite", "roads.sqlite", "-f SQLite"}, {"SpatiaLite", "roads.sqlite", "-f SQLite -dsco SPATIALITE=YES"},
+    {"GeoPackage", "roads.gpkg", "-f GPKG"},      {"shape file", "roads.shp", "-f \"ESRI Shapefile\""},
     {"sqlite3 shell", "roads.db", nullptr},
 };
 
@@ -263,8 +259,7 @@ TEST_F(ThirdParty, ColumnNamesWithDotsAreWholeNames)
 namespace {
 
 // Rows read until the end or an error; counts rows without geometry.
-struct Walk
-{
+struct Walk {
     int rows = 0;
     int withoutGeometry = 0;
     bool failed = false;
@@ -488,7 +483,8 @@ TEST_F(ThirdParty, OgrLayerWithoutGeometryHasNoGeometryColumn)
     std::string const csv = dir.file("notes.csv");
     std::ofstream(csv) << "name,dist\na,0.5\nb,1.5\n";
     std::string const file = dir.file("notes.gpkg");
-    ASSERT_TRUE(thirdparty::Run("ogr2ogr -f GPKG -nln notes -oo AUTODETECT_TYPE=YES " + ShellQuote(file) + " " + ShellQuote(csv)));
+    ASSERT_TRUE(thirdparty::Run("ogr2ogr -f GPKG -nln notes -oo AUTODETECT_TYPE=YES " + ShellQuote(file) + " " +
+                                ShellQuote(csv)));
     DatabaseOgr db;
     ASSERT_TRUE(db.Connect(Wide(file).c_str(), L"", L"", false, true));
     Table* notes = db[L"notes"];
@@ -602,7 +598,8 @@ TEST_F(ThirdParty, MeasuresAreKeptWhateverTheRoute)
     std::ofstream(csv) << "WKT,name\n\"LINESTRING M (0 0 5,1 1 6.5)\",a\n\"POINT ZM (1 2 3 4)\",b\n"
                           "\"LINESTRING (0 0,2 2)\",c\n";
     std::string const file = dir.file("lines.gpkg");
-    ASSERT_TRUE(thirdparty::Run("ogr2ogr -f GPKG -nln lines -nlt GEOMETRY " + ShellQuote(file) + " " + ShellQuote(csv)));
+    ASSERT_TRUE(
+        thirdparty::Run("ogr2ogr -f GPKG -nln lines -nlt GEOMETRY " + ShellQuote(file) + " " + ShellQuote(csv)));
     DatabaseOgr ogr;
     ASSERT_TRUE(ogr.Connect(Wide(file).c_str(), L"", L"", true, true));
     DatabaseVexa provider;
@@ -695,7 +692,8 @@ TEST_F(ThirdParty, PoolReadOnlyConnectionsRefuseWrites)
     for (char const* name : {"roads.sqlite", "roads.gpkg"}) {
         SCOPED_TRACE(name);
         std::string const file = dir.file(name);
-        ASSERT_TRUE(Ogr2Ogr(file, source, std::string(name).find("gpkg") != std::string::npos ? "-f GPKG" : "-f SQLite"));
+        ASSERT_TRUE(
+            Ogr2Ogr(file, source, std::string(name).find("gpkg") != std::string::npos ? "-f GPKG" : "-f SQLite"));
         auto const before = Snapshot(dir.path());
         std::wstring const text = Wide(file);
         {

@@ -76,9 +76,8 @@ inline void WriteGeoJson(std::string const& path, int n, bool dotted, bool nullE
             out << "null}";
             continue;
         }
-        out << "{\"type\":\"Polygon\",\"coordinates\":[[[" << k << "," << k << "],[" << k + 1 << "," << k
-            << "],[" << k + 1 << "," << k + 1 << "],[" << k << "," << k + 1 << "],[" << k << "," << k
-            << "]]]}}";
+        out << "{\"type\":\"Polygon\",\"coordinates\":[[[" << k << "," << k << "],[" << k + 1 << "," << k << "],["
+            << k + 1 << "," << k + 1 << "],[" << k << "," << k + 1 << "],[" << k << "," << k << "]]]}}";
     }
     out << "\n]}\n";
     std::ofstream(path, std::ios::binary) << out.str();

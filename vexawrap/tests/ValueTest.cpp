@@ -111,8 +111,7 @@ TEST(ValueTest, ResetWithOwnTextIsSafe)
 }
 
 // One row per kind of the conversion table.
-struct ConversionCase
-{
+struct ConversionCase {
     char const* name;
     std::function<Value()> make;
     bool asBool;
@@ -138,10 +137,8 @@ TEST(ValueTest, ConversionTable)
         {"real 0", [] { return Value(0.0); }, false, 0, 0.0, L"0"},
         {"real -2.7", [] { return Value(-2.7); }, true, -2, -2.7, L"-2.7"},
         {"real 0.1", [] { return Value(0.1); }, true, 0, 0.1, L"0.1"},
-        {"real 1e300", [] { return Value(1e300); }, true, std::numeric_limits<int64_t>::min(),
-         1e300, L"1e+300"},
-        {"real nan", [nan] { return Value(nan); }, false, std::numeric_limits<int64_t>::min(),
-         nan, L"nan"},
+        {"real 1e300", [] { return Value(1e300); }, true, std::numeric_limits<int64_t>::min(), 1e300, L"1e+300"},
+        {"real nan", [nan] { return Value(nan); }, false, std::numeric_limits<int64_t>::min(), nan, L"nan"},
         {"text TRUE", [] { return Value(L"TRUE"); }, true, 0, 0.0, L"TRUE"},
         {"text yes", [] { return Value(L"yes"); }, false, 0, 0.0, L"yes"},
         {"text 42abc", [] { return Value(L"  42abc"); }, false, 42, 42.0, L"  42abc"},
@@ -197,10 +194,10 @@ TEST(ValueTest, OrderingWithinOneKind)
     EXPECT_TRUE(Value(false) < Value(true));
     EXPECT_TRUE(Value(-3) < Value(2));
     EXPECT_TRUE(Value(1.5) < Value(2.0));
-    EXPECT_TRUE(Value(L"B") < Value(L"a"));     // code points, case matters
-    EXPECT_TRUE(Value(L"ab") < Value(L"abc"));  // shorter prefix first
+    EXPECT_TRUE(Value(L"B") < Value(L"a"));    // code points, case matters
+    EXPECT_TRUE(Value(L"ab") < Value(L"abc")); // shorter prefix first
     EXPECT_TRUE(Value(L"\u00e9") < Value(L"\U0001F600"));
-    EXPECT_TRUE(Blob("b") < Blob("ab"));        // shorter blob first
+    EXPECT_TRUE(Blob("b") < Blob("ab")); // shorter blob first
     EXPECT_TRUE(Blob("ab") < Blob("ac"));
     EXPECT_TRUE(Value() == Value());
     EXPECT_TRUE(Undef() == Undef());
@@ -213,8 +210,7 @@ TEST(ValueTest, OrderingWithinOneKind)
 TEST(ValueTest, DuckTypeLessTable)
 {
     double const nan = std::numeric_limits<double>::quiet_NaN();
-    struct Case
-    {
+    struct Case {
         char const* name;
         Value a;
         Value b;

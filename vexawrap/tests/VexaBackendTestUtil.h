@@ -26,8 +26,7 @@
 
 namespace vexatest {
 
-class ModelDir
-{
+class ModelDir {
 public:
     ModelDir()
     {
@@ -68,8 +67,8 @@ inline std::vector<unsigned char> Vgf(wchar_t const* text)
 inline std::wstring Square(double x, double y, double s)
 {
     auto n = [](double v) { return std::to_wstring(v); };
-    return L"POLYGON ((" + n(x) + L" " + n(y) + L", " + n(x + s) + L" " + n(y) + L", " + n(x + s) + L" " +
-           n(y + s) + L", " + n(x) + L" " + n(y + s) + L", " + n(x) + L" " + n(y) + L"))";
+    return L"POLYGON ((" + n(x) + L" " + n(y) + L", " + n(x + s) + L" " + n(y) + L", " + n(x + s) + L" " + n(y + s) +
+           L", " + n(x) + L" " + n(y + s) + L", " + n(x) + L" " + n(y) + L"))";
 }
 
 enum RoadColumn { FeatId, Name, Width, Lanes, Opened, Open, Data, Geometry, RoadColumns };
@@ -101,8 +100,7 @@ inline void ModelSchema(vexa::DatabaseDef& def, wchar_t const* srsName = L"LL84"
     def.Initialize(L"Default", tables, 2);
 }
 
-struct Road
-{
+struct Road {
     std::wstring name;
     double width;
     int lanes;

@@ -56,8 +56,7 @@ VexaIConnection* LayerConnection(wchar_t const* provider)
 }
 
 // A registry and modules the test decides on; records what was asked.
-class FakeSource : public ProviderConnector::Source
-{
+class FakeSource : public ProviderConnector::Source {
 public:
     std::vector<std::wstring> registered;
     bool registryThrows = false;
@@ -88,14 +87,19 @@ public:
     std::vector<std::wstring> created;
 };
 
-struct SourceScope
-{
+struct SourceScope {
     explicit SourceScope(ProviderConnector::Source* s) { ProviderConnector::SetSource(s); }
     ~SourceScope() { ProviderConnector::SetSource(nullptr); }
 };
 
-VexaIConnection* NoConnection() { return nullptr; }
-VexaIConnection* SqliteConnection() { return LayerConnection(L"Tesmo.SQLite"); }
+VexaIConnection* NoConnection()
+{
+    return nullptr;
+}
+VexaIConnection* SqliteConnection()
+{
+    return LayerConnection(L"Tesmo.SQLite");
+}
 
 } // namespace
 
@@ -105,8 +109,7 @@ TEST(VexaConnectionString, PerProvider)
     std::wstring const writable = dir.File("w.sdf");
     Touch(writable);
     std::wstring const missing = dir.File("missing.sdf");
-    struct Case
-    {
+    struct Case {
         wchar_t const* provider;
         std::wstring file;
         std::wstring expected;
@@ -129,8 +132,7 @@ TEST(VexaConnectionString, PerProvider)
         std::wstring const readOnly = dir.File("r.sdf");
         Touch(readOnly);
         std::filesystem::permissions(std::filesystem::path(readOnly), std::filesystem::perms::owner_read);
-        EXPECT_EQ(MakeConnectionString(L"Tesmo.SDF", readOnly.c_str()),
-                  L"File=\"" + readOnly + L"\"; ReadOnly=true");
+        EXPECT_EQ(MakeConnectionString(L"Tesmo.SDF", readOnly.c_str()), L"File=\"" + readOnly + L"\"; ReadOnly=true");
     }
 }
 
@@ -179,8 +181,8 @@ TEST(VexaConnect, FailureMessageMasksThePassword)
 {
     DatabaseVexa db;
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(db.Connect(L"File=\"/nonexistent/model.sqlite\";Password=secret", L"Tesmo.SQLite", nullptr,
-                            false, true));
+    EXPECT_FALSE(
+        db.Connect(L"File=\"/nonexistent/model.sqlite\";Password=secret", L"Tesmo.SQLite", nullptr, false, true));
     std::string const err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err.rfind("VEXA connection failure: ", 0), 0u) << err;
     EXPECT_NE(err.find(", ConnStr: "), std::string::npos) << err;
@@ -284,8 +286,8 @@ TEST(VexaProviders, EmptyRegistryWalksTheFallbackTableInOrderUntilOneConnects)
     VexaPtr<VexaIConnection> c(ProviderConnector::CreateProviderConnection(L"Tesmo.S"));
     std::string const err = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(c);
-    EXPECT_EQ(tried, (std::vector<std::string>{"SDFProvider", "SHPProvider", "SQLiteProvider",
-                                               "SQLServerSpatialProvider"}));
+    EXPECT_EQ(tried,
+              (std::vector<std::string>{"SDFProvider", "SHPProvider", "SQLiteProvider", "SQLServerSpatialProvider"}));
     EXPECT_EQ(err, "No VEXA providers found. Missing providers.xml? Will try fallback now.\n"
                    "Failed to load provider: SDFProvider\n"
                    "Failed to find VEXA entry point: SHPProvider\n");
@@ -333,8 +335,7 @@ TEST(VexaProviders, EveryFallbackRowHasItsBuiltInModule)
 
 // A SQLite connection whose n-th command of one type cannot be made (every
 // one from the n-th on with failAll).
-class FailingCommands : public VexaIConnection
-{
+class FailingCommands : public VexaIConnection {
 public:
     FailingCommands(int type, int failAt, bool failAll = false)
         : VexaIConnection(L"Tesmo.SQLite")
@@ -366,13 +367,9 @@ private:
     int m_made = 0;
 };
 
-class FailingSource : public FakeSource
-{
+class FailingSource : public FakeSource {
 public:
-    FailingSource(int type, int failAt, bool failAll = false)
-        : m_type(type)
-        , m_failAt(failAt)
-        , m_failAll(failAll)
+    FailingSource(int type, int failAt, bool failAll = false) : m_type(type), m_failAt(failAt), m_failAll(failAll)
     {
         registered = {L"Tesmo.SQLite"};
     }
@@ -425,8 +422,7 @@ TEST(VexaCounts, CountRetriesWithTheIdColumnThenScansOrGivesMinusOne)
     ModelDir dir;
     std::wstring const file = FilledModel(dir);
     std::wstring const text = MakeConnectionString(L"Tesmo.SQLite", file.c_str());
-    struct Case
-    {
+    struct Case {
         int failAt;
         bool failAll;
         int64_t withoutScan;
@@ -478,18 +474,14 @@ TEST(VexaSchemaMapping, PropertiesOfEveryKindBecomeColumns)
     cls->SetGeometryProperty(g.get());
 
     // Defaults per data type.
-    struct Default
-    {
+    struct Default {
         wchar_t const* name;
         VexaDataType type;
         wchar_t const* text;
     };
-    Default const defaults[] = {{L"B", VexaDataType_Boolean, L"TRUE"},
-                                {L"I", VexaDataType_Int64, L"12abc"},
-                                {L"D", VexaDataType_Double, L"2.5e1"},
-                                {L"T", VexaDataType_String, L"text"},
-                                {L"L", VexaDataType_BLOB, L"00"},
-                                {L"E", VexaDataType_String, L""}};
+    Default const defaults[] = {{L"B", VexaDataType_Boolean, L"TRUE"}, {L"I", VexaDataType_Int64, L"12abc"},
+                                {L"D", VexaDataType_Double, L"2.5e1"}, {L"T", VexaDataType_String, L"text"},
+                                {L"L", VexaDataType_BLOB, L"00"},      {L"E", VexaDataType_String, L""}};
     for (auto const& d : defaults) {
         VexaPtr<VexaDataPropertyDefinition> p(VexaDataPropertyDefinition::Create(d.name, nullptr));
         p->SetDataType(d.type);
@@ -536,7 +528,8 @@ TEST(VexaSchemaMapping, PropertiesOfEveryKindBecomeColumns)
     EXPECT_STREQ(id->GetDescription(), L"42");
     EXPECT_TRUE(id->GetIsAutoGenerated());
     EXPECT_FALSE(id->GetNullable());
-    VexaPtr<VexaGeometricPropertyDefinition> geometry(static_cast<VexaFeatureClass*>(back.get())->GetGeometryProperty());
+    VexaPtr<VexaGeometricPropertyDefinition> geometry(
+        static_cast<VexaFeatureClass*>(back.get())->GetGeometryProperty());
     ASSERT_TRUE(geometry);
     EXPECT_STREQ(geometry->GetSpatialContextAssociation(), L"ctx");
     VexaPtr<VexaPropertyDefinition> flag(backProps->FindItem(L"B"));

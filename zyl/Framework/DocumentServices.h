@@ -35,7 +35,8 @@ class PVFRAMEWORK_EXPORT DocumentServices {
 public:
     // The entry of AppServices that holds T's factory.
     template <class T>
-    struct Factory : AppService<std::shared_ptr<T>(ZylDocument& document)> {};
+    struct Factory : AppService<std::shared_ptr<T>(ZylDocument& document)> {
+    };
 
     // Registers T's factory; the one it replaced.
     template <class T>

@@ -121,9 +121,12 @@ inline constexpr char Color[] = "application/x-color";
 
 // Trace channels of the inter-application link.
 namespace HoplinkTraceChannels {
-inline constexpr const char* Names[] = {"CfxHoplinkInterAppHandler", "CfxHoplinkInterAppHandlerMessages",
-                                        "CfxHoplinkDCC",             "CfxHoplinkVyra",
-                                        "CfxHoplinkKinevo",          "CfxHoplinkTessor"};
+inline constexpr const char* Names[] = {"CfxHoplinkInterAppHandler",
+                                        "CfxHoplinkInterAppHandlerMessages",
+                                        "CfxHoplinkDCC",
+                                        "CfxHoplinkVyra",
+                                        "CfxHoplinkKinevo",
+                                        "CfxHoplinkTessor"};
 } // namespace HoplinkTraceChannels
 
 namespace ExportTexts {

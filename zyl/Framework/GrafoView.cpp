@@ -120,10 +120,10 @@ bool GrafoView::Initialize(const wchar_t* resourcePath, double lodQuality, bool 
         ZYL_LOG_STATEMENT(::zyl::LogLevel::Fatal, L"FATAL",
                           L"Initialization of the OpenGL Graphics System failed: " << A2W_SLOW(e.what()));
         zyl::DialogRunner::Critical(this, QStringLiteral("Initialization of the OpenGL Graphics System failed"),
-                              QStringLiteral("Please try to reinstall or upgrade your Graphics Card Driver or\n"
-                                             "the OpenGL libraries of your system.\n\n"
-                                             "The application will terminate now!"),
-                              QMessageBox::Ok);
+                                    QStringLiteral("Please try to reinstall or upgrade your Graphics Card Driver or\n"
+                                                   "the OpenGL libraries of your system.\n\n"
+                                                   "The application will terminate now!"),
+                                    QMessageBox::Ok);
         UFPWaypoint waypoint(L"PVD.DirectXInitialization");
         waypoint.addState(std::make_shared<UFPState>(L"PVD.DirectXInitialization_State", L"PVD.InitSuccess", false));
         UFPLogger::WaypointReached(waypoint);
@@ -271,8 +271,7 @@ void GrafoView::pauseAnimation()
 int GrafoView::unpauseAnimation()
 {
     int current = s_animationPause.load();
-    while (current > 0 && !s_animationPause.compare_exchange_weak(current, current - 1)) {
-    }
+    while (current > 0 && !s_animationPause.compare_exchange_weak(current, current - 1)) {}
     return current > 0 ? current - 1 : 0;
 }
 
@@ -537,8 +536,8 @@ void GrafoView::mouseReleaseEvent(QMouseEvent* event)
 
 void GrafoView::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!(d->toolbars && d->toolbars->OnMousePosition(event)) && !(d->navora && d->navora->mouseMoveEvent(event))
-        && d->tools)
+    if (!(d->toolbars && d->toolbars->OnMousePosition(event)) && !(d->navora && d->navora->mouseMoveEvent(event)) &&
+        d->tools)
         d->tools->OnMousePosition(event);
     event->accept();
 }
@@ -683,7 +682,8 @@ void GrafoView::resizeEvent(QResizeEvent* event)
     if (d->gc) {
         const qreal ratio = devicePixelRatioF();
         d->gc->Resize(int(width() * ratio), int(height() * ratio));
-        d->resizePending = d->gc->DeviceWidth() != int(width() * ratio) || d->gc->DeviceHeight() != int(height() * ratio);
+        d->resizePending =
+            d->gc->DeviceWidth() != int(width() * ratio) || d->gc->DeviceHeight() != int(height() * ratio);
     }
     if (d->navora)
         d->navora->viewResized(width(), height());

@@ -37,7 +37,9 @@ class ZylNavoraManager;
 // animates (the model's generation raises it while it runs).
 //
 // GUI thread only.
-class PVFRAMEWORK_EXPORT GrafoView : public QWidget, public IView, public IGraphicsContextRenderCallback,
+class PVFRAMEWORK_EXPORT GrafoView : public QWidget,
+                                     public IView,
+                                     public IGraphicsContextRenderCallback,
                                      public I3DEventHandler {
     Q_OBJECT
 public:

@@ -16,7 +16,8 @@ class GrafoView;
 class GrafoViewStoryboardObserver : public Navora::StoryboardObserver {
 public:
     GrafoViewStoryboardObserver(Navora::Storyboard* storyboard, GrafoView* view)
-        : m_storyboard(storyboard), m_view(view)
+        : m_storyboard(storyboard)
+        , m_view(view)
     {
     }
     Navora::Storyboard* storyboard() const { return m_storyboard; }

@@ -169,14 +169,15 @@ void VEXA2Bookmarks::LoadFile(std::vector<Navora::BookmarkInfo>& bookmarks, cons
                                   static_cast<unsigned long long>(row->GeomLen())))
             continue;
         if (geometry.point_count() == 0 || (geometry.geom_type() != tezora::GeometryType_Point &&
-                                             geometry.geom_type() != tezora::GeometryType_MultiPoint))
+                                            geometry.geom_type() != tezora::GeometryType_MultiPoint))
             continue;
 
         Navora::BookmarkInfo bookmark;
         Vec<3, double> position(geometry.x_coord(0), geometry.y_coord(0),
                                 geometry.Is3D() && config.addGeometryZ ? geometry.z_coord(0) : 0.0);
         if (transform && !transform->Transform(position)) {
-            ZYL_LOG_ERROR(L"Camera bookmark of feature " << row->ID() << L" left out: its point cannot be transformed.");
+            ZYL_LOG_ERROR(L"Camera bookmark of feature " << row->ID()
+                                                         << L" left out: its point cannot be transformed.");
             continue;
         }
         bookmark.x = position.x - config.origin[0];
@@ -216,9 +217,11 @@ void VEXA2Bookmarks::LoadFile(std::vector<Navora::BookmarkInfo>& bookmarks, cons
         if (speedOrDuration && Evaluate(*speedOrDuration, row, value)) {
             bookmark.speedOrDuration = Number(value);
             if (convertSpeed)
-                bookmark.speedOrDuration = UnitConverter::UnitToMetersPerSecond(config.speedUnit, bookmark.speedOrDuration);
+                bookmark.speedOrDuration =
+                    UnitConverter::UnitToMetersPerSecond(config.speedUnit, bookmark.speedOrDuration);
         } else {
-            ZYL_LOG_ERROR((config.useDuration ? L"Failed to evaluate path duration" : L"Failed to evaluate path speed"));
+            ZYL_LOG_ERROR(
+                (config.useDuration ? L"Failed to evaluate path duration" : L"Failed to evaluate path speed"));
         }
 
         if (order) {
@@ -248,9 +251,9 @@ void VEXA2Bookmarks::LoadFile(std::vector<Navora::BookmarkInfo>& bookmarks, cons
     bookmarks.insert(bookmarks.end(), read.begin(), read.end());
 }
 
-std::unique_ptr<Navora::Sequence> VEXA2Bookmarks::CreateBookmarkSequence(
-    const std::vector<Navora::BookmarkInfo>& bookmarks, const std::wstring& name,
-    const Navora::CameraParameters& camera)
+std::unique_ptr<Navora::Sequence>
+VEXA2Bookmarks::CreateBookmarkSequence(const std::vector<Navora::BookmarkInfo>& bookmarks, const std::wstring& name,
+                                       const Navora::CameraParameters& camera)
 {
     const size_t n = bookmarks.size();
     if (n < 2)

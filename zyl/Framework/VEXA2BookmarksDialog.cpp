@@ -116,9 +116,8 @@ void VEXA2BookmarksDialog::getResult(VEXA2Bookmarks::Config& config) const
     config.pauseExpression = ui->exprEditPause->currentText().toStdWString();
     config.addGeometryZ = ui->cbAddGeomZ->isChecked();
     config.useDuration = ui->rbSetDuration->isChecked();
-    config.speedOrDurationExpression = (config.useDuration ? ui->exprEditDuration : ui->exprEditSpeed)
-                                           ->currentText()
-                                           .toStdWString();
+    config.speedOrDurationExpression =
+        (config.useDuration ? ui->exprEditDuration : ui->exprEditSpeed)->currentText().toStdWString();
     config.speedUnit = ui->exprEditSpeed->getUnit();
 }
 
@@ -182,7 +181,7 @@ void VEXA2BookmarksDialog::chooseFile()
 {
     const QString filter = FileExtensionRegistry::QtNameFilter(SupportedExtensions(), tr("Supported Geometry Files"));
     const QString path = zyl::DialogRunner::OpenFileName(this, tr("Select Data File"),
-                                                      ZylNavoraManager::GetSequenceStorageFolder(), filter);
+                                                         ZylNavoraManager::GetSequenceStorageFolder(), filter);
     if (path.isEmpty())
         return;
     ui->leFilePath->setText(path);
@@ -225,12 +224,12 @@ bool VEXA2BookmarksDialog::onFileChosen()
         const QString text = QString::fromWCharArray(message ? message : L"");
         e->Release();
         zyl::DialogRunner::Warning(this, tr("Error Reading File"),
-                             tr("Chosen file could not be opened. \nMessage: %1").arg(text));
+                                   tr("Chosen file could not be opened. \nMessage: %1").arg(text));
         return false;
     } catch (const std::exception& e) {
-        zyl::DialogRunner::Warning(this, tr("Error Reading File"),
-                             tr("Chosen file could not be opened. \nMessage: %1")
-                                 .arg(QString::fromStdWString(ExceptionMessage(e))));
+        zyl::DialogRunner::Warning(
+            this, tr("Error Reading File"),
+            tr("Chosen file could not be opened. \nMessage: %1").arg(QString::fromStdWString(ExceptionMessage(e))));
         return false;
     }
     setSettingsEnabled(true);
@@ -312,8 +311,8 @@ bool VEXA2BookmarksDialog::ImportBookmarkFile(QWidget* parent, ZylDocument* docu
     }
     if (bookmarks.empty()) {
         zyl::DialogRunner::Warning(parent, Translated("Error Reading File"),
-                             Translated("Camera Path could not be created. Selected file does not contain Point "
-                                        "geometry."));
+                                   Translated("Camera Path could not be created. Selected file does not contain Point "
+                                              "geometry."));
         return false;
     }
     Navora::CameraParameters camera;
@@ -325,9 +324,10 @@ bool VEXA2BookmarksDialog::ImportBookmarkFile(QWidget* parent, ZylDocument* docu
         VEXA2Bookmarks::CreateBookmarkSequence(bookmarks, File::BaseName(config.fileName), camera);
     // A path needs two key frames; nothing reaches the storyboard without.
     if (!sequence) {
-        zyl::DialogRunner::Warning(parent, Translated("Error Reading File"),
-                             Translated("Camera Path could not be created. Selected file contains a single point; "
-                                        "a camera path needs at least two."));
+        zyl::DialogRunner::Warning(
+            parent, Translated("Error Reading File"),
+            Translated("Camera Path could not be created. Selected file contains a single point; "
+                       "a camera path needs at least two."));
         return false;
     }
     storyboard.AddSequence(sequence.release());
@@ -352,22 +352,21 @@ void VEXA2BookmarksDialog::ImportFromStoryboard(GrafoView* view)
         return;
     const FileExtensionRegistry::FileExts bookmarks = SupportedExtensions();
     const FileExtensionRegistry::FileExts all = bookmarks | FileExtensionRegistry::Xml;
-    const QString filter = QStringList{FileExtensionRegistry::QtNameFilter(all, GrafoView::tr("All supported files")),
-                                       FileExtensionRegistry::QtNameFilter(
-                                           FileExtensionRegistry::FileExts(FileExtensionRegistry::Xml),
-                                           GrafoView::tr("Sequence files")),
-                                       FileExtensionRegistry::QtNameFilter(bookmarks,
-                                                                           GrafoView::tr("Supported geometry files"))}
-                               .join(QStringLiteral(";;"));
+    const QString filter =
+        QStringList{FileExtensionRegistry::QtNameFilter(all, GrafoView::tr("All supported files")),
+                    FileExtensionRegistry::QtNameFilter(FileExtensionRegistry::FileExts(FileExtensionRegistry::Xml),
+                                                        GrafoView::tr("Sequence files")),
+                    FileExtensionRegistry::QtNameFilter(bookmarks, GrafoView::tr("Supported geometry files"))}
+            .join(QStringLiteral(";;"));
     const QString file = zyl::DialogRunner::OpenFileName(view, GrafoView::tr("Select File"),
-                                                      ZylNavoraManager::GetSequenceStorageFolder(), filter);
+                                                         ZylNavoraManager::GetSequenceStorageFolder(), filter);
     if (file.isEmpty())
         return;
     ZylNavoraManager::SetSequenceStorageFolder(QFileInfo(file).absolutePath());
     if (QFileInfo(file).suffix() == QLatin1String("xml")) {
         if (!navora->readReelcastState(file, false))
             zyl::DialogRunner::Warning(view, GrafoView::tr("Error Reading File"),
-                                 GrafoView::tr("Chosen file is not a valid sequence file."));
+                                       GrafoView::tr("Chosen file is not a valid sequence file."));
         return;
     }
     ImportBookmarkShapefile(view, document, file);

@@ -39,8 +39,8 @@ class ZylDocument;
 class PVFRAMEWORK_EXPORT VEXA2BookmarksDialog : public QDialog {
     Q_OBJECT
 public:
-    VEXA2BookmarksDialog(std::vector<Navora::BookmarkInfo>& bookmarks, ZylDocument* document,
-                         QWidget* parent = nullptr, const QString& path = QString());
+    VEXA2BookmarksDialog(std::vector<Navora::BookmarkInfo>& bookmarks, ZylDocument* document, QWidget* parent = nullptr,
+                         const QString& path = QString());
     ~VEXA2BookmarksDialog() override;
 
     // The file types the import reads: ".db", ".sdf", ".sqlite", ".shp".

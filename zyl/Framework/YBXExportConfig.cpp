@@ -11,8 +11,10 @@ constexpr double Inf = std::numeric_limits<double>::infinity();
 } // namespace
 
 YBXExportConfig::YBXExportConfig()
-    : offset(0.0, 0.0, 0.0), extent(Vec<2, double>(Inf, Inf), Vec<2, double>(-Inf, -Inf)), singleFile(true),
-      excludeMaterials(false)
+    : offset(0.0, 0.0, 0.0)
+    , extent(Vec<2, double>(Inf, Inf), Vec<2, double>(-Inf, -Inf))
+    , singleFile(true)
+    , excludeMaterials(false)
 {
 }
 

@@ -64,8 +64,8 @@ class ZylView;
 // any thread. ExecuteCommand called off the GUI thread logs a warning and
 // runs the command on the calling thread all the same.
 class PVFRAMEWORK_EXPORT ZylApplication : public QApplication,
-                                         public ICommandActionTarget,
-                                         public api::CoreApplication {
+                                          public ICommandActionTarget,
+                                          public api::CoreApplication {
     Q_OBJECT
     Q_PROPERTY(QString name READ GetName)
     Q_PROPERTY(QString version READ GetVersion)
@@ -204,8 +204,7 @@ public:
     int IndexOfDocument(const QString& cityName) const;
     // A new model (or the model file opened) as a document with a first
     // view; none on failure (the debug reason printed, the document gone).
-    ZylDocument* NewDocument(const api::NewCityModelConfig& config, const QString& dataURI,
-                             const QString& credentials);
+    ZylDocument* NewDocument(const api::NewCityModelConfig& config, const QString& dataURI, const QString& credentials);
     // Opening the file of an open document brings that document's view to
     // the front and returns it.
     ZylDocument* OpenDocument(const QString& cityURI, const QString& credentials);

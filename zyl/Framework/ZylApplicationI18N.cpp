@@ -65,7 +65,7 @@ void ZylApplication::InitI18N(const QString& localeText)
     const QFileInfoList files = folder.entryInfoList({QStringLiteral("*.qm")}, QDir::Files);
     if (files.isEmpty())
         ZYL_LOG_WARN(L"No translation files (.qm) found in the locale dir '" << folder.absolutePath().toStdWString()
-                                                                           << L"'");
+                                                                             << L"'");
     for (const QFileInfo& file : files) {
         auto* translator = new QTranslator(this);
         if (translator->load(file.absoluteFilePath())) {

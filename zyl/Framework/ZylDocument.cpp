@@ -103,10 +103,7 @@ QColor ZylDocument::DefaultHighlightingColor(int type)
     return type >= 0 && type < 6 ? colors[type] : QColor();
 }
 
-ZylDocument::ZylDocument()
-    : QObject(nullptr)
-    , ICommandActionTarget()
-    , m_services(*this)
+ZylDocument::ZylDocument() : QObject(nullptr), ICommandActionTarget(), m_services(*this)
 {
     m_commandManager = CommandManager::Factory();
     for (int type = 0; type < 6; ++type)
@@ -211,14 +208,15 @@ bool ZylDocument::CanOpen(const QString& cityURI)
     }
     const QFileInfo file(path);
     if (!file.exists() || !file.isReadable()) {
-        criticalMessage(title, tr("Model file %1 must exist and allow both read and write access.")
-                                   .arg(path, 0, QLatin1Char(' ')));
+        criticalMessage(
+            title, tr("Model file %1 must exist and allow both read and write access.").arg(path, 0, QLatin1Char(' ')));
         return false;
     }
     const QString resources = CityDirectory(file.absolutePath()).resourceFolder(file.completeBaseName());
     if (!QFileInfo(resources).isDir() || !QFileInfo(resources).isReadable()) {
-        criticalMessage(title, tr("Model files directory %1 must allow both read and write access.")
-                                   .arg(resources, 0, QLatin1Char(' ')));
+        criticalMessage(
+            title,
+            tr("Model files directory %1 must allow both read and write access.").arg(resources, 0, QLatin1Char(' ')));
         return false;
     }
     return true;
@@ -289,12 +287,11 @@ bool ZylDocument::AllowClose()
     if (!IsModified())
         return true;
     ZylApplication* app = ZylApplication::Instance();
-    const int answer =
-        app ? app->AskUser(QMessageBox::Warning, tr("Close Document"),
-                           tr("'%1' has been modified.\nClose the document and lose your changes?")
-                               .arg(Name(), 0, QLatin1Char(' ')),
-                           QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel)
-            : QMessageBox::Cancel;
+    const int answer = app ? app->AskUser(QMessageBox::Warning, tr("Close Document"),
+                                          tr("'%1' has been modified.\nClose the document and lose your changes?")
+                                              .arg(Name(), 0, QLatin1Char(' ')),
+                                          QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel)
+                           : QMessageBox::Cancel;
     return answer != QMessageBox::Cancel;
 }
 
@@ -551,11 +548,10 @@ void ZylDocument::SetHighlightingColor(const QColor& color, HighlightingColorTyp
 bool ZylDocument::DeleteSelection()
 {
     ZylApplication* app = ZylApplication::Instance();
-    const int answer =
-        app ? app->AskUser(QMessageBox::Question, tr("Delete Selected Features"),
-                           tr("Do you want to delete all currently selected features?"),
-                           QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
-            : QMessageBox::Yes;
+    const int answer = app ? app->AskUser(QMessageBox::Question, tr("Delete Selected Features"),
+                                          tr("Do you want to delete all currently selected features?"),
+                                          QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+                           : QMessageBox::Yes;
     if (answer != QMessageBox::Yes)
         return false;
     if (!m_selectionSet || !m_city)

@@ -171,8 +171,8 @@ void ZylDocument::ExportToYBX(const YBXExportConfig& constConfig, const QString&
                 continue;
             bool holdsFeature = false;
             for (const QString& name : classNames.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-                vexa::Table* table = connection ? (*static_cast<vexa::Database*>(connection))[name.toStdWString().c_str()]
-                                                : nullptr;
+                vexa::Table* table =
+                    connection ? (*static_cast<vexa::Database*>(connection))[name.toStdWString().c_str()] : nullptr;
                 if (table && !table->IsEmpty(nullptr)) {
                     holdsFeature = true;
                     break;
@@ -185,8 +185,8 @@ void ZylDocument::ExportToYBX(const YBXExportConfig& constConfig, const QString&
     }
     if (layerIds.empty()) {
         zyl::DialogRunner::Warning(mainWindow, tr("Export to Ybx"),
-                             tr("The selected extent is empty.<br>Nothing will be exported."), QMessageBox::Ok,
-                             QMessageBox::NoButton);
+                                   tr("The selected extent is empty.<br>Nothing will be exported."), QMessageBox::Ok,
+                                   QMessageBox::NoButton);
         return;
     }
     // 3. An entry of the same name stays as it was.
@@ -215,8 +215,8 @@ void ZylDocument::ExportToYBX(const YBXExportConfig& constConfig, const QString&
         QString name = QString::fromStdWString(target.first);
         if (name.isEmpty()) {
             const QString folder = send ? PeerExportFolder() : QString();
-            name = QString::fromStdWString(File::TempFileName(
-                folder.isEmpty() ? nullptr : folder.toStdWString().c_str(), L"PV_", L"ybx"));
+            name = QString::fromStdWString(
+                File::TempFileName(folder.isEmpty() ? nullptr : folder.toStdWString().c_str(), L"PV_", L"ybx"));
         }
         std::unique_ptr<Progress> child;
         if (count == 1) {
@@ -232,12 +232,12 @@ void ZylDocument::ExportToYBX(const YBXExportConfig& constConfig, const QString&
         const bool materials = !config.excludeMaterials;
         const std::wstring path = name.toStdWString();
         Progress* parentReport = child ? child.get() : &main;
-        QFuture<bool> future = QtConcurrent::run([model, ids, extent, targetSystem, offset, materials, path,
-                                                  parentReport] {
-            Progress::ThreadContext context(*parentReport);
-            FeedFromContainer<uint64_t, std::vector<uint64_t>> feed(ids);
-            return model->exportModel(path.c_str(), feed, extent, targetSystem, offset, materials);
-        });
+        QFuture<bool> future =
+            QtConcurrent::run([model, ids, extent, targetSystem, offset, materials, path, parentReport] {
+                Progress::ThreadContext context(*parentReport);
+                FeedFromContainer<uint64_t, std::vector<uint64_t>> feed(ids);
+                return model->exportModel(path.c_str(), feed, extent, targetSystem, offset, materials);
+            });
         const bool written = Async::WatchFuture(future, Async::AllEvents);
         if (child) {
             if (child->isInterrupted())

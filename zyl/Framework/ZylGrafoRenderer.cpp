@@ -50,7 +50,9 @@ Navora::Vector3 Normalised(const Navora::Vector3& v)
 } // namespace
 
 ZylGrafoRenderer::ZylGrafoRenderer(ZylNavoraManager* manager, GrafoView* view, Grafo::Devices::AVirtualDevice* device)
-    : Navora::QtGrafoRenderer(device), m_manager(manager), m_view(view)
+    : Navora::QtGrafoRenderer(device)
+    , m_manager(manager)
+    , m_view(view)
 {
 }
 
@@ -62,7 +64,7 @@ bool ZylGrafoRenderer::Create()
         return false;
     m_resources = std::make_unique<ZylResources>();
     if (!GetDevice())
-        return true;  // nothing to draw with: the widgets stay invisible
+        return true; // nothing to draw with: the widgets stay invisible
     return Navora::QtGrafoRenderer::Create();
 }
 
@@ -121,7 +123,7 @@ void ZylGrafoRenderer::setCameraParameters(Grafo::Devices::IRenderCamera* camera
 }
 
 std::shared_ptr<IImage> ZylGrafoRenderer::sceneThumbnailImage(const Navora::CameraParameters* parameters, int width,
-                                                               int height)
+                                                              int height)
 {
     GrafoGraphicsContext* gc = m_view ? m_view->GetGC() : nullptr;
     if (!gc || !gc->Device() || !parameters || width < 1 || height < 1)
@@ -148,7 +150,8 @@ Grafo::Devices::TextureInstance* ZylGrafoRenderer::createSceneThumbnail(const Na
     GrafoGraphicsContext* gc = m_view ? m_view->GetGC() : nullptr;
     if (!image || !gc || !gc->Device())
         return nullptr;
-    Grafo::Objects::AutoPtr<Grafo::Devices::ASimpleTexture> raster = GrafoImageUtil::GetGrafoTexture(image, *gc->Device());
+    Grafo::Objects::AutoPtr<Grafo::Devices::ASimpleTexture> raster =
+        GrafoImageUtil::GetGrafoTexture(image, *gc->Device());
     if (!raster)
         return nullptr;
     auto* texture = new Grafo::Devices::TextureInstance(raster.get());

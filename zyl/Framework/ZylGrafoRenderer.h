@@ -35,11 +35,12 @@ public:
     bool Create() override;
     bool Destroy() override;
     std::wstring LoadStringResource(int id) override;
-    Navora::DynamicIcon2D* CreateSceneScreenshot(int width, int height, const Navora::CameraParameters& camera) override;
+    Navora::DynamicIcon2D* CreateSceneScreenshot(int width, int height,
+                                                 const Navora::CameraParameters& camera) override;
     bool QueryRaySceneIntersection(const Navora::Vector3& origin, const Navora::Vector3& direction,
                                    Navora::Vector3& hit) override;
-    bool QueryMouseRaySceneIntersection(int x, int y, const Navora::Vector3& origin,
-                                        const Navora::Vector3& direction, Navora::Vector3& hit) override;
+    bool QueryMouseRaySceneIntersection(int x, int y, const Navora::Vector3& origin, const Navora::Vector3& direction,
+                                        Navora::Vector3& hit) override;
     bool BeginMouseoverComponent(bool highlight) override;
     bool GetMouseoverComponent(Navora::Vector2 position, Navora::Vector3& point, Navora::Vector3& towardEye) override;
     bool EndMouseoverComponent() override;

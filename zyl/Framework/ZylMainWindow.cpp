@@ -36,8 +36,7 @@
 
 namespace zyl {
 
-ZylMainWindow::ZylMainWindow()
-    : QMainWindow(nullptr)
+ZylMainWindow::ZylMainWindow() : QMainWindow(nullptr)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     if (ZylApplication* app = ZylApplication::Instance()) {
@@ -416,7 +415,8 @@ void ZylMainWindow::OnModelessProgressUpdate()
     for (int attempt = 1; attempt <= 4 && !locked; ++attempt) {
         locked = Progress::LockProgressInfo();
         if (!locked)
-            ZYL_LOG_WARN(L"OnModelessProgressUpdate : Attempt #" + std::to_wstring(attempt) + L" to lock progress info");
+            ZYL_LOG_WARN(L"OnModelessProgressUpdate : Attempt #" + std::to_wstring(attempt) +
+                         L" to lock progress info");
     }
     bool hasProgress = false;
     bool running = false;

@@ -196,9 +196,9 @@ void ZylView::ZoomToExtent(const BBox<3, float>& box)
     const Vec<3, float> centre = (box.min + box.max) * 0.5f;
     Vec<3, float> ground;
     float groundHeight = -std::numeric_limits<float>::infinity();
-    if (gc->RayIntersectBVH(ground, Ray<3, float>(Vec<3, float>(centre.x, centre.y, centre.z + 10000.0f),
-                                                  Vec<3, float>(0, 0, -1)),
-                            nullptr))
+    if (gc->RayIntersectBVH(
+            ground, Ray<3, float>(Vec<3, float>(centre.x, centre.y, centre.z + 10000.0f), Vec<3, float>(0, 0, -1)),
+            nullptr))
         groundHeight = ground.z;
     else
         ZYL_LOG_DEBUG(L"RayIntersectBVH failed while fitting view for selection");
@@ -271,8 +271,8 @@ BBox<3, double> ZylView::SelectionDatabaseExtent(api::SelectionSet& selection, c
                     objects.emplace_back(classID, row->ID());
             }
             if (table.Failed())
-                ZYL_LOG_WARN(L"Reading the selected features of class " << classID
-                                                                         << L" failed: " << table.LastError());
+                ZYL_LOG_WARN(L"Reading the selected features of class " << classID << L" failed: "
+                                                                        << table.LastError());
         }
     } catch (const std::exception& e) {
         ZYL_LOG_ERROR(L"Framing the selection failed: " << ExceptionMessage(e));
@@ -371,9 +371,7 @@ void ZylView::LoadSky()
     }
     QString path;
     switch (ResolveSkyTexture(city.GetSkyTex(), city.SkyDirPathDefault(), city.GetSkiesDataFolder(), path)) {
-    case SkyReference::Resolved:
-        gc->ChangeSkyType(SkyType(int(type)), path.toStdWString());
-        return;
+    case SkyReference::Resolved: gc->ChangeSkyType(SkyType(int(type)), path.toStdWString()); return;
     case SkyReference::Missing:
         ZYL_LOG_WARN(L"Texture file for sky doesn't exist. The sky will be removed");
         city.SetSkyTex(QString(""));
@@ -381,7 +379,8 @@ void ZylView::LoadSky()
         gc->ChangeSkyType(SkyType::None, std::wstring());
         return;
     case SkyReference::Refused:
-        ZYL_LOG_WARN(L"The sky texture reference leaves its folder and is not used: " << city.GetSkyTex().toStdWString());
+        ZYL_LOG_WARN(L"The sky texture reference leaves its folder and is not used: "
+                     << city.GetSkyTex().toStdWString());
         gc->ChangeSkyType(SkyType::None, std::wstring());
         return;
     case SkyReference::NoFolder:
@@ -654,8 +653,7 @@ void ZylView::LoadDocument()
     CityGenerator::SetGeneratorLOD(TileSetInfo::GeneratorLOD(GeneratorLodSetting()));
     if (!CityGenerator::RegisterTileCache(m_generation))
         ZYL_LOG_WARN(L"The tile sets of the model could not be loaded: " << city->GetCityUri().toStdWString());
-    connect(city.get(), &ModelCity::CityGenerateStarted, this, &ZylView::onCityGenerateStarted,
-            Qt::UniqueConnection);
+    connect(city.get(), &ModelCity::CityGenerateStarted, this, &ZylView::onCityGenerateStarted, Qt::UniqueConnection);
     LoadSky();
     ResetViewPoint();
 }

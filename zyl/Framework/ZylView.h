@@ -100,8 +100,8 @@ public:
     // (radians); the target is the box centre, never below groundHeight
     // (-infinity: no ground found). False for an invalid box or a view
     // point without a direction.
-    static bool ExtentDisplacement(const ViewPoint<float>& viewPoint, float fovX, float fovY,
-                                   const BBox<3, float>& box, float groundHeight, float displacement[3]);
+    static bool ExtentDisplacement(const ViewPoint<float>& viewPoint, float fovX, float fovY, const BBox<3, float>& box,
+                                   float groundHeight, float displacement[3]);
     // Frames the features selected in the document (ZoomToExtent of their
     // box): their footprints from the model database, raised by their
     // heights, and the drawn shapes of the first MaxDrawnObjects of them.

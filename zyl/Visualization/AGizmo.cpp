@@ -12,8 +12,7 @@ namespace GO = Grafo::Objects;
 // must compute its box again.
 constexpr unsigned BoxValidFlag = 0x100;
 
-AGizmo::AGizmo(GrafoGraphicsContext* context, const Vec<3, float>& position)
-    : m_context(context), m_position(position)
+AGizmo::AGizmo(GrafoGraphicsContext* context, const Vec<3, float>& position) : m_context(context), m_position(position)
 {
 }
 

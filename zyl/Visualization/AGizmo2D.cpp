@@ -28,7 +28,10 @@ AGizmo2D::~AGizmo2D()
         GC()->RemoveGizmo(this);
 }
 
-GG::ARenderNode* AGizmo2D::GetRenderNode() { return m_node.get(); }
+GG::ARenderNode* AGizmo2D::GetRenderNode()
+{
+    return m_node.get();
+}
 
 void AGizmo2D::Show()
 {

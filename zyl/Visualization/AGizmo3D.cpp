@@ -10,7 +10,8 @@ namespace zyl {
 namespace GG = Grafo::Graphics;
 
 AGizmo3D::AGizmo3D(GrafoGraphicsContext* context, const Vec<3, float>& position, bool registerSelection)
-    : AGizmo(context, position), m_node(new GG::GroupNode(new GG::ARenderList))
+    : AGizmo(context, position)
+    , m_node(new GG::GroupNode(new GG::ARenderList))
 {
     if (registerSelection && context)
         m_selectionID = context->RegisterGizmo(m_node.get());
@@ -25,7 +26,10 @@ AGizmo3D::~AGizmo3D()
         GC()->UnregisterGizmo(m_node.get());
 }
 
-GG::ARenderNode* AGizmo3D::GetRenderNode() { return m_node.get(); }
+GG::ARenderNode* AGizmo3D::GetRenderNode()
+{
+    return m_node.get();
+}
 
 void AGizmo3D::Show()
 {

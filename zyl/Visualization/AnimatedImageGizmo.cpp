@@ -50,7 +50,10 @@ AnimatedImageGizmo::~AnimatedImageGizmo()
         GC()->RemoveGizmo(static_cast<AGizmo2D*>(this));
 }
 
-GG::ARenderNode* AnimatedImageGizmo::GetRenderNode() { return m_node.get(); }
+GG::ARenderNode* AnimatedImageGizmo::GetRenderNode()
+{
+    return m_node.get();
+}
 
 void AnimatedImageGizmo::setAnimateDelay(float seconds)
 {
@@ -65,7 +68,10 @@ float AnimatedImageGizmo::frameOpacity(int frame) const
     return m_effects[size_t(frame)]->Opacity();
 }
 
-bool AnimatedImageGizmo::HitTest(float x, float y) { return IsMouseOver(x, y); }
+bool AnimatedImageGizmo::HitTest(float x, float y)
+{
+    return IsMouseOver(x, y);
+}
 
 bool AnimatedImageGizmo::IsMouseOver(float x, float y)
 {

@@ -18,14 +18,10 @@ struct AxisLook {
 AxisLook LookOf(AxisGizmo::AxisType type)
 {
     switch (type) {
-    case AxisGizmo::AxisX:
-        return {Vec<3, float>(1, 0, 0), Vec<4, float>(1.f, 0.25f, 0.f, 1.f)};
-    case AxisGizmo::AxisY:
-        return {Vec<3, float>(0, 1, 0), Vec<4, float>(0.f, 1.f, 0.f, 1.f)};
-    case AxisGizmo::AxisZ:
-        return {Vec<3, float>(0, 0, 1), Vec<4, float>(0.f, 0.f, 1.f, 1.f)};
-    case AxisGizmo::AxisCustom:
-        return {Vec<3, float>(1, 1, 1), Vec<4, float>(0.6f, 0.6f, 0.6f, 1.f)};
+    case AxisGizmo::AxisX: return {Vec<3, float>(1, 0, 0), Vec<4, float>(1.f, 0.25f, 0.f, 1.f)};
+    case AxisGizmo::AxisY: return {Vec<3, float>(0, 1, 0), Vec<4, float>(0.f, 1.f, 0.f, 1.f)};
+    case AxisGizmo::AxisZ: return {Vec<3, float>(0, 0, 1), Vec<4, float>(0.f, 0.f, 1.f, 1.f)};
+    case AxisGizmo::AxisCustom: return {Vec<3, float>(1, 1, 1), Vec<4, float>(0.6f, 0.6f, 0.6f, 1.f)};
     }
     return {Vec<3, float>(0, 0, 0), Vec<4, float>(0, 0, 0, 0)};
 }
@@ -34,7 +30,8 @@ AxisLook LookOf(AxisGizmo::AxisType type)
 
 AxisGizmo::AxisGizmo(GrafoGraphicsContext* context, AxisType type, const Vec<3, float>& position,
                      const Vec<3, float>& origin)
-    : AGizmo3D(context, position, true), m_type(type)
+    : AGizmo3D(context, position, true)
+    , m_type(type)
 {
     const AxisLook look = LookOf(type);
     m_direction = look.direction;
@@ -42,8 +39,8 @@ AxisGizmo::AxisGizmo(GrafoGraphicsContext* context, AxisType type, const Vec<3, 
     if (context && context->Device()) {
         const Vec<3, float> shaftEnd = origin + ShaftLength * m_direction;
         const Vec<3, float> tip = origin + (ShaftLength + ArrowheadLength) * m_direction;
-        m_shaft = GrafoGeometry::CreateCylinderNode(*context->Device(), origin, shaftEnd, ShaftRadius, m_colour,
-                                                    RingCount);
+        m_shaft =
+            GrafoGeometry::CreateCylinderNode(*context->Device(), origin, shaftEnd, ShaftRadius, m_colour, RingCount);
         m_arrowhead = GrafoGeometry::CreateConeNode(context, shaftEnd, tip, ArrowheadRadius, m_colour, RingCount);
         GetGroupNode()->AddChild(m_shaft.get());
         GetGroupNode()->AddChild(m_arrowhead.get());
@@ -53,7 +50,10 @@ AxisGizmo::AxisGizmo(GrafoGraphicsContext* context, AxisType type, const Vec<3, 
 
 AxisGizmo::~AxisGizmo() = default;
 
-Vec<3, float> AxisGizmo::handlePosition() const { return Position() + m_direction; }
+Vec<3, float> AxisGizmo::handlePosition() const
+{
+    return Position() + m_direction;
+}
 
 void AxisGizmo::setAxisDirection(const Vec<3, float>& direction)
 {

@@ -25,8 +25,7 @@ public:
 
     // The arrow's shaft starts at origin (gizmo coordinates). A type other
     // than the four gives direction (0, 0, 0) and colour (0, 0, 0, 0).
-    AxisGizmo(GrafoGraphicsContext* context, AxisType type, const Vec<3, float>& position,
-              const Vec<3, float>& origin);
+    AxisGizmo(GrafoGraphicsContext* context, AxisType type, const Vec<3, float>& position, const Vec<3, float>& origin);
     // Lets go of the nodes; the base hides and unregisters the gizmo.
     ~AxisGizmo() override;
 

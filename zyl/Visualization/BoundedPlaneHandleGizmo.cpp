@@ -17,8 +17,8 @@ BoundedPlaneHandleGizmo::BoundedPlaneHandleGizmo(GrafoGraphicsContext* context, 
         // The flat shapes ignore the alpha of their colour.
         const Vec<4, float> grey(0.6f, 0.6f, 0.6f, 0.5f), white(1.f, 1.f, 1.f, 0.5f);
         const float far = OutlineDistance;
-        m_plane = GrafoGeometry::CreateBoundedPlaneNode(device, q, Vec<3, float>(Edge, 0, 0),
-                                                        Vec<3, float>(0, Edge, 0), grey);
+        m_plane = GrafoGeometry::CreateBoundedPlaneNode(device, q, Vec<3, float>(Edge, 0, 0), Vec<3, float>(0, Edge, 0),
+                                                        grey);
         m_outline1 = GrafoGeometry::CreateLineNode(device, Vec<3, float>(q.x, q.y + far, q.z),
                                                    Vec<3, float>(q.x + far, q.y + far, q.z), white);
         m_outline2 = GrafoGeometry::CreateLineNode(device, Vec<3, float>(q.x + far, q.y, q.z),

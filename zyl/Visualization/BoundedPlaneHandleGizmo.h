@@ -17,8 +17,7 @@ public:
     static constexpr float Edge = 1.5f;
     static constexpr float OutlineDistance = Edge + 0.05f;
 
-    BoundedPlaneHandleGizmo(GrafoGraphicsContext* context, const Vec<3, float>& position,
-                            const Vec<3, float>& corner);
+    BoundedPlaneHandleGizmo(GrafoGraphicsContext* context, const Vec<3, float>& position, const Vec<3, float>& corner);
     ~BoundedPlaneHandleGizmo() override;
 
     // True for this handle's identity: all three nodes built, the gizmo

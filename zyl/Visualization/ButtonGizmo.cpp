@@ -25,7 +25,10 @@ ZYLSolidEffectInstance* SolidInstance(GG::GeometryNode* quad)
     return quad ? dynamic_cast<ZYLSolidEffectInstance*>(quad->EffectInst()) : nullptr;
 }
 
-float OpacityOf(const ZYLSolidEffectInstance* effect) { return effect ? effect->Opacity() : 0.f; }
+float OpacityOf(const ZYLSolidEffectInstance* effect)
+{
+    return effect ? effect->Opacity() : 0.f;
+}
 
 void SetOpacity(ZYLSolidEffectInstance* effect, float opacity)
 {
@@ -42,7 +45,9 @@ bool Inside(const BBox<2, float>& region, float x, float y)
 
 ButtonGizmo::ButtonGizmo(GrafoGraphicsContext* context, float width, float height, const IImagePtr& image, bool plain,
                          float minOpacity)
-    : CanvasGizmo(nullptr, context), m_minOpacity(minOpacity), m_plain(plain)
+    : CanvasGizmo(nullptr, context)
+    , m_minOpacity(minOpacity)
+    , m_plain(plain)
 {
     if (image)
         InitGraphics(image, int(width), int(height), false);
@@ -86,9 +91,18 @@ void ButtonGizmo::SetOpacities(float normal, float hover, float active)
     SetOpacity(m_activeEffect, active);
 }
 
-float ButtonGizmo::NormalOpacity() const { return OpacityOf(m_normalEffect); }
-float ButtonGizmo::HoverOpacity() const { return OpacityOf(m_hoverEffect); }
-float ButtonGizmo::ActiveOpacity() const { return OpacityOf(m_activeEffect); }
+float ButtonGizmo::NormalOpacity() const
+{
+    return OpacityOf(m_normalEffect);
+}
+float ButtonGizmo::HoverOpacity() const
+{
+    return OpacityOf(m_hoverEffect);
+}
+float ButtonGizmo::ActiveOpacity() const
+{
+    return OpacityOf(m_activeEffect);
+}
 
 bool ButtonGizmo::Update(float mouseX, float mouseY, double time)
 {

@@ -21,7 +21,10 @@ constexpr float PopupGap = 8.f;
 
 ButtonGroupGizmo::ButtonGroupGizmo(CanvasGizmo* parent, GrafoGraphicsContext* context, float x, float y,
                                    bool horizontal, bool draggable, int defaultIndex)
-    : CanvasGizmo(parent, context), m_horizontal(horizontal), m_draggable(draggable), m_defaultIndex(defaultIndex)
+    : CanvasGizmo(parent, context)
+    , m_horizontal(horizontal)
+    , m_draggable(draggable)
+    , m_defaultIndex(defaultIndex)
 {
     AGizmo2D::SetPosition(x, y);
 }
@@ -66,7 +69,10 @@ ButtonGizmo* ButtonGroupGizmo::Button(int index) const
     return m_buttons[size_t(index)];
 }
 
-ButtonGizmo* ButtonGroupGizmo::ActiveButton() const { return m_activeIndex == -1 ? nullptr : Button(m_activeIndex); }
+ButtonGizmo* ButtonGroupGizmo::ActiveButton() const
+{
+    return m_activeIndex == -1 ? nullptr : Button(m_activeIndex);
+}
 
 void ButtonGroupGizmo::DeactivateAll()
 {

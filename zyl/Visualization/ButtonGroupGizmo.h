@@ -85,11 +85,11 @@ private:
     // Closes the shown flyout through its flyout button.
     void CloseShownFlyout();
 
-    std::vector<ButtonGizmo*> m_buttons;   // owned
+    std::vector<ButtonGizmo*> m_buttons; // owned
     ButtonGizmo* m_pressed = nullptr;
-    ButtonGroupGizmo* m_flyout = nullptr;  // owned by its flyout button
-    CanvasGizmo* m_tooltip = nullptr;      // owned by its button
-    ButtonGizmo* m_background = nullptr;   // owned
+    ButtonGroupGizmo* m_flyout = nullptr; // owned by its flyout button
+    CanvasGizmo* m_tooltip = nullptr;     // owned by its button
+    ButtonGizmo* m_background = nullptr;  // owned
     int m_activeIndex = -1;
     float m_width = 0.f;
     float m_height = 0.f;

@@ -63,11 +63,20 @@ GG::ARenderList* ListOf(GG::GroupNode* group)
 
 CanvasGizmo::CanvasGizmo(CanvasGizmo* parent, GrafoGraphicsContext* context) : AGizmo2D(context), m_parent(parent) {}
 
-bool CanvasGizmo::OnMouseButtonDoubleClick(const MouseEvent& event) { return event.button == 1 && IsMouseOver(event); }
+bool CanvasGizmo::OnMouseButtonDoubleClick(const MouseEvent& event)
+{
+    return event.button == 1 && IsMouseOver(event);
+}
 
-void CanvasGizmo::AddChildNode(GG::ARenderNode* node) { GetGroupNode()->AddChild(node); }
+void CanvasGizmo::AddChildNode(GG::ARenderNode* node)
+{
+    GetGroupNode()->AddChild(node);
+}
 
-void CanvasGizmo::RemoveChildNode(GG::ARenderNode* node) { GetGroupNode()->RemoveChild(node); }
+void CanvasGizmo::RemoveChildNode(GG::ARenderNode* node)
+{
+    GetGroupNode()->RemoveChild(node);
+}
 
 void CanvasGizmo::InsertChildNodeAtFront(GG::ARenderNode* node)
 {

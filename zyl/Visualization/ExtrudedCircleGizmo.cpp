@@ -20,13 +20,17 @@ float Distance(const Vec<2, float>& a, const Vec<2, float>& b)
 } // namespace
 
 ExtrudedCircleGizmo::ExtrudedCircleGizmo(GrafoGraphicsContext* context, double base, double top)
-    : ExtrudedPolygonGizmo(context, base, top), m_centre(Unset, Unset)
+    : ExtrudedPolygonGizmo(context, base, top)
+    , m_centre(Unset, Unset)
 {
 }
 
-ExtrudedCircleGizmo::ExtrudedCircleGizmo(GrafoGraphicsContext* context, double base, double top,
-                                         const Point& centre, float radius)
-    : ExtrudedPolygonGizmo(context, base, top), m_defined(2), m_radius(radius), m_centre(centre)
+ExtrudedCircleGizmo::ExtrudedCircleGizmo(GrafoGraphicsContext* context, double base, double top, const Point& centre,
+                                         float radius)
+    : ExtrudedPolygonGizmo(context, base, top)
+    , m_defined(2)
+    , m_radius(radius)
+    , m_centre(centre)
 {
     UpdateCircle();
 }

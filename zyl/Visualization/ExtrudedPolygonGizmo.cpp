@@ -61,7 +61,9 @@ AutoPtr<GG::GeometryNode> SolidNode(GD::AVirtualDevice& device, GD::SimpleMesh* 
 } // namespace
 
 ExtrudedPolygonGizmo::ExtrudedPolygonGizmo(GrafoGraphicsContext* context, double base, double top)
-    : AGizmo3D(context, Vec<3, float>(0, 0, 0), false), m_base(base), m_top(top)
+    : AGizmo3D(context, Vec<3, float>(0, 0, 0), false)
+    , m_base(base)
+    , m_top(top)
 {
     OnGeomChanged();
 }
@@ -99,7 +101,10 @@ void ExtrudedPolygonGizmo::UpdateControlPoint(size_t index, const Point& p)
     RebuildNode();
 }
 
-size_t ExtrudedPolygonGizmo::ControlPointCount() const { return m_points.size(); }
+size_t ExtrudedPolygonGizmo::ControlPointCount() const
+{
+    return m_points.size();
+}
 
 void ExtrudedPolygonGizmo::SetPolygon(const IDataArray<const Point>& points)
 {
@@ -194,7 +199,7 @@ void ExtrudedPolygonGizmo::SetNodes(const std::vector<float>& positions, const s
 }
 
 std::vector<ExtrudedPolygonGizmo::Triangle> ExtrudedPolygonGizmo::Triangulate(const std::vector<Point>& points,
-                                                                               const Point& reference)
+                                                                              const Point& reference)
 {
     std::vector<Triangle> result;
     const size_t n = points.size();

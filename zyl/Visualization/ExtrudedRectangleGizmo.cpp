@@ -9,9 +9,13 @@ ExtrudedRectangleGizmo::ExtrudedRectangleGizmo(GrafoGraphicsContext* context, do
 {
 }
 
-ExtrudedRectangleGizmo::ExtrudedRectangleGizmo(GrafoGraphicsContext* context, double base, double top,
-                                               const Point& p0, const Point& p1, const Point& p2)
-    : ExtrudedPolygonGizmo(context, base, top), m_p0(p0), m_p1(p1), m_p2(p2), m_defined(3)
+ExtrudedRectangleGizmo::ExtrudedRectangleGizmo(GrafoGraphicsContext* context, double base, double top, const Point& p0,
+                                               const Point& p1, const Point& p2)
+    : ExtrudedPolygonGizmo(context, base, top)
+    , m_p0(p0)
+    , m_p1(p1)
+    , m_p2(p2)
+    , m_defined(3)
 {
     UpdateRectangle();
 }

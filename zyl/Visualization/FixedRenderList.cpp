@@ -10,7 +10,9 @@ namespace {
 // Walks a snapshot of the list backwards; the snapshot keeps its nodes alive.
 class BackToFrontIterator : public GO::IWorldIterator {
 public:
-    explicit BackToFrontIterator(GG::ARenderList::Snapshot items) : m_items(std::move(items)), m_next(m_items->size()) {}
+    explicit BackToFrontIterator(GG::ARenderList::Snapshot items) : m_items(std::move(items)), m_next(m_items->size())
+    {
+    }
     GG::ARenderNode* Next() override { return m_next > 0 ? (*m_items)[--m_next].get() : nullptr; }
     void Reset() override { m_next = m_items->size(); }
 

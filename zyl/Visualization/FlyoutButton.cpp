@@ -6,8 +6,8 @@
 
 namespace zyl {
 
-FlyoutButton::FlyoutButton(GrafoGraphicsContext* context, float width, float height, const IImagePtr& image,
-                           bool plain, float minOpacity)
+FlyoutButton::FlyoutButton(GrafoGraphicsContext* context, float width, float height, const IImagePtr& image, bool plain,
+                           float minOpacity)
     : ButtonGizmo(context, width, height, image, plain, minOpacity)
 {
 }

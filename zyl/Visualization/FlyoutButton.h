@@ -52,7 +52,7 @@ private:
     void HideSubIcon();
 
     bool m_open = false;
-    ButtonGroupGizmo* m_flyout = nullptr;            // owned
+    ButtonGroupGizmo* m_flyout = nullptr;             // owned
     std::map<ButtonGizmo*, ButtonGizmo*> m_miniIcons; // icons owned
     ButtonGizmo* m_subIcon = nullptr;                 // one of the icons
 };

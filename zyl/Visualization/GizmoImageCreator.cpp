@@ -26,7 +26,10 @@ constexpr float Pi = 3.14159265358979f;
 // The glow's tint, the highlight blue without alpha.
 constexpr uint32_t GlowTint = 0xB5D6F2;
 
-QColor Argb(uint32_t c) { return QColor(int(c >> 16 & 0xFF), int(c >> 8 & 0xFF), int(c & 0xFF), int(c >> 24)); }
+QColor Argb(uint32_t c)
+{
+    return QColor(int(c >> 16 & 0xFF), int(c >> 8 & 0xFF), int(c & 0xFF), int(c >> 24));
+}
 
 // A stroke as the canvas draws them: square caps, round joins, miter 5.
 QPen Stroke(uint32_t colour, double width)
@@ -36,7 +39,10 @@ QPen Stroke(uint32_t colour, double width)
     return pen;
 }
 
-bool HaveApplication() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
+bool HaveApplication()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
 
 // A transparent target to paint into.
 QImage NewTarget(int width, int height)
@@ -133,18 +139,24 @@ std::unique_ptr<QFont> FindFont(std::initializer_list<const wchar_t*> names, boo
 
 } // namespace
 
-void GizmoImageCreator::Initialize(const std::wstring& language) { g_instance = new GizmoImageCreator(language); }
+void GizmoImageCreator::Initialize(const std::wstring& language)
+{
+    g_instance = new GizmoImageCreator(language);
+}
 
-GizmoImageCreator* GizmoImageCreator::Instance() { return g_instance; }
+GizmoImageCreator* GizmoImageCreator::Instance()
+{
+    return g_instance;
+}
 
 GizmoImageCreator::GizmoImageCreator(const std::wstring& language)
 {
     // Whole codes only: "zh_TW" keeps the Latin font.
     const bool cjk = language == L"zh" || language == L"ja";
     m_requestedName = cjk ? L"SimSun" : L"Segoe UI";
-    const QFontDatabase::WritingSystem system =
-        language == L"zh" ? QFontDatabase::SimplifiedChinese : language == L"ja" ? QFontDatabase::Japanese
-                                                                                 : QFontDatabase::Any;
+    const QFontDatabase::WritingSystem system = language == L"zh"   ? QFontDatabase::SimplifiedChinese
+                                                : language == L"ja" ? QFontDatabase::Japanese
+                                                                    : QFontDatabase::Any;
     std::wstring tried;
     m_proportional = FindFont({m_requestedName.c_str(), L"Lucida Sans"}, false, system, tried);
     if (!m_proportional)

@@ -8,7 +8,8 @@
 namespace zyl {
 
 GrafoCamera::GrafoCamera(Grafo::Devices::IRenderCamera* renderCamera)
-    : m_renderCamera(renderCamera), m_viewPoint(new ViewPoint<float>())
+    : m_renderCamera(renderCamera)
+    , m_viewPoint(new ViewPoint<float>())
 {
     if (m_renderCamera)
         m_renderCamera->AddRef();

@@ -46,7 +46,7 @@ public:
 
 private:
     Grafo::Devices::IRenderCamera* m_renderCamera; // one reference held
-    ViewPoint<float>* m_viewPoint;                  // owned
+    ViewPoint<float>* m_viewPoint;                 // owned
 };
 
 } // namespace zyl

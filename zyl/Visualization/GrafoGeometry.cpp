@@ -36,7 +36,10 @@ namespace {
 
 // The angle step of a ring of n positions whose last repeats the first:
 // 1 / (n - 1) in single precision times 2 pi, rounded to single precision.
-float TurnStep(int n) { return float(double(1.0f / float(n - 1)) * 2.0 * MathUtils::Pi); }
+float TurnStep(int n)
+{
+    return float(double(1.0f / float(n - 1)) * 2.0 * MathUtils::Pi);
+}
 
 // Positions and normals as xyz triples, and the triangle list over them.
 struct MeshData {
@@ -85,7 +88,10 @@ std::vector<float> RingAngles(int n)
     return angles;
 }
 
-Grafo::vec3<float> ToFloat3(const Vec<3, float>& v) { return Grafo::vec3<float>(v.x, v.y, v.z); }
+Grafo::vec3<float> ToFloat3(const Vec<3, float>& v)
+{
+    return Grafo::vec3<float>(v.x, v.y, v.z);
+}
 
 // v * m for a row vector, the upper 3 x 3 of m only.
 Grafo::vec3<float> Rotate(const Grafo::vec3<float>& v, const ADevMatrix& m)
@@ -158,7 +164,7 @@ GD::SimpleMesh* GrafoGeometry::CreateConeMesh(GD::AVirtualDevice& device, int n)
     MeshData data;
     for (float a : angles) {
         const float c = std::cos(a), s = std::sin(a);
-        data.addVertex(c, s, 0.f, c, s, 1.f);   // base vertex 2i
+        data.addVertex(c, s, 0.f, c, s, 1.f);     // base vertex 2i
         data.addVertex(0.f, 0.f, 1.f, c, s, 1.f); // its apex copy 2i + 1
     }
     for (int i = 0; i + 1 < n; ++i) {
@@ -294,9 +300,9 @@ GG::ARenderNode* GrafoGeometry::CreateConeNode(GrafoGraphicsContext* context, co
     const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
     // Row vectors: scale the unit cone, turn it onto the axis, move it to
     // the base.
-    const ADevMatrix m = ADevMatrix::Multiply(
-        ADevMatrix::Scaling(radius, radius, length),
-        ADevMatrix::Multiply(AxisRotation(d), ADevMatrix::Translation(base.x, base.y, base.z)));
+    const ADevMatrix m =
+        ADevMatrix::Multiply(ADevMatrix::Scaling(radius, radius, length),
+                             ADevMatrix::Multiply(AxisRotation(d), ADevMatrix::Translation(base.x, base.y, base.z)));
     AutoPtr<GD::SimpleMesh> mesh(CreateConeMesh(*context->Device(), n));
     const AutoPtr<GD::EffectInstance> instance = MaterialInstance(*context->GetGizmoEffect(), colour, 0.65f);
     auto* node = new GG::GeometryNode(mesh.get(), instance.get());
@@ -305,8 +311,8 @@ GG::ARenderNode* GrafoGeometry::CreateConeNode(GrafoGraphicsContext* context, co
 }
 
 GG::ARenderNode* GrafoGeometry::CreateCylinderNode(GD::AVirtualDevice& device, const Vec<3, float>& from,
-                                                   const Vec<3, float>& to, float radius,
-                                                   const Vec<4, float>& colour, int n)
+                                                   const Vec<3, float>& to, float radius, const Vec<4, float>& colour,
+                                                   int n)
 {
     if (n < 3)
         return nullptr;

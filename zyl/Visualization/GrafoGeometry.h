@@ -54,16 +54,15 @@ public:
     // The parallelogram from first spanned by the edges second and third,
     // in the flat colour (r, g, b); the alpha is not used.
     static Grafo::Graphics::ARenderNode* CreateBoundedPlaneNode(Grafo::Devices::AVirtualDevice& device,
-                                                                const Vec<3, float>& first,
-                                                                const Vec<3, float>& second,
+                                                                const Vec<3, float>& first, const Vec<3, float>& second,
                                                                 const Vec<3, float>& third,
                                                                 const Vec<4, float>& colour);
     // A tube of radius tubeRadius bent around the z axis at ringRadius in
     // the plane z = 0, from startAngle to endAngle: n rings of n vertices,
     // (n - 1)^2 * 2 triangles.
     static Grafo::Graphics::ARenderNode* CreateTorusArc(Grafo::Devices::AVirtualDevice& device,
-                                                        const Vec<4, float>& colour, float ringRadius,
-                                                        float tubeRadius, float startAngle, float endAngle, int n);
+                                                        const Vec<4, float>& colour, float ringRadius, float tubeRadius,
+                                                        float startAngle, float endAngle, int n);
     // A cone with its base circle of the radius at base and its apex at tip:
     // a cone mesh of its own under a world matrix, lit with the context's
     // gizmo effect.

@@ -160,10 +160,7 @@ vec3<float> Normalised(const vec3<float>& v)
 
 // --- Construction and destruction
 
-GrafoGraphicsContext::Impl::Impl()
-    : worldBox(vec3<float>(0, 0, -1000), vec3<float>(1000, 1000, 100))
-{
-}
+GrafoGraphicsContext::Impl::Impl() : worldBox(vec3<float>(0, 0, -1000), vec3<float>(1000, 1000, 100)) {}
 
 GrafoGraphicsContext::Impl::~Impl() = default;
 
@@ -230,8 +227,8 @@ void GrafoGraphicsContext::Initialize(void* windowHandle, const wchar_t* resourc
     ConstructLights();
 
     const vec3<float> c = d.worldBox.Center();
-    d.camera->SetViewPoint(ViewPoint<float>(Vec<3, float>(c.x, c.y, c.z + 1000.f), Vec<3, float>(c.x, c.y, c.z),
-                                            Vec<3, float>(0, 1, 0)));
+    d.camera->SetViewPoint(
+        ViewPoint<float>(Vec<3, float>(c.x, c.y, c.z + 1000.f), Vec<3, float>(c.x, c.y, c.z), Vec<3, float>(0, 1, 0)));
 
     d.rasterizerState = new GD::ARasterizerState;
     d.device->SetRasterizerState(d.rasterizerState.get());
@@ -247,8 +244,8 @@ void GrafoGraphicsContext::Initialize(void* windowHandle, const wchar_t* resourc
 
     d.tileCacheEnabled = tileCacheEnabled;
     if (d.tileCacheEnabled) {
-        d.tileCacheRenderer = std::make_shared<TileCacheRenderer>(d.device, d.effectManager, IsUsingDx9(),
-                                                                  d.resourcePath);
+        d.tileCacheRenderer =
+            std::make_shared<TileCacheRenderer>(d.device, d.effectManager, IsUsingDx9(), d.resourcePath);
         d.mainRenderer->setOcclusionQueryManager(d.tileCacheRenderer->occlusionQueryManager());
         registerDebugCommands();
         d.objectManager->AddNode(d.tileCacheRenderer->getRenderNode(TileCacheRenderer::SCENE_ALL).get());
@@ -471,12 +468,30 @@ void GrafoGraphicsContext::enableRendering(bool enabled)
 
 // --- Accessors
 
-GD::AVirtualDevice* GrafoGraphicsContext::Device() const { return m_impl->device.get(); }
-GG::ARenderList* GrafoGraphicsContext::WorldRenderList() const { return m_impl->worldRenderList.get(); }
-GG::StandardObjectManager* GrafoGraphicsContext::ObjectManager() const { return m_impl->objectManager.get(); }
-GD::GraphicScheme* GrafoGraphicsContext::GetSceneLighting() const { return m_impl->sceneLighting.get(); }
-void* GrafoGraphicsContext::Handle() const { return m_impl->window; }
-const wchar_t* GrafoGraphicsContext::ResourcePath() const { return m_impl->resourcePath.c_str(); }
+GD::AVirtualDevice* GrafoGraphicsContext::Device() const
+{
+    return m_impl->device.get();
+}
+GG::ARenderList* GrafoGraphicsContext::WorldRenderList() const
+{
+    return m_impl->worldRenderList.get();
+}
+GG::StandardObjectManager* GrafoGraphicsContext::ObjectManager() const
+{
+    return m_impl->objectManager.get();
+}
+GD::GraphicScheme* GrafoGraphicsContext::GetSceneLighting() const
+{
+    return m_impl->sceneLighting.get();
+}
+void* GrafoGraphicsContext::Handle() const
+{
+    return m_impl->window;
+}
+const wchar_t* GrafoGraphicsContext::ResourcePath() const
+{
+    return m_impl->resourcePath.c_str();
+}
 
 bool GrafoGraphicsContext::IsUsingDx9() const
 {
@@ -484,14 +499,38 @@ bool GrafoGraphicsContext::IsUsingDx9() const
     return share && share->IsUsingDx9();
 }
 
-BBox<3, float> GrafoGraphicsContext::worldExtent() const { return ZYL2Grafo::ToBBox3f(m_impl->worldBox); }
-std::shared_ptr<EffectManager> GrafoGraphicsContext::effectManager() const { return m_impl->effectManager; }
-int GrafoGraphicsContext::DeviceWidth() const { return m_impl->width; }
-int GrafoGraphicsContext::DeviceHeight() const { return m_impl->height; }
-ICamera* GrafoGraphicsContext::Camera() { return m_impl->camera.get(); }
-double GrafoGraphicsContext::GetFPS() { return m_impl->fps; }
-void GrafoGraphicsContext::SetLodStrategyEnabled(bool enabled) { m_impl->lodStrategyEnabled = enabled; }
-bool GrafoGraphicsContext::GetLodStrategyEnabled() const { return m_impl->lodStrategyEnabled; }
+BBox<3, float> GrafoGraphicsContext::worldExtent() const
+{
+    return ZYL2Grafo::ToBBox3f(m_impl->worldBox);
+}
+std::shared_ptr<EffectManager> GrafoGraphicsContext::effectManager() const
+{
+    return m_impl->effectManager;
+}
+int GrafoGraphicsContext::DeviceWidth() const
+{
+    return m_impl->width;
+}
+int GrafoGraphicsContext::DeviceHeight() const
+{
+    return m_impl->height;
+}
+ICamera* GrafoGraphicsContext::Camera()
+{
+    return m_impl->camera.get();
+}
+double GrafoGraphicsContext::GetFPS()
+{
+    return m_impl->fps;
+}
+void GrafoGraphicsContext::SetLodStrategyEnabled(bool enabled)
+{
+    m_impl->lodStrategyEnabled = enabled;
+}
+bool GrafoGraphicsContext::GetLodStrategyEnabled() const
+{
+    return m_impl->lodStrategyEnabled;
+}
 
 // --- Render callbacks
 
@@ -693,8 +732,8 @@ bool GrafoGraphicsContext::startVideoExport(const std::shared_ptr<ICaptureFrame>
         d.tileCacheRenderer->beginOfflineMode();
     const int samples = d.visOptions.antiAliasing.samples, quality = d.visOptions.antiAliasing.quality;
     if (d.device && width > 0 && height > 0 && frameRate > 0) {
-        d.videoColorTarget =
-            d.device->CreateOffscreenTarget(uint32_t(width), uint32_t(height), 1, kFormatRGBA8, 1, 0, 0, samples, quality);
+        d.videoColorTarget = d.device->CreateOffscreenTarget(uint32_t(width), uint32_t(height), 1, kFormatRGBA8, 1, 0,
+                                                             0, samples, quality);
         d.videoDepthTarget =
             d.device->CreateDepthStencilTarget(uint32_t(width), uint32_t(height), 1, 1, 0, 1, samples, quality);
     }
@@ -707,8 +746,8 @@ bool GrafoGraphicsContext::startVideoExport(const std::shared_ptr<ICaptureFrame>
         d.lastFrameTime = oldLastFrameTime;
         d.width = oldWidth;
         d.height = oldHeight;
-        ZYL_LOG_WARN(L"Video export could not start: no " << width << L" x " << height << L" target with "
-                                                          << samples << L" samples.");
+        ZYL_LOG_WARN(L"Video export could not start: no " << width << L" x " << height << L" target with " << samples
+                                                          << L" samples.");
         return false;
     }
     d.videoExportActive = true;
@@ -909,7 +948,10 @@ void GrafoGraphicsContext::EndEdit()
     d.editGroup = nullptr;
 }
 
-std::shared_ptr<TileCacheRenderer> GrafoGraphicsContext::tileCacheRuntime() const { return m_impl->tileCacheRenderer; }
+std::shared_ptr<TileCacheRenderer> GrafoGraphicsContext::tileCacheRuntime() const
+{
+    return m_impl->tileCacheRenderer;
+}
 
 bool GrafoGraphicsContext::tilesComplete() const
 {
@@ -936,8 +978,7 @@ GG::ARenderList* GrafoGraphicsContext::GetInstancedModel(const wchar_t* path)
     auto cached = d.instancedModels.find(key);
     if (cached != d.instancedModels.end())
         return cached->second.get();
-    const std::shared_ptr<SharedModelData> model =
-        SFF2TileData::LoadSharedModel(key, IsUsingDx9(), false);
+    const std::shared_ptr<SharedModelData> model = SFF2TileData::LoadSharedModel(key, IsUsingDx9(), false);
     if (!model || !d.device)
         return nullptr;
     AutoPtr<GG::ARenderList> list(new GG::ARenderList);

@@ -91,15 +91,13 @@ public:
     // --- GraphicsContext
     // Throws wexception "Failed to initialize DX10 Device" when the shared
     // device cannot be made (only the window and resource path are stored).
-    void Initialize(void* windowHandle, const wchar_t* resourcePath, double lodQuality,
-                    bool tileCacheEnabled) override;
+    void Initialize(void* windowHandle, const wchar_t* resourcePath, double lodQuality, bool tileCacheEnabled) override;
     // The client size, or the video size during video export.
     int DeviceWidth() const override;
     int DeviceHeight() const override;
     void SceneToScreen(const Vec<3, float>& scenePoint, Vec<3, float>& screenPoint) override;
     void ScreenToSceneRay(float x, float y, Vec<3, float>& direction) const override;
-    void RayIntersection(const Vec<2, int>& pixel, bool nearestHint,
-                         std::vector<IntersectionInfo>& results) override;
+    void RayIntersection(const Vec<2, int>& pixel, bool nearestHint, std::vector<IntersectionInfo>& results) override;
     // Draws and presents one window frame.
     void Render() override;
     // Asks for a repaint of the whole client area (the 3D view's paint
@@ -215,8 +213,8 @@ public:
     bool RayIntersectBVH(Vec<3, float>& hit, const Vec<3, double>& origin, const Vec<3, double>& direction);
     bool RayIntersectBVH(Vec<3, float>& hit, const Vec<2, int>& pixel, Vec<3, float>* normal);
     void FindElevation(Vec<3, double>& point);
-    void getIDsInRegion(const Vec<2, int>& corner0, const Vec<2, int>& corner1,
-                        std::vector<TileSetSelection>& results, bool wholeFeatures);
+    void getIDsInRegion(const Vec<2, int>& corner0, const Vec<2, int>& corner1, std::vector<TileSetSelection>& results,
+                        bool wholeFeatures);
     bool getIDAtPixel(Vec<2, int> pixel, ObjectInfo& out, bool wholeFeatures);
     // One frame with camera (null: the context's) into the window targets,
     // not presented, without gizmos and overlay; then the colour target.

@@ -83,9 +83,9 @@ void GrafoGraphicsContext::registerDebugCommands()
     d.debugConsole->registerCommand(
         L"PrintWorkload", std::function<void()>([scene] { scene->debug_printWorkload(); }),
         L"Shows the workload of the currently rendered content, i.e. triangleCount, vertexCount etc.");
-    d.debugConsole->registerCommand(
-        L"PrintRenderedTiles", std::function<void()>([scene] { scene->debug_printRenderedTiles(); }),
-        L"Displays an overview showing the IDs of all currently rendered tiles plus bbox.");
+    d.debugConsole->registerCommand(L"PrintRenderedTiles",
+                                    std::function<void()>([scene] { scene->debug_printRenderedTiles(); }),
+                                    L"Displays an overview showing the IDs of all currently rendered tiles plus bbox.");
     d.debugConsole->registerCommand(
         L"EnableSceneUpdates", std::function<void(bool)>([this](bool enabled) { debug_enableSceneUpdates(enabled); }),
         L"If false, TileCacheRenderer activities are disabled. The scene is freezed at its current state and just "

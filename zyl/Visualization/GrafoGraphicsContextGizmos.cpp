@@ -31,8 +31,9 @@ namespace {
 bool RemoveListedNode(GG::ARenderList& list, GG::ARenderNode* node)
 {
     const GG::ARenderList::Snapshot items = list.Items();
-    const bool listed = std::any_of(items->begin(), items->end(),
-                                    [node](const Grafo::Objects::AutoPtr<GG::ARenderNode>& n) { return n.get() == node; });
+    const bool listed =
+        std::any_of(items->begin(), items->end(),
+                    [node](const Grafo::Objects::AutoPtr<GG::ARenderNode>& n) { return n.get() == node; });
     if (!listed) {
         ZYL_LOG_WARN(L"Attempted to remove a gizmo node that wasn't there.");
         return false;

@@ -48,7 +48,7 @@ struct GrafoGraphicsContext::Impl {
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
 
-    void* window = nullptr; // native window (X11 id) or null for an off-screen window
+    void* window = nullptr;    // native window (X11 id) or null for an off-screen window
     int width = 0, height = 0; // client size, or the video size during export
     Grafo::Objects::AutoPtr<Grafo::Devices::AVirtualDevice> device;
     Grafo::Objects::AutoPtr<Grafo::Devices::ATarget> colorTarget;

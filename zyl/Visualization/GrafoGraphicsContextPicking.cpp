@@ -116,8 +116,7 @@ bool GrafoGraphicsContext::RayIntersectBVH(Vec<3, float>& hit, const Vec<3, doub
 {
     Vec<3, float> sceneOrigin;
     TileToScene(sceneOrigin, origin);
-    const Ray<3, float> ray(sceneOrigin,
-                            Vec<3, float>(float(direction.x), float(direction.y), float(direction.z)));
+    const Ray<3, float> ray(sceneOrigin, Vec<3, float>(float(direction.x), float(direction.y), float(direction.z)));
     return RayIntersectBVH(hit, ray, nullptr);
 }
 

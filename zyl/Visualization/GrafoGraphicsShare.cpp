@@ -135,9 +135,15 @@ void GrafoGraphicsShare::Setup(void* windowHandle, const std::wstring& resourceF
     m_effectManager = std::make_shared<EffectManager>(m_device);
 }
 
-GrafoGraphicsShare* GrafoGraphicsShare::Instance() { return s_theInstance; }
+GrafoGraphicsShare* GrafoGraphicsShare::Instance()
+{
+    return s_theInstance;
+}
 
-bool GrafoGraphicsShare::Initialized() { return s_theInstance != nullptr; }
+bool GrafoGraphicsShare::Initialized()
+{
+    return s_theInstance != nullptr;
+}
 
 void GrafoGraphicsShare::Destroy()
 {

@@ -23,8 +23,8 @@ class EffectManager;
 // DrawLock.
 class PVVISUALIZATION_EXPORT GrafoGraphicsShare {
 public:
-    using DeviceFactory =
-        std::function<Grafo::Objects::AutoPtr<Grafo::Devices::AVirtualDevice>(const Grafo::Devices::ACreationParameters&)>;
+    using DeviceFactory = std::function<Grafo::Objects::AutoPtr<Grafo::Devices::AVirtualDevice>(
+        const Grafo::Devices::ACreationParameters&)>;
 
     // Sets the share up on the first call; later calls return at once. When
     // the device cannot be made, throws wexception "Failed to initialize

@@ -31,9 +31,9 @@ AutoPtr<GG::GeometryNode> SquareNode(GD::AVirtualDevice& device, const AutoPtr<G
 {
     GD::IndexBufferBuilder builder(uint32_t(indices.size()));
     builder.SetIndices(0, 0, uint32_t(indices.size()), indices.data());
-    AutoPtr<GD::SimpleMesh> mesh(new GD::SimpleMesh(primitive, vertices, builder.ToIndexBuffer(&device, true),
-                                                    Grafo::Objects::SBox3(Grafo::vec3<float>(0, 0, 0),
-                                                                          Grafo::vec3<float>(1, 1, 0))));
+    AutoPtr<GD::SimpleMesh> mesh(
+        new GD::SimpleMesh(primitive, vertices, builder.ToIndexBuffer(&device, true),
+                           Grafo::Objects::SBox3(Grafo::vec3<float>(0, 0, 0), Grafo::vec3<float>(1, 1, 0))));
     AutoPtr<ZYLSolidEffect> effect(new ZYLSolidEffect(device, false));
     AutoPtr<GD::EffectInstance> made(effect->NewInstance());
     instance = dynamic_cast<ZYLSolidEffectInstance*>(made.get());
@@ -83,7 +83,10 @@ Vec<2, float> RectGizmo::PositionStart() const
     return Vec<2, float>(p.x, p.y);
 }
 
-void RectGizmo::SetPositionStart(const Vec<2, float>& start) { SetPosition(Vec<3, float>(start.x, start.y, 0.f)); }
+void RectGizmo::SetPositionStart(const Vec<2, float>& start)
+{
+    SetPosition(Vec<3, float>(start.x, start.y, 0.f));
+}
 
 Vec<2, float> RectGizmo::PositionEnd() const
 {

@@ -14,7 +14,8 @@ Vec<3, float> TriadGizmo::HandleOrigin()
 }
 
 TriadGizmo::TriadGizmo(GrafoGraphicsContext* context, TriadParts parts, const Vec<3, float>& position)
-    : AGizmo3D(context, position, true), m_parts(parts)
+    : AGizmo3D(context, position, true)
+    , m_parts(parts)
 {
     const Vec<3, float> origin = HandleOrigin();
     const Vec<3, float> atOrigin(0, 0, 0);
@@ -52,18 +53,17 @@ TriadGizmo::TriadParts TriadGizmo::hitPart(const ObjectInfo& info, TriadParts ma
 AGizmo3D* TriadGizmo::part(TriadParts p) const
 {
     switch (p) {
-    case PlaneHandlePart:
-        return m_planeHandle.get();
-    case XAxisPart:
-        return m_xAxis.get();
-    case YAxisPart:
-        return m_yAxis.get();
-    case ZAxisPart:
-        return m_zAxis.get();
+    case PlaneHandlePart: return m_planeHandle.get();
+    case XAxisPart: return m_xAxis.get();
+    case YAxisPart: return m_yAxis.get();
+    case ZAxisPart: return m_zAxis.get();
     }
     return nullptr;
 }
 
-bool TriadGizmo::hit(const ObjectInfo& info) const { return hitPart(info, TriadParts(AllParts)) != 0; }
+bool TriadGizmo::hit(const ObjectInfo& info) const
+{
+    return hitPart(info, TriadParts(AllParts)) != 0;
+}
 
 } // namespace zyl

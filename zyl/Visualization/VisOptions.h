@@ -20,13 +20,13 @@ struct PVVISUALIZATION_EXPORT VisOptions {
 
     double lodQuality = 1.0;
     ColorFilter colorFilter = NoFilter;
-    float contrast = 0.f;   // -1 to 1
-    float brightness = 0.f; // -1 to 1
+    float contrast = 0.f;     // -1 to 1
+    float brightness = 0.f;   // -1 to 1
     float fieldOfView = 45.f; // degrees; the wide-angle choice is 140
     bool showBackFaces = false;
     bool wireframe = false;
     bool cameraLight = false; // the first scene light follows the camera
-    int ssaoQuality = 0; // 0 is off; the panel offers 3, 8 and 16
+    int ssaoQuality = 0;      // 0 is off; the panel offers 3, 8 and 16
     AntiAliasingMode antiAliasing;
 };
 

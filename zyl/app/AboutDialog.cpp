@@ -107,8 +107,14 @@ QString AboutDialog::AboutPage(const QString& folder, const QString& locale)
     return in.readAll();
 }
 
-QString AboutDialog::ProductText() const { return m_ui->lblAppName->text(); }
+QString AboutDialog::ProductText() const
+{
+    return m_ui->lblAppName->text();
+}
 
-QString AboutDialog::PageHtml() const { return m_ui->teEula->toHtml(); }
+QString AboutDialog::PageHtml() const
+{
+    return m_ui->teEula->toHtml();
+}
 
 } // namespace zyl

@@ -25,8 +25,7 @@ public:
 
     // The product line: "%1 %2 %3 (%4-bit)" of organisation, name,
     // version and build width.
-    static QString ProductLine(const QString& organization, const QString& name, const QString& version,
-                               int bits);
+    static QString ProductLine(const QString& organization, const QString& name, const QString& version, int bits);
     // The about page read for locale under folder, empty when it cannot be
     // read.
     static QString AboutPage(const QString& folder, const QString& locale);

@@ -18,9 +18,8 @@ QMessageBox::StandardButton AppMessageBox::Ask(QMessageBox::Icon icon, QWidget* 
     return DialogRunner::Ask(icon, parent, title, text, buttons, defaultButton);
 }
 
-QMessageBox::StandardButton AppMessageBox::AskWithDetails(QMessageBox::Icon icon, QWidget* parent,
-                                                          const QString& title, const QString& text,
-                                                          const QString& details,
+QMessageBox::StandardButton AppMessageBox::AskWithDetails(QMessageBox::Icon icon, QWidget* parent, const QString& title,
+                                                          const QString& text, const QString& details,
                                                           QMessageBox::StandardButtons buttons,
                                                           QMessageBox::StandardButton defaultButton)
 {

@@ -36,10 +36,10 @@ struct AppMessageBox {
                                            QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
     // The same with a detailed text (an empty one shows none), the text
     // shown as plain text (names of the user's data are never markup).
-    static QMessageBox::StandardButton AskWithDetails(QMessageBox::Icon icon, QWidget* parent, const QString& title,
-                                                      const QString& text, const QString& details,
-                                                      QMessageBox::StandardButtons buttons,
-                                                      QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+    static QMessageBox::StandardButton
+    AskWithDetails(QMessageBox::Icon icon, QWidget* parent, const QString& title, const QString& text,
+                   const QString& details, QMessageBox::StandardButtons buttons,
+                   QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
     // An information box with a single "Close" button.
     static void Inform(QWidget* parent, const QString& title, const QString& text);
 };

@@ -28,9 +28,8 @@ AppPreferencesDialog::AppPreferencesDialog(QWidget* parent) : QDialog(parent)
     connect(m_list, &QListWidget::currentItemChanged, this, &AppPreferencesDialog::changePage);
     m_stack = new QStackedWidget(this);
     m_stack->setObjectName(QStringLiteral("pageStack"));
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel |
-                                             QDialogButtonBox::RestoreDefaults,
-                                         Qt::Horizontal, this);
+    auto* buttons = new QDialogButtonBox(
+        QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::RestoreDefaults, Qt::Horizontal, this);
     buttons->setObjectName(QStringLiteral("buttonBox"));
     // Named, so that scripts and tests reach them.
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("okButton"));
@@ -74,8 +73,8 @@ bool AppPreferencesDialog::addPage(QWidget* page, IAppPreferencesPageHandler* ha
 
 void AppPreferencesDialog::setCurrentPage(QWidget* page)
 {
-    const bool registered = std::any_of(m_handlers.begin(), m_handlers.end(),
-                                        [page](const auto& entry) { return entry.first == page; });
+    const bool registered =
+        std::any_of(m_handlers.begin(), m_handlers.end(), [page](const auto& entry) { return entry.first == page; });
     if (!registered)
         return;
     const QList<QListWidgetItem*> items = m_list->findItems(page->windowTitle(), Qt::MatchExactly);

@@ -118,7 +118,10 @@ QString AtelioApp::GetVersion() const
     return m_version;
 }
 
-int AtelioApp::GetVersionYear() const { return 2012; }
+int AtelioApp::GetVersionYear() const
+{
+    return 2012;
+}
 
 int AtelioApp::GetBuildNumber() const
 {
@@ -127,11 +130,20 @@ int AtelioApp::GetBuildNumber() const
     return m_buildNumber;
 }
 
-int AtelioApp::GetBuildBits() const { return 64; }
+int AtelioApp::GetBuildBits() const
+{
+    return 64;
+}
 
-QString AtelioApp::GetOrganizationName() const { return QStringLiteral("Velmora"); }
+QString AtelioApp::GetOrganizationName() const
+{
+    return QStringLiteral("Velmora");
+}
 
-QString AtelioApp::GetOrganizationDomain() const { return QStringLiteral("velmora.example"); }
+QString AtelioApp::GetOrganizationDomain() const
+{
+    return QStringLiteral("velmora.example");
+}
 
 QPixmap AtelioApp::GetSplashImage()
 {
@@ -344,8 +356,9 @@ void AtelioApp::FinishCommandLineRun(bool succeeded)
     m_phase = RunPhase::ScriptsDone;
     if (!succeeded) {
         SetExitStatus(ScriptFailedStatus);
-        std::fprintf(stderr, "%s\n",
-                     tr("plenvia: a script failed; the run ends with status %1").arg(ScriptFailedStatus).toUtf8().constData());
+        std::fprintf(
+            stderr, "%s\n",
+            tr("plenvia: a script failed; the run ends with status %1").arg(ScriptFailedStatus).toUtf8().constData());
         std::fflush(stderr);
         EndCommandLineRun();
         return;
@@ -365,16 +378,12 @@ void AtelioApp::FinishCommandLineRun(bool succeeded)
 void AtelioApp::AppExit()
 {
     switch (m_phase) {
-    case RunPhase::Interactive:
-        zyl::ZylApplication::AppExit();
-        return;
+    case RunPhase::Interactive: zyl::ZylApplication::AppExit(); return;
     case RunPhase::Scripts:
         // Carried out once the last group has run.
         m_exitRequested = true;
         return;
-    case RunPhase::ScriptsDone:
-        EndCommandLineRun();
-        return;
+    case RunPhase::ScriptsDone: EndCommandLineRun(); return;
     }
 }
 
@@ -489,8 +498,8 @@ void AtelioApp::ShowStartContent()
         return;
     }
     if (o.model.empty() || o.firstWindow)
-        window->ShowDemonstrationScene(o.frames, o.screenshot, o.ssaoQuality, zyl::File::ApplicationFolder(),
-                                       o.model, o.timing);
+        window->ShowDemonstrationScene(o.frames, o.screenshot, o.ssaoQuality, zyl::File::ApplicationFolder(), o.model,
+                                       o.timing);
     else
         window->OpenStartModel(o.model, o.frames, o.screenshot, zyl::File::ApplicationFolder(), o.timing);
 }

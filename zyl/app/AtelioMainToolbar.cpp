@@ -42,9 +42,9 @@ class NavoraToolButton : public zyl::ButtonGizmo {
 public:
     NavoraToolButton(zyl::GrafoGraphicsContext* gc, float size, const zyl::IImagePtr& image,
                      std::shared_ptr<zyl::Tool> tool, AtelioView* view)
-        : zyl::ButtonGizmo(gc, size, size, image, false, CanvasButtons::MinOpacity),
-          m_tool(std::move(tool)),
-          m_view(view)
+        : zyl::ButtonGizmo(gc, size, size, image, false, CanvasButtons::MinOpacity)
+        , m_tool(std::move(tool))
+        , m_view(view)
     {
         CanvasButtons::EnsureSize(*this, size);
     }
@@ -78,7 +78,9 @@ class ToggleActionButton : public zyl::ButtonGizmo {
 public:
     ToggleActionButton(zyl::GrafoGraphicsContext* gc, float size, const zyl::IImagePtr& image, QAction* on,
                        QAction* off)
-        : zyl::ButtonGizmo(gc, size, size, image, false, CanvasButtons::MinOpacity), m_on(on), m_off(off)
+        : zyl::ButtonGizmo(gc, size, size, image, false, CanvasButtons::MinOpacity)
+        , m_on(on)
+        , m_off(off)
     {
         CanvasButtons::EnsureSize(*this, size);
     }
@@ -106,7 +108,8 @@ QString AtelioMainToolbar::IconFolder(const wchar_t* resourceFolder)
 }
 
 AtelioMainToolbar::AtelioMainToolbar(AtelioView* view)
-    : zyl::ButtonGroupGizmo(nullptr, view ? view->GetGC() : nullptr, 0.f, 100.f, false, true, -1), m_view(view)
+    : zyl::ButtonGroupGizmo(nullptr, view ? view->GetGC() : nullptr, 0.f, 100.f, false, true, -1)
+    , m_view(view)
 {
     zyl::GrafoGraphicsContext* gc = GC();
     const QString folder = IconFolder(gc ? gc->ResourcePath() : nullptr);
@@ -128,8 +131,7 @@ AtelioMainToolbar::AtelioMainToolbar(AtelioView* view)
         {QT_TRANSLATE_NOOP("AtelioMainToolbar", "Window Select"), "select_window.png", "Tool.SelectWindow"},
         {QT_TRANSLATE_NOOP("AtelioMainToolbar", "Rectangle Select"), "select_spatial_rectangle_32.png",
          "Tool.SelectRectangle"},
-        {QT_TRANSLATE_NOOP("AtelioMainToolbar", "Polygon Select"), "select_spatial_polygon.png",
-         "Tool.SelectPolygon"},
+        {QT_TRANSLATE_NOOP("AtelioMainToolbar", "Polygon Select"), "select_spatial_polygon.png", "Tool.SelectPolygon"},
         {QT_TRANSLATE_NOOP("AtelioMainToolbar", "Distance Select"), "select_radius_32.png", "Tool.SelectCircle"},
     };
     for (const auto& row : selections) {
@@ -150,8 +152,8 @@ AtelioMainToolbar::AtelioMainToolbar(AtelioView* view)
                                         std::make_shared<zyl::ZylLookAtTool>(), view);
     lookAt->SetTooltip(Tr("Look At").toStdWString());
     AddButton(lookAt, false);
-    auto* reelcast =
-        new ReelcastButton(gc, kButtonSize * 0.6f, icon("reelcast_32.png"), window ? window->ReelcastAction() : nullptr);
+    auto* reelcast = new ReelcastButton(gc, kButtonSize * 0.6f, icon("reelcast_32.png"),
+                                        window ? window->ReelcastAction() : nullptr);
     reelcast->SetTooltip(Tr("Show/Hide Reelcast Panel...").toStdWString());
     AddButton(reelcast, false);
 

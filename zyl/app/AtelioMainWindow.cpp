@@ -88,8 +88,8 @@ bool SavePng(const zyl::IImage& image, const std::string& file)
     for (int y = 0; y < h; ++y) {
         const unsigned char* p = image.lineData(uint64_t(y), 0);
         for (int x = 0; x < w; ++x, p += 4)
-            out.setPixelColor(x, y,
-                              image.format() == zyl::IImage::BGRA ? QColor(p[2], p[1], p[0]) : QColor(p[0], p[1], p[2]));
+            out.setPixelColor(
+                x, y, image.format() == zyl::IImage::BGRA ? QColor(p[2], p[1], p[0]) : QColor(p[0], p[1], p[2]));
     }
     return out.save(QString::fromStdString(file), "PNG");
 }
@@ -444,9 +444,9 @@ void AtelioMainWindow::ShowDataTableDock(bool show)
         const auto explorer =
             document ? std::dynamic_pointer_cast<zyl::ModelExplorerModel>(document->Service<zyl::IModelExplorerModel>())
                      : nullptr;
-        const QList<QModelIndex> active =
-            explorer && DockShown(PanelDock(QStringLiteral("ModelExplorer"))) ? explorer->activeItems()
-                                                                               : QList<QModelIndex>();
+        const QList<QModelIndex> active = explorer && DockShown(PanelDock(QStringLiteral("ModelExplorer")))
+                                              ? explorer->activeItems()
+                                              : QList<QModelIndex>();
         if (active.size() == 1) {
             const zyl::ModelExplorerModel::TableContent content = explorer->dataTableContent(active.first());
             UpdateDataTable(content.className, content.filter, content.displayName);
@@ -496,7 +496,8 @@ void AtelioMainWindow::ShowHelpDock(bool)
     // the desktop (an untranslated key would be opened as a file name).
     const QUrl page = app->GetWikiPageUrl();
     const QString scheme = page.scheme().toLower();
-    if (!page.isValid() || page.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+    if (!page.isValid() || page.host().isEmpty() ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
         ZYL_LOG_WARN(L"No help page is configured for this language: " << page.toString().toStdWString());
         return;
     }
@@ -853,8 +854,7 @@ void AtelioMainWindow::Idle()
 // --- What the program shows at start.
 
 void AtelioMainWindow::ShowDemonstrationScene(int frames, const std::string& screenshot, int ssaoQuality,
-                                              const std::wstring& resourceFolder, const std::string& model,
-                                              bool timing)
+                                              const std::wstring& resourceFolder, const std::string& model, bool timing)
 {
     ShowZeroDocView();
     auto view = std::make_unique<ViewWindow>(frames, screenshot, ssaoQuality);
@@ -929,49 +929,49 @@ void AtelioMainWindow::WatchFrames(int frames, const std::string& screenshot, bo
     loadClock->start();
     connect(timer, &QTimer::timeout, this,
             [this, timer, frames, screenshot, timing, measured, counted, firstLoaded, loadClock] {
-        zyl::ZylView* view = ActiveDocumentView();
-        if (!view) {
-            timer->stop();
-            ExitWhenLoopRuns(this, 5);
-            return;
-        }
-        while (*counted < view->framesPainted()) {
-            ++*counted;
-            measured->FrameDrawn();
-        }
-        zyl::GrafoGraphicsContext* context = view->GetGC();
-        if (*firstLoaded < 0 && *counted > 0 &&
-            ((context && context->tilesComplete()) || loadClock->elapsed() > ModelScene::LoadWaitMs))
-            *firstLoaded = *counted;
-        if (*firstLoaded < 0 || view->framesPainted() - *firstLoaded < frames) {
-            // The camera turns round its target, as the first window's
-            // fly-over does: every frame draws a new view point.
-            if (zyl::GrafoGraphicsContext* gc = view->GetGC())
-                if (zyl::ViewPoint<float>* point = gc->Camera()->GetViewPoint()) {
-                    const zyl::Vec<3, float> offset = point->eye - point->target;
-                    const float turn = float(2 * M_PI / 1200), c = std::cos(turn), s = std::sin(turn);
-                    const zyl::Vec<3, float> turned(offset.x * c - offset.y * s, offset.x * s + offset.y * c,
-                                                    offset.z);
-                    gc->Camera()->SetViewPoint(
-                        zyl::ViewPoint<float>(point->target + turned, point->target, zyl::Vec<3, float>(0, 0, 1)));
+                zyl::ZylView* view = ActiveDocumentView();
+                if (!view) {
+                    timer->stop();
+                    ExitWhenLoopRuns(this, 5);
+                    return;
                 }
-            view->repaint();
-            return;
-        }
-        timer->stop();
-        int status = 0;
-        if (!screenshot.empty()) {
-            zyl::GrafoGraphicsContext* gc = view->GetGC();
-            zyl::IImagePtr shot = gc ? gc->screenShot(nullptr) : zyl::IImagePtr();
-            if (!shot || !SavePng(*shot, screenshot)) {
-                std::fprintf(stderr, "plenvia: cannot save the screenshot to %s\n", screenshot.c_str());
-                status = 4;
-            }
-        }
-        if (timing)
-            measured->Report("main window");
-        ExitWhenLoopRuns(this, status);
-    });
+                while (*counted < view->framesPainted()) {
+                    ++*counted;
+                    measured->FrameDrawn();
+                }
+                zyl::GrafoGraphicsContext* context = view->GetGC();
+                if (*firstLoaded < 0 && *counted > 0 &&
+                    ((context && context->tilesComplete()) || loadClock->elapsed() > ModelScene::LoadWaitMs))
+                    *firstLoaded = *counted;
+                if (*firstLoaded < 0 || view->framesPainted() - *firstLoaded < frames) {
+                    // The camera turns round its target, as the first window's
+                    // fly-over does: every frame draws a new view point.
+                    if (zyl::GrafoGraphicsContext* gc = view->GetGC())
+                        if (zyl::ViewPoint<float>* point = gc->Camera()->GetViewPoint()) {
+                            const zyl::Vec<3, float> offset = point->eye - point->target;
+                            const float turn = float(2 * M_PI / 1200), c = std::cos(turn), s = std::sin(turn);
+                            const zyl::Vec<3, float> turned(offset.x * c - offset.y * s, offset.x * s + offset.y * c,
+                                                            offset.z);
+                            gc->Camera()->SetViewPoint(zyl::ViewPoint<float>(point->target + turned, point->target,
+                                                                             zyl::Vec<3, float>(0, 0, 1)));
+                        }
+                    view->repaint();
+                    return;
+                }
+                timer->stop();
+                int status = 0;
+                if (!screenshot.empty()) {
+                    zyl::GrafoGraphicsContext* gc = view->GetGC();
+                    zyl::IImagePtr shot = gc ? gc->screenShot(nullptr) : zyl::IImagePtr();
+                    if (!shot || !SavePng(*shot, screenshot)) {
+                        std::fprintf(stderr, "plenvia: cannot save the screenshot to %s\n", screenshot.c_str());
+                        status = 4;
+                    }
+                }
+                if (timing)
+                    measured->Report("main window");
+                ExitWhenLoopRuns(this, status);
+            });
     timer->start();
 }
 

@@ -139,21 +139,38 @@ void AtelioMainWindow::RegisterCommandActions()
     OnSelectionChanged();
     OnSelectableClassIDsHaveChanged();
 
-    for (QAction* action : {ui.action_About, ui.action_UFP_Dialog, ui.action_Exit, ui.action_Help,
-                            ui.action_ProductPage, ui.action_Application_Preferences, ui.action_City_Close,
-                            ui.action_City_New, ui.action_City_Open})
+    for (QAction* action :
+         {ui.action_About, ui.action_UFP_Dialog, ui.action_Exit, ui.action_Help, ui.action_ProductPage,
+          ui.action_Application_Preferences, ui.action_City_Close, ui.action_City_New, ui.action_City_Open})
         Register(action);
     Register(ui.action_City_Save_As, QStringLiteral("Command.File.SaveAs"));
-    for (QAction* action :
-         {ui.action_City_Properties, ui.action_City_Camera_Snapshot, ui.action_City_Update_Project_Thumbnail,
-          ui.action_City_ExportToYbx, ui.action_Edit_AttributeFilter, ui.action_Edit_Delete,
-          ui.action_Edit_Invert_Selection, ui.action_Edit_Select_All, ui.action_Edit_Select_All_Visible,
-          ui.action_Edit_Unselect_All, ui.action_Edit_Zoom_to_Selected_Now, ui.action_Edit_Zoom_to_Selected_on_off,
-          ui.action_View_CreateSkyCubemap, ui.action_View_ShowToolStrip, ui.action_View_ShowDrawStrip,
-          ui.action_View_ShowStatusbar, ui.action_View_ShowToolbar, ui.action_View_Full_Screen,
-          ui.action_View_Reelcast, ui.action_View_Helmring, ui.action_View_Gyrant, ui.action_View_Links,
-          ui.action_View_Tooltips, ui.action_View_Generate, ui.action_View_Resume_Generation, m_frameRate,
-          m_editFeatures})
+    for (QAction* action : {ui.action_City_Properties,
+                            ui.action_City_Camera_Snapshot,
+                            ui.action_City_Update_Project_Thumbnail,
+                            ui.action_City_ExportToYbx,
+                            ui.action_Edit_AttributeFilter,
+                            ui.action_Edit_Delete,
+                            ui.action_Edit_Invert_Selection,
+                            ui.action_Edit_Select_All,
+                            ui.action_Edit_Select_All_Visible,
+                            ui.action_Edit_Unselect_All,
+                            ui.action_Edit_Zoom_to_Selected_Now,
+                            ui.action_Edit_Zoom_to_Selected_on_off,
+                            ui.action_View_CreateSkyCubemap,
+                            ui.action_View_ShowToolStrip,
+                            ui.action_View_ShowDrawStrip,
+                            ui.action_View_ShowStatusbar,
+                            ui.action_View_ShowToolbar,
+                            ui.action_View_Full_Screen,
+                            ui.action_View_Reelcast,
+                            ui.action_View_Helmring,
+                            ui.action_View_Gyrant,
+                            ui.action_View_Links,
+                            ui.action_View_Tooltips,
+                            ui.action_View_Generate,
+                            ui.action_View_Resume_Generation,
+                            m_frameRate,
+                            m_editFeatures})
         Register(action);
 
     connect(ui.menu_View_Navora, &QMenu::aboutToShow, this, &AtelioMainWindow::UpdateNavoraMenu);
@@ -207,17 +224,40 @@ void AtelioMainWindow::RegisterCommandActions()
     connect(ui.menu_File, &QMenu::aboutToShow, this, &AtelioMainWindow::UpdateCityMRUListMenuItems);
     connect(ui.menu_View_LOD, &QMenu::aboutToShow, this, &AtelioMainWindow::UpdateLODMenu);
 
-    for (QAction* action :
-         {ui.action_City_New, ui.action_City_Open, ui.action_City_Close, ui.action_City_ExportToYbx,
-          ui.action_City_Save_As, ui.action_City_Properties, ui.action_City_Camera_Snapshot,
-          ui.action_City_Update_Project_Thumbnail, ui.action_Exit, ui.action_Edit_Delete, ui.action_Edit_Select_All,
-          ui.action_Edit_Select_All_Visible, ui.action_Edit_Unselect_All, ui.action_Edit_AttributeFilter,
-          ui.action_Edit_Zoom_to_Selected_Now, ui.action_Edit_Zoom_to_Selected_on_off,
-          ui.action_Edit_Invert_Selection, ui.action_Application_Preferences, ui.action_View_Links,
-          ui.action_View_Tooltips, ui.action_View_Gyrant, ui.action_View_Reelcast, ui.action_View_Helmring,
-          ui.action_View_ShowToolStrip, ui.action_View_ShowDrawStrip, ui.action_View_ShowToolbar,
-          ui.action_View_ShowStatusbar, ui.action_View_Full_Screen, ui.action_View_Generate,
-          ui.action_View_Resume_Generation, m_frameRate, ui.action_Help, ui.action_About, ui.action_ProductPage})
+    for (QAction* action : {ui.action_City_New,
+                            ui.action_City_Open,
+                            ui.action_City_Close,
+                            ui.action_City_ExportToYbx,
+                            ui.action_City_Save_As,
+                            ui.action_City_Properties,
+                            ui.action_City_Camera_Snapshot,
+                            ui.action_City_Update_Project_Thumbnail,
+                            ui.action_Exit,
+                            ui.action_Edit_Delete,
+                            ui.action_Edit_Select_All,
+                            ui.action_Edit_Select_All_Visible,
+                            ui.action_Edit_Unselect_All,
+                            ui.action_Edit_AttributeFilter,
+                            ui.action_Edit_Zoom_to_Selected_Now,
+                            ui.action_Edit_Zoom_to_Selected_on_off,
+                            ui.action_Edit_Invert_Selection,
+                            ui.action_Application_Preferences,
+                            ui.action_View_Links,
+                            ui.action_View_Tooltips,
+                            ui.action_View_Gyrant,
+                            ui.action_View_Reelcast,
+                            ui.action_View_Helmring,
+                            ui.action_View_ShowToolStrip,
+                            ui.action_View_ShowDrawStrip,
+                            ui.action_View_ShowToolbar,
+                            ui.action_View_ShowStatusbar,
+                            ui.action_View_Full_Screen,
+                            ui.action_View_Generate,
+                            ui.action_View_Resume_Generation,
+                            m_frameRate,
+                            ui.action_Help,
+                            ui.action_About,
+                            ui.action_ProductPage})
         addAction(action);
     for (const auto& [id, action] : m_panelActions)
         addAction(action);
@@ -231,12 +271,22 @@ bool AtelioMainWindow::UpdateCommandAction(QAction* action)
     zyl::ZylView* view = ActiveDocumentView();
     const bool haveView = view != nullptr;
     if (m_viewActions.isEmpty()) {
-        m_viewActions = {ui.action_City_Close, ui.action_City_Camera_Snapshot, ui.action_City_ExportToYbx,
-                         ui.action_City_Save_As, ui.action_City_Update_Project_Thumbnail,
-                         ui.action_Edit_Zoom_to_Selected_on_off, ui.action_View_CreateSkyCubemap,
-                         ui.action_View_Reelcast, ui.action_View_ShowToolStrip, ui.action_View_ShowDrawStrip,
-                         ui.action_View_Helmring, ui.action_View_Gyrant, ui.action_View_Links,
-                         ui.action_View_Tooltips, ui.action_View_Generate, ui.action_View_Resume_Generation,
+        m_viewActions = {ui.action_City_Close,
+                         ui.action_City_Camera_Snapshot,
+                         ui.action_City_ExportToYbx,
+                         ui.action_City_Save_As,
+                         ui.action_City_Update_Project_Thumbnail,
+                         ui.action_Edit_Zoom_to_Selected_on_off,
+                         ui.action_View_CreateSkyCubemap,
+                         ui.action_View_Reelcast,
+                         ui.action_View_ShowToolStrip,
+                         ui.action_View_ShowDrawStrip,
+                         ui.action_View_Helmring,
+                         ui.action_View_Gyrant,
+                         ui.action_View_Links,
+                         ui.action_View_Tooltips,
+                         ui.action_View_Generate,
+                         ui.action_View_Resume_Generation,
                          m_editFeatures};
         for (const auto& [id, entry] : m_panelActions)
             if (const PanelDescriptor* panel = Panels().Find(id))
@@ -581,8 +631,8 @@ void AtelioMainWindow::OnSelectableClassIDsHaveChanged()
     }
     vexa::DbPool::ReleaseConnection(connection, false);
     if (found)
-        for (QAction* action : {m_ui->action_Edit_AttributeFilter, m_ui->action_Edit_Select_All,
-                                m_ui->action_Edit_Select_All_Visible})
+        for (QAction* action :
+             {m_ui->action_Edit_AttributeFilter, m_ui->action_Edit_Select_All, m_ui->action_Edit_Select_All_Visible})
             action->setEnabled(true);
 }
 

@@ -247,7 +247,8 @@ void AtelioMainWindow::FillSkyMenu(bool userSkies, QMenu* menu)
     for (const QFileInfo& file : files) {
         QAction* entry = new QAction(file.baseName(), menu);
         entry->setCheckable(true);
-        entry->setChecked(file.absoluteFilePath() == currentPath && city->getSkyType() != zyl::api::CoreCityModel::None);
+        entry->setChecked(file.absoluteFilePath() == currentPath &&
+                          city->getSkyType() != zyl::api::CoreCityModel::None);
         entry->setProperty("View.Sky.DDSFile", file.fileName());
         entry->setProperty("View.Sky.IsUserSky", userSkies);
         entry->setObjectName(QStringLiteral("Action.View.SetSky"));
@@ -327,7 +328,7 @@ void AtelioMainWindow::ShowVexaExpressionEditor()
     }
     const QString query = expressionDialog(*this, *document, tables);
     if (query.isNull())
-        return;  // cancelled
+        return; // cancelled
     selection->clear(-1);
     if (query.isEmpty())
         return;

@@ -87,7 +87,7 @@ private:
     void RemoveAndDelete(Gizmo*& gizmo);
 
     QMap<QString, zyl::NavToolBase*> m_tools; // owned
-    QMap<QString, QAction*> m_actions;         // the main window's
+    QMap<QString, QAction*> m_actions;        // the main window's
     AtelioMainToolbar* m_mainToolbar = nullptr;
     bool m_toolStripVisible = false;
     zyl::DrawToolbar* m_drawToolbar = nullptr;

@@ -33,7 +33,8 @@ bool Execute(QAction* action)
 
 ClickActionButton::ClickActionButton(zyl::GrafoGraphicsContext* gc, float size, const zyl::IImagePtr& image,
                                      QAction* action)
-    : zyl::ButtonGizmo(gc, size, size, image, false, CanvasButtons::MinOpacity), m_action(action)
+    : zyl::ButtonGizmo(gc, size, size, image, false, CanvasButtons::MinOpacity)
+    , m_action(action)
 {
     CanvasButtons::EnsureSize(*this, size);
 }

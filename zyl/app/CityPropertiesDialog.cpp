@@ -63,7 +63,9 @@ constexpr double kRoundTripTolerance = 1e-6;
 } // namespace
 
 CityPropertiesDialog::CityPropertiesDialog(const std::shared_ptr<ModelCity>& model, QWidget* parent)
-    : QDialog(parent), m_model(model), m_ui(std::make_shared<Ui_CityPreferencesDialog>())
+    : QDialog(parent)
+    , m_model(model)
+    , m_ui(std::make_shared<Ui_CityPreferencesDialog>())
 {
     if (m_model) {
         m_extent = m_model->getExtent(true);
@@ -121,8 +123,10 @@ bool CityPropertiesDialog::ValidateExtent(QWidget* parent, const std::shared_ptr
     // come back where it was shows that the zone cannot carry the extent.
     const double size = std::max(extent.max.x - extent.min.x, extent.max.y - extent.min.y);
     const double tolerance = kRoundTripTolerance * std::max(size, 1.0);
-    const Vec<2, double> corners[4] = {{extent.min.x, extent.min.y}, {extent.max.x, extent.min.y},
-                                       {extent.max.x, extent.max.y}, {extent.min.x, extent.max.y}};
+    const Vec<2, double> corners[4] = {{extent.min.x, extent.min.y},
+                                       {extent.max.x, extent.min.y},
+                                       {extent.max.x, extent.max.y},
+                                       {extent.min.x, extent.max.y}};
     for (const Vec<2, double>& corner : corners) {
         Vec<2, double> p = corner;
         const bool ok = there->Transform(p) && std::isfinite(p.x) && std::isfinite(p.y) && back->Transform(p) &&
@@ -221,7 +225,8 @@ bool CityPropertiesDialog::Validate()
     if (DatabaseCS() && !widget->isEmpty()) {
         const BBox<2, double> entered = widget->extent();
         if (entered.isEmpty()) {
-            AppMessageBox::Inform(this, Translated("Invalid Extent"), Translated("Please enter a valid extent for the model."));
+            AppMessageBox::Inform(this, Translated("Invalid Extent"),
+                                  Translated("Please enter a valid extent for the model."));
             return false;
         }
         const std::shared_ptr<SRSCoordSys> dbCs = DatabaseCS();
@@ -284,9 +289,8 @@ bool CityPropertiesDialog::Save()
                 transform->Transform(box);
         m_model->setExtent(box);
     }
-    m_model->setGenerationTime(m_ui->m_gbGenerationTime->useTime()
-                                   ? qt2vexaDateTime(m_ui->m_gbGenerationTime->dateTime())
-                                   : UnsetTime());
+    m_model->setGenerationTime(
+        m_ui->m_gbGenerationTime->useTime() ? qt2vexaDateTime(m_ui->m_gbGenerationTime->dateTime()) : UnsetTime());
     m_model->setMaxTileSize(UnitConverter::UnitToMeters(LengthUnit(), m_ui->m_maxTileSize->value()));
     SetPending(false);
     return true;
@@ -295,10 +299,10 @@ bool CityPropertiesDialog::Save()
 void CityPropertiesDialog::closeEvent(QCloseEvent* event)
 {
     if (m_ui->m_pbSave->isEnabled()) {
-        const auto answer = AppMessageBox::Ask(
-            QMessageBox::Question, this, Translated("Unsaved Changes"),
-            Translated("There are unsaved changes to the properties.\n\nDo you want to save them?"),
-            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel);
+        const auto answer =
+            AppMessageBox::Ask(QMessageBox::Question, this, Translated("Unsaved Changes"),
+                               Translated("There are unsaved changes to the properties.\n\nDo you want to save them?"),
+                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel);
         if (answer == QMessageBox::Cancel) {
             event->ignore();
             return;

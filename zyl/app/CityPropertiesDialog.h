@@ -35,8 +35,7 @@ public:
     // Whether extent (in cs) can carry a model: it meets the system's valid
     // area, a UTM zone fits it, and its corners survive the trip to that
     // zone and back. Every refusal is reported in an information box.
-    static bool ValidateExtent(QWidget* parent, const std::shared_ptr<SRSCoordSys>& cs,
-                               const BBox<2, double>& extent);
+    static bool ValidateExtent(QWidget* parent, const std::shared_ptr<SRSCoordSys>& cs, const BBox<2, double>& extent);
     // Whether the two boxes overlap on both axes.
     static bool Overlaps(const BBox<2, double>& boundary, const BBox<2, double>& extent);
 

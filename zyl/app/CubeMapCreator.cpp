@@ -20,7 +20,7 @@ namespace zyl {
 namespace {
 
 // The names the faces are reported by, in the order of the form.
-const char* const kReportNames[6] = {"Right image", "Left image", "Top image",
+const char* const kReportNames[6] = {"Right image",  "Left image",  "Top image",
                                      "Bottom image", "Front image", "Back image"};
 
 const char kReservedName[] = "NONE";
@@ -29,7 +29,9 @@ const char kCubeMapSuffix[] = ".dds";
 } // namespace
 
 CubeMapCreator::CubeMapCreator(const QString& skiesFolder, QWidget* parent)
-    : QDialog(parent), m_ui(std::make_shared<Ui_dlgCMCreator>()), m_skiesFolder(skiesFolder)
+    : QDialog(parent)
+    , m_ui(std::make_shared<Ui_dlgCMCreator>())
+    , m_skiesFolder(skiesFolder)
 {
     m_ui->setupUi(this);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -40,20 +42,46 @@ CubeMapCreator::CubeMapCreator(const QString& skiesFolder, QWidget* parent)
 
 CubeMapCreator::~CubeMapCreator() = default;
 
-QString CubeMapCreator::cubeMapName() const { return m_ui->tfName->text(); }
-void CubeMapCreator::setCubeMapName(const QString& name) { m_ui->tfName->setText(name); }
-QString CubeMapCreator::posXFile() const { return m_ui->tfPosX->text(); }
-QString CubeMapCreator::negXFile() const { return m_ui->tfNegX->text(); }
-QString CubeMapCreator::posYFile() const { return m_ui->tfPosY->text(); }
-QString CubeMapCreator::negYFile() const { return m_ui->tfNegY->text(); }
-QString CubeMapCreator::posZFile() const { return m_ui->tfPosZ->text(); }
-QString CubeMapCreator::negZFile() const { return m_ui->tfNegZ->text(); }
-bool CubeMapCreator::applyAsActive() const { return m_ui->cbApplyAsActive->isChecked(); }
+QString CubeMapCreator::cubeMapName() const
+{
+    return m_ui->tfName->text();
+}
+void CubeMapCreator::setCubeMapName(const QString& name)
+{
+    m_ui->tfName->setText(name);
+}
+QString CubeMapCreator::posXFile() const
+{
+    return m_ui->tfPosX->text();
+}
+QString CubeMapCreator::negXFile() const
+{
+    return m_ui->tfNegX->text();
+}
+QString CubeMapCreator::posYFile() const
+{
+    return m_ui->tfPosY->text();
+}
+QString CubeMapCreator::negYFile() const
+{
+    return m_ui->tfNegY->text();
+}
+QString CubeMapCreator::posZFile() const
+{
+    return m_ui->tfPosZ->text();
+}
+QString CubeMapCreator::negZFile() const
+{
+    return m_ui->tfNegZ->text();
+}
+bool CubeMapCreator::applyAsActive() const
+{
+    return m_ui->cbApplyAsActive->isChecked();
+}
 
 QLineEdit* CubeMapCreator::face(int index) const
 {
-    QLineEdit* const fields[6] = {m_ui->tfPosX, m_ui->tfNegX, m_ui->tfPosY,
-                                  m_ui->tfNegY, m_ui->tfPosZ, m_ui->tfNegZ};
+    QLineEdit* const fields[6] = {m_ui->tfPosX, m_ui->tfNegX, m_ui->tfPosY, m_ui->tfNegY, m_ui->tfPosZ, m_ui->tfNegZ};
     return fields[index];
 }
 
@@ -86,7 +114,7 @@ bool CubeMapCreator::validate()
         ok = false;
     }
     QStringList reports;
-    int reference = -1;  // the side of the first square face that loads
+    int reference = -1; // the side of the first square face that loads
     for (int i = 0; i < 6; ++i) {
         QLineEdit* field = face(i);
         const QString path = field->text();
@@ -126,7 +154,8 @@ bool CubeMapCreator::validate()
     }
     if (!reports.isEmpty())
         AppMessageBox::Ask(QMessageBox::Warning, this, tr("Invalid Input Images"),
-                           tr("Cubemap creation failed due to invalid image file entries: \n") + reports.join(QString()),
+                           tr("Cubemap creation failed due to invalid image file entries: \n") +
+                               reports.join(QString()),
                            QMessageBox::Ok, QMessageBox::Ok);
     return ok;
 }
@@ -171,18 +200,57 @@ bool CubeMapCreator::WriteCubeMap(const QString& folder, const QString& name, co
     }
 }
 
-void CubeMapCreator::on_bttPosX_clicked() { selectImageFile(m_ui->tfPosX, tr("Set positive x image for right plane of the sky box")); }
-void CubeMapCreator::on_bttNegX_clicked() { selectImageFile(m_ui->tfNegX, tr("Set negative x image for left plane of the sky box")); }
-void CubeMapCreator::on_bttPosY_clicked() { selectImageFile(m_ui->tfPosY, tr("Set positive y image for top plane of the sky box")); }
-void CubeMapCreator::on_bttNegY_clicked() { selectImageFile(m_ui->tfNegY, tr("Set negative y image for bottom plane of the sky box")); }
-void CubeMapCreator::on_bttPosZ_clicked() { selectImageFile(m_ui->tfPosZ, tr("Set positive z image for front plane of the sky box")); }
-void CubeMapCreator::on_bttNegZ_clicked() { selectImageFile(m_ui->tfNegZ, tr("Set negative z image for back plane of the sky box")); }
-void CubeMapCreator::on_tfPosX_textChanged() { m_ui->tfPosX->setPalette(m_normal); }
-void CubeMapCreator::on_tfNegX_textChanged() { m_ui->tfNegX->setPalette(m_normal); }
-void CubeMapCreator::on_tfPosY_textChanged() { m_ui->tfPosY->setPalette(m_normal); }
-void CubeMapCreator::on_tfNegY_textChanged() { m_ui->tfNegY->setPalette(m_normal); }
-void CubeMapCreator::on_tfPosZ_textChanged() { m_ui->tfPosZ->setPalette(m_normal); }
-void CubeMapCreator::on_tfNegZ_textChanged() { m_ui->tfNegZ->setPalette(m_normal); }
-void CubeMapCreator::on_tfName_textChanged() { m_ui->tfName->setPalette(m_normal); }
+void CubeMapCreator::on_bttPosX_clicked()
+{
+    selectImageFile(m_ui->tfPosX, tr("Set positive x image for right plane of the sky box"));
+}
+void CubeMapCreator::on_bttNegX_clicked()
+{
+    selectImageFile(m_ui->tfNegX, tr("Set negative x image for left plane of the sky box"));
+}
+void CubeMapCreator::on_bttPosY_clicked()
+{
+    selectImageFile(m_ui->tfPosY, tr("Set positive y image for top plane of the sky box"));
+}
+void CubeMapCreator::on_bttNegY_clicked()
+{
+    selectImageFile(m_ui->tfNegY, tr("Set negative y image for bottom plane of the sky box"));
+}
+void CubeMapCreator::on_bttPosZ_clicked()
+{
+    selectImageFile(m_ui->tfPosZ, tr("Set positive z image for front plane of the sky box"));
+}
+void CubeMapCreator::on_bttNegZ_clicked()
+{
+    selectImageFile(m_ui->tfNegZ, tr("Set negative z image for back plane of the sky box"));
+}
+void CubeMapCreator::on_tfPosX_textChanged()
+{
+    m_ui->tfPosX->setPalette(m_normal);
+}
+void CubeMapCreator::on_tfNegX_textChanged()
+{
+    m_ui->tfNegX->setPalette(m_normal);
+}
+void CubeMapCreator::on_tfPosY_textChanged()
+{
+    m_ui->tfPosY->setPalette(m_normal);
+}
+void CubeMapCreator::on_tfNegY_textChanged()
+{
+    m_ui->tfNegY->setPalette(m_normal);
+}
+void CubeMapCreator::on_tfPosZ_textChanged()
+{
+    m_ui->tfPosZ->setPalette(m_normal);
+}
+void CubeMapCreator::on_tfNegZ_textChanged()
+{
+    m_ui->tfNegZ->setPalette(m_normal);
+}
+void CubeMapCreator::on_tfName_textChanged()
+{
+    m_ui->tfName->setPalette(m_normal);
+}
 
 } // namespace zyl

@@ -42,7 +42,7 @@ AutoPtr<GD::SimpleMesh> BoxMesh(const vec3<float>& lo, const vec3<float>& hi)
         int corners[4];
     };
     static const Face faces[6] = {
-        {{-1, 0, 0}, {0, 2, 6, 4}}, {{1, 0, 0}, {1, 5, 7, 3}}, {{0, -1, 0}, {0, 4, 5, 1}},
+        {{-1, 0, 0}, {0, 2, 6, 4}}, {{1, 0, 0}, {1, 5, 7, 3}},  {{0, -1, 0}, {0, 4, 5, 1}},
         {{0, 1, 0}, {2, 3, 7, 6}},  {{0, 0, -1}, {0, 1, 3, 2}}, {{0, 0, 1}, {4, 6, 7, 5}},
     };
     float positions[24 * 3], normals[24 * 3];

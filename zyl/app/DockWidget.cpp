@@ -18,7 +18,8 @@ const char kGroup[] = "DockWidgets";
 
 DockWidget::DockWidget(const QString& title, const QString& objectName, Qt::DockWidgetAreas allowedAreas,
                        Qt::DockWidgetArea area, bool tabify, QMainWindow* mainWindow)
-    : QDockWidget(title, mainWindow, Qt::WindowFlags()), m_mainWindow(mainWindow)
+    : QDockWidget(title, mainWindow, Qt::WindowFlags())
+    , m_mainWindow(mainWindow)
 {
     setObjectName(objectName);
     setAllowedAreas(allowedAreas);
@@ -26,8 +27,8 @@ DockWidget::DockWidget(const QString& title, const QString& objectName, Qt::Dock
         m_mainWindow->addDockWidget(area, this);
     if (tabify && !isFloating()) {
         tabifyWithVisibleDock(m_mainWindow, this);
-    } else if (QSettings* settings = zyl::ZylApplication::Instance() ? zyl::ZylApplication::Instance()->UserSettings()
-                                                                      : nullptr) {
+    } else if (QSettings* settings =
+                   zyl::ZylApplication::Instance() ? zyl::ZylApplication::Instance()->UserSettings() : nullptr) {
         settings->beginGroup(QLatin1String(kGroup));
         const QByteArray geometry = settings->value(geometryKey()).toByteArray();
         settings->endGroup();
@@ -92,7 +93,7 @@ bool DockWidget::SnapToScreens(const QRect& n, const QRect& o, const QList<QRect
     if (n == o || (n.top() < -1 && n.left() < -1))
         return true;
     if (screens.isEmpty())
-        return false;  // moved to n.topLeft(), unchanged
+        return false; // moved to n.topLeft(), unchanged
     const int m = EdgeMargin;
     int bestTop = INT_MAX, bestBottom = INT_MAX, bestLeft = INT_MAX, bestRight = INT_MAX;
     bool vertical = false, horizontal = false;

@@ -40,8 +40,7 @@ public:
     // true when some screen accepts the new position both vertically and
     // horizontally (the move stands); otherwise false with the snapped
     // position in target. With no screens the move stands.
-    static bool SnapToScreens(const QRect& newRect, const QRect& oldRect, const QList<QRect>& screens,
-                              QPoint& target);
+    static bool SnapToScreens(const QRect& newRect, const QRect& oldRect, const QList<QRect>& screens, QPoint& target);
 
 protected:
     void moveEvent(QMoveEvent* event) override;

@@ -75,9 +75,9 @@ class EditExistingButtonGizmo : public FlyoutButton {
 public:
     EditExistingButtonGizmo(GrafoGraphicsContext* gc, const IImagePtr& image, std::shared_ptr<EditTool> tool,
                             zyl::AtelioView* view)
-        : FlyoutButton(gc, kDrawButtonSize * 0.7f, kDrawButtonSize * 0.7f, image, false, zyl::CanvasButtons::MinOpacity),
-          m_tool(std::move(tool)),
-          m_view(view)
+        : FlyoutButton(gc, kDrawButtonSize * 0.7f, kDrawButtonSize * 0.7f, image, false, zyl::CanvasButtons::MinOpacity)
+        , m_tool(std::move(tool))
+        , m_view(view)
     {
         zyl::CanvasButtons::EnsureSize(*this, kDrawButtonSize * 0.7f);
     }
@@ -99,9 +99,9 @@ class MruListButton : public ButtonGizmo {
 public:
     MruListButton(GrafoGraphicsContext* gc, const IImagePtr& image, std::wstring styleId, MruListGizmo* list)
         : ButtonGizmo(gc, kStyleButtonSize * 0.6f, kStyleButtonSize * 0.6f, image, false,
-                      zyl::CanvasButtons::MinOpacity),
-          m_styleId(std::move(styleId)),
-          m_list(list)
+                      zyl::CanvasButtons::MinOpacity)
+        , m_styleId(std::move(styleId))
+        , m_list(list)
     {
         zyl::CanvasButtons::EnsureSize(*this, kStyleButtonSize * 0.6f);
     }
@@ -118,8 +118,8 @@ class StylePickButton : public ButtonGizmo {
 public:
     StylePickButton(GrafoGraphicsContext* gc, const IImagePtr& image, MruListGizmo* list)
         : ButtonGizmo(gc, kStyleButtonSize * 0.6f, kStyleButtonSize * 0.6f, image, false,
-                      zyl::CanvasButtons::MinOpacity),
-          m_list(list)
+                      zyl::CanvasButtons::MinOpacity)
+        , m_list(list)
     {
         zyl::CanvasButtons::EnsureSize(*this, kStyleButtonSize * 0.6f);
     }
@@ -135,7 +135,9 @@ private:
 class MruListGizmo : public ButtonGroupGizmo {
 public:
     MruListGizmo(CanvasGizmo* parent, GrafoGraphicsContext* gc, DrawTool* tool, FlyoutButton* owner)
-        : ButtonGroupGizmo(parent, gc, 0.f, 0.f, true, false, -1), m_tool(tool), m_owner(owner)
+        : ButtonGroupGizmo(parent, gc, 0.f, 0.f, true, false, -1)
+        , m_tool(tool)
+        , m_owner(owner)
     {
         m_ids.reserve(kMruCount);
         LoadMru();
@@ -280,7 +282,8 @@ void StylePickButton::OnClick(const MouseEvent&)
             m_list->Tool()->SetActiveStyle3d(chosen.c_str());
     } catch (const std::exception& e) {
         ZYL_LOG_ERROR(L"Draw Tool: " << A2W_SLOW(e.what()));
-        AppMessageBox::Ask(QMessageBox::Critical, nullptr, DrawToolbarTr("Draw Tool"), DrawToolbarTr("Unsupported feature type!"), QMessageBox::Close);
+        AppMessageBox::Ask(QMessageBox::Critical, nullptr, DrawToolbarTr("Draw Tool"),
+                           DrawToolbarTr("Unsupported feature type!"), QMessageBox::Close);
     }
     QApplication::restoreOverrideCursor();
 }
@@ -289,9 +292,9 @@ class SubToolButtonGizmo : public FlyoutButton {
 public:
     SubToolButtonGizmo(GrafoGraphicsContext* gc, const IImagePtr& image, std::shared_ptr<DrawTool> tool,
                        zyl::AtelioView* view)
-        : FlyoutButton(gc, kDrawButtonSize * 0.7f, kDrawButtonSize * 0.7f, image, false, zyl::CanvasButtons::MinOpacity),
-          m_tool(std::move(tool)),
-          m_view(view)
+        : FlyoutButton(gc, kDrawButtonSize * 0.7f, kDrawButtonSize * 0.7f, image, false, zyl::CanvasButtons::MinOpacity)
+        , m_tool(std::move(tool))
+        , m_view(view)
     {
         zyl::CanvasButtons::EnsureSize(*this, kDrawButtonSize * 0.7f);
     }
@@ -358,8 +361,9 @@ QString DrawToolbar::MruKeyOfType(int classType)
 }
 
 DrawToolbar::DrawToolbar(zyl::AtelioView* view)
-    : QObject(nullptr), ButtonGroupGizmo(nullptr, view ? view->GetGC() : nullptr, 150.f, 0.f, true, true, -1),
-      m_view(view)
+    : QObject(nullptr)
+    , ButtonGroupGizmo(nullptr, view ? view->GetGC() : nullptr, 150.f, 0.f, true, true, -1)
+    , m_view(view)
 {
     if (LoadToolSettings())
         CreateButtons();
@@ -383,7 +387,8 @@ DrawToolbar::~DrawToolbar()
     // The tools leave the view's stack before they go.
     if (ToolManager* tools = ToolsOf(m_view))
         for (int i = 0; i < ButtonCount(); ++i)
-            if (tools->CurrentTool() && (tools->CurrentTool() == m_editTool.get() || tools->CurrentTool() == DrawToolAt(i)))
+            if (tools->CurrentTool() &&
+                (tools->CurrentTool() == m_editTool.get() || tools->CurrentTool() == DrawToolAt(i)))
                 tools->PopTool();
 }
 

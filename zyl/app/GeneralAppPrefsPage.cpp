@@ -28,7 +28,8 @@ QSettings* Store()
 } // namespace
 
 GeneralAppPrefsPage::GeneralAppPrefsPage(QWidget* parent)
-    : QWidget(parent), m_ui(std::make_shared<Ui::GeneralAppPrefsPageUI>())
+    : QWidget(parent)
+    , m_ui(std::make_shared<Ui::GeneralAppPrefsPageUI>())
 {
     m_ui->setupUi(this);
     for (const char* level : {"Low", "Medium", "High"})
@@ -70,7 +71,8 @@ bool GeneralAppPrefsPage::validate(QString& message)
         return false;
     }
     if (m_ui->comboBoxUnits->currentLengthUnit() == zyl::UndefinedLengthUnit) {
-        message = QCoreApplication::translate("GeneralAppPrefsPage", "A valid default unit of measure must be selected.");
+        message =
+            QCoreApplication::translate("GeneralAppPrefsPage", "A valid default unit of measure must be selected.");
         return false;
     }
     return true;

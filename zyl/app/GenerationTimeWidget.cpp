@@ -25,7 +25,8 @@ void BlankEdit(QDateTimeEdit* edit)
 } // namespace
 
 GenerationTimeWidget::GenerationTimeWidget(QWidget* parent)
-    : QGroupBox(parent), m_ui(std::make_shared<Ui::GenerationTimeWidget>())
+    : QGroupBox(parent)
+    , m_ui(std::make_shared<Ui::GenerationTimeWidget>())
 {
     m_ui->setupUi(this);
     // The time is shown as the system writes dates, whatever the program's language.

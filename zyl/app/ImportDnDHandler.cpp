@@ -28,9 +28,9 @@ namespace {
 // its "added" as for the menu's entries); one of its own without a menu.
 zyl::DataSourceAdder* AdderOf(AtelioMainWindow* window)
 {
-    auto* adder = window ? window->findChild<zyl::DataSourceAdder*>(QStringLiteral("DataSourceAdder"),
-                                                                    Qt::FindDirectChildrenOnly)
-                         : nullptr;
+    auto* adder =
+        window ? window->findChild<zyl::DataSourceAdder*>(QStringLiteral("DataSourceAdder"), Qt::FindDirectChildrenOnly)
+               : nullptr;
     if (!adder && window) {
         adder = new zyl::DataSourceAdder(window);
         adder->setObjectName(QStringLiteral("DataSourceAdder"));

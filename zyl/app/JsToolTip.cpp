@@ -26,7 +26,10 @@ namespace {
 
 const QString ScriptPrefix = QStringLiteral("script:///");
 
-void Warn(const QString& text) { ZYL_LOG_WARN(L"JsToolTip: " << text.toStdWString()); }
+void Warn(const QString& text)
+{
+    ZYL_LOG_WARN(L"JsToolTip: " << text.toStdWString());
+}
 
 } // namespace
 

@@ -22,10 +22,9 @@ ModelScene::~ModelScene()
     unload();
 }
 
-bool ModelScene::Check(const std::string& path, const std::wstring& resourceFolder,
-                       zyl::GrafoGraphicsContext* gc, std::shared_ptr<zyl::Database>& db,
-                       std::shared_ptr<zyl::GenerationContext>& context, zyl::BBox<2, double>& extent,
-                       std::string& error)
+bool ModelScene::Check(const std::string& path, const std::wstring& resourceFolder, zyl::GrafoGraphicsContext* gc,
+                       std::shared_ptr<zyl::Database>& db, std::shared_ptr<zyl::GenerationContext>& context,
+                       zyl::BBox<2, double>& extent, std::string& error)
 {
     namespace fs = std::filesystem;
     std::error_code ec;

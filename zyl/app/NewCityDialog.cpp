@@ -47,7 +47,8 @@ NewCityDialog::NewCityDialog(QWidget* parent) : QDialog(parent), m_ui(std::make_
     connect(m_ui->okButton, &QPushButton::clicked, this, &NewCityDialog::CheckValues);
     connect(m_ui->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_ui->toolButtonCityURI, &QToolButton::clicked, this, &NewCityDialog::ShowURIPicker);
-    connect(m_ui->toolButtonSchemaTemplateURI, &QToolButton::clicked, this, &NewCityDialog::ShowSchemaTemplateURIPicker);
+    connect(m_ui->toolButtonSchemaTemplateURI, &QToolButton::clicked, this,
+            &NewCityDialog::ShowSchemaTemplateURIPicker);
     connect(m_ui->lineEditCS, &CSLineEdit::coordSysChanged, this, &NewCityDialog::UpdateCoordSys);
     connect(m_ui->lineEditDataURI, &QLineEdit::textChanged, this, &NewCityDialog::EnableOkButton);
     connect(m_ui->lineEditCityName, &QLineEdit::textChanged, this, &NewCityDialog::EnableOkButton);
@@ -58,15 +59,42 @@ NewCityDialog::NewCityDialog(QWidget* parent) : QDialog(parent), m_ui(std::make_
 
 NewCityDialog::~NewCityDialog() = default;
 
-QString NewCityDialog::DataURI() const { return m_ui->lineEditDataURI->text(); }
-void NewCityDialog::SetDataURI(const QString& text) { m_ui->lineEditDataURI->setText(text); }
-QString NewCityDialog::CityName() const { return m_ui->lineEditCityName->text(); }
-void NewCityDialog::SetCityName(const QString& text) { m_ui->lineEditCityName->setText(text); }
-QString NewCityDialog::CityDescription() const { return m_ui->textEditCityDescription->toPlainText(); }
-void NewCityDialog::SetCityDescription(const QString& text) { m_ui->textEditCityDescription->setPlainText(text); }
-QString NewCityDialog::SchemaTemplateURI() const { return m_ui->lineEditSchemaTemplateURI->text(); }
-void NewCityDialog::SetSchemaTemplateURI(const QString& text) { m_ui->lineEditSchemaTemplateURI->setText(text); }
-QString NewCityDialog::CoordSysWkt() const { return m_ui->lineEditCS->coordSysWkt(); }
+QString NewCityDialog::DataURI() const
+{
+    return m_ui->lineEditDataURI->text();
+}
+void NewCityDialog::SetDataURI(const QString& text)
+{
+    m_ui->lineEditDataURI->setText(text);
+}
+QString NewCityDialog::CityName() const
+{
+    return m_ui->lineEditCityName->text();
+}
+void NewCityDialog::SetCityName(const QString& text)
+{
+    m_ui->lineEditCityName->setText(text);
+}
+QString NewCityDialog::CityDescription() const
+{
+    return m_ui->textEditCityDescription->toPlainText();
+}
+void NewCityDialog::SetCityDescription(const QString& text)
+{
+    m_ui->textEditCityDescription->setPlainText(text);
+}
+QString NewCityDialog::SchemaTemplateURI() const
+{
+    return m_ui->lineEditSchemaTemplateURI->text();
+}
+void NewCityDialog::SetSchemaTemplateURI(const QString& text)
+{
+    m_ui->lineEditSchemaTemplateURI->setText(text);
+}
+QString NewCityDialog::CoordSysWkt() const
+{
+    return m_ui->lineEditCS->coordSysWkt();
+}
 
 void NewCityDialog::SetCoordSysWkt(const QString& wkt)
 {
@@ -89,9 +117,9 @@ void NewCityDialog::SetExtent(const BBox<2, double>& box)
 
 void NewCityDialog::ShowURIPicker()
 {
-    const QString folder = zyl::DialogRunner::ExistingDirectory(
-        this, tr("Select Data URI"), m_ui->lineEditDataURI->text(),
-        QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+    const QString folder =
+        zyl::DialogRunner::ExistingDirectory(this, tr("Select Data URI"), m_ui->lineEditDataURI->text(),
+                                             QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
     if (!folder.isEmpty())
         m_ui->lineEditDataURI->setText(folder);
 }
@@ -100,8 +128,8 @@ void NewCityDialog::ShowSchemaTemplateURIPicker()
 {
     const QString extension = QFileInfo(QString::fromWCharArray(SchemaInfo::DefaultSchemaFileName)).suffix();
     const QString file = zyl::DialogRunner::OpenFileName(this, tr("Select Schema Template File"), QString(),
-                                                      tr("Schema Template Files (*.%1)").arg(extension), nullptr,
-                                                      QFileDialog::DontResolveSymlinks);
+                                                         tr("Schema Template Files (*.%1)").arg(extension), nullptr,
+                                                         QFileDialog::DontResolveSymlinks);
     if (!file.isEmpty())
         m_ui->lineEditSchemaTemplateURI->setText(file);
 }
@@ -109,12 +137,14 @@ void NewCityDialog::ShowSchemaTemplateURIPicker()
 void NewCityDialog::CheckValues()
 {
     if (!File::IsDir(DataURI().toStdWString())) {
-        AppMessageBox::Inform(this, tr("Invalid Data URI"), tr("Please enter a valid path to an existing data directory."));
+        AppMessageBox::Inform(this, tr("Invalid Data URI"),
+                              tr("Please enter a valid path to an existing data directory."));
         return;
     }
     QString error;
     if (!ModelCity::ValidateCityName(CityName(), error)) {
-        AppMessageBox::Inform(this, tr("Invalid Model Name"), tr("Please enter a valid model name.") + QStringLiteral("\n") + error);
+        AppMessageBox::Inform(this, tr("Invalid Model Name"),
+                              tr("Please enter a valid model name.") + QStringLiteral("\n") + error);
         return;
     }
     if (!m_ui->lineEditCS->isValidCoordSys()) {
@@ -166,7 +196,8 @@ bool NewCityDialog::ReplaceExistingModel()
             const std::shared_ptr<ModelCity> city = document->City();
             const QString uri = city ? city->GetCityUri() : document->Uri();
             if (!app->CloseDocument(document)) {
-                ZYL_LOG_INFO(L"New model: the open model that would be replaced was not closed: " << path.toStdWString());
+                ZYL_LOG_INFO(L"New model: the open model that would be replaced was not closed: "
+                             << path.toStdWString());
                 return false;
             }
             app->UpdateMRUList(QStringLiteral("Mru.Cities"), uri, kRecentModels, true);

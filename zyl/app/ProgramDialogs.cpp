@@ -64,7 +64,8 @@ void RunPreferencesDialog(AtelioMainWindow& window)
     const zyl::SettingUtil::SettingMap groups = zyl::SettingUtil::GetSettings();
     for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
         const QByteArray group = it.key().toUtf8();
-        auto* page = new zyl::SettingPage(it.value(), QCoreApplication::translate("AtelioMainWindow", group.constData()));
+        auto* page =
+            new zyl::SettingPage(it.value(), QCoreApplication::translate("AtelioMainWindow", group.constData()));
         if (!dialog.addPage(page, page))
             delete page;
     }

@@ -122,9 +122,9 @@ void RegisterProgramPanels(PanelRegistry& registry)
     std::vector<PanelDescriptor> panels;
 
     // The data sources dock follows the active document itself.
-    PanelDescriptor dataSources = DocumentPanel(
-        "DataSources", "Data Sources", "DataSourceExplorerDock", Qt::LeftDockWidgetArea, true,
-        [](AtelioMainWindow&, QWidget* dock) -> QWidget* { return new zyl::DataSourceExplorer(dock); });
+    PanelDescriptor dataSources =
+        DocumentPanel("DataSources", "Data Sources", "DataSourceExplorerDock", Qt::LeftDockWidgetArea, true,
+                      [](AtelioMainWindow&, QWidget* dock) -> QWidget* { return new zyl::DataSourceExplorer(dock); });
     dataSources.needsActiveDocument = true;
     panels.push_back(Entry(dataSources, "action_Window_Data_Sources", "&Data Sources", nullptr, "View Data Sources",
                            "Alt+1", ":/Icons/MainMenu/data_sources_32.png", "server-database"));
@@ -158,9 +158,9 @@ void RegisterProgramPanels(PanelRegistry& registry)
 
     // The style palette: the content browser over the active document's
     // styles.
-    PanelDescriptor palette = DocumentPanel(
-        "StylePalette", "Style Palette", "StyleExplorerDock", Qt::RightDockWidgetArea, true,
-        [](AtelioMainWindow&, QWidget* dock) -> QWidget* { return new zyl::ContentBrowser(dock); });
+    PanelDescriptor palette =
+        DocumentPanel("StylePalette", "Style Palette", "StyleExplorerDock", Qt::RightDockWidgetArea, true,
+                      [](AtelioMainWindow&, QWidget* dock) -> QWidget* { return new zyl::ContentBrowser(dock); });
     panels.push_back(Entry(palette, "action_Window_Style_Palettes", "&Style Palette", "Style Palette",
                            "View the Style Palette", "Alt+6", ":/Icons/MainMenu/style_palette_32.png",
                            "preferences-desktop-color"));
@@ -197,25 +197,23 @@ void RegisterProgramPanels(PanelRegistry& registry)
 
     // The scripting window and the log view stay when the last document
     // closes.
-    PanelDescriptor scripting = DocumentPanel(
-        "Scripting", "Scripting", "ScriptingDock", Qt::BottomDockWidgetArea, true,
-        [](AtelioMainWindow&, QWidget* dock) -> QWidget* { return new zyl::ScriptingWidget(dock); });
+    PanelDescriptor scripting =
+        DocumentPanel("Scripting", "Scripting", "ScriptingDock", Qt::BottomDockWidgetArea, true,
+                      [](AtelioMainWindow&, QWidget* dock) -> QWidget* { return new zyl::ScriptingWidget(dock); });
     scripting.areas = Qt::AllDockWidgetAreas;
     scripting.needsDocument = false;
     scripting.onToolbar = false;
     panels.push_back(Entry(scripting, "action_Window_Scripting", "S&cripting Window", "Scripting",
-                           "View the Scripting Window", "Ctrl+2", "://resources/scripting.png",
-                           "utilities-terminal"));
+                           "View the Scripting Window", "Ctrl+2", "://resources/scripting.png", "utilities-terminal"));
 
-    PanelDescriptor log = DocumentPanel("Log", "Log View", "LogViewDock", Qt::BottomDockWidgetArea, true,
-                                        [](AtelioMainWindow& window, QWidget*) -> QWidget* {
-                                            return new zyl::LogView(window.GetLogModel(), &window);
-                                        });
+    PanelDescriptor log = DocumentPanel(
+        "Log", "Log View", "LogViewDock", Qt::BottomDockWidgetArea, true,
+        [](AtelioMainWindow& window, QWidget*) -> QWidget* { return new zyl::LogView(window.GetLogModel(), &window); });
     log.areas = Qt::AllDockWidgetAreas;
     log.needsDocument = false;
     log.onToolbar = false;
-    panels.push_back(Entry(log, "action_Window_Log", "&Log", nullptr, nullptr, "Ctrl+3", ":/resources/log_16.png",
-                           "text-x-log"));
+    panels.push_back(
+        Entry(log, "action_Window_Log", "&Log", nullptr, nullptr, "Ctrl+3", ":/resources/log_16.png", "text-x-log"));
 
     for (PanelDescriptor& panel : panels)
         registry.RegisterIfAbsent(std::move(panel));

@@ -35,7 +35,10 @@ QCommonStyle& commonStyle()
     return style;
 }
 
-QColor grey(int level) { return QColor(level, level, level); }
+QColor grey(int level)
+{
+    return QColor(level, level, level);
+}
 
 // Button and Window exchanged in all three groups.
 void swapButtonAndWindow(QPalette& palette)
@@ -70,8 +73,8 @@ void QvlmrDarkStyle::ApplyPalette()
 QColor QvlmrDarkStyle::blendColors(const QColor& first, const QColor& second, int f)
 {
     auto mix = [f](int a, int b) { return (a * f) / 100 + (b * (100 - f)) / 100; };
-    return QColor(mix(first.red(), second.red()), mix(first.green(), second.green()),
-                  mix(first.blue(), second.blue()), first.alpha());
+    return QColor(mix(first.red(), second.red()), mix(first.green(), second.green()), mix(first.blue(), second.blue()),
+                  first.alpha());
 }
 
 void QvlmrDarkStyle::polish(QWidget* widget)
@@ -160,8 +163,7 @@ void QvlmrDarkStyle::drawPrimitive(PrimitiveElement element, const QStyleOption*
             return;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
@@ -274,8 +276,7 @@ void QvlmrDarkStyle::drawControl(ControlElement element, const QStyleOption* opt
             }
         }
         break;
-    default:
-        break;
+    default: break;
     }
     QProxyStyle::drawControl(element, option, painter, widget);
 }
@@ -286,12 +287,9 @@ int QvlmrDarkStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, 
     case PM_MenuBarPanelWidth:
     case PM_FocusFrameVMargin:
     case PM_FocusFrameHMargin:
-    case PM_MenuBarHMargin:
-        return 0;
-    case PM_MenuBarVMargin:
-        return 1;
-    default:
-        return QProxyStyle::pixelMetric(metric, option, widget);
+    case PM_MenuBarHMargin: return 0;
+    case PM_MenuBarVMargin: return 1;
+    default: return QProxyStyle::pixelMetric(metric, option, widget);
     }
 }
 
@@ -317,14 +315,10 @@ int QvlmrDarkStyle::styleHint(StyleHint hint, const QStyleOption* option, const 
                               QStyleHintReturn* returnData) const
 {
     switch (hint) {
-    case SH_EtchDisabledText:
-        return 0;
-    case SH_Button_FocusPolicy:
-        return Qt::TabFocus;
-    case SH_Table_GridLineColor:
-        return int(standardPalette().color(QPalette::Active, QPalette::Window).rgb());
-    default:
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    case SH_EtchDisabledText: return 0;
+    case SH_Button_FocusPolicy: return Qt::TabFocus;
+    case SH_Table_GridLineColor: return int(standardPalette().color(QPalette::Active, QPalette::Window).rgb());
+    default: return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 }
 

@@ -26,7 +26,6 @@ zyl::AtelioApp* App()
     return zyl::AtelioApp::Instance();
 }
 
-
 } // namespace
 
 ScriptingWidget::ScriptingWidget(QWidget* parent) : QWidget(parent), m_ui(std::make_shared<Ui_ScriptingWidgetClass>())

@@ -45,7 +45,7 @@ private:
     void SetLabel(zyl::LabelGizmo* label, std::wstring& stored, const std::wstring& text);
     void PlaceFrameRate(bool onCanvas);
 
-    AtelioView* m_view;                    // not owned
+    AtelioView* m_view;                      // not owned
     zyl::LabelGizmo* m_coordinate = nullptr; // owned
     zyl::LabelGizmo* m_frameRate = nullptr;  // owned
     float m_average = 0.f;

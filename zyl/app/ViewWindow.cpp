@@ -34,7 +34,8 @@ bool SaveViewPng(const zyl::IImage& image, const std::string& file)
     for (int y = 0; y < h; ++y) {
         const unsigned char* p = image.lineData(uint64_t(y), 0);
         for (int x = 0; x < w; ++x, p += 4)
-            out.setPixelColor(x, y, image.format() == zyl::IImage::BGRA ? QColor(p[2], p[1], p[0]) : QColor(p[0], p[1], p[2]));
+            out.setPixelColor(
+                x, y, image.format() == zyl::IImage::BGRA ? QColor(p[2], p[1], p[0]) : QColor(p[0], p[1], p[2]));
     }
     return out.save(QString::fromStdString(file), "PNG");
 }
@@ -42,7 +43,9 @@ bool SaveViewPng(const zyl::IImage& image, const std::string& file)
 } // namespace
 
 ViewWindow::ViewWindow(int frameLimit, std::string screenshotFile, int ssaoQuality)
-    : m_frameLimit(frameLimit), m_screenshotFile(std::move(screenshotFile)), m_ssaoQuality(ssaoQuality)
+    : m_frameLimit(frameLimit)
+    , m_screenshotFile(std::move(screenshotFile))
+    , m_ssaoQuality(ssaoQuality)
 {
 }
 
@@ -104,10 +107,10 @@ void ViewWindow::placeCamera()
                            m_centre[1] + m_distance * std::cos(m_elevation) * std::sin(m_azimuth),
                            m_centre[2] + m_distance * std::sin(m_elevation)};
     if (m_model) {
-        m_context->Camera()->SetViewPoint(zyl::ViewPoint<float>(
-            m_model->worldToScene(zyl::Vec<3, double>(eye[0], eye[1], eye[2])),
-            m_model->worldToScene(zyl::Vec<3, double>(m_centre[0], m_centre[1], m_centre[2])),
-            zyl::Vec<3, float>(0, 0, 1)));
+        m_context->Camera()->SetViewPoint(
+            zyl::ViewPoint<float>(m_model->worldToScene(zyl::Vec<3, double>(eye[0], eye[1], eye[2])),
+                                  m_model->worldToScene(zyl::Vec<3, double>(m_centre[0], m_centre[1], m_centre[2])),
+                                  zyl::Vec<3, float>(0, 0, 1)));
     } else {
         m_context->Camera()->SetViewPoint(
             zyl::ViewPoint<float>(zyl::Vec<3, float>(float(eye[0]), float(eye[1]), float(eye[2])),
@@ -159,7 +162,8 @@ void ViewWindow::mouseMoveEvent(QMouseEvent* event)
 
 void ViewWindow::wheelEvent(QWheelEvent* event)
 {
-    m_distance = std::clamp(m_distance * std::pow(0.9, event->angleDelta().y() / 120.0), 150.0, m_model ? 50000.0 : 5000.0);
+    m_distance =
+        std::clamp(m_distance * std::pow(0.9, event->angleDelta().y() / 120.0), 150.0, m_model ? 50000.0 : 5000.0);
     placeCamera();
 }
 

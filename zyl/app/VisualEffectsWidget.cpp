@@ -43,7 +43,9 @@ void SelectByData(QComboBox* combo, int value)
 } // namespace
 
 VisualEffectsWidget::VisualEffectsWidget(QWidget* parent, Qt::WindowFlags flags)
-    : QWidget(parent, flags), m_ui(std::make_shared<Ui_VisualEffectsWidget>()), m_options(StartOptions())
+    : QWidget(parent, flags)
+    , m_ui(std::make_shared<Ui_VisualEffectsWidget>())
+    , m_options(StartOptions())
 {
     m_ui->setupUi(this);
     // One entry per sample count; qualities of one count are one entry.

@@ -12,7 +12,8 @@
 namespace zyl {
 
 WindowedToggleGizmo::WindowedToggleGizmo(AtelioView* view)
-    : zyl::ButtonGroupGizmo(nullptr, view ? view->GetGC() : nullptr, 0.f, 0.01f, false, false, -1), m_view(view)
+    : zyl::ButtonGroupGizmo(nullptr, view ? view->GetGC() : nullptr, 0.f, 0.01f, false, false, -1)
+    , m_view(view)
 {
     zyl::GrafoGraphicsContext* gc = GC();
     zyl::ZylApplication* app = zyl::ZylApplication::Instance();

@@ -71,7 +71,7 @@ ZYLUnitTestSuite::StepRun::StepRun(ZYLUnitTestSuite& suite, const QString& step)
 {
     if (!suite.m_runningStep.isEmpty()) {
         ZYL_LOG_WARN(L"The regression step \"" << step.toStdWString() << L"\" was refused: \""
-                                                 << suite.m_runningStep.toStdWString() << L"\" is running.");
+                                               << suite.m_runningStep.toStdWString() << L"\" is running.");
         return;
     }
     suite.m_runningStep = step;
@@ -85,7 +85,9 @@ ZYLUnitTestSuite::StepRun::~StepRun()
 }
 
 ZYLUnitTestSuite::ZYLUnitTestSuite(QObject* parent, const int& netShareIndex, const int& dataSetIndex)
-    : QObject(parent), m_dataSetIndex(dataSetIndex), m_netShareIndex(netShareIndex)
+    : QObject(parent)
+    , m_dataSetIndex(dataSetIndex)
+    , m_netShareIndex(netShareIndex)
 {
     setObjectName(QStringLiteral("ZYLUnitTestSuite"));
     LoadSettings();
@@ -103,34 +105,23 @@ ZYLUnitTestSuite::~ZYLUnitTestSuite()
 QString ZYLUnitTestSuite::DataSetName(int index)
 {
     switch (index) {
-    case 0:
-        return QStringLiteral("Salzburg");
-    case 1:
-        return QStringLiteral("Berlin");
-    case 2:
-        return QStringLiteral("Vancouver");
-    case 3:
-        return QStringLiteral("Boston");
-    default:
-        return QString();
+    case 0: return QStringLiteral("Salzburg");
+    case 1: return QStringLiteral("Berlin");
+    case 2: return QStringLiteral("Vancouver");
+    case 3: return QStringLiteral("Boston");
+    default: return QString();
     }
 }
 
 QString ZYLUnitTestSuite::NetShareName(int index)
 {
     switch (index) {
-    case 0:
-        return QStringLiteral("Local (S:\\)");
-    case 1:
-        return QStringLiteral("Calgary");
-    case 2:
-        return QStringLiteral("Potsdam");
-    case 3:
-        return QStringLiteral("San Rafael");
-    case 4:
-        return QStringLiteral("Shanghai");
-    default:
-        return QString();
+    case 0: return QStringLiteral("Local (S:\\)");
+    case 1: return QStringLiteral("Calgary");
+    case 2: return QStringLiteral("Potsdam");
+    case 3: return QStringLiteral("San Rafael");
+    case 4: return QStringLiteral("Shanghai");
+    default: return QString();
     }
 }
 
@@ -139,12 +130,30 @@ QString ZYLUnitTestSuite::NetSharePathKey(int index)
     return QStringLiteral("%1/%2%3").arg(QLatin1String(SettingsGroup), QLatin1String(NetSharePathKeyPrefix)).arg(index);
 }
 
-QString ZYLUnitTestSuite::ModelName() { return suite::Shared().modelName; }
-QString ZYLUnitTestSuite::ModelPath() { return suite::Shared().modelPath; }
-QString ZYLUnitTestSuite::UserDataFolder() { return suite::Shared().userDataFolder; }
-QString ZYLUnitTestSuite::ResourceDataFolder() { return suite::Shared().resourceDataFolder; }
-QString ZYLUnitTestSuite::LandXmlCoordinateSystem() { return suite::Shared().landXmlCoordSys; }
-float ZYLUnitTestSuite::LookAtX() { return s_lookAtX; }
+QString ZYLUnitTestSuite::ModelName()
+{
+    return suite::Shared().modelName;
+}
+QString ZYLUnitTestSuite::ModelPath()
+{
+    return suite::Shared().modelPath;
+}
+QString ZYLUnitTestSuite::UserDataFolder()
+{
+    return suite::Shared().userDataFolder;
+}
+QString ZYLUnitTestSuite::ResourceDataFolder()
+{
+    return suite::Shared().resourceDataFolder;
+}
+QString ZYLUnitTestSuite::LandXmlCoordinateSystem()
+{
+    return suite::Shared().landXmlCoordSys;
+}
+float ZYLUnitTestSuite::LookAtX()
+{
+    return s_lookAtX;
+}
 
 QString ZYLUnitTestSuite::RegressionScriptFolder()
 {
@@ -289,7 +298,8 @@ void ZYLUnitTestSuite::CreateTestMenu(QMainWindow* window)
     m_landXmlOlympus =
         action(QStringLiteral("Import LandXML\\Olympus Subdivision Road.xml"), "actionTesting_LandXmlOlympusRoad");
     m_landXmlParcel = action(QStringLiteral("Import LandXML\\Parcel-3a.xml"), "actionTesting_LandXmlParcel3A");
-    m_landXmlBentley = action(QStringLiteral("Import LandXML\\Bentley\\BentleyMX.xml"), "actionTesting_LandXmlBentleyMX");
+    m_landXmlBentley =
+        action(QStringLiteral("Import LandXML\\Bentley\\BentleyMX.xml"), "actionTesting_LandXmlBentleyMX");
     m_landXmlWigan = action(QStringLiteral("Import LandXML\\M6 Wigan Link - Existing Groung.xml"),
                             "actionTesting_LandXmlM6WiganLink");
 
@@ -409,8 +419,7 @@ void ZYLUnitTestSuite::CreateTestMenu(QMainWindow* window)
 
 // --- Reporting.
 
-void ZYLUnitTestSuite::Message(QMessageBox::Icon icon, QWidget* parent, const QString& title,
-                               const QString& text) const
+void ZYLUnitTestSuite::Message(QMessageBox::Icon icon, QWidget* parent, const QString& title, const QString& text) const
 {
     if (const MessageSink::Function sink = AppServices::Get<MessageSink>())
         sink(icon, parent, title, text);

@@ -104,10 +104,9 @@ public:
     // failed import (the ones before it stay imported); true for a file
     // that gives no configuration. Runs on a worker thread.
     bool ImportVectorFile(const std::shared_ptr<ModelCity>& model, const std::wstring& providerName,
-                          const std::wstring& relativePath, const std::wstring& script,
-                          const std::wstring& targetClass, const wchar_t* sourceCS = nullptr,
-                          const wchar_t* name = nullptr, const wchar_t* description = nullptr,
-                          const wchar_t* filter = nullptr);
+                          const std::wstring& relativePath, const std::wstring& script, const std::wstring& targetClass,
+                          const wchar_t* sourceCS = nullptr, const wchar_t* name = nullptr,
+                          const wchar_t* description = nullptr, const wchar_t* filter = nullptr);
     // The recipes of the data sets, on the model the step captured on the
     // GUI thread (never the active model, which may change meanwhile).
     bool ImportSalzburg(std::shared_ptr<ModelCity> model);

@@ -94,15 +94,15 @@ const wchar_t BerlinStreetCS[] =
     L"PARAMETER[\"false_easting\",500000],PARAMETER[\"false_northing\",0],UNIT[\"metre\",1]]";
 
 const wchar_t* const BrickFacades[26] = {
-    L"Achilles", L"Adrenazon", L"Aegeon",   L"Alcibiades", L"Bandit",    L"Barracuda", L"Beetle",
-    L"Biron",    L"Blackbird", L"Charles",  L"Cobra",      L"Conan",     L"Costard",   L"Cromwell",
-    L"Dercetas", L"Dina",      L"Dromio",   L"Iago",       L"Lorenzo",   L"Mercutio",  L"Paulus",
-    L"Philemon", L"Servilius", L"Simson",   L"Thaliard",   L"Tybalt"};
+    L"Achilles", L"Adrenazon", L"Aegeon",  L"Alcibiades", L"Bandit",  L"Barracuda", L"Beetle",
+    L"Biron",    L"Blackbird", L"Charles", L"Cobra",      L"Conan",   L"Costard",   L"Cromwell",
+    L"Dercetas", L"Dina",      L"Dromio",  L"Iago",       L"Lorenzo", L"Mercutio",  L"Paulus",
+    L"Philemon", L"Servilius", L"Simson",  L"Thaliard",   L"Tybalt"};
 const wchar_t* const MixedFacades[13] = {
-    L"marble_stone_facades:Abigail",    L"marble_stone_facades:Antigonis", L"concrete_glass_facades:Apemantus",
-    L"marble_stone_facades:Boomslang",  L"marble_stone_facades:Cloe",      L"brick_facades:Conan",
-    L"marble_stone_facades:David",      L"concrete_glass_facades:Ezra",    L"marble_stone_facades:Dromia",
-    L"concrete_glass_facades:Hamlet",   L"concrete_glass_facades:Haran",   L"marble_stone_facades:Jemina",
+    L"marble_stone_facades:Abigail",   L"marble_stone_facades:Antigonis", L"concrete_glass_facades:Apemantus",
+    L"marble_stone_facades:Boomslang", L"marble_stone_facades:Cloe",      L"brick_facades:Conan",
+    L"marble_stone_facades:David",     L"concrete_glass_facades:Ezra",    L"marble_stone_facades:Dromia",
+    L"concrete_glass_facades:Hamlet",  L"concrete_glass_facades:Haran",   L"marble_stone_facades:Jemina",
     L"metal_glass_facades:Lear"};
 
 // A JavaScript array literal of texts.
@@ -123,11 +123,20 @@ std::wstring JsArray(const wchar_t* const* items, int count, const wchar_t* pref
 // stays an ordinary property of the script's target object: assigned, not
 // stored.
 const std::pair<const wchar_t*, const wchar_t*> TargetColumns[] = {
-    {L"EXTERNAL_ID", L"ExternalID"},   {L"ROOF_HEIGHT", L"RoofHeight"},    {L"ROOF_MATERIAL", L"RoofMaterial"},
-    {L"MANUAL_STYLE", L"ManualStyle"}, {L"RULE_STYLE", L"RuleStyle"},      {L"NAME", L"Name"},
-    {L"DESCRIPTION", L"Description"},  {L"CATEGORY", L"Category"},         {L"ELEVATION_OFFSET", L"ElevationOffset"},
-    {L"HEIGHT", L"Height"},            {L"MODEL_SCALE_X", L"ScalingX"},    {L"MODEL_SCALE_Y", L"ScalingY"},
-    {L"MODEL_SCALE_Z", L"ScalingZ"},   {L"MODEL_ROTATE_Z", L"RotationZ"},
+    {L"EXTERNAL_ID", L"ExternalID"},
+    {L"ROOF_HEIGHT", L"RoofHeight"},
+    {L"ROOF_MATERIAL", L"RoofMaterial"},
+    {L"MANUAL_STYLE", L"ManualStyle"},
+    {L"RULE_STYLE", L"RuleStyle"},
+    {L"NAME", L"Name"},
+    {L"DESCRIPTION", L"Description"},
+    {L"CATEGORY", L"Category"},
+    {L"ELEVATION_OFFSET", L"ElevationOffset"},
+    {L"HEIGHT", L"Height"},
+    {L"MODEL_SCALE_X", L"ScalingX"},
+    {L"MODEL_SCALE_Y", L"ScalingY"},
+    {L"MODEL_SCALE_Z", L"ScalingZ"},
+    {L"MODEL_ROTATE_Z", L"RotationZ"},
 };
 
 // A mapping script: the function Process(SOURCE, <target>) with the body,
@@ -222,8 +231,8 @@ bool ZYLUnitTestSuite::ApplyResourceStyleRules(const std::shared_ptr<Database>& 
 
 bool ZYLUnitTestSuite::ImportVectorFile(const std::shared_ptr<ModelCity>& model, const std::wstring& providerName,
                                         const std::wstring& relativePath, const std::wstring& script,
-                                        const std::wstring& targetClass, const wchar_t* sourceCS,
-                                        const wchar_t* name, const wchar_t* description, const wchar_t* filter)
+                                        const std::wstring& targetClass, const wchar_t* sourceCS, const wchar_t* name,
+                                        const wchar_t* description, const wchar_t* filter)
 {
     const std::wstring path = m_netSharePath + relativePath;
     if (!model)
@@ -283,13 +292,13 @@ bool ZYLUnitTestSuite::ImportSalzburg(std::shared_ptr<ModelCity> model)
         ZYL_LOG_WARN(L"Salzburg: " << What(std::current_exception()));
         return false;
     }
-    const std::wstring buildings = Script(
-        L"BUILDINGS", L"    var facades = " + JsArray(BrickFacades, 26, L"brick_facades:") +
-                          L";\n"
-                          L"    BUILDINGS.EXTERNAL_ID = SOURCE.GDO_GID;\n"
-                          L"    BUILDINGS.GENERALIZATION = 0.5;\n"
-                          L"    BUILDINGS.ROOF_HEIGHT = 5.0 + 20.0 * Math.random();\n"
-                          L"    BUILDINGS.MANUAL_STYLE = facades[Math.floor(Math.random() * 100) % 26];\n");
+    const std::wstring buildings =
+        Script(L"BUILDINGS", L"    var facades = " + JsArray(BrickFacades, 26, L"brick_facades:") +
+                                 L";\n"
+                                 L"    BUILDINGS.EXTERNAL_ID = SOURCE.GDO_GID;\n"
+                                 L"    BUILDINGS.GENERALIZATION = 0.5;\n"
+                                 L"    BUILDINGS.ROOF_HEIGHT = 5.0 + 20.0 * Math.random();\n"
+                                 L"    BUILDINGS.MANUAL_STYLE = facades[Math.floor(Math.random() * 100) % 26];\n");
     const std::wstring roads = Script(L"ROADS", L"    ROADS.EXTERNAL_ID = SOURCE.GDO_GID;\n"
                                                 L"    ROADS.GENERALIZATION = 1.0;\n"
                                                 L"    ROADS.NAME = SOURCE.STRNR;\n"
@@ -348,26 +357,27 @@ bool ZYLUnitTestSuite::ImportBerlin(std::shared_ptr<ModelCity> model)
         Matching(m_netSharePath + L"/Berlin/AerialImage/", L"*.ecw",
                  FileOptions::AbsolutePaths | FileOptions::IncludeFiles | FileOptions::CaseInsensitive);
     ZYL_LOG_WARN(L"SKIPPED : Unit Test : Import Data : Berlin aerial images (" << aerials.size()
-                                                                              << L" ECW files): no ECW reader here.");
+                                                                               << L" ECW files): no ECW reader here.");
 
     const int listing = FileOptions::IncludeFiles | FileOptions::IncludeSubfolders | FileOptions::CaseInsensitive;
-    const std::wstring buildingScript = Script(
-        L"BUILDINGS", L"    var facades = " + JsArray(MixedFacades, 13, L"") +
-                          L";\n"
-                          L"    BUILDINGS.EXTERNAL_ID = SOURCE.FeatId;\n"
-                          L"    BUILDINGS.NAME = SOURCE.LOCATION;\n"
-                          L"    var height = SOURCE.EavesAbsol - SOURCE.LowestZ;\n"
-                          L"    if (SOURCE.EavesAbsol == 9999.0) height = 10.0;\n"
-                          L"    if (height == 0) height = 10.0;\n"
-                          L"    BUILDINGS.ROOF_HEIGHT = height;\n"
-                          L"    var angle = Math.atan(SOURCE.RidgeAbsol / SOURCE.EavesAbsol - 1) / 3.1416 * 180;\n"
-                          L"    if (angle > 45) angle = 45;\n"
-                          L"    if (angle > 10) {\n"
-                          L"        BUILDINGS.ROOF_SLOPE = angle;\n"
-                          L"        BUILDINGS.ROOF_MATERIAL = \"Bikepaths:p_bikelane01_2-1\";\n"
-                          L"    }\n"
-                          L"    BUILDINGS.RULE_STYLE = \"brick_facades:Alcibiades\";\n"
-                          L"    if (height > 15 && height < 25) BUILDINGS.MANUAL_STYLE = facades[SOURCE.FeatId % 13];\n");
+    const std::wstring buildingScript =
+        Script(L"BUILDINGS",
+               L"    var facades = " + JsArray(MixedFacades, 13, L"") +
+                   L";\n"
+                   L"    BUILDINGS.EXTERNAL_ID = SOURCE.FeatId;\n"
+                   L"    BUILDINGS.NAME = SOURCE.LOCATION;\n"
+                   L"    var height = SOURCE.EavesAbsol - SOURCE.LowestZ;\n"
+                   L"    if (SOURCE.EavesAbsol == 9999.0) height = 10.0;\n"
+                   L"    if (height == 0) height = 10.0;\n"
+                   L"    BUILDINGS.ROOF_HEIGHT = height;\n"
+                   L"    var angle = Math.atan(SOURCE.RidgeAbsol / SOURCE.EavesAbsol - 1) / 3.1416 * 180;\n"
+                   L"    if (angle > 45) angle = 45;\n"
+                   L"    if (angle > 10) {\n"
+                   L"        BUILDINGS.ROOF_SLOPE = angle;\n"
+                   L"        BUILDINGS.ROOF_MATERIAL = \"Bikepaths:p_bikelane01_2-1\";\n"
+                   L"    }\n"
+                   L"    BUILDINGS.RULE_STYLE = \"brick_facades:Alcibiades\";\n"
+                   L"    if (height > 15 && height < 25) BUILDINGS.MANUAL_STYLE = facades[SOURCE.FeatId % 13];\n");
     const std::wstring treeScript =
         Script(L"TREES", L"    TREES.EXTERNAL_ID = SOURCE.FeatId;\n"
                          L"    var fac = 2 + Math.random();\n"
@@ -393,9 +403,10 @@ bool ZYLUnitTestSuite::ImportBerlin(std::shared_ptr<ModelCity> model)
             if (!progress.updateValue(static_cast<int64_t>(k)))
                 return false;
             const std::wstring base = File::BaseName(names[k]);
-            ok = ImportVectorFile(model, L"Tesmo.SHP", loop.folder + names[k], *loop.script, db->GetSomeClass(loop.type),
-                                  BerlinCS, loop.nameByFile ? base.c_str() : nullptr, nullptr, L"FaceType=0") &&
-                 ok;
+            ok =
+                ImportVectorFile(model, L"Tesmo.SHP", loop.folder + names[k], *loop.script, db->GetSomeClass(loop.type),
+                                 BerlinCS, loop.nameByFile ? base.c_str() : nullptr, nullptr, L"FaceType=0") &&
+                ok;
         }
     }
     // The street file is an SDF file, which has no reader here: skipped.
@@ -443,24 +454,24 @@ bool ZYLUnitTestSuite::ImportVancouver(std::shared_ptr<ModelCity> model)
         ZYL_LOG_WARN(L"Vancouver: " << What(std::current_exception()));
         return false;
     }
-    const std::wstring footprints = Script(
-        L"BUILDINGS", L"    var facades = " + JsArray(MixedFacades, 13, L"") +
-                          L";\n"
-                          L"    BUILDINGS.BUILDING_COMPLEX_ID = SOURCE.BLDGID;\n"
-                          L"    BUILDINGS.DESCRIPTION = SOURCE.SA_Num;\n"
-                          L"    BUILDINGS.ELEVATION_OFFSET = 0;\n"
-                          L"    BUILDINGS.EXTERNAL_ID = SOURCE.FeatId;\n"
-                          L"    BUILDINGS.NAME = SOURCE.SA_Name;\n"
-                          L"    BUILDINGS.ROOF_HEIGHT = SOURCE.HGT_AGL;\n"
-                          L"    BUILDINGS.ROOF_SLOPE = SOURCE.MED_SLOPE;\n"
-                          L"    BUILDINGS.USER_DATA = SOURCE.Code;\n"
-                          L"    BUILDINGS.MANUAL_STYLE = facades[SOURCE.BLDGID % 13];\n");
-    const std::wstring districts = Script(
-        L"COVERAGES", L"    COVERAGES.CATEGORY = SOURCE.CODE;\n"
-                      L"    COVERAGES.EXTERNAL_ID = SOURCE.FeatId;\n"
-                      L"    COVERAGES.NAME = SOURCE.NAME;\n"
-                      L"    COVERAGES.MANUAL_STYLE = (SOURCE.CODE == \"WES\" || SOURCE.CODE == \"CBD\") ? "
-                      L"\"Roadways:Mat_Asphalt\" : \"Land_Cover:Mat_Ground_06\";\n");
+    const std::wstring footprints =
+        Script(L"BUILDINGS", L"    var facades = " + JsArray(MixedFacades, 13, L"") +
+                                 L";\n"
+                                 L"    BUILDINGS.BUILDING_COMPLEX_ID = SOURCE.BLDGID;\n"
+                                 L"    BUILDINGS.DESCRIPTION = SOURCE.SA_Num;\n"
+                                 L"    BUILDINGS.ELEVATION_OFFSET = 0;\n"
+                                 L"    BUILDINGS.EXTERNAL_ID = SOURCE.FeatId;\n"
+                                 L"    BUILDINGS.NAME = SOURCE.SA_Name;\n"
+                                 L"    BUILDINGS.ROOF_HEIGHT = SOURCE.HGT_AGL;\n"
+                                 L"    BUILDINGS.ROOF_SLOPE = SOURCE.MED_SLOPE;\n"
+                                 L"    BUILDINGS.USER_DATA = SOURCE.Code;\n"
+                                 L"    BUILDINGS.MANUAL_STYLE = facades[SOURCE.BLDGID % 13];\n");
+    const std::wstring districts =
+        Script(L"COVERAGES", L"    COVERAGES.CATEGORY = SOURCE.CODE;\n"
+                             L"    COVERAGES.EXTERNAL_ID = SOURCE.FeatId;\n"
+                             L"    COVERAGES.NAME = SOURCE.NAME;\n"
+                             L"    COVERAGES.MANUAL_STYLE = (SOURCE.CODE == \"WES\" || SOURCE.CODE == \"CBD\") ? "
+                             L"\"Roadways:Mat_Asphalt\" : \"Land_Cover:Mat_Ground_06\";\n");
     const std::wstring parks = Script(L"COVERAGES", L"    COVERAGES.EXTERNAL_ID = SOURCE.FeatId;\n"
                                                     L"    COVERAGES.NAME = SOURCE.NAME;\n"
                                                     L"    COVERAGES.MANUAL_STYLE = \"Land_Cover:Mat_Grass_01\";\n");
@@ -512,8 +523,8 @@ bool ZYLUnitTestSuite::ImportBoston(std::shared_ptr<ModelCity>& model)
     }
     ZYL_LOG_INFO(L"Import water...");
     ImportVectorFile(model, L"Tesmo.SHP", L"/Boston/WaterAreas/HYDRO25K_POLY.shp",
-                     Script(L"WATER_AREAS", L"    WATER_AREAS.GENERALIZATION = 1.0;\n"), db->GetSomeClass(201),
-                     nullptr, L"Water Areas", nullptr, BostonFilter);
+                     Script(L"WATER_AREAS", L"    WATER_AREAS.GENERALIZATION = 1.0;\n"), db->GetSomeClass(201), nullptr,
+                     L"Water Areas", nullptr, BostonFilter);
     ZYL_LOG_INFO(L"Import buildings...");
     ImportVectorFile(model, L"Tesmo.SHP", L"/Boston/Buildings/boston_bldg.shp",
                      Script(L"BUILDINGS", L"    var roof = SOURCE.ROOF - SOURCE.GND;\n"
@@ -549,17 +560,19 @@ bool ZYLUnitTestSuite::ImportBoston(std::shared_ptr<ModelCity>& model)
     ZYL_LOG_INFO(L"Import land use...");
     ImportVectorFile(
         model, L"Tesmo.SHP", L"/Boston/LandUse/LANDUSE2005_POLY.shp",
-        Script(L"COVERAGES", L"    var lucode = SOURCE.LUCODE;\n"
-                             L"    var style = \"Colors:Gray60\";\n"
-                             L"    if (lucode == 26 || lucode == 1 || lucode == 2 || lucode == 6) style = \"Land_Cover:Mat_Grass_05\";\n"
-                             L"    else if (lucode == 7) style = \"Land_Cover:Mat_Grass_01\";\n"
-                             L"    else if (lucode == 10 || lucode == 11 || lucode == 12 || lucode == 13) style = \"Colors:Gray40\";\n"
-                             L"    else if (lucode == 18) style = \"Roadways:Mat_Asphalt\";\n"
-                             L"    else if (lucode == 20) style = \"Water:BUILTIN_WATER_SHADER\";\n"
-                             L"    else if (lucode == 25) style = \"Water:Mat_WaterShore\";\n"
-                             L"    COVERAGES.GENERALIZATION = 1.0;\n"
-                             L"    COVERAGES.CATEGORY = lucode;\n"
-                             L"    COVERAGES.RULE_STYLE = style;\n"),
+        Script(
+            L"COVERAGES",
+            L"    var lucode = SOURCE.LUCODE;\n"
+            L"    var style = \"Colors:Gray60\";\n"
+            L"    if (lucode == 26 || lucode == 1 || lucode == 2 || lucode == 6) style = \"Land_Cover:Mat_Grass_05\";\n"
+            L"    else if (lucode == 7) style = \"Land_Cover:Mat_Grass_01\";\n"
+            L"    else if (lucode == 10 || lucode == 11 || lucode == 12 || lucode == 13) style = \"Colors:Gray40\";\n"
+            L"    else if (lucode == 18) style = \"Roadways:Mat_Asphalt\";\n"
+            L"    else if (lucode == 20) style = \"Water:BUILTIN_WATER_SHADER\";\n"
+            L"    else if (lucode == 25) style = \"Water:Mat_WaterShore\";\n"
+            L"    COVERAGES.GENERALIZATION = 1.0;\n"
+            L"    COVERAGES.CATEGORY = lucode;\n"
+            L"    COVERAGES.RULE_STYLE = style;\n"),
         db->GetSomeClass(202), nullptr, L"Land Use", nullptr, BostonFilter);
     return true;
 }

@@ -72,9 +72,8 @@ const QString SalzburgBerlinDescription =
 // The regression scripts, in the folder of the regression scripts.
 const char GenerateScript[] = "GenerateCity.js";
 const char* const StyleUpdateScripts[] = {
-    "Stylization/UpdateBarrierStyles.js", "Stylization/UpdateCoverageStyles.js",
-    "Stylization/UpdatePipelineStyles.js", "Stylization/UpdateRailwayStyles.js",
-    "Stylization/UpdateRoadStyles.js",     "Stylization/UpdateRoofHeights.js",
+    "Stylization/UpdateBarrierStyles.js",  "Stylization/UpdateCoverageStyles.js", "Stylization/UpdatePipelineStyles.js",
+    "Stylization/UpdateRailwayStyles.js",  "Stylization/UpdateRoadStyles.js",     "Stylization/UpdateRoofHeights.js",
     "Stylization/UpdateTreeTransforms.js",
 };
 
@@ -100,7 +99,8 @@ bool Guarded(const wchar_t* what, Recipe recipe)
     try {
         return recipe();
     } catch (...) {
-        ZYL_LOG_ERROR(what << L": the import recipe failed: " << ExceptionText(std::current_exception()).toStdWString());
+        ZYL_LOG_ERROR(what << L": the import recipe failed: "
+                           << ExceptionText(std::current_exception()).toStdWString());
         return false;
     }
 }
@@ -224,7 +224,8 @@ bool ZYLUnitTestSuite::CreateCityModel()
     case 1:
         config.m_name = L"Berlin";
         config.m_description = SalzburgBerlinDescription.toStdWString();
-        config.m_extent = BBox<2, double>(Vec<2, double>(13.085494, 52.3352563), Vec<2, double>(13.7657826, 52.6775022));
+        config.m_extent =
+            BBox<2, double>(Vec<2, double>(13.085494, 52.3352563), Vec<2, double>(13.7657826, 52.6775022));
         break;
     case 2:
         config.m_name = L"Vancouver";
@@ -259,8 +260,8 @@ QString ZYLUnitTestSuite::SampleDataFolder(const QString& step, const QString& r
         return QString();
     }
     if (!QFileInfo(folder).isDir()) {
-        ZYL_LOG_ERROR(step.toStdWString() << L": the sample data folder " << folder.toStdWString()
-                                          << L" does not exist.");
+        ZYL_LOG_ERROR(step.toStdWString()
+                      << L": the sample data folder " << folder.toStdWString() << L" does not exist.");
         return QString();
     }
     return folder;
@@ -305,13 +306,15 @@ bool ZYLUnitTestSuite::ImportData()
     bool started = true;
     switch (m_dataSetIndex) {
     case 0:
-        future = QtConcurrent::run([this, model] { return Guarded(L"Salzburg", [&] { return ImportSalzburg(model); }); });
+        future =
+            QtConcurrent::run([this, model] { return Guarded(L"Salzburg", [&] { return ImportSalzburg(model); }); });
         break;
     case 1:
         future = QtConcurrent::run([this, model] { return Guarded(L"Berlin", [&] { return ImportBerlin(model); }); });
         break;
     case 2:
-        future = QtConcurrent::run([this, model] { return Guarded(L"Vancouver", [&] { return ImportVancouver(model); }); });
+        future =
+            QtConcurrent::run([this, model] { return Guarded(L"Vancouver", [&] { return ImportVancouver(model); }); });
         break;
     default:
         started = false;
@@ -373,8 +376,8 @@ bool ZYLUnitTestSuite::CreateBoston()
     ZylDocument* document = NewModelDocument(config);
     if (!document)
         return false;
-    ZYL_LOG_INFO((QStringLiteral("       Create Model time: ") + QString::number(double(clock.elapsed()) * 0.001, 'g', 6) +
-                  QStringLiteral(" s"))
+    ZYL_LOG_INFO((QStringLiteral("       Create Model time: ") +
+                  QString::number(double(clock.elapsed()) * 0.001, 'g', 6) + QStringLiteral(" s"))
                      .toStdWString());
     std::shared_ptr<ModelCity> model = document->City();
     if (!model)
@@ -552,12 +555,13 @@ bool ZYLUnitTestSuite::RunLandXMLTest(const QString& path)
             !(current.min.x <= current.max.x && current.min.y <= current.max.y))
             city->setExtent(affected);
     } catch (...) {
-        ZYL_LOG_ERROR(L"The LandXML import of " << path.toStdWString()
-                                                << L" failed: " << ExceptionText(std::current_exception()).toStdWString());
+        ZYL_LOG_ERROR(L"The LandXML import of " << path.toStdWString() << L" failed: "
+                                                << ExceptionText(std::current_exception()).toStdWString());
         ok = false;
     }
     if (ok)
-        ZYL_LOG_INFO(L"LandXML check: " << path.toStdWString() << L" imported into " << shared.modelPath.toStdWString());
+        ZYL_LOG_INFO(L"LandXML check: " << path.toStdWString() << L" imported into "
+                                        << shared.modelPath.toStdWString());
     return ok;
 }
 
@@ -582,10 +586,9 @@ bool ZYLUnitTestSuite::LoadSampleLandXml(const QString& relativePath)
         return RunLandXMLTest(path);
     ZYL_LOG_WARN(L"Could not access \"" << relativePath.toStdWString() << L"\" file.");
     if (NetSharePath().isEmpty())
-        ZYL_LOG_WARN(L"No folder is set for the net share " << NetShareName(m_netShareIndex).toStdWString()
-                                                            << L" (the setting "
-                                                            << NetSharePathKey(m_netShareIndex).toStdWString()
-                                                            << L" or PLENVIA_TEST_SHARE).");
+        ZYL_LOG_WARN(L"No folder is set for the net share "
+                     << NetShareName(m_netShareIndex).toStdWString() << L" (the setting "
+                     << NetSharePathKey(m_netShareIndex).toStdWString() << L" or PLENVIA_TEST_SHARE).");
     return false;
 }
 

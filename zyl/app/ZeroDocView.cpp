@@ -46,11 +46,11 @@ QString ListItem(const QString& path, const CityInfo& info)
     const QString canonical = QFileInfo(file.absolutePath()).canonicalFilePath();
     const QString folder = canonical.isEmpty() ? file.absolutePath() : canonical;
     const QString base = file.completeBaseName();
-    const QString thumbnail =
-        QStringLiteral("%1/%2%3/%4").arg(folder, base, QLatin1String(CityDirectory::ResourceSuffix),
-                                         QLatin1String(CityDirectory::ThumbnailFileName));
-    const QString image =
-        QFileInfo(thumbnail).isFile() ? QUrl::fromLocalFile(thumbnail).toString(QUrl::FullyEncoded) : QStringLiteral("icon.png");
+    const QString thumbnail = QStringLiteral("%1/%2%3/%4")
+                                  .arg(folder, base, QLatin1String(CityDirectory::ResourceSuffix),
+                                       QLatin1String(CityDirectory::ThumbnailFileName));
+    const QString image = QFileInfo(thumbnail).isFile() ? QUrl::fromLocalFile(thumbnail).toString(QUrl::FullyEncoded)
+                                                        : QStringLiteral("icon.png");
     QString item;
     item += QStringLiteral("<div class=\"mru-wrapper\">\n");
     item += QStringLiteral("<a href=\"zyl-opencity:%1\" title=\"%2\">\n")
@@ -63,7 +63,8 @@ QString ListItem(const QString& path, const CityInfo& info)
                 .arg(QString(folder).replace(QLatin1String("--"), QLatin1String("%2D%2D")),
                      QString(base).replace(QLatin1String("--"), QLatin1String("%2D%2D")));
     item += QStringLiteral("</div>\n");
-    item += QStringLiteral("<p class=\"mru-filename\">%1</p>\n").arg(ZeroDocView::DisplayName(info.name).toHtmlEscaped());
+    item +=
+        QStringLiteral("<p class=\"mru-filename\">%1</p>\n").arg(ZeroDocView::DisplayName(info.name).toHtmlEscaped());
     item += QStringLiteral("</a>\n");
     item += QStringLiteral("</div>\n");
     return item;
@@ -212,8 +213,7 @@ void ZeroDocView::OpenSampleProject()
         return;
     if (!QFileInfo::exists(model)) {
         UFPWaypoint waypoint(L"PVD.SampleDataUsed");
-        waypoint.addState(
-            std::make_shared<UFPState>(L"PVD.SampleDataUsed_State", L"PVD.CopyTime", DateTime::Now()));
+        waypoint.addState(std::make_shared<UFPState>(L"PVD.SampleDataUsed_State", L"PVD.CopyTime", DateTime::Now()));
         UFPLogger::WaypointReached(waypoint);
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const QString source =
@@ -227,10 +227,10 @@ void ZeroDocView::OpenSampleProject()
             if (entry.isDir())
                 success = File::CopyDir(entry.absoluteFilePath().toStdWString(), target, 126) && success;
             else
-                success = File::Copy(entry.absoluteFilePath().toStdWString(),
-                                     (folder.cityDirectory() + QLatin1Char('/') + entry.fileName()).toStdWString(),
-                                     false) &&
-                          success;
+                success =
+                    File::Copy(entry.absoluteFilePath().toStdWString(),
+                               (folder.cityDirectory() + QLatin1Char('/') + entry.fileName()).toStdWString(), false) &&
+                    success;
         }
         if (!success) {
             QApplication::restoreOverrideCursor();

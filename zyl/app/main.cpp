@@ -176,7 +176,10 @@ void announce(QSplashScreen& splash, const char* text)
     QCoreApplication::processEvents();
 }
 
-QString tr(const char* text) { return QCoreApplication::translate("AtelioApp", text); }
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("AtelioApp", text);
+}
 
 QString exceptionText(std::exception_ptr error, bool& known)
 {
@@ -221,10 +224,8 @@ void showCrashReports(QWidget* parent)
             zyl::CrashReportDialog dialog(folder, parent);
             zyl::DialogRunner::Exec(dialog);
         } else {
-            std::fprintf(stderr, "%s\n", tr("An earlier run ended in a crash; its report is in %1")
-                                             .arg(folder)
-                                             .toUtf8()
-                                             .constData());
+            std::fprintf(stderr, "%s\n",
+                         tr("An earlier run ended in a crash; its report is in %1").arg(folder).toUtf8().constData());
         }
         zyl::FRXWrapper::MarkCrashReportSeen(folder);
     }
@@ -294,9 +295,9 @@ int main(int argc, char** argv)
     const wchar_t* logPath = zyl::Log::getLogPath(company.c_str(), product.c_str());
     const std::wstring logFolder = logPath ? logPath : L"";
     // A file where the folder belongs is not a folder to log into.
-    const bool haveFolder = zyl::File::IsDir(logFolder) ||
-                            (!zyl::File::Exists(logFolder) && zyl::File::CheckCreateDirectory(logFolder) &&
-                             zyl::File::IsDir(logFolder));
+    const bool haveFolder =
+        zyl::File::IsDir(logFolder) ||
+        (!zyl::File::Exists(logFolder) && zyl::File::CheckCreateDirectory(logFolder) && zyl::File::IsDir(logFolder));
     if (logFolder.empty() || !haveFolder) {
         std::fprintf(stderr, "plenvia: cannot create the log folder\n");
         return kFailed;
@@ -319,8 +320,8 @@ int main(int argc, char** argv)
     zyl::FRXWrapper::SetLogPath(QString::fromStdWString(logFolder));
 
     // 4. Logging: silent for the whole run without a configuration.
-    const std::wstring config = zyl::File::ConcatPaths(QCoreApplication::applicationDirPath().toStdWString(),
-                                                       L"log4cplus_release.properties");
+    const std::wstring config =
+        zyl::File::ConcatPaths(QCoreApplication::applicationDirPath().toStdWString(), L"log4cplus_release.properties");
     if (zyl::Log::initialize(config.c_str()))
         ZYL_LOG_INFO(L"Logging engine initialized");
     else
@@ -446,12 +447,11 @@ int main(int argc, char** argv)
     app.StartServicePlugin();
     splash.finish(window);
     if (!scripts)
-        say(options.startPage ? std::wstring(L"Showing the start page: open a model or make one.")
-            : options.model.empty()  ? L"Showing the demonstration scene: drag to orbit, turn the wheel to zoom."
-            : options.firstWindow ? L"Flying over " + zyl::A2W_SLOW(options.model.c_str()) +
-                                        L": drag to orbit, turn the wheel to zoom."
-                                  : L"Showing " + zyl::A2W_SLOW(options.model.c_str()) +
-                                        L" in the main window's 3D view.");
+        say(options.startPage       ? std::wstring(L"Showing the start page: open a model or make one.")
+            : options.model.empty() ? L"Showing the demonstration scene: drag to orbit, turn the wheel to zoom."
+            : options.firstWindow
+                ? L"Flying over " + zyl::A2W_SLOW(options.model.c_str()) + L": drag to orbit, turn the wheel to zoom."
+                : L"Showing " + zyl::A2W_SLOW(options.model.c_str()) + L" in the main window's 3D view.");
     const int loopStatus = app.exec();
     // The loop ends with 0 when the last window closes: the status an exit
     // asked for (app.Exit(status), a failed script) is the application's.

@@ -68,7 +68,8 @@ void serializeText(Archive& ar, const char* name, std::wstring& text)
         ar.load_binary(&length, sizeof length);
         checkStoredLength(length);
         text.assign(length, L'\0');
-        if (length > 0) ar.load_binary(&text[0], length * sizeof(wchar_t));
+        if (length > 0)
+            ar.load_binary(&text[0], length * sizeof(wchar_t));
     } else if constexpr (std::is_same_v<Archive, boost::archive::text_wiarchive>) {
         std::size_t length = 0;
         ar >> length;
@@ -76,7 +77,8 @@ void serializeText(Archive& ar, const char* name, std::wstring& text)
         std::wistream& in = static_cast<WideTextInArchive&>(ar).stream();
         in.get(); // the separating space
         text.assign(length, L'\0');
-        if (length > 0) in.read(&text[0], std::streamsize(length));
+        if (length > 0)
+            in.read(&text[0], std::streamsize(length));
         if (in.fail())
             boost::serialization::throw_exception(
                 boost::archive::archive_exception(boost::archive::archive_exception::input_stream_error));
@@ -148,12 +150,16 @@ enum class FileKind { Xml, Text, Binary };
 
 FileKind kindOf(const std::wstring& path)
 {
-    if (path.size() < 3) return FileKind::Binary;
+    if (path.size() < 3)
+        return FileKind::Binary;
     std::wstring tail = path.substr(path.size() - 3);
     for (wchar_t& c : tail)
-        if (c >= L'A' && c <= L'Z') c = wchar_t(c - L'A' + L'a');
-    if (tail == L"xml") return FileKind::Xml;
-    if (tail == L"txt") return FileKind::Text;
+        if (c >= L'A' && c <= L'Z')
+            c = wchar_t(c - L'A' + L'a');
+    if (tail == L"xml")
+        return FileKind::Xml;
+    if (tail == L"txt")
+        return FileKind::Text;
     return FileKind::Binary;
 }
 
@@ -190,7 +196,8 @@ bool readXmlText(const std::string& file, std::wstring& text, std::wstring& erro
 {
     std::ifstream in(file, std::ios::binary | std::ios::ate);
     opened = bool(in);
-    if (!in) return false;
+    if (!in)
+        return false;
     const std::streamoff length = in.tellg();
     if (length < 0 || length > MaxXmlFileBytes) {
         error = L"the file is too large";
@@ -233,7 +240,8 @@ bool isAtlasSourceName(const std::wstring& name)
 {
     static const wchar_t* const extensions[] = {L".dds", L".jpg", L".jpeg", L".tif", L".bmp", L".png"};
     for (const wchar_t* extension : extensions)
-        if (File::IsExtensionName(name.c_str(), extension, true)) return true;
+        if (File::IsExtensionName(name.c_str(), extension, true))
+            return true;
     return false;
 }
 
@@ -242,7 +250,8 @@ struct NameCollector : IEnumerate<const wchar_t*> {
     explicit NameCollector(std::vector<std::wstring>& out) : names(out) {}
     bool operator()(const wchar_t* const& name) override
     {
-        if (isAtlasSourceName(name)) names.emplace_back(name);
+        if (isAtlasSourceName(name))
+            names.emplace_back(name);
         return true;
     }
 };
@@ -268,9 +277,8 @@ uint32_t buildGroup(AtlasInfo& result, const TextureGroup& group, uint32_t n, bo
 {
     std::vector<TextureAtlasUtil::AtlasLayout> layouts;
     std::vector<uint32_t> leftOver;
-    TextureAtlasUtil::CreateAtlasLayouts(layouts, leftOver,
-                                         IDataArray<const ImageUtil::Size>(group.sizes.data(), group.sizes.size()),
-                                         0.25f, 1024);
+    TextureAtlasUtil::CreateAtlasLayouts(
+        layouts, leftOver, IDataArray<const ImageUtil::Size>(group.sizes.data(), group.sizes.size()), 0.25f, 1024);
     const IDataArray<const IImageConstPtr> images(group.images.data(), group.images.size());
     for (const TextureAtlasUtil::AtlasLayout& layout : layouts) {
         IImagePtr atlas = TextureAtlasUtil::ComposeAtlas(images, layout);
@@ -294,7 +302,8 @@ uint32_t buildGroup(AtlasInfo& result, const TextureGroup& group, uint32_t n, bo
         }
         ++n;
     }
-    for (uint32_t index : leftOver) result.texName2TextureReplacement[group.names[index]] = AtlasInfo::TextureReplacement();
+    for (uint32_t index : leftOver)
+        result.texName2TextureReplacement[group.names[index]] = AtlasInfo::TextureReplacement();
     return n;
 }
 
@@ -312,7 +321,8 @@ bool AtlasInfo::SaveAtlasInfo(const AtlasInfo& info, const std::wstring& path)
     // temporary by its name.
     AtomicFile temp;
     if (!temp.open(StringUtils::WString2Utf8String(path))) {
-        if (kind == FileKind::Binary) ZYL_LOG_WARN(L"failed to write TileInfo file." << path);
+        if (kind == FileKind::Binary)
+            ZYL_LOG_WARN(L"failed to write TileInfo file." << path);
         return false;
     }
     try {
@@ -331,7 +341,8 @@ bool AtlasInfo::SaveAtlasInfo(const AtlasInfo& info, const std::wstring& path)
             written = !out.fail();
         } else {
             std::wofstream out(temp.tempPath(), std::ios::out | std::ios::trunc);
-            if (!out) return false;
+            if (!out)
+                return false;
             // Numbers in the "C" form whatever the process locale says.
             out.imbue(std::locale::classic());
             if (kind == FileKind::Xml) {
@@ -369,7 +380,8 @@ std::shared_ptr<AtlasInfo> AtlasInfo::LoadAtlasInfo(const std::wstring& path)
             std::wstring text, error;
             bool opened = false;
             if (!readXmlText(file, text, error, opened)) {
-                if (opened) warnReadFailed(path, error);
+                if (opened)
+                    warnReadFailed(path, error);
                 return std::shared_ptr<AtlasInfo>();
             }
             std::wistringstream in(text);
@@ -383,7 +395,8 @@ std::shared_ptr<AtlasInfo> AtlasInfo::LoadAtlasInfo(const std::wstring& path)
                 // failed stream makes it skip that.
                 const std::streamoff at = in.tellg();
                 complete = at >= 0 && text.find(L'>', size_t(at)) != std::wstring::npos;
-                if (!complete) in.setstate(std::ios::failbit);
+                if (!complete)
+                    in.setstate(std::ios::failbit);
             }
             if (!complete) {
                 warnReadFailed(path, L"the file ends early");
@@ -391,7 +404,8 @@ std::shared_ptr<AtlasInfo> AtlasInfo::LoadAtlasInfo(const std::wstring& path)
             }
         } else if (kind == FileKind::Text) {
             std::wifstream in(file, std::ios::in);
-            if (!in) return std::shared_ptr<AtlasInfo>();
+            if (!in)
+                return std::shared_ptr<AtlasInfo>();
             if (!hasArchiveSignature(file, kind)) {
                 warnReadFailed(path, NoSignature);
                 return std::shared_ptr<AtlasInfo>();
@@ -401,7 +415,8 @@ std::shared_ptr<AtlasInfo> AtlasInfo::LoadAtlasInfo(const std::wstring& path)
             archive >> *info;
         } else {
             std::ifstream in(file, std::ios::in | std::ios::binary);
-            if (!in) return std::shared_ptr<AtlasInfo>();
+            if (!in)
+                return std::shared_ptr<AtlasInfo>();
             if (!hasArchiveSignature(file, kind)) {
                 warnReadFailed(path, NoSignature);
                 return std::shared_ptr<AtlasInfo>();

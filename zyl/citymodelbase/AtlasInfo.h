@@ -75,6 +75,9 @@ inline bool operator==(const AtlasInfo& a, const AtlasInfo& b)
 {
     return a.texName2TextureReplacement == b.texName2TextureReplacement;
 }
-inline bool operator!=(const AtlasInfo& a, const AtlasInfo& b) { return !(a == b); }
+inline bool operator!=(const AtlasInfo& a, const AtlasInfo& b)
+{
+    return !(a == b);
+}
 
 } // namespace zyl

@@ -17,12 +17,15 @@ namespace {
 // to: not absolute, no ".." element.
 bool isContainedFolder(const std::wstring& folder)
 {
-    if (File::IsAbsolute(folder)) return false;
+    if (File::IsAbsolute(folder))
+        return false;
     size_t start = 0;
     while (start <= folder.size()) {
         size_t end = folder.find_first_of(L"/\\", start);
-        if (end == std::wstring::npos) end = folder.size();
-        if (folder.compare(start, end - start, L"..") == 0 && end - start == 2) return false;
+        if (end == std::wstring::npos)
+            end = folder.size();
+        if (folder.compare(start, end - start, L"..") == 0 && end - start == 2)
+            return false;
         start = end + 1;
     }
     return true;
@@ -37,7 +40,8 @@ bool isBareFileName(const std::wstring& name)
 bool answer(const AtlasInfo::TextureReplacement& entry, std::wstring& atlasFile, Vec<2, float>& scale,
             Vec<2, float>& offset)
 {
-    if (entry.atlasFile.empty()) return false;
+    if (entry.atlasFile.empty())
+        return false;
     atlasFile = entry.atlasFile;
     scale = entry.texCoordScale;
     offset = entry.texCoordOffset;
@@ -47,7 +51,8 @@ bool answer(const AtlasInfo::TextureReplacement& entry, std::wstring& atlasFile,
 } // namespace
 
 AtlasReplacer::AtlasReplacer(const PathResolver& resolver, const std::wstring& atlasFolder)
-    : m_resolver(resolver), m_atlasFolder(atlasFolder)
+    : m_resolver(resolver)
+    , m_atlasFolder(atlasFolder)
 {
 }
 
@@ -58,7 +63,8 @@ bool AtlasReplacer::getTextureAtlas(const std::wstring& texturePath, std::wstrin
 {
     std::lock_guard<std::mutex> guard(m_lock);
     auto found = m_replacements.find(texturePath);
-    if (found != m_replacements.end()) return answer(found->second, atlasFile, scale, offset);
+    if (found != m_replacements.end())
+        return answer(found->second, atlasFile, scale, offset);
 
     const std::wstring folder = File::PathName(texturePath);
     if (File::IsAbsolute(texturePath) || !isContainedFolder(folder)) {
@@ -80,7 +86,8 @@ bool AtlasReplacer::getTextureAtlas(const std::wstring& texturePath, std::wstrin
             folders.push_back(File::ConcatPaths(*root, folder));
         info = AtlasInfo::ProcessTextureFolders(IDataArray<const std::wstring>(folders.data(), folders.size()),
                                                 atlasDir, 256, 5);
-        if (!info) m_replacements[texturePath] = AtlasInfo::TextureReplacement();
+        if (!info)
+            m_replacements[texturePath] = AtlasInfo::TextureReplacement();
     }
 
     if (info) {
@@ -108,16 +115,19 @@ bool AtlasReplacer::getTextureAtlas(const std::wstring& texturePath, std::wstrin
 
 bool AtlasReplacer::getAtlasEffect(EffectDefinition& atlasEffect, TriangleMesh& mesh, const EffectDefinition& effect)
 {
-    if (mesh.texCoords[0].empty() || effect.textures.empty()) return false;
+    if (mesh.texCoords[0].empty() || effect.textures.empty())
+        return false;
     const EffectDefinition::Texture& texture = effect.textures.front();
-    if (texture.fileName.empty() || texture.image) return false;
+    if (texture.fileName.empty() || texture.image)
+        return false;
 
     std::wstring atlasFile;
     Vec<2, float> scale(1.0f, 1.0f);
     Vec<2, float> offset(0.0f, 0.0f);
     // A copy: atlasEffect may be the effect itself.
     const std::wstring fileName = texture.fileName;
-    if (!getTextureAtlas(fileName, atlasFile, scale, offset)) return false;
+    if (!getTextureAtlas(fileName, atlasFile, scale, offset))
+        return false;
 
     EffectDefinitionUtil::GetSimpleTextureEffect(atlasEffect, atlasFile, Color4B(255, 255, 255, 255),
                                                  Color4B(207, 207, 207, 255));

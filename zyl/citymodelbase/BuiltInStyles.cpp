@@ -4,11 +4,11 @@ namespace zyl {
 
 // Function-local statics: made on first use (thread-safe), never changed,
 // alive until the process ends.
-#define PV_BUILTIN_ID(accessor, text)                   \
-    const std::wstring& BuiltInStyles::accessor()       \
-    {                                                   \
-        static const std::wstring id(text);             \
-        return id;                                      \
+#define PV_BUILTIN_ID(accessor, text)             \
+    const std::wstring& BuiltInStyles::accessor() \
+    {                                             \
+        static const std::wstring id(text);       \
+        return id;                                \
     }
 
 PV_BUILTIN_ID(TerrainEffectID, L"BUILTIN_TERRAIN_TEXTURE")
@@ -33,19 +33,58 @@ const Color4B& BuiltInStyles::DummyWaterColor()
     return color;
 }
 
-bool BuiltInStyles::IsTerrainEffect(const std::wstring& name) { return name == TerrainEffectID(); }
-bool BuiltInStyles::IsWaterEffect(const std::wstring& name) { return name == WaterEffectID(); }
-bool BuiltInStyles::IsImpostorEffect(const std::wstring& name) { return name == ImpostorEffectID(); }
-bool BuiltInStyles::IsUnlitTexturedEffect(const std::wstring& name) { return name == UnlitTexturedID(); }
-bool BuiltInStyles::IsUnlitPerShapeColorEffect(const std::wstring& name) { return name == UnlitPerShapeColorID(); }
-bool BuiltInStyles::IsUnlitVertexColorsEffect(const std::wstring& name) { return name == UnlitVertexColorsID(); }
-bool BuiltInStyles::IsLitVertexColorsEffect(const std::wstring& name) { return name == LitVertexColorsID(); }
-bool BuiltInStyles::IsLitTexturedEffect(const std::wstring& name) { return name == LitTexturedID(); }
-bool BuiltInStyles::IsLitUntexturedEffect(const std::wstring& name) { return name == LitUntexturedID(); }
-bool BuiltInStyles::IsFacadeCustomEffect(const std::wstring& name) { return name == FacadeCustomEffectID(); }
-bool BuiltInStyles::IsWeightedAddEffect(const std::wstring& name) { return name == WeightedAddEffectID(); }
-bool BuiltInStyles::IsInstanceModel(const std::wstring& name) { return name == InstanceModelID(); }
-bool BuiltInStyles::IsHideModel(const std::wstring& name) { return name == HideModelID(); }
+bool BuiltInStyles::IsTerrainEffect(const std::wstring& name)
+{
+    return name == TerrainEffectID();
+}
+bool BuiltInStyles::IsWaterEffect(const std::wstring& name)
+{
+    return name == WaterEffectID();
+}
+bool BuiltInStyles::IsImpostorEffect(const std::wstring& name)
+{
+    return name == ImpostorEffectID();
+}
+bool BuiltInStyles::IsUnlitTexturedEffect(const std::wstring& name)
+{
+    return name == UnlitTexturedID();
+}
+bool BuiltInStyles::IsUnlitPerShapeColorEffect(const std::wstring& name)
+{
+    return name == UnlitPerShapeColorID();
+}
+bool BuiltInStyles::IsUnlitVertexColorsEffect(const std::wstring& name)
+{
+    return name == UnlitVertexColorsID();
+}
+bool BuiltInStyles::IsLitVertexColorsEffect(const std::wstring& name)
+{
+    return name == LitVertexColorsID();
+}
+bool BuiltInStyles::IsLitTexturedEffect(const std::wstring& name)
+{
+    return name == LitTexturedID();
+}
+bool BuiltInStyles::IsLitUntexturedEffect(const std::wstring& name)
+{
+    return name == LitUntexturedID();
+}
+bool BuiltInStyles::IsFacadeCustomEffect(const std::wstring& name)
+{
+    return name == FacadeCustomEffectID();
+}
+bool BuiltInStyles::IsWeightedAddEffect(const std::wstring& name)
+{
+    return name == WeightedAddEffectID();
+}
+bool BuiltInStyles::IsInstanceModel(const std::wstring& name)
+{
+    return name == InstanceModelID();
+}
+bool BuiltInStyles::IsHideModel(const std::wstring& name)
+{
+    return name == HideModelID();
+}
 
 bool BuiltInStyles::IsEffect(const std::wstring& name)
 {
@@ -55,8 +94,14 @@ bool BuiltInStyles::IsEffect(const std::wstring& name)
            IsWeightedAddEffect(name);
 }
 
-bool BuiltInStyles::IsModel(const std::wstring& name) { return IsInstanceModel(name) || IsHideModel(name); }
+bool BuiltInStyles::IsModel(const std::wstring& name)
+{
+    return IsInstanceModel(name) || IsHideModel(name);
+}
 
-bool BuiltInStyles::IsBuiltIn(const std::wstring& name) { return IsEffect(name) || IsModel(name); }
+bool BuiltInStyles::IsBuiltIn(const std::wstring& name)
+{
+    return IsEffect(name) || IsModel(name);
+}
 
 } // namespace zyl

@@ -19,8 +19,10 @@ int compareNames(const std::wstring& a, const std::wstring& b)
     for (;; ++p, ++q) {
         const uint32_t x = static_cast<uint32_t>(*p);
         const uint32_t y = static_cast<uint32_t>(*q);
-        if (x != y) return x < y ? -1 : 1;
-        if (x == 0) return 0;
+        if (x != y)
+            return x < y ? -1 : 1;
+        if (x == 0)
+            return 0;
     }
 }
 
@@ -33,8 +35,10 @@ uint32_t colorKey(const Color4B& c)
 template <class T>
 int compareValues(const T& a, const T& b)
 {
-    if (a < b) return -1;
-    if (b < a) return 1;
+    if (a < b)
+        return -1;
+    if (b < a)
+        return 1;
     return 0;
 }
 
@@ -43,13 +47,20 @@ int compareTextures(const EffectDefinition::Texture& a, const EffectDefinition::
     // Different image objects order by owner identity: arbitrary, but fixed
     // while both images live.
     std::owner_less<std::shared_ptr<const IImage>> ownerLess;
-    if (ownerLess(a.image, b.image)) return -1;
-    if (ownerLess(b.image, a.image)) return 1;
-    if (int c = compareNames(a.fileName, b.fileName)) return c;
-    if (int c = compareValues(a.blendMode, b.blendMode)) return c;
-    if (int c = compareValues<int32_t>(a.sampler.addressModeU, b.sampler.addressModeU)) return c;
-    if (int c = compareValues<int32_t>(a.sampler.addressModeV, b.sampler.addressModeV)) return c;
-    if (int c = compareValues(colorKey(a.sampler.borderColor), colorKey(b.sampler.borderColor))) return c;
+    if (ownerLess(a.image, b.image))
+        return -1;
+    if (ownerLess(b.image, a.image))
+        return 1;
+    if (int c = compareNames(a.fileName, b.fileName))
+        return c;
+    if (int c = compareValues(a.blendMode, b.blendMode))
+        return c;
+    if (int c = compareValues<int32_t>(a.sampler.addressModeU, b.sampler.addressModeU))
+        return c;
+    if (int c = compareValues<int32_t>(a.sampler.addressModeV, b.sampler.addressModeV))
+        return c;
+    if (int c = compareValues(colorKey(a.sampler.borderColor), colorKey(b.sampler.borderColor)))
+        return c;
     return compareValues(a.sampler.maxAnisotropy, b.sampler.maxAnisotropy);
 }
 
@@ -62,16 +73,19 @@ EffectDefinition::~EffectDefinition() = default;
 
 bool EffectDefinition::operator<(const EffectDefinition& other) const
 {
-    if (int c = compareNames(effectName, other.effectName)) return c < 0;
+    if (int c = compareNames(effectName, other.effectName))
+        return c < 0;
     const Color4B* mine[] = {&ambientColor, &diffuseColor, &emissiveColor, &specularColor};
-    const Color4B* theirs[] = {&other.ambientColor, &other.diffuseColor, &other.emissiveColor,
-                               &other.specularColor};
+    const Color4B* theirs[] = {&other.ambientColor, &other.diffuseColor, &other.emissiveColor, &other.specularColor};
     for (int i = 0; i < 4; ++i)
-        if (int c = compareValues(colorKey(*mine[i]), colorKey(*theirs[i]))) return c < 0;
-    if (int c = compareValues(glossiness, other.glossiness)) return c < 0;
+        if (int c = compareValues(colorKey(*mine[i]), colorKey(*theirs[i])))
+            return c < 0;
+    if (int c = compareValues(glossiness, other.glossiness))
+        return c < 0;
     const size_t common = std::min(textures.size(), other.textures.size());
     for (size_t i = 0; i < common; ++i)
-        if (int c = compareTextures(textures[i], other.textures[i])) return c < 0;
+        if (int c = compareTextures(textures[i], other.textures[i]))
+            return c < 0;
     return textures.size() < other.textures.size();
 }
 

@@ -72,16 +72,46 @@ const FormatTables& tables()
 
 // Unlit textured drawing reads positions and the base texture's coordinates
 // (like the impostor effect, which is unlit and textured too).
-MeshFormat EffectDefinitionUtil::UnlitTexturedFXFormat() { return makeFormat(false, false, 1); }
-MeshFormat EffectDefinitionUtil::UnlitPerShapeColorFXFormat() { return makeFormat(false, false, 0); }
-MeshFormat EffectDefinitionUtil::UnlitVertexColorsFXFormat() { return makeFormat(false, true, 0); }
-MeshFormat EffectDefinitionUtil::LitVertexColorsFXFormat() { return makeFormat(false, false, 0); }
-MeshFormat EffectDefinitionUtil::LitTexturedFXFormat() { return makeFormat(true, false, 1); }
-MeshFormat EffectDefinitionUtil::LitUntexturedFXFormat() { return makeFormat(true, false, 0); }
-MeshFormat EffectDefinitionUtil::FacadeCustomFXFormat() { return makeFormat(true, false, 1); }
-MeshFormat EffectDefinitionUtil::WaterFXFormat() { return makeFormat(false, false, 0); }
-MeshFormat EffectDefinitionUtil::ImpostorFXFormat() { return makeFormat(false, false, 1); }
-MeshFormat EffectDefinitionUtil::TerrainFXFormat(int textureCount) { return makeFormat(true, false, textureCount); }
+MeshFormat EffectDefinitionUtil::UnlitTexturedFXFormat()
+{
+    return makeFormat(false, false, 1);
+}
+MeshFormat EffectDefinitionUtil::UnlitPerShapeColorFXFormat()
+{
+    return makeFormat(false, false, 0);
+}
+MeshFormat EffectDefinitionUtil::UnlitVertexColorsFXFormat()
+{
+    return makeFormat(false, true, 0);
+}
+MeshFormat EffectDefinitionUtil::LitVertexColorsFXFormat()
+{
+    return makeFormat(false, false, 0);
+}
+MeshFormat EffectDefinitionUtil::LitTexturedFXFormat()
+{
+    return makeFormat(true, false, 1);
+}
+MeshFormat EffectDefinitionUtil::LitUntexturedFXFormat()
+{
+    return makeFormat(true, false, 0);
+}
+MeshFormat EffectDefinitionUtil::FacadeCustomFXFormat()
+{
+    return makeFormat(true, false, 1);
+}
+MeshFormat EffectDefinitionUtil::WaterFXFormat()
+{
+    return makeFormat(false, false, 0);
+}
+MeshFormat EffectDefinitionUtil::ImpostorFXFormat()
+{
+    return makeFormat(false, false, 1);
+}
+MeshFormat EffectDefinitionUtil::TerrainFXFormat(int textureCount)
+{
+    return makeFormat(true, false, textureCount);
+}
 MeshFormat EffectDefinitionUtil::WeightedAddFXFormat(int textureCount)
 {
     return makeFormat(false, true, textureCount);
@@ -91,7 +121,8 @@ MeshFormat EffectDefinitionUtil::GetMeshFormat(const EffectDefinition& definitio
 {
     const FormatTables& t = tables();
     const auto fixed = t.fixed.find(definition.effectName);
-    if (fixed != t.fixed.end()) return fixed->second;
+    if (fixed != t.fixed.end())
+        return fixed->second;
     const auto counted = t.perTextureCount.find(definition.effectName);
     if (counted != t.perTextureCount.end() && definition.textures.size() < counted->second.size())
         return counted->second[definition.textures.size()];
@@ -151,9 +182,8 @@ void EffectDefinitionUtil::WarnIfInvalid(const TriangleMesh& mesh, const EffectD
     if (counted != t.perTextureCount.end()) {
         const size_t n = definition.textures.size();
         if (n >= counted->second.size()) {
-            ZYL_LOG_WARN(L"No required VertexFormat known to use the Effect (" << name
-                                                                               << L") with the given texture count ("
-                                                                               << n << L")");
+            ZYL_LOG_WARN(L"No required VertexFormat known to use the Effect ("
+                         << name << L") with the given texture count (" << n << L")");
             return;
         }
         const MeshFormat& required = counted->second[n];
@@ -164,7 +194,8 @@ void EffectDefinitionUtil::WarnIfInvalid(const TriangleMesh& mesh, const EffectD
         return;
     }
 
-    if (!name.empty()) ZYL_LOG_WARN(L"Unknown effect identifier: '" << name << L"'");
+    if (!name.empty())
+        ZYL_LOG_WARN(L"Unknown effect identifier: '" << name << L"'");
 }
 
 } // namespace zyl

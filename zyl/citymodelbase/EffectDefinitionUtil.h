@@ -54,8 +54,7 @@ public:
     // The ready-made materials set the effect name and the colours named;
     // every other member of the definition stays as it was.
     static void GetDefaultTerrainEffect(EffectDefinition& definition);
-    static void GetSimpleShapeColorEffect(EffectDefinition& definition, const Color4B& diffuse,
-                                          const Color4B& ambient);
+    static void GetSimpleShapeColorEffect(EffectDefinition& definition, const Color4B& diffuse, const Color4B& ambient);
     // A lit textured effect on one texture: slot 0 keeps its image and
     // sampler (or is added with the defaults) and gets fileName; further
     // slots are dropped.

@@ -8,7 +8,8 @@ EffectSet::EffectSet() = default;
 
 EffectSet::~EffectSet()
 {
-    for (EffectDefinition* d : m_effects) delete d;
+    for (EffectDefinition* d : m_effects)
+        delete d;
 }
 
 const EffectDefinition* EffectSet::RegisterEffect(const EffectDefinition& definition)
@@ -17,7 +18,8 @@ const EffectDefinition* EffectSet::RegisterEffect(const EffectDefinition& defini
     // never keeps that pointer.
     EffectDefinition* probe = const_cast<EffectDefinition*>(&definition);
     auto it = m_effects.lower_bound(probe);
-    if (it != m_effects.end() && !(definition < **it)) return *it;
+    if (it != m_effects.end() && !(definition < **it))
+        return *it;
     std::unique_ptr<EffectDefinition> copy(new EffectDefinition(definition));
     m_effects.insert(it, copy.get());
     return copy.release();

@@ -26,7 +26,8 @@ private:
     struct Less {
         bool operator()(const EffectDefinition* a, const EffectDefinition* b) const
         {
-            if (a == b || !b) return false;
+            if (a == b || !b)
+                return false;
             return !a || *a < *b;
         }
     };

@@ -11,9 +11,15 @@ std::atomic<ITileCacheUpdater*> g_updater{nullptr};
 
 } // namespace
 
-ITileCacheUpdater* ITileCacheUpdater::Instance() { return g_updater.load(); }
+ITileCacheUpdater* ITileCacheUpdater::Instance()
+{
+    return g_updater.load();
+}
 
-ITileCacheUpdater* ITileCacheUpdater::SetInstance(ITileCacheUpdater* updater) { return g_updater.exchange(updater); }
+ITileCacheUpdater* ITileCacheUpdater::SetInstance(ITileCacheUpdater* updater)
+{
+    return g_updater.exchange(updater);
+}
 
 } // namespace api
 } // namespace zyl

@@ -17,7 +17,8 @@ void AppendConsolidatedMesh(const TriangleMesh& source, TriangleMesh& target, co
     const uint64_t count = source.positions.size();
     target.positions.reserve(base + count);
     if (offset)
-        for (const auto& p : source.positions) target.positions.push_back(p + *offset);
+        for (const auto& p : source.positions)
+            target.positions.push_back(p + *offset);
     else
         appendAll(target.positions, source.positions);
     appendAll(target.normals, source.normals);
@@ -26,9 +27,11 @@ void AppendConsolidatedMesh(const TriangleMesh& source, TriangleMesh& target, co
         appendAll(target.ids, source.ids);
     else if (fillIds && count > 0)
         target.ids.push_back(id, count);
-    for (int c = 0; c < TriangleMesh::TexChannels; ++c) appendAll(target.texCoords[c], source.texCoords[c]);
+    for (int c = 0; c < TriangleMesh::TexChannels; ++c)
+        appendAll(target.texCoords[c], source.texCoords[c]);
     target.indices.reserve(target.indices.size() + source.indices.size());
-    for (unsigned int index : source.indices) target.indices.push_back(index + base);
+    for (unsigned int index : source.indices)
+        target.indices.push_back(index + base);
 }
 
 } // namespace zyl

@@ -30,7 +30,8 @@ public:
 
         bool operator<(const ConsolidationKey& other) const
         {
-            if (effect == other.effect) return format < other.format;
+            if (effect == other.effect)
+                return format < other.format;
             return *effect < *other.effect;
         }
     };
@@ -41,13 +42,16 @@ public:
     void addMesh(const TriangleMesh& mesh, const Effect* effect, const Vec<3, double>* offset, bool fillIds,
                  unsigned int id)
     {
-        if (mesh.positions.empty()) return;
+        if (mesh.positions.empty())
+            return;
         ConsolidationKey key;
         key.format = TriangleMeshTool::MeshFormat(mesh);
-        if (fillIds) key.format.hasIDs(true);
+        if (fillIds)
+            key.format.hasIDs(true);
         key.effect = effect;
         std::shared_ptr<TriangleMesh>& merged = m_consolidation[key];
-        if (!merged) merged = std::make_shared<TriangleMesh>();
+        if (!merged)
+            merged = std::make_shared<TriangleMesh>();
         AddMesh(mesh, *merged, offset, fillIds, id);
     }
 

@@ -7,12 +7,8 @@ namespace zyl {
 void ObjectInfoBuilder::push(uint64_t value)
 {
     switch (m_depth) {
-    case 0:
-        m_info.setClassID(static_cast<short>(value & 0xFFFF));
-        break;
-    case 1:
-        m_info.setFeatureID(static_cast<int64_t>(value));
-        break;
+    case 0: m_info.setClassID(static_cast<short>(value & 0xFFFF)); break;
+    case 1: m_info.setFeatureID(static_cast<int64_t>(value)); break;
     case 2:
         if (value & 0xFFFF)
             m_info.setBuildingPart(static_cast<ObjectInfo::BuildingPart>(static_cast<short>(value & 0xFFFF)),
@@ -20,20 +16,22 @@ void ObjectInfoBuilder::push(uint64_t value)
         if ((value >> 32) & 0xFFFF)
             m_info.setMaterialHint(static_cast<ObjectInfo::MaterialHint>(static_cast<short>((value >> 32) & 0xFFFF)));
         break;
-    default:
-        ZYL_LOG_WARN(L"Unexpected object hierarchy depth: Only 3 levels supported.");
-        break;
+    default: ZYL_LOG_WARN(L"Unexpected object hierarchy depth: Only 3 levels supported."); break;
     }
     ++m_depth;
 }
 
 void ObjectInfoBuilder::pop()
 {
-    if (m_depth == 0) ZYL_LOG_WARN(L"unexpected pop-call at hierarchy level 0");
+    if (m_depth == 0)
+        ZYL_LOG_WARN(L"unexpected pop-call at hierarchy level 0");
     --m_depth;
-    if (m_depth == 2) m_info = m_info.getParentFeature();
-    if (m_depth == 1) m_info.setFeatureID(InvalidFeatureID());
-    if (m_depth == 0) m_info.setClassID(InvalidClassID());
+    if (m_depth == 2)
+        m_info = m_info.getParentFeature();
+    if (m_depth == 1)
+        m_info.setFeatureID(InvalidFeatureID());
+    if (m_depth == 0)
+        m_info.setClassID(InvalidClassID());
 }
 
 int ObjectInfoBuilder::GetLength(const ObjectInfo& info)

@@ -15,12 +15,14 @@ namespace {
 struct RemovalCandidate {
     float area;
     int ring;
-    int vertex;  // -1: the whole ring
+    int vertex; // -1: the whole ring
 
     bool operator<(const RemovalCandidate& o) const
     {
-        if (area != o.area) return area < o.area;
-        if (ring != o.ring) return ring < o.ring;
+        if (area != o.area)
+            return area < o.area;
+        if (ring != o.ring)
+            return ring < o.ring;
         return vertex < o.vertex;
     }
 };
@@ -45,7 +47,8 @@ int ringSize(const GeometryBuffer& g, int contour)
 class Context {
 public:
     Context(const std::vector<std::shared_ptr<GeometryBuffer>>& input, const std::vector<double>& weights)
-        : m_input(input), m_weights(weights)
+        : m_input(input)
+        , m_weights(weights)
     {
     }
 
@@ -54,8 +57,10 @@ public:
     {
         for (size_t i = 0; i < m_input.size(); ++i) {
             const GeometryBuffer* g = m_input[i].get();
-            if (!g || g->geom_count() == 0 || g->cntr_count() == 0) continue;
-            if (g->geom_count() > 1) ZYL_LOG_WARN(L"multiple geometries per GeometryBuffer unexpected");
+            if (!g || g->geom_count() == 0 || g->cntr_count() == 0)
+                continue;
+            if (g->geom_count() > 1)
+                ZYL_LOG_WARN(L"multiple geometries per GeometryBuffer unexpected");
             for (int j = 0; j < g->cntr_count(); ++j) {
                 RingRecord r;
                 const int n = ringSize(*g, j);
@@ -72,14 +77,16 @@ public:
                 m_rings.push_back(std::move(r));
             }
         }
-        if (maxVertices >= m_total) return false;
+        if (maxVertices >= m_total)
+            return false;
         for (size_t r = 0; r < m_rings.size(); ++r) {
             const RingRecord& ring = m_rings[r];
             const double area = std::fabs(m_input[ring.geometry]->PolygonArea(ring.contour)) * m_weights[ring.geometry];
             file({static_cast<float>(area), static_cast<int>(r), -1});
         }
         for (size_t r = 0; r < m_rings.size(); ++r)
-            for (int k = 0; k < m_rings[r].count; ++k) file({vertexArea(static_cast<int>(r), k), static_cast<int>(r), k});
+            for (int k = 0; k < m_rings[r].count; ++k)
+                file({vertexArea(static_cast<int>(r), k), static_cast<int>(r), k});
         return true;
     }
 
@@ -101,32 +108,36 @@ public:
         size_t ring = 0;
         for (size_t i = 0; i < m_input.size(); ++i) {
             const std::shared_ptr<GeometryBuffer>& g = m_input[i];
-            if (!g) continue;
+            if (!g)
+                continue;
             if (g->geom_count() == 0 || g->cntr_count() == 0) {
                 output[i] = g;
                 continue;
             }
             const size_t first = ring;
             ring += g->cntr_count();
-            if (m_rings[first].count == 0) continue;
+            if (m_rings[first].count == 0)
+                continue;
             bool unchanged = true;
             for (size_t r = first; r < ring; ++r)
-                if (m_rings[r].count != m_rings[r].initial) unchanged = false;
+                if (m_rings[r].count != m_rings[r].initial)
+                    unchanged = false;
             if (unchanged) {
                 output[i] = g;
                 continue;
             }
-            auto result = std::make_shared<GeometryBuffer>(std::max(g->point_capacity(), 1),
-                                                           static_cast<VexaDimensionality>(g->dimensionality()),
-                                                           g->ignoreZ());
+            auto result = std::make_shared<GeometryBuffer>(
+                std::max(g->point_capacity(), 1), static_cast<VexaDimensionality>(g->dimensionality()), g->ignoreZ());
             const bool withZ = g->hasZ();
             for (size_t r = first; r < ring; ++r) {
                 const RingRecord& rec = m_rings[r];
-                if (rec.count == 0) continue;
+                if (rec.count == 0)
+                    continue;
                 const int start = g->contour_start_point(rec.contour);
                 bool firstPoint = true;
                 for (int k = 0; k < rec.initial; ++k) {
-                    if (rec.next[k] == -1) continue;
+                    if (rec.next[k] == -1)
+                        continue;
                     const int p = start + k;
                     const double z = withZ ? g->z_coord(p) : 0.0;
                     if (firstPoint)
@@ -145,7 +156,8 @@ private:
     float vertexArea(int r, int k) const
     {
         const RingRecord& ring = m_rings[r];
-        if (ring.count < 3) return 0.0f;
+        if (ring.count < 3)
+            return 0.0f;
         const GeometryBuffer& g = *m_input[ring.geometry];
         const int start = g.contour_start_point(ring.contour);
         const int c = start + k, p = start + ring.prev[k], q = start + ring.next[k];
@@ -163,7 +175,8 @@ private:
     void withdraw(int ring, int vertex)
     {
         const auto it = m_areas.find({ring, vertex});
-        if (it == m_areas.end()) return;
+        if (it == m_areas.end())
+            return;
         m_candidates.erase({it->second, ring, vertex});
         m_areas.erase(it);
     }
@@ -174,13 +187,15 @@ private:
         m_total -= ring.count;
         ring.count = 0;
         for (int k = 0; k < ring.initial; ++k)
-            if (ring.next[k] != -1) withdraw(r, k);
+            if (ring.next[k] != -1)
+                withdraw(r, k);
     }
 
     void removeVertex(int r, int v)
     {
         RingRecord& ring = m_rings[r];
-        if (ring.count < 3) return removeRing(r);
+        if (ring.count < 3)
+            return removeRing(r);
         --m_total;
         const int a = ring.prev[v], b = ring.next[v];
         ring.next[a] = b;
@@ -208,7 +223,8 @@ bool PolygonSimplifier::Simplify(std::vector<std::shared_ptr<GeometryBuffer>>& o
                                  const std::vector<double>& weights, int maxVertices)
 {
     Context context(input, weights);
-    if (!context.setUp(maxVertices)) return false;
+    if (!context.setUp(maxVertices))
+        return false;
     context.run(maxVertices);
     context.build(output);
     return true;

@@ -27,7 +27,8 @@ public:
         const Vec<3, double> e1 = p1 - p0, e2 = p2 - p0;
         const Vec<3, double> n(e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x);
         double L = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
-        if (L == 0 || std::isnan(L)) L = 1e-10;
+        if (L == 0 || std::isnan(L))
+            L = 1e-10;
         const Vec<3, double> u = n / L;
         const double s = L / 2;
         const double d = -(u.x * p0.x + u.y * p0.y + u.z * p0.z);
@@ -62,18 +63,18 @@ public:
         const __m128d nx = _mm_sub_pd(_mm_mul_pd(e1y, e2z), _mm_mul_pd(e1z, e2y));
         const __m128d ny = _mm_sub_pd(_mm_mul_pd(e1z, e2x), _mm_mul_pd(e1x, e2z));
         const __m128d nz = _mm_sub_pd(_mm_mul_pd(e1x, e2y), _mm_mul_pd(e1y, e2x));
-        __m128d L = _mm_sqrt_pd(
-            _mm_add_pd(_mm_add_pd(_mm_mul_pd(nx, nx), _mm_mul_pd(ny, ny)), _mm_mul_pd(nz, nz)));
+        __m128d L = _mm_sqrt_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(nx, nx), _mm_mul_pd(ny, ny)), _mm_mul_pd(nz, nz)));
         const __m128d none = _mm_or_pd(_mm_cmpeq_pd(L, _mm_setzero_pd()), _mm_cmpunord_pd(L, L));
         L = _mm_or_pd(_mm_andnot_pd(none, L), _mm_and_pd(none, _mm_set1_pd(1e-10)));
         const __m128d ux = _mm_div_pd(nx, L), uy = _mm_div_pd(ny, L), uz = _mm_div_pd(nz, L);
         const __m128d s = _mm_div_pd(L, _mm_set1_pd(2.0));
         const __m128d d = _mm_xor_pd(
-            _mm_add_pd(_mm_add_pd(_mm_mul_pd(ux, p0x), _mm_mul_pd(uy, p0y)), _mm_mul_pd(uz, p0z)),
-            _mm_set1_pd(-0.0));
+            _mm_add_pd(_mm_add_pd(_mm_mul_pd(ux, p0x), _mm_mul_pd(uy, p0y)), _mm_mul_pd(uz, p0z)), _mm_set1_pd(-0.0));
         const __m128d sx = _mm_mul_pd(s, ux), sy = _mm_mul_pd(s, uy), sz = _mm_mul_pd(s, uz);
-        const __m128d c[10] = {_mm_mul_pd(sx, ux), _mm_mul_pd(sx, uy), _mm_mul_pd(sx, uz), _mm_mul_pd(sx, d),
-                               _mm_mul_pd(sy, uy), _mm_mul_pd(sy, uz), _mm_mul_pd(sy, d), _mm_mul_pd(sz, uz),
+        const __m128d c[10] = {_mm_mul_pd(sx, ux), _mm_mul_pd(sx, uy),
+                               _mm_mul_pd(sx, uz), _mm_mul_pd(sx, d),
+                               _mm_mul_pd(sy, uy), _mm_mul_pd(sy, uz),
+                               _mm_mul_pd(sy, d),  _mm_mul_pd(sz, uz),
                                _mm_mul_pd(sz, d),  _mm_mul_pd(_mm_mul_pd(s, d), d)};
         for (int i = 0; i < 10; i += 2) {
             _mm_storeu_pd(qa.c + i, _mm_unpacklo_pd(c[i], c[i + 1]));
@@ -93,7 +94,8 @@ public:
     }
     Quadric& operator+=(const Quadric& other)
     {
-        for (int i = 0; i < 10; ++i) c[i] += other.c[i];
+        for (int i = 0; i < 10; ++i)
+            c[i] += other.c[i];
         return *this;
     }
     Quadric& operator*=(double s);
@@ -105,13 +107,25 @@ public:
                2 * (c[3] * x + c[6] * y + c[8] * z) + c[9];
     }
     // The same value as evaluate; the second argument takes no part.
-    double computeFitError(const Vec<3, double>& p, double) const { return evaluate(p); }
+    double computeFitError(const Vec<3, double>& p, double) const
+    {
+        return evaluate(p);
+    }
     void getMatrix(Mat<3, double>& m) const;
     void getVector(Vec<3, double>& v) const;
-    double getScalar() const { return c[9]; }
-    double coefficient(int i) const { return c[i]; }
+    double getScalar() const
+    {
+        return c[9];
+    }
+    double coefficient(int i) const
+    {
+        return c[i];
+    }
     // The ten coefficients in the order above.
-    const double* coefficients() const { return c; }
+    const double* coefficients() const
+    {
+        return c;
+    }
 
     // Outer product of (x, y, z, 1) with itself.
     static Quadric ComputeFitQuadric(const Vec<3, double>& p);

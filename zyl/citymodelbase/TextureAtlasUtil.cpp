@@ -30,10 +30,10 @@ public:
 
     bool insert(PackItem& item)
     {
-        auto fit = std::find_if(m_free.begin(), m_free.end(), [&](const FreeRect& f) {
-            return f.width >= item.width && f.height >= item.height;
-        });
-        if (fit == m_free.end()) return false;
+        auto fit = std::find_if(m_free.begin(), m_free.end(),
+                                [&](const FreeRect& f) { return f.width >= item.width && f.height >= item.height; });
+        if (fit == m_free.end())
+            return false;
         item.x = fit->x;
         item.y = fit->y;
         split({item.x, item.y, item.width, item.height});
@@ -56,8 +56,10 @@ private:
                 kept.push_back(f);
                 continue;
             }
-            if (f.x < u.x) pieces.push_back({f.x, f.y, u.x - f.x, f.height});
-            if (f.y < u.y) pieces.push_back({f.x, f.y, f.width, u.y - f.y});
+            if (f.x < u.x)
+                pieces.push_back({f.x, f.y, u.x - f.x, f.height});
+            if (f.y < u.y)
+                pieces.push_back({f.x, f.y, f.width, u.y - f.y});
             if (right(u) < right(f))
                 pieces.push_back({uint32_t(right(u)), f.y, uint32_t(right(f) - right(u)), f.height});
             if (bottom(u) < bottom(f))
@@ -68,12 +70,14 @@ private:
             const bool contained = std::any_of(m_free.begin(), m_free.end(), [&](const FreeRect& f) {
                 return p.x >= f.x && p.y >= f.y && right(p) <= right(f) && bottom(p) <= bottom(f);
             });
-            if (!contained) m_free.push_back(p);
+            if (!contained)
+                m_free.push_back(p);
         }
         std::stable_sort(m_free.begin(), m_free.end(), [](const FreeRect& a, const FreeRect& b) {
             const uint32_t la = std::max(a.width, a.height);
             const uint32_t lb = std::max(b.width, b.height);
-            if (la != lb) return la < lb;
+            if (la != lb)
+                return la < lb;
             return std::min(a.x, a.y) < std::min(b.x, b.y);
         });
     }
@@ -92,7 +96,8 @@ size_t fillLayout(TextureAtlasUtil::AtlasLayout& layout, std::vector<PackItem>& 
     size_t placed = 0;
     for (size_t i = start; i < items.size(); ++i) {
         PackItem& item = items[i];
-        if (!bin.insert(item)) break;
+        if (!bin.insert(item))
+            break;
         layout.regions.emplace_back(int32_t(item.x), int32_t(item.y), int32_t(item.width), int32_t(item.height));
         layout.imageIndices.push_back(item.index);
         ++placed;
@@ -103,7 +108,8 @@ size_t fillLayout(TextureAtlasUtil::AtlasLayout& layout, std::vector<PackItem>& 
 uint32_t coveredArea(const TextureAtlasUtil::AtlasLayout& layout)
 {
     uint32_t sum = 0;
-    for (const TextureAtlasUtil::Region& r : layout.regions) sum += uint32_t(r.width) * uint32_t(r.height);
+    for (const TextureAtlasUtil::Region& r : layout.regions)
+        sum += uint32_t(r.width) * uint32_t(r.height);
     return sum;
 }
 
@@ -126,16 +132,24 @@ void trim(TextureAtlasUtil::AtlasLayout& layout)
         bottom = std::max(bottom, uint64_t(uint32_t(r.y)) + uint32_t(r.height));
     }
     // A side of 0 stops the halving (regions of zero size end at 0).
-    while (layout.width > 0 && layout.width >= 2 * right) layout.width /= 2;
-    while (layout.height > 0 && layout.height >= 2 * bottom) layout.height /= 2;
+    while (layout.width > 0 && layout.width >= 2 * right)
+        layout.width /= 2;
+    while (layout.height > 0 && layout.height >= 2 * bottom)
+        layout.height /= 2;
 }
 
-uint32_t longerSide(const PackItem& item) { return std::max(item.width, item.height); }
+uint32_t longerSide(const PackItem& item)
+{
+    return std::max(item.width, item.height);
+}
 
 } // namespace
 
 TextureAtlasUtil::Region::Region(int32_t x_, int32_t y_, int32_t width_, int32_t height_)
-    : x(x_), y(y_), width(width_), height(height_)
+    : x(x_)
+    , y(y_)
+    , width(width_)
+    , height(height_)
 {
 }
 
@@ -145,7 +159,10 @@ const TextureAtlasUtil::Region& TextureAtlasUtil::Region::UndefinedRegion()
     return undefined;
 }
 
-bool TextureAtlasUtil::Region::defined() const { return x != -1 && y != -1 && width != -1 && height != -1; }
+bool TextureAtlasUtil::Region::defined() const
+{
+    return x != -1 && y != -1 && width != -1 && height != -1;
+}
 
 TextureAtlasUtil::AtlasLayout::AtlasLayout() = default;
 
@@ -153,7 +170,8 @@ void TextureAtlasUtil::CreateAtlasLayouts(std::vector<AtlasLayout>& layouts, std
                                           const IDataArray<const ImageUtil::Size>& sizes, float minFillRatio,
                                           uint32_t maxAtlasSize)
 {
-    if (sizes.empty()) return;
+    if (sizes.empty())
+        return;
 
     std::vector<PackItem> items(sizes.size());
     for (size_t i = 0; i < items.size(); ++i) {
@@ -184,15 +202,18 @@ void TextureAtlasUtil::CreateAtlasLayouts(std::vector<AtlasLayout>& layouts, std
         uint64_t targetArea = uint64_t(maxAtlasSize) * maxAtlasSize;
         if (minFillRatio > 0.0f) {
             const float quotient = float(areaSum) / minFillRatio;
-            if (quotient < float(targetArea)) targetArea = uint64_t(quotient);
+            if (quotient < float(targetArea))
+                targetArea = uint64_t(quotient);
         }
 
         bool passEnded = false;
         for (uint32_t g = maxAtlasSize / 2; g >= 4; g /= 2) {
-            if (!fallback && uint64_t(g) * g > targetArea) continue;
+            if (!fallback && uint64_t(g) * g > targetArea)
+                continue;
             AtlasLayout fresh;
             const size_t t = fillLayout(fresh, items, start, g);
-            if (t == 1) break;
+            if (t == 1)
+                break;
             if (!fallback) {
                 if (fillRatio(fresh) >= minFillRatio) {
                     layouts.back() = std::move(fresh);
@@ -202,10 +223,12 @@ void TextureAtlasUtil::CreateAtlasLayouts(std::vector<AtlasLayout>& layouts, std
                 }
                 continue;
             }
-            if (t < c) break;
+            if (t < c)
+                break;
             layouts.back() = std::move(fresh);
         }
-        if (passEnded) continue;
+        if (passEnded)
+            continue;
 
         if (fallback) {
             // The layout kept holds at least c items; counting exactly the
@@ -219,15 +242,19 @@ void TextureAtlasUtil::CreateAtlasLayouts(std::vector<AtlasLayout>& layouts, std
         fallback = true;
     }
 
-    for (size_t i = firstNew; i < layouts.size(); ++i) trim(layouts[i]);
-    for (size_t i = committed; i < items.size(); ++i) leftOver.push_back(items[i].index);
+    for (size_t i = firstNew; i < layouts.size(); ++i)
+        trim(layouts[i]);
+    for (size_t i = committed; i < items.size(); ++i)
+        leftOver.push_back(items[i].index);
 }
 
 IImagePtr TextureAtlasUtil::ComposeAtlas(const IDataArray<const IImageConstPtr>& images, const AtlasLayout& layout)
 {
-    if (images.empty() || layout.imageIndices.empty()) return IImagePtr();
+    if (images.empty() || layout.imageIndices.empty())
+        return IImagePtr();
     const uint32_t first = layout.imageIndices.front();
-    if (first >= images.size() || !images[first]) return IImagePtr();
+    if (first >= images.size() || !images[first])
+        return IImagePtr();
 
     const IImage::Format format = images[first]->format();
     IImagePtr atlas = ImageUtil::CreateImage(layout.width, layout.height, format, 1);
@@ -235,19 +262,22 @@ IImagePtr TextureAtlasUtil::ComposeAtlas(const IDataArray<const IImageConstPtr>&
     const uint64_t atlasRowBytes = uint64_t(layout.width) * IImage::BitsPerPixel(format) / 8;
     const uint64_t atlasBytes = atlasRowBytes * layout.height;
     unsigned char* const base = atlas->lineData(0, 0);
-    if (atlasBytes > 0) std::memset(base, 0, atlasBytes);
+    if (atlasBytes > 0)
+        std::memset(base, 0, atlasBytes);
 
     const size_t count = std::min(layout.imageIndices.size(), layout.regions.size());
     for (size_t i = 0; i < count; ++i) {
         const uint32_t index = layout.imageIndices[i];
-        if (index >= images.size() || !images[index]) continue;
+        if (index >= images.size() || !images[index])
+            continue;
         const IImage& image = *images[index];
         const Region& region = layout.regions[i];
         const uint64_t x = uint32_t(region.x);
         const uint64_t y = uint32_t(region.y);
         const uint64_t sourceRowBytes = image.width() * image.bitsPerPixel() / 8;
         const uint64_t columnOffset = x * atlasBytesPerPixel;
-        if (sourceRowBytes == 0 || columnOffset >= atlasRowBytes || y >= layout.height) continue;
+        if (sourceRowBytes == 0 || columnOffset >= atlasRowBytes || y >= layout.height)
+            continue;
         const uint64_t copyBytes = std::min(sourceRowBytes, atlasRowBytes - columnOffset);
         const uint64_t rows = std::min<uint64_t>(image.height(), layout.height - y);
         // Source rows lie back to back from the start of the first level.
@@ -269,11 +299,13 @@ void TextureAtlasUtil::Region2TransformParams(const Region& region, uint32_t atl
 
 void PrepareAtlasImages(std::vector<IImageConstPtr>& images)
 {
-    if (images.empty() || !images.front()) return;
+    if (images.empty() || !images.front())
+        return;
     const IImage::Format first = images.front()->format();
     const IImage::Format target = IImage::IsCompressed(first) ? IImage::BGRA : first;
     for (IImageConstPtr& image : images) {
-        if (!image) continue;
+        if (!image)
+            continue;
         const IImage::Format format = image->format();
         if (IImage::IsCompressed(format)) {
             image = ImageUtil::DecompressImage(image, target);

@@ -17,7 +17,10 @@ namespace {
 constexpr int PollCount = 10;
 constexpr std::chrono::milliseconds PollInterval(10);
 
-uint64_t sizeOf(const IImageConstPtr& image) { return image ? image->sizeInBytes() : 0; }
+uint64_t sizeOf(const IImageConstPtr& image)
+{
+    return image ? image->sizeInBytes() : 0;
+}
 
 } // namespace
 
@@ -29,9 +32,15 @@ TextureCache::TextureCache(const PathResolver& resolver, uint64_t byteLimit)
 
 TextureCache::~TextureCache() = default;
 
-IImageConstPtr TextureCache::readImage(const std::wstring& path) { return ImageUtil::Load(path, IImage::Unknown); }
+IImageConstPtr TextureCache::readImage(const std::wstring& path)
+{
+    return ImageUtil::Load(path, IImage::Unknown);
+}
 
-void TextureCache::pauseForPendingLoad() { std::this_thread::sleep_for(PollInterval); }
+void TextureCache::pauseForPendingLoad()
+{
+    std::this_thread::sleep_for(PollInterval);
+}
 
 void TextureCache::updateLRUEntry(const std::wstring& name, Entry& entry)
 {
@@ -42,7 +51,8 @@ void TextureCache::updateLRUEntry(const std::wstring& name, Entry& entry)
 
 IImageConstPtr TextureCache::acquireTexture(const std::wstring& name)
 {
-    if (name.empty()) return IImageConstPtr();
+    if (name.empty())
+        return IImageConstPtr();
 
     std::unique_lock<std::mutex> lock(m_lock);
     ++m_accessCounter;
@@ -61,9 +71,11 @@ IImageConstPtr TextureCache::acquireTexture(const std::wstring& name)
             lock.unlock();
             pauseForPendingLoad();
             lock.lock();
-            if (m_loading.count(name)) continue;
+            if (m_loading.count(name))
+                continue;
             found = m_entries.find(name);
-            if (found == m_entries.end() || !found->second.image) continue;
+            if (found == m_entries.end() || !found->second.image)
+                continue;
             updateLRUEntry(name, found->second);
             return found->second.image;
         }
@@ -77,7 +89,8 @@ IImageConstPtr TextureCache::acquireTexture(const std::wstring& name)
         ZYL_LOG_WARN(L"Failed to resolve texture name " << name << L": " << e.what());
         path.clear();
     }
-    if (path.empty()) return IImageConstPtr();
+    if (path.empty())
+        return IImageConstPtr();
 
     m_loading.insert(name);
     lock.unlock();
@@ -94,7 +107,8 @@ IImageConstPtr TextureCache::load(const std::wstring& name, const std::wstring& 
     try {
         image = readImage(path);
         // A reader that returns nothing could not read the file either.
-        if (!image) throw wexception(L"No image in " + path);
+        if (!image)
+            throw wexception(L"No image in " + path);
     } catch (...) {
         ZYL_LOG_WARN(L"Failed to open image file: " << name);
         return IImageConstPtr();
@@ -129,7 +143,8 @@ void TextureCache::storeLoaded(const std::wstring& name, const IImageConstPtr& i
         const std::wstring victim = m_recency.begin()->second;
         m_recency.erase(m_recency.begin());
         auto it = m_entries.find(victim);
-        if (it == m_entries.end()) continue;
+        if (it == m_entries.end())
+            continue;
         m_byteCount -= sizeOf(it->second.image);
         m_entries.erase(it);
     }

@@ -44,18 +44,22 @@ std::shared_ptr<TileLocker::Lock> TileLocker::lockTile(const TileCoords& tile, b
     std::unique_lock<std::mutex> guard(t.mutex);
     auto busy = [&] { return shared ? t.m_exclusive.count(tile) != 0 : t.m_holders.count(tile) != 0; };
     if (busy()) {
-        if (!wait) return nullptr;
+        if (!wait)
+            return nullptr;
         t.condition.wait(guard, [&] { return !busy(); });
     }
     ++t.m_holders[tile];
-    if (!shared) t.m_exclusive.insert(tile);
+    if (!shared)
+        t.m_exclusive.insert(tile);
     // Made under the mutex so that a failed allocation cannot leave a count
     // without a lock to release it.
     try {
         return std::shared_ptr<Lock>(new Lock(tile, *this, shared));
     } catch (...) {
-        if (--t.m_holders[tile] <= 0) t.m_holders.erase(tile);
-        if (!shared) t.m_exclusive.erase(tile);
+        if (--t.m_holders[tile] <= 0)
+            t.m_holders.erase(tile);
+        if (!shared)
+            t.m_exclusive.erase(tile);
         throw;
     }
 }
@@ -74,19 +78,24 @@ bool TileLocker::isExclusive(const TileCoords& tile) const
 }
 
 TileLocker::Lock::Lock(const TileCoords& tile, const TileLocker& locker, bool shared)
-    : m_tile(tile), m_locker(locker.m_impl), m_shared(shared)
+    : m_tile(tile)
+    , m_locker(locker.m_impl)
+    , m_shared(shared)
 {
 }
 
 TileLocker::Lock::~Lock()
 {
-    if (!m_locker) return;
+    if (!m_locker)
+        return;
     Impl& t = *m_locker;
     {
         std::lock_guard<std::mutex> guard(t.mutex);
         auto it = t.m_holders.find(m_tile);
-        if (it != t.m_holders.end() && --it->second <= 0) t.m_holders.erase(it);
-        if (!m_shared) t.m_exclusive.erase(m_tile);
+        if (it != t.m_holders.end() && --it->second <= 0)
+            t.m_holders.erase(it);
+        if (!m_shared)
+            t.m_exclusive.erase(m_tile);
     }
     t.condition.notify_all();
 }

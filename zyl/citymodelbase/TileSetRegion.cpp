@@ -14,8 +14,10 @@ namespace {
 bool isUsableBox(const BBox<2, double>& b)
 {
     for (int i = 0; i < 2; ++i) {
-        if (std::isnan(b.min[i]) || std::isnan(b.max[i])) return false;
-        if (b.max[i] < b.min[i]) return false;
+        if (std::isnan(b.min[i]) || std::isnan(b.max[i]))
+            return false;
+        if (b.max[i] < b.min[i])
+            return false;
     }
     return true;
 }
@@ -28,7 +30,8 @@ TileSetRegion::TileSetRegion(const Vec<2, double>& origin, double tile0Size, IEn
 {
     BBox<2, double> box(Vec<2, double>(std::numeric_limits<double>::infinity()),
                         Vec<2, double>(-std::numeric_limits<double>::infinity()));
-    while (boxes.next(box)) m_boxes.push_back(box);
+    while (boxes.next(box))
+        m_boxes.push_back(box);
 }
 
 TileSetRegion::TileSetRegion(const TileSetRegion&) = default;
@@ -37,10 +40,13 @@ TileSetRegion::~TileSetRegion() = default;
 
 bool TileSetRegion::intersects(const TileCoords& tile) const
 {
-    if (!tile.isValid()) return false;
-    if (!std::isfinite(m_tile0Size) || m_tile0Size <= 0.0) return false;
+    if (!tile.isValid())
+        return false;
+    if (!std::isfinite(m_tile0Size) || m_tile0Size <= 0.0)
+        return false;
     for (const BBox<2, double>& b : m_boxes) {
-        if (!isUsableBox(b)) continue;
+        if (!isUsableBox(b))
+            continue;
         const BBox<2, int> range =
             TileSetInfo::GetIndexRange(static_cast<uint64_t>(tile.level), m_origin, b, m_tile0Size);
         if (range.min.x <= tile.column && tile.column <= range.max.x && range.min.y <= tile.row &&

@@ -27,7 +27,8 @@ void TriangleMesh::reset()
     positions.clear();
     normals.clear();
     colors.clear();
-    for (auto& channel : texCoords) channel.clear();
+    for (auto& channel : texCoords)
+        channel.clear();
     indices.clear();
     ids.clear();
     bbox = EmptyBox();
@@ -45,11 +46,13 @@ void copyBuffer(DynamicBuffer<T>& target, const DynamicBuffer<T>& source)
 
 void TriangleMesh::copyFrom(const TriangleMesh& other)
 {
-    if (&other == this) return;
+    if (&other == this)
+        return;
     copyBuffer(positions, other.positions);
     copyBuffer(normals, other.normals);
     copyBuffer(colors, other.colors);
-    for (int i = 0; i < TexChannels; ++i) copyBuffer(texCoords[i], other.texCoords[i]);
+    for (int i = 0; i < TexChannels; ++i)
+        copyBuffer(texCoords[i], other.texCoords[i]);
     copyBuffer(indices, other.indices);
     copyBuffer(ids, other.ids);
     bbox = other.bbox;
@@ -74,7 +77,8 @@ bool TriangleMesh::writeToSff(const std::wstring& fileName, int64_t id) const
             if (!positions.empty()) {
                 std::vector<float> xyz(positions.size() * 3);
                 for (uint64_t i = 0; i < positions.size(); ++i)
-                    for (int c = 0; c < 3; ++c) xyz[3 * i + c] = static_cast<float>(positions[i][c]);
+                    for (int c = 0; c < 3; ++c)
+                        xyz[3 * i + c] = static_cast<float>(positions[i][c]);
                 writer.write_positions(xyz.data(), static_cast<uint32_t>(positions.size()));
             }
             if (!normals.empty())
@@ -88,8 +92,10 @@ bool TriangleMesh::writeToSff(const std::wstring& fileName, int64_t id) const
                 }
                 writer.write_texcoords(uv.data(), static_cast<uint32_t>(channel.size()), 0);
             }
-            if (!colors.empty()) writer.write_colors(colors.data(), static_cast<uint32_t>(colors.size()));
-            if (!indices.empty()) writer.write_indices(indices.data(), static_cast<uint32_t>(indices.size()));
+            if (!colors.empty())
+                writer.write_colors(colors.data(), static_cast<uint32_t>(colors.size()));
+            if (!indices.empty())
+                writer.write_indices(indices.data(), static_cast<uint32_t>(indices.size()));
             writer.end_group();
             // Ends the compressed stream here so that its failure is seen.
             writer.finish();

@@ -31,7 +31,8 @@ void clipPass(const Polygon& in, Polygon& out, int axis, double b, bool keepAbov
             const double s = (b - prev[axis]) / (cur[axis] - prev[axis]);
             out.push_back(cur * s + prev * (1 - s));
         }
-        if (!curOut) out.push_back(cur);
+        if (!curOut)
+            out.push_back(cur);
     }
 }
 
@@ -40,13 +41,17 @@ void clipPass(const Polygon& in, Polygon& out, int axis, double b, bool keepAbov
 void clipPolygonToBox(Polygon& poly, Polygon& scratch, const BBox<2, double>& box)
 {
     clipPass(poly, scratch, 0, box.min.x, true);
-    if (scratch.size() < 3) return poly.clear();
+    if (scratch.size() < 3)
+        return poly.clear();
     clipPass(scratch, poly, 1, box.min.y, true);
-    if (poly.size() < 3) return poly.clear();
+    if (poly.size() < 3)
+        return poly.clear();
     clipPass(poly, scratch, 0, box.max.x, false);
-    if (scratch.size() < 3) return poly.clear();
+    if (scratch.size() < 3)
+        return poly.clear();
     clipPass(scratch, poly, 1, box.max.y, false);
-    if (poly.size() < 3) return poly.clear();
+    if (poly.size() < 3)
+        return poly.clear();
 }
 
 Vec<3, double> computeBarycentric(const Vec<3, double>& p, const Vec<3, double>& A, const Vec<3, double>& B,
@@ -62,8 +67,10 @@ Vec<3, double> computeBarycentric(const Vec<3, double>& p, const Vec<3, double>&
         const double gamma = (a * f - b * d) * inv;
         return Vec<3, double>(1 - beta - gamma, beta, gamma);
     }
-    if (c != 0) return Vec<3, double>(1 - f / c, 0, f / c);
-    if (a != 0) return Vec<3, double>(1 - d / a, d / a, 0);
+    if (c != 0)
+        return Vec<3, double>(1 - f / c, 0, f / c);
+    if (a != 0)
+        return Vec<3, double>(1 - d / a, d / a, 0);
     return Vec<3, double>(1, 0, 0);
 }
 
@@ -77,7 +84,8 @@ struct NewVertex {
 void TriangleMeshTool::Clip2D(TriangleMesh& output, const TriangleMesh& input, const BBox<2, double>& box)
 {
     const uint64_t vertexCount = input.positions.size();
-    if (vertexCount == 0 || &output == &input) return;
+    if (vertexCount == 0 || &output == &input)
+        return;
     // Without indices the input is a triangle list: corner c is vertex c.
     const bool indexed = !input.indices.empty();
     const uint64_t cornerCount = indexed ? input.indices.size() : vertexCount;
@@ -95,14 +103,15 @@ void TriangleMeshTool::Clip2D(TriangleMesh& output, const TriangleMesh& input, c
     const auto& P = input.positions;
     for (uint64_t t = 0; t < cornerCount / 3; ++t) {
         const unsigned int i0 = corner(3 * t), i1 = corner(3 * t + 1), i2 = corner(3 * t + 2);
-        if (i0 == i1 || i0 == i2 || i1 == i2) continue;
-        if (P[i0] == P[i1] || P[i0] == P[i2] || P[i1] == P[i2]) continue;
+        if (i0 == i1 || i0 == i2 || i1 == i2)
+            continue;
+        if (P[i0] == P[i1] || P[i0] == P[i2] || P[i1] == P[i2])
+            continue;
         const Vec<2, double> tmin(std::fmin(P[i0].x, std::fmin(P[i1].x, P[i2].x)),
                                   std::fmin(P[i0].y, std::fmin(P[i1].y, P[i2].y)));
         const Vec<2, double> tmax(std::fmax(P[i0].x, std::fmax(P[i1].x, P[i2].x)),
                                   std::fmax(P[i0].y, std::fmax(P[i1].y, P[i2].y)));
-        const bool inside = box.min.x <= tmin.x && tmax.x <= box.max.x && box.min.y <= tmin.y &&
-                            tmax.y <= box.max.y;
+        const bool inside = box.min.x <= tmin.x && tmax.x <= box.max.x && box.min.y <= tmin.y && tmax.y <= box.max.y;
         if (inside) {
             for (unsigned int i : {i0, i1, i2}) {
                 if (vertexMap[i] == -1) {
@@ -113,20 +122,24 @@ void TriangleMeshTool::Clip2D(TriangleMesh& output, const TriangleMesh& input, c
             }
             continue;
         }
-        if (box.min.x > tmax.x || tmin.x > box.max.x || box.min.y > tmax.y || tmin.y > box.max.y) continue;
+        if (box.min.x > tmax.x || tmin.x > box.max.x || box.min.y > tmax.y || tmin.y > box.max.y)
+            continue;
         poly.assign({P[i0], P[i1], P[i2]});
         clipPolygonToBox(poly, scratch, box);
-        if (poly.size() < 3) continue;
+        if (poly.size() < 3)
+            continue;
         const unsigned int e = static_cast<unsigned int>(newVertices.size());
         for (unsigned int k = 2; k < poly.size(); ++k) {
             newTriangles.push_back(e);
             newTriangles.push_back(e + k - 1);
             newTriangles.push_back(e + k);
         }
-        for (const auto& q : poly) newVertices.push_back({t, computeBarycentric(q, P[i0], P[i1], P[i2])});
+        for (const auto& q : poly)
+            newVertices.push_back({t, computeBarycentric(q, P[i0], P[i1], P[i2])});
     }
 
-    if (kept.empty() && newTriangles.empty()) return;
+    if (kept.empty() && newTriangles.empty())
+        return;
     if (kept.size() == vertexCount && newTriangles.empty() && outputBase == 0) {
         output.copyFrom(input);
         return;
@@ -136,7 +149,8 @@ void TriangleMeshTool::Clip2D(TriangleMesh& output, const TriangleMesh& input, c
     // its own vertices get their identity indices first, so it stays valid.
     if (output.indices.empty() && outputBase > 0) {
         output.indices.reserve(outputBase);
-        for (unsigned int i = 0; i < outputBase; ++i) output.indices.push_back(i);
+        for (unsigned int i = 0; i < outputBase; ++i)
+            output.indices.push_back(i);
     }
 
     const bool withNormals = !input.normals.empty();
@@ -144,18 +158,25 @@ void TriangleMeshTool::Clip2D(TriangleMesh& output, const TriangleMesh& input, c
     const bool withIds = !input.ids.empty();
     for (unsigned int i : kept) {
         output.positions.push_back(P[i]);
-        if (withNormals) output.normals.push_back(input.normals[i]);
-        if (withColors) output.colors.push_back(input.colors[i]);
-        if (withIds) output.ids.push_back(input.ids[i]);
+        if (withNormals)
+            output.normals.push_back(input.normals[i]);
+        if (withColors)
+            output.colors.push_back(input.colors[i]);
+        if (withIds)
+            output.ids.push_back(input.ids[i]);
         for (int c = 0; c < TriangleMesh::TexChannels; ++c)
-            if (!input.texCoords[c].empty()) output.texCoords[c].push_back(input.texCoords[c][i]);
+            if (!input.texCoords[c].empty())
+                output.texCoords[c].push_back(input.texCoords[c][i]);
     }
-    for (unsigned int index : insideIndices) output.indices.push_back(index);
+    for (unsigned int index : insideIndices)
+        output.indices.push_back(index);
     const unsigned int base = static_cast<unsigned int>(output.positions.size());
-    for (unsigned int r : newTriangles) output.indices.push_back(base + r);
+    for (unsigned int r : newTriangles)
+        output.indices.push_back(base + r);
 
     for (const NewVertex& v : newVertices) {
-        const unsigned int i0 = corner(3 * v.triangle), i1 = corner(3 * v.triangle + 1), i2 = corner(3 * v.triangle + 2);
+        const unsigned int i0 = corner(3 * v.triangle), i1 = corner(3 * v.triangle + 1),
+                           i2 = corner(3 * v.triangle + 2);
         const double a = v.weights.x, b = v.weights.y, g = v.weights.z;
         output.positions.push_back(P[i0] * a + P[i1] * b + P[i2] * g);
         const float af = static_cast<float>(a), bf = static_cast<float>(b), gf = static_cast<float>(g);
@@ -182,7 +203,8 @@ void TriangleMeshTool::Clip2D(TriangleMesh& output, const TriangleMesh& input, c
         }
         for (int c = 0; c < TriangleMesh::TexChannels; ++c) {
             const auto& T = input.texCoords[c];
-            if (!T.empty()) output.texCoords[c].push_back(T[i0] * a + T[i1] * b + T[i2] * g);
+            if (!T.empty())
+                output.texCoords[c].push_back(T[i0] * a + T[i1] * b + T[i2] * g);
         }
     }
 }

@@ -42,7 +42,7 @@ struct CollapseCandidate {
 // never filed.
 uint64_t orderedBits(double cost)
 {
-    cost += 0.0;  // -0 becomes +0
+    cost += 0.0; // -0 becomes +0
     uint64_t bits;
     std::memcpy(&bits, &cost, sizeof bits);
     return bits >> 63 ? ~bits : bits | uint64_t(1) << 63;
@@ -98,7 +98,8 @@ public:
             m_capacity = 0;
             const size_t bytes = ((capacity + 3) * sizeof(CandidateKey) + 63) / 64 * 64;
             m_block = static_cast<CandidateKey*>(std::aligned_alloc(64, bytes));
-            if (!m_block) throw std::bad_alloc();
+            if (!m_block)
+                throw std::bad_alloc();
             m_capacity = capacity;
         }
         m_slotOf.clear();
@@ -118,9 +119,11 @@ public:
     // the queue changes in between; false without children.
     bool cheapestChild(CollapseCandidate& child) const
     {
-        if (m_size < 2) return false;
+        if (m_size < 2)
+            return false;
         CandidateKey best = item(1);
-        for (size_t i = 2; i < 5 && i < m_size; ++i) best = std::min(best, item(i));
+        for (size_t i = 2; i < 5 && i < m_size; ++i)
+            best = std::min(best, item(i));
         child = candidateOf(best);
         return true;
     }
@@ -147,14 +150,16 @@ public:
             slot = m_freeSlots.back();
             m_freeSlots.pop_back();
         }
-        if (m_slotOf.size() == m_size) m_slotOf.push_back(slot);
+        if (m_slotOf.size() == m_size)
+            m_slotOf.push_back(slot);
         place(m_size++, key, slot);
         return slot;
     }
 
     void heapify()
     {
-        for (size_t i = m_size > 1 ? (m_size - 2) / 4 + 1 : 0; i-- > 0;) siftDown(i);
+        for (size_t i = m_size > 1 ? (m_size - 2) / 4 + 1 : 0; i-- > 0;)
+            siftDown(i);
     }
 
     void update(unsigned int slot, CandidateKey key)
@@ -174,7 +179,8 @@ public:
         m_freeSlots.push_back(slot);
         const CandidateKey gone = item(pos);
         --m_size;
-        if (pos == m_size) return;
+        if (pos == m_size)
+            return;
         place(pos, item(m_size), m_slotOf[m_size]);
         if (item(pos) < gone)
             siftUp(pos);
@@ -199,7 +205,8 @@ private:
         const unsigned int slot = m_slotOf[i];
         while (i > 0) {
             const size_t parent = (i - 1) / 4;
-            if (!(key < item(parent))) break;
+            if (!(key < item(parent)))
+                break;
             place(i, item(parent), m_slotOf[parent]);
             i = parent;
         }
@@ -212,7 +219,8 @@ private:
         const unsigned int slot = m_slotOf[i];
         for (;;) {
             const size_t first = 4 * i + 1;
-            if (first >= m_size) break;
+            if (first >= m_size)
+                break;
             size_t child = first;
             CandidateKey least = item(first);
             if (first + 4 <= m_size) {
@@ -230,7 +238,8 @@ private:
                         child = j;
                     }
             }
-            if (!(least < key)) break;
+            if (!(least < key))
+                break;
             place(i, least, m_slotOf[child]);
             i = child;
         }
@@ -238,10 +247,10 @@ private:
     }
 
     CandidateKey* m_block = nullptr;
-    size_t m_capacity = 0;  // elements the block has room for
+    size_t m_capacity = 0; // elements the block has room for
     size_t m_size = 0;
-    std::vector<unsigned int> m_slotOf;    // slot of each element
-    std::vector<unsigned int> m_position;  // position of each slot
+    std::vector<unsigned int> m_slotOf;   // slot of each element
+    std::vector<unsigned int> m_position; // position of each slot
     std::vector<unsigned int> m_freeSlots;
 };
 // A filed candidate, kept in the option list of its removed vertex, its
@@ -276,12 +285,14 @@ public:
 
     void reserve(size_t n)
     {
-        if (n > m_capacity) reallocate(n);
+        if (n > m_capacity)
+            reallocate(n);
     }
     // The slots added keep whatever the memory held.
     void resize(size_t n)
     {
-        if (n > m_capacity) reallocate(std::max(n, 2 * m_size));
+        if (n > m_capacity)
+            reallocate(std::max(n, 2 * m_size));
         m_size = n;
     }
 
@@ -289,7 +300,8 @@ private:
     void reallocate(size_t capacity)
     {
         T* data = static_cast<T*>(std::realloc(m_data, capacity * sizeof(T)));
-        if (!data) throw std::bad_alloc();
+        if (!data)
+            throw std::bad_alloc();
         m_data = data;
         m_capacity = capacity;
     }
@@ -303,12 +315,18 @@ private:
 struct BlockList {
     unsigned int begin;
     unsigned int size : 26;
-    unsigned int capacityLog : 6;  // the block has 2^capacityLog slots; 0: no block
+    unsigned int capacityLog : 6; // the block has 2^capacityLog slots; 0: no block
 };
 
 // A free block keeps the next free block of its size in its first slot.
-unsigned int& freeLink(Option& option) { return option.survivor; }
-unsigned int& freeLink(unsigned int& slot) { return slot; }
+unsigned int& freeLink(Option& option)
+{
+    return option.survivor;
+}
+unsigned int& freeLink(unsigned int& slot)
+{
+    return slot;
+}
 
 // The blocks of the lists of one kind, in one array; a released block is
 // handed out again for the next list of its size. The smallest block has
@@ -326,17 +344,15 @@ public:
     T* at(const BlockList& list) { return m_slots.data() + list.begin; }
     const T* at(const BlockList& list) const { return m_slots.data() + list.begin; }
 
-    static unsigned int capacityOf(const BlockList& list)
-    {
-        return list.capacityLog ? 1u << list.capacityLog : 0;
-    }
+    static unsigned int capacityOf(const BlockList& list) { return list.capacityLog ? 1u << list.capacityLog : 0; }
 
     // Moves the list to a block of at least `capacity` slots, more than its
     // own has.
     void grow(BlockList& list, unsigned int capacity)
     {
         unsigned int capacityLog = MinLog;
-        while (1u << capacityLog < capacity) ++capacityLog;
+        while (1u << capacityLog < capacity)
+            ++capacityLog;
         const unsigned int begin = allocate(capacityLog);
         std::copy(at(list), at(list) + list.size, m_slots.data() + begin);
         const unsigned int size = list.size;
@@ -355,9 +371,11 @@ public:
         unsigned int used = m_used;
         for (unsigned int i = 0; i < n; ++i) {
             const unsigned int count = counts(i);
-            if (!count) continue;
+            if (!count)
+                continue;
             unsigned int capacityLog = MinLog;
-            while (1u << capacityLog < count) ++capacityLog;
+            while (1u << capacityLog < count)
+                ++capacityLog;
             BlockList& list = lists(i);
             list.begin = used;
             list.size = 0;
@@ -365,14 +383,17 @@ public:
             used += 1u << capacityLog;
         }
         m_used = used;
-        if (m_used > m_slots.size()) m_slots.resize(m_used);
+        if (m_used > m_slots.size())
+            m_slots.resize(m_used);
     }
 
     void release(BlockList& list)
     {
         list.size = 0;
-        if (list.capacityLog == 0) return;
-        if (m_free.size() <= list.capacityLog) m_free.resize(list.capacityLog + 1, None);
+        if (list.capacityLog == 0)
+            return;
+        if (m_free.size() <= list.capacityLog)
+            m_free.resize(list.capacityLog + 1, None);
         freeLink(m_slots[list.begin]) = m_free[list.capacityLog];
         m_free[list.capacityLog] = list.begin;
         list.capacityLog = 0;
@@ -388,13 +409,14 @@ private:
         }
         const unsigned int begin = m_used;
         m_used += 1u << capacityLog;
-        if (m_used > m_slots.size()) m_slots.resize(std::max(m_slots.size() * 2, size_t(m_used)));
+        if (m_used > m_slots.size())
+            m_slots.resize(std::max(m_slots.size() * 2, size_t(m_used)));
         return begin;
     }
 
     SlotBuffer<T> m_slots;
-    unsigned int m_used = 0;  // the slots from here on were never handed out
-    std::vector<unsigned int> m_free;  // first free block per size class
+    unsigned int m_used = 0;          // the slots from here on were never handed out
+    std::vector<unsigned int> m_free; // first free block per size class
 };
 
 // What a collapse reads of a vertex, in two cache lines of their own: its
@@ -406,8 +428,8 @@ struct alignas(64) Vertex {
     Vec<3, double> position;
     BlockList options{};
     BlockList corners{};
-    unsigned int queueSlot = None;  // None while the vertex is not in the queue
-    unsigned int listed = 0;        // 1 + the reserve bucket it is listed under; 0: none
+    unsigned int queueSlot = None; // None while the vertex is not in the queue
+    unsigned int listed = 0;       // 1 + the reserve bucket it is listed under; 0: none
 };
 static_assert(sizeof(Vertex) == 128, "a vertex fills two cache lines");
 
@@ -451,7 +473,8 @@ inline void prefetchLine(const void* p)
 bool contains(const std::vector<unsigned int>& list, unsigned int v)
 {
     bool found = false;
-    for (unsigned int u : list) found |= u == v;
+    for (unsigned int u : list)
+        found |= u == v;
     return found;
 }
 
@@ -466,7 +489,8 @@ public:
     // Room for n elements from the start; the list keeps its size.
     unsigned int* room(size_t n)
     {
-        if (m_items.size() < n) m_items.resize(std::max(n, 2 * m_items.size()));
+        if (m_items.size() < n)
+            m_items.resize(std::max(n, 2 * m_items.size()));
         return m_items.data();
     }
     void resize(size_t n) { m_size = n; }
@@ -475,7 +499,8 @@ public:
     void assign(const unsigned int* first, const unsigned int* last)
     {
         unsigned int* items = room(last - first);
-        for (const unsigned int* p = first; p != last; ++p) *items++ = *p;
+        for (const unsigned int* p = first; p != last; ++p)
+            *items++ = *p;
         m_size = last - first;
     }
 
@@ -496,8 +521,14 @@ Vec<3, double> cross(const Vec<3, double>& a, const Vec<3, double>& b)
 }
 #endif
 
-unsigned int nextCorner(unsigned int c) { return TriangleMeshTopology::NextCorner(c); }
-unsigned int previousCorner(unsigned int c) { return TriangleMeshTopology::PrevCorner(c); }
+unsigned int nextCorner(unsigned int c)
+{
+    return TriangleMeshTopology::NextCorner(c);
+}
+unsigned int previousCorner(unsigned int c)
+{
+    return TriangleMeshTopology::PrevCorner(c);
+}
 
 // The edge table holds exactly one candidate per edge between two inner
 // (non-boundary) vertices: every edge gets one in the initial pass, a
@@ -538,7 +569,8 @@ public:
         // whoever computes it; two triangles' quadrics at a time.
         const uint64_t triangles = m_work.size() / 3;
         const auto add = [&](const unsigned int* corners, const Quadric& q) {
-            for (int k = 0; k < 3; ++k) m_vertices[corners[k]].quadric += q;
+            for (int k = 0; k < 3; ++k)
+                m_vertices[corners[k]].quadric += q;
         };
         uint64_t t = 0;
         for (; t + 1 < triangles; t += 2) {
@@ -585,12 +617,14 @@ public:
         for (uint64_t i = 0; i < positions.size(); ++i)
             for (int k = 0; k < 3; ++k) {
                 const double v = positions[i][k];
-                if (!std::isfinite(v)) continue;
+                if (!std::isfinite(v))
+                    continue;
                 low[k] = std::min(low[k], v);
                 high[k] = std::max(high[k], v);
             }
         double centre[3];
-        for (int k = 0; k < 3; ++k) centre[k] = low[k] <= high[k] ? std::floor(low[k] / 2 + high[k] / 2) : 0.0;
+        for (int k = 0; k < 3; ++k)
+            centre[k] = low[k] <= high[k] ? std::floor(low[k] / 2 + high[k] / 2) : 0.0;
         return Vec<3, double>(centre[0], centre[1], centre[2]);
     }
 
@@ -600,8 +634,10 @@ public:
         initialPass();
         bool collapsed = false;
         for (;;) {
-            if (m_queue.empty()) refill();
-            if (m_queue.empty()) break;
+            if (m_queue.empty())
+                refill();
+            if (m_queue.empty())
+                break;
             // Only candidates within the bound are filed, so the first one
             // is never above it.
             const CollapseCandidate next = m_queue.top();
@@ -637,7 +673,8 @@ public:
         indices.reserve(static_cast<uint64_t>(std::count(m_active.begin(), m_active.end(), true)) * 3);
         for (unsigned int t = 0; t < m_active.size(); ++t)
             if (m_active[t])
-                for (unsigned int c = 3 * t; c < 3 * t + 3; ++c) indices.push_back(renumber[m_work[c]]);
+                for (unsigned int c = 3 * t; c < 3 * t + 3; ++c)
+                    indices.push_back(renumber[m_work[c]]);
         return vertices;
     }
 
@@ -650,7 +687,8 @@ private:
         m_active.assign(corners / 3, true);
         std::vector<unsigned int>& count = m_perVertex;
         count.assign(n, 0);
-        for (unsigned int c = 0; c < corners; ++c) ++count[m_work[c]];
+        for (unsigned int c = 0; c < corners; ++c)
+            ++count[m_work[c]];
         // Merged lists take new blocks; room for as many again.
         m_corners.reserve(4 * size_t(corners));
         m_corners.layOut(
@@ -701,14 +739,16 @@ private:
             for (unsigned int i = 0; i < list.size; ++i) {
                 const unsigned int next = m_work[nextCorner(corners[i])], prev = m_work[previousCorner(corners[i])];
                 count(next);
-                if (prev != v) count(prev);
+                if (prev != v)
+                    count(prev);
             }
             for (unsigned int u : seen) {
                 if (odd[u]) {
                     m_boundary[v] = true;
                     m_boundary[u] = true;
                 }
-                if (u > v) m_higher.push_back(u);
+                if (u > v)
+                    m_higher.push_back(u);
             }
         }
         m_higherStart[n] = static_cast<unsigned int>(m_higher.size());
@@ -716,9 +756,11 @@ private:
 
     void excludeTriangle(unsigned int t)
     {
-        if (!m_active[t]) return;
+        if (!m_active[t])
+            return;
         m_active[t] = false;
-        for (unsigned int c = 3 * t; c < 3 * t + 3; ++c) dropCorner(c);
+        for (unsigned int c = 3 * t; c < 3 * t + 3; ++c)
+            dropCorner(c);
     }
 
     // Takes corner c out of the list of its vertex.
@@ -729,8 +771,10 @@ private:
         // The whole list is searched, without branches: where the corner
         // lies is no pattern to predict.
         unsigned int at = list.size;
-        for (unsigned int i = 0; i < list.size; ++i) at = corners[i] == c ? i : at;
-        if (at == list.size) return;
+        for (unsigned int i = 0; i < list.size; ++i)
+            at = corners[i] == c ? i : at;
+        if (at == list.size)
+            return;
         corners[at] = corners[--list.size];
     }
 
@@ -746,7 +790,8 @@ private:
         unsigned int* left = m_leftBehind.room(m_cornersOfM.size());
         for (unsigned int c : m_cornersOfM) {
             const unsigned int next = nextCorner(c), previous = previousCorner(c);
-            if (m_work[next] != s && m_work[previous] != s) continue;
+            if (m_work[next] != s && m_work[previous] != s)
+                continue;
             m_active[c / 3] = false;
             dropCorner(next);
             dropCorner(previous);
@@ -755,7 +800,8 @@ private:
         m_leftBehind.resize(leaving);
         BlockList& to = m_vertices[s].corners;
         const unsigned int merged = to.size + static_cast<unsigned int>(m_cornersOfM.size()) - leaving;
-        if (merged > m_corners.capacityOf(to)) m_corners.grow(to, merged);
+        if (merged > m_corners.capacityOf(to))
+            m_corners.grow(to, merged);
         unsigned int* target = m_corners.at(to) + to.size;
         for (unsigned int c : m_cornersOfM)
             if (m_active[c / 3]) {
@@ -773,7 +819,8 @@ private:
     {
         double ea, eb;
         evaluateSum(m_vertices[a], m_vertices[b], ea, eb);
-        if (eb < ea) return {eb, a, b};
+        if (eb < ea)
+            return {eb, a, b};
         return {ea, b, a};
     }
 
@@ -795,9 +842,9 @@ private:
         const __m128d x = _mm_set_pd(b.position.x, a.position.x);
         const __m128d y = _mm_set_pd(b.position.y, a.position.y);
         const __m128d z = _mm_set_pd(b.position.z, a.position.z);
-        const __m128d two1 = _mm_mul_pd(two, hi(q[0]));  // 2 c1
-        const __m128d two2 = _mm_mul_pd(two, lo(q[1]));  // 2 c2
-        const __m128d two5 = _mm_mul_pd(two, hi(q[2]));  // 2 c5
+        const __m128d two1 = _mm_mul_pd(two, hi(q[0])); // 2 c1
+        const __m128d two2 = _mm_mul_pd(two, lo(q[1])); // 2 c2
+        const __m128d two5 = _mm_mul_pd(two, hi(q[2])); // 2 c5
         __m128d r = _mm_mul_pd(_mm_mul_pd(lo(q[0]), x), x);
         r = _mm_add_pd(r, _mm_mul_pd(_mm_mul_pd(two1, x), y));
         r = _mm_add_pd(r, _mm_mul_pd(_mm_mul_pd(two2, x), z));
@@ -819,7 +866,10 @@ private:
 
     // A candidate above the bound would only come up once the loop is over.
     // One of cost NaN cannot be ordered and is never collapsed.
-    bool fileable(const CollapseCandidate& c) const { return !(c.cost > m_maxError) && !std::isnan(c.cost); }
+    bool fileable(const CollapseCandidate& c) const
+    {
+        return !(c.cost > m_maxError) && !std::isnan(c.cost);
+    }
 
     // The initial pass: every edge once, from its lower end, which gathers.
     void initialPass()
@@ -829,7 +879,8 @@ private:
         // never need more), and room for as much again for the blocks of
         // the lists that grow.
         unsigned int inner = 0;
-        for (unsigned int v = 0; v < n; ++v) inner += !m_boundary[v];
+        for (unsigned int v = 0; v < n; ++v)
+            inner += !m_boundary[v];
         m_options.reserve(2 * (size_t(inner) << OptionsMinLog) + 16);
         m_options.layOut(
             n, [&](unsigned int v) { return m_boundary[v] ? 0u : 1u; },
@@ -837,20 +888,24 @@ private:
         m_queue.reset(n);
         m_lookahead = n > LookaheadVertices;
         for (unsigned int a = 0; a < n; ++a) {
-            if (m_boundary[a]) continue;
+            if (m_boundary[a])
+                continue;
             if (m_higherKnown) {
                 for (unsigned int i = m_higherStart[a]; i < m_higherStart[a + 1]; ++i) {
                     const unsigned int b = m_higher[i];
-                    if (m_boundary[b]) continue;
+                    if (m_boundary[b])
+                        continue;
                     const CollapseCandidate c = candidate(a, b);
-                    if (fileable(c)) addOption(c.removed, {orderedBits(c.cost), c.survivor});
+                    if (fileable(c))
+                        addOption(c.removed, {orderedBits(c.cost), c.survivor});
                 }
                 continue;
             }
             higherInnerNeighbors(a);
             for (unsigned int b : m_neighbors) {
                 const CollapseCandidate c = candidate(a, b);
-                if (fileable(c)) addOption(c.removed, {orderedBits(c.cost), c.survivor});
+                if (fileable(c))
+                    addOption(c.removed, {orderedBits(c.cost), c.survivor});
             }
         }
         // Each vertex's element once. The reserve starts at the lowest
@@ -865,17 +920,20 @@ private:
         unsigned int top = 0;
         for (unsigned int v = 0; v < n; ++v) {
             CollapseCandidate best;
-            if (!cheapestOption(v, best)) continue;
+            if (!cheapestOption(v, best))
+                continue;
             const unsigned int bucket = bucketOf(best.cost);
             elements.push_back(best);
             buckets.push_back(bucket);
             m_base = std::min(m_base, bucket);
             top = std::max(top, bucket);
         }
-        if (m_base == None) m_base = 0;
+        if (m_base == None)
+            m_base = 0;
         m_limit = m_base;
         // The lists of the mesh before keep their room.
-        for (std::vector<unsigned int>& listed : m_reserve) listed.clear();
+        for (std::vector<unsigned int>& listed : m_reserve)
+            listed.clear();
         if (elements.empty()) {
             m_reserve.clear();
             return;
@@ -885,9 +943,11 @@ private:
         // go to the queue at once, the others to the reserve.
         std::vector<unsigned int>& count = m_bucketCounts;
         count.assign(top - m_base + 1, 0);
-        for (unsigned int bucket : buckets) ++count[bucket - m_base];
+        for (unsigned int bucket : buckets)
+            ++count[bucket - m_base];
         size_t taken = 0;
-        while (taken < RefillTarget && m_limit <= top) taken += count[m_limit++ - m_base];
+        while (taken < RefillTarget && m_limit <= top)
+            taken += count[m_limit++ - m_base];
         m_reserve.resize(top - m_base + 1);
         for (unsigned int bucket = m_limit; bucket <= top; ++bucket)
             m_reserve[bucket - m_base].reserve(count[bucket - m_base]);
@@ -942,7 +1002,8 @@ private:
         unsigned int* items = m_neighbors.room(0);
         size_t n = 0;
         for (size_t i = 0; i < m_neighbors.size(); ++i)
-            if (items[i] > a && !m_boundary[items[i]]) items[n++] = items[i];
+            if (items[i] > a && !m_boundary[items[i]])
+                items[n++] = items[i];
         m_neighbors.resize(n);
     }
 
@@ -961,24 +1022,31 @@ private:
         const BlockList& corners = m_vertices[m].corners;
         m_cornersOfM.assign(m_corners.at(corners), m_corners.at(corners) + corners.size);
         m_optionsRequested = foreseen;
-        if (!m_lookahead) return;
+        if (!m_lookahead)
+            return;
         const BlockList& ofS = m_vertices[s].corners;
         const unsigned int* cornersOfS = m_corners.at(ofS);
         if (!foreseen) {
-            for (unsigned int c : m_cornersOfM) prefetchVertex(m_work[nextCorner(c)]);
-            for (unsigned int i = 0; i < ofS.size; ++i) prefetchVertex(m_work[nextCorner(cornersOfS[i])]);
+            for (unsigned int c : m_cornersOfM)
+                prefetchVertex(m_work[nextCorner(c)]);
+            for (unsigned int i = 0; i < ofS.size; ++i)
+                prefetchVertex(m_work[nextCorner(cornersOfS[i])]);
             return;
         }
         // The vertices of a foreseen neighbourhood are in: request their
         // option lists too (collapse() does it otherwise), and the corner
         // lists that the merge edits: those of the third vertices of the
         // triangles of m and s.
-        for (unsigned int c : m_cornersOfM) prefetchOptions(m_work[nextCorner(c)]);
-        for (unsigned int i = 0; i < ofS.size; ++i) prefetchOptions(m_work[nextCorner(cornersOfS[i])]);
+        for (unsigned int c : m_cornersOfM)
+            prefetchOptions(m_work[nextCorner(c)]);
+        for (unsigned int i = 0; i < ofS.size; ++i)
+            prefetchOptions(m_work[nextCorner(cornersOfS[i])]);
         for (unsigned int c : m_cornersOfM) {
             const unsigned int next = m_work[nextCorner(c)], previous = m_work[previousCorner(c)];
-            if (next == s) prefetchLine(m_corners.at(m_vertices[previous].corners));
-            if (previous == s) prefetchLine(m_corners.at(m_vertices[next].corners));
+            if (next == s)
+                prefetchLine(m_corners.at(m_vertices[previous].corners));
+            if (previous == s)
+                prefetchLine(m_corners.at(m_vertices[next].corners));
         }
     }
 
@@ -995,23 +1063,28 @@ private:
     {
         m_ahead.stage = 0;
         m_ahead.removed = m_ahead.survivor = None;
-        if (!m_lookahead) return;
+        if (!m_lookahead)
+            return;
         CollapseCandidate next;
-        if (!m_queue.cheapestChild(next)) return;
+        if (!m_queue.cheapestChild(next))
+            return;
         m_ahead.removed = next.removed;
         m_ahead.survivor = next.survivor;
-        for (unsigned int v : {next.removed, next.survivor}) prefetchLine(&m_vertices[v].corners);
+        for (unsigned int v : {next.removed, next.survivor})
+            prefetchLine(&m_vertices[v].corners);
     }
 
     void stepLookahead()
     {
-        if (m_ahead.removed == None || m_ahead.stage == Lookahead::Stages) return;
+        if (m_ahead.removed == None || m_ahead.stage == Lookahead::Stages)
+            return;
         const unsigned int stage = m_ahead.stage++;
         for (unsigned int v : {m_ahead.removed, m_ahead.survivor}) {
             const BlockList& list = m_vertices[v].corners;
             const unsigned int* corners = m_corners.at(list);
             if (stage == 0) {
-                if (list.size) prefetchLine(corners + list.size - 1);
+                if (list.size)
+                    prefetchLine(corners + list.size - 1);
                 prefetchLine(corners);
                 continue;
             }
@@ -1030,10 +1103,12 @@ private:
     void collapse(unsigned int m, unsigned int s)
     {
         if (!m_optionsRequested && m_lookahead) {
-            for (unsigned int c : m_cornersOfM) prefetchOptions(m_work[nextCorner(c)]);
+            for (unsigned int c : m_cornersOfM)
+                prefetchOptions(m_work[nextCorner(c)]);
             const BlockList& ofS = m_vertices[s].corners;
             const unsigned int* cornersOfS = m_corners.at(ofS);
-            for (unsigned int i = 0; i < ofS.size; ++i) prefetchOptions(m_work[nextCorner(cornersOfS[i])]);
+            for (unsigned int i = 0; i < ofS.size; ++i)
+                prefetchOptions(m_work[nextCorner(cornersOfS[i])]);
         }
 
         // The merge goes first while the option lists load.
@@ -1062,24 +1137,30 @@ private:
         m_dirty.push_back(s);
         neighbours(m_neighbors, s);
         for (unsigned int o : m_leftBehind)
-            if (m_mark[o] != m_gathering && removeOptions(o, m, s)) markDirty(o);
+            if (m_mark[o] != m_gathering && removeOptions(o, m, s))
+                markDirty(o);
         stepLookahead();
 
         // s is an inner vertex: only such vertices have candidates.
         // The neighbours are distinct and none is a left-behind vertex, so
         // a neighbour is dirty when its own drop made it so.
         for (unsigned int b : m_neighbors) {
-            if (m_boundary[b]) continue;
+            if (m_boundary[b])
+                continue;
             const bool dirty = removeOptions(b, m, s);
-            if (dirty) m_dirty.push_back(b);
+            if (dirty)
+                m_dirty.push_back(b);
             const CollapseCandidate c = candidate(s, b);
-            if (!fileable(c)) continue;
+            if (!fileable(c))
+                continue;
             addOption(c.removed, {orderedBits(c.cost), c.survivor});
             // A neighbour whose queue element still stands only needs to
             // know whether the new pair comes first.
-            if (c.removed == b && !dirty) offer(c);
+            if (c.removed == b && !dirty)
+                offer(c);
         }
-        for (unsigned int v : m_dirty) rekey(v);
+        for (unsigned int v : m_dirty)
+            rekey(v);
     }
 
     // Takes the pairs of v with m and with s out of v's list; true when v
@@ -1095,9 +1176,12 @@ private:
         }
         const bool rekeyed = (atM != list.size && keyedOn(v, m)) || (atS != list.size && keyedOn(v, s));
         // The later one first, so that the earlier one stays where it is.
-        if (atM < atS) std::swap(atM, atS);
-        if (atM != list.size) options[atM] = options[--list.size];
-        if (atS != list.size) options[atS] = options[--list.size];
+        if (atM < atS)
+            std::swap(atM, atS);
+        if (atM != list.size)
+            options[atM] = options[--list.size];
+        if (atS != list.size)
+            options[atS] = options[--list.size];
         return rekeyed;
     }
 
@@ -1109,11 +1193,15 @@ private:
     }
 
     // Reads v's option list (see prefetchVertex) to start loading its slots.
-    void prefetchOptions(unsigned int v) const { prefetchLine(m_options.at(m_vertices[v].options)); }
+    void prefetchOptions(unsigned int v) const
+    {
+        prefetchLine(m_options.at(m_vertices[v].options));
+    }
 
     void markDirty(unsigned int v)
     {
-        if (!contains(m_dirty, v)) m_dirty.push_back(v);
+        if (!contains(m_dirty, v))
+            m_dirty.push_back(v);
     }
 
     // Takes the pair (v, survivor) out of v's list; true when it was there.
@@ -1123,8 +1211,10 @@ private:
         Option* options = m_options.at(list);
         // Searched like a corner list (see dropCorner).
         unsigned int at = list.size;
-        for (unsigned int i = 0; i < list.size; ++i) at = options[i].survivor == survivor ? i : at;
-        if (at == list.size) return false;
+        for (unsigned int i = 0; i < list.size; ++i)
+            at = options[i].survivor == survivor ? i : at;
+        if (at == list.size)
+            return false;
         options[at] = options[--list.size];
         return true;
     }
@@ -1132,7 +1222,8 @@ private:
     void addOption(unsigned int v, const Option& option)
     {
         BlockList& list = m_vertices[v].options;
-        if (list.size == m_options.capacityOf(list)) m_options.grow(list, list.size + 1);
+        if (list.size == m_options.capacityOf(list))
+            m_options.grow(list, list.size + 1);
         m_options.at(list)[list.size++] = option;
     }
 
@@ -1140,12 +1231,14 @@ private:
     bool cheapestKey(unsigned int v, CandidateKey& best) const
     {
         const BlockList& list = m_vertices[v].options;
-        if (list.size == 0) return false;
+        if (list.size == 0)
+            return false;
         const Option* options = m_options.at(list);
         // Without branches: which option comes first is no pattern to predict.
         const auto key = [](const Option& o) { return CandidateKey(o.cost) << 64 | o.survivor; };
         CandidateKey least = key(options[0]);
-        for (unsigned int i = 1; i < list.size; ++i) least = std::min(least, key(options[i]));
+        for (unsigned int i = 1; i < list.size; ++i)
+            least = std::min(least, key(options[i]));
         best = least | CandidateKey(uint64_t(v) << 32);
         return true;
     }
@@ -1153,7 +1246,8 @@ private:
     bool cheapestOption(unsigned int v, CollapseCandidate& best) const
     {
         CandidateKey key;
-        if (!cheapestKey(v, key)) return false;
+        if (!cheapestKey(v, key))
+            return false;
         best = candidateOf(key);
         return true;
     }
@@ -1181,7 +1275,8 @@ private:
 
     static unsigned int bucketOf(double cost)
     {
-        if (!(cost > 0)) return 0;
+        if (!(cost > 0))
+            return 0;
         uint64_t bits;
         std::memcpy(&bits, &cost, sizeof bits);
         return 1 + static_cast<unsigned int>(bits >> 48);
@@ -1211,9 +1306,11 @@ private:
     void list(unsigned int v, unsigned int bucket)
     {
         Vertex& vertex = m_vertices[v];
-        if (vertex.listed == bucket + 1) return;
+        if (vertex.listed == bucket + 1)
+            return;
         const unsigned int index = bucket - m_base;
-        if (index >= m_reserve.size()) m_reserve.resize(index + 1);
+        if (index >= m_reserve.size())
+            m_reserve.resize(index + 1);
         m_reserve[index].push_back(v);
         vertex.listed = bucket + 1;
     }
@@ -1229,16 +1326,21 @@ private:
             // Listed vertices lie anywhere: their lists are requested
             // sixteen ahead and their options eight ahead.
             const size_t count = listed.size();
-            for (size_t i = 0; i < count && i < 16; ++i) prefetchLine(&m_vertices[listed[i]].options);
+            for (size_t i = 0; i < count && i < 16; ++i)
+                prefetchLine(&m_vertices[listed[i]].options);
             for (size_t i = 0; i < count; ++i) {
-                if (i + 16 < count) prefetchLine(&m_vertices[listed[i + 16]].options);
-                if (i + 8 < count) prefetchOptions(listed[i + 8]);
+                if (i + 16 < count)
+                    prefetchLine(&m_vertices[listed[i + 16]].options);
+                if (i + 8 < count)
+                    prefetchOptions(listed[i + 8]);
                 const unsigned int v = listed[i];
                 Vertex& vertex = m_vertices[v];
-                if (vertex.listed != bucket + 1) continue;
+                if (vertex.listed != bucket + 1)
+                    continue;
                 vertex.listed = 0;
                 CandidateKey best;
-                if (cheapestKey(v, best)) vertex.queueSlot = m_queue.append(best);
+                if (cheapestKey(v, best))
+                    vertex.queueSlot = m_queue.append(best);
             }
             listed.clear();
         }
@@ -1255,7 +1357,8 @@ private:
             return;
         }
         const CandidateKey key = keyOf(c);
-        if (key < m_queue.keyAt(slot)) m_queue.update(slot, key);
+        if (key < m_queue.keyAt(slot))
+            m_queue.update(slot, key);
     }
 
     // Puts v's cheapest option where it belongs: the queue, the reserve, or
@@ -1275,12 +1378,12 @@ private:
         if (!has || bucketOfKey(best) >= m_limit) {
             m_queue.erase(vertex.queueSlot);
             vertex.queueSlot = None;
-            if (has) list(v, bucketOfKey(best));
+            if (has)
+                list(v, bucketOfKey(best));
             return;
         }
         m_queue.update(vertex.queueSlot, best);
     }
-
 
     // True when moving m onto s would turn one of m's triangles (those not
     // holding s) over, flatten it, or tilt it by more than 60 degrees: the
@@ -1303,7 +1406,8 @@ private:
             const unsigned int j = nextCorner(c);
             const unsigned int k = nextCorner(j);
             const unsigned int o1 = m_work[j], o2 = m_work[k];
-            if (o1 == s || o2 == s) continue;
+            if (o1 == s || o2 == s)
+                continue;
             const Vec<3, double>& p1 = m_vertices[o1].position;
 #ifdef ZYL_SIMPLIFIER_LANES
             // e = p2 - p1 coordinate by coordinate, in registers.
@@ -1318,14 +1422,16 @@ private:
             const double d = _mm_cvtsd_f64(_mm_add_pd(
                 _mm_add_pd(_mm_mul_pd(nx, swapped(nx)), _mm_mul_pd(ny, swapped(ny))), _mm_mul_pd(nz, swapped(nz))));
             const double lengths = _mm_cvtsd_f64(_mm_mul_pd(squares, swapped(squares)));
-            if (!(d > 0) || !(4 * d * d >= lengths)) return true;
+            if (!(d > 0) || !(4 * d * d >= lengths))
+                return true;
 #else
             const Vec<3, double> e = m_vertices[o2].position - p1;
             const Vec<3, double> before = cross(e, pm - p1);
             const Vec<3, double> after = cross(e, ps - p1);
             const double d = dot(before, after);
             // Not a number refuses too.
-            if (!(d > 0) || !(4 * d * d >= dot(before, before) * dot(after, after))) return true;
+            if (!(d > 0) || !(4 * d * d >= dot(before, before) * dot(after, after)))
+                return true;
 #endif
         }
         return false;
@@ -1334,15 +1440,15 @@ private:
     DynamicBuffer<unsigned int> m_work;
     VertexTable m_vertices;
     BlockPool<unsigned int, 1> m_corners;
-    std::vector<bool> m_active;    // per triangle
-    std::vector<bool> m_boundary;  // per vertex
+    std::vector<bool> m_active;   // per triangle
+    std::vector<bool> m_boundary; // per vertex
     // Each vertex's neighbours numbered above it, met while marking the
     // boundary (see markBoundaryVertices); m_higherKnown when they are
     // those of the active triangles. Used by the initial pass.
     std::vector<unsigned int> m_higher;
     std::vector<unsigned int> m_higherStart;
     bool m_higherKnown = false;
-    std::vector<unsigned int> m_mark;  // per vertex: the last gathering of neighbours that took it
+    std::vector<unsigned int> m_mark; // per vertex: the last gathering of neighbours that took it
     unsigned int m_gathering = 0;
     double m_maxError = 0;
 
@@ -1350,17 +1456,17 @@ private:
     static constexpr unsigned int OptionsMinLog = 2;
     BlockPool<Option, OptionsMinLog> m_options;
     CandidateQueue m_queue;
-    std::vector<std::vector<unsigned int>> m_reserve;  // vertex lists per cost bucket from m_base on
+    std::vector<std::vector<unsigned int>> m_reserve; // vertex lists per cost bucket from m_base on
     unsigned int m_base = 0;
-    unsigned int m_limit = 0;  // first bucket not in the queue
+    unsigned int m_limit = 0; // first bucket not in the queue
 
     std::vector<unsigned int> m_dirty;
     IndexList m_neighbors;
-    IndexList m_leftBehind;  // by merge: the third vertices of the triangles that left
-    IndexList m_cornersOfM;  // taken by prepare
+    IndexList m_leftBehind; // by merge: the third vertices of the triangles that left
+    IndexList m_cornersOfM; // taken by prepare
     // Working lists of loading and of the initial pass, and the result's
     // vertices (see getResult).
-    std::vector<unsigned int> m_perVertex;  // counts, owners or buckets, one phase at a time
+    std::vector<unsigned int> m_perVertex; // counts, owners or buckets, one phase at a time
     std::vector<unsigned char> m_odd;
     std::vector<unsigned int> m_seen;
     std::vector<CollapseCandidate> m_elements;
@@ -1373,10 +1479,10 @@ private:
     bool m_lookahead = false;
     struct Lookahead {
         static constexpr unsigned int Stages = 3;
-        static constexpr unsigned int MaxCorners = 16;  // per vertex
+        static constexpr unsigned int MaxCorners = 16; // per vertex
         unsigned int removed = None;
         unsigned int survivor = None;
-        unsigned int stage = 0;  // stages requested
+        unsigned int stage = 0; // stages requested
     } m_ahead;
 };
 
@@ -1384,12 +1490,14 @@ private:
 
 bool TriangleMeshSimplifier::SimplifyMesh(const TriangleMesh& input, double maxError, TriangleMesh& output)
 {
-    if (input.positions.empty() || input.indices.empty()) return false;
+    if (input.positions.empty() || input.indices.empty())
+        return false;
     if (&input == &output) {
         // Gathering reads the input while it writes the output.
         TriangleMesh result;
         result.copyFrom(output);
-        if (!SimplifyMesh(input, maxError, result)) return false;
+        if (!SimplifyMesh(input, maxError, result))
+            return false;
         output.copyFrom(result);
         return true;
     }
@@ -1402,13 +1510,14 @@ bool TriangleMeshSimplifier::SimplifyMesh(const TriangleMesh& input, double maxE
     static constexpr uint64_t KeptVertices = uint64_t(1) << 16, KeptTriangles = uint64_t(1) << 17;
     thread_local std::unique_ptr<Simplification> kept;
     std::unique_ptr<Simplification> simplification = std::move(kept);
-    if (!simplification) simplification.reset(new Simplification);
+    if (!simplification)
+        simplification.reset(new Simplification);
     simplification->load(input);
     const bool collapsed = simplification->run(maxError);
     if (collapsed) {
         const DynamicBuffer<unsigned int>& vertices = simplification->getResult(output.indices);
-        TriangleMeshTool::ExtractVertexSubset(
-            input, IDataArray<unsigned int const>(vertices.data(), vertices.size()), output);
+        TriangleMeshTool::ExtractVertexSubset(input, IDataArray<unsigned int const>(vertices.data(), vertices.size()),
+                                              output);
     }
     if (input.positions.size() <= KeptVertices && input.indices.size() <= 3 * KeptTriangles)
         kept = std::move(simplification);

@@ -32,7 +32,8 @@ unsigned long long maskNumber(const cpu_set_t& set)
 {
     unsigned long long n = 0;
     for (int i = 0; i < 64 && i < CPU_SETSIZE; ++i)
-        if (CPU_ISSET(i, &set)) n |= 1ull << i;
+        if (CPU_ISSET(i, &set))
+            n |= 1ull << i;
     return n;
 }
 
@@ -41,14 +42,17 @@ unsigned long long maskNumber(const cpu_set_t& set)
 class WorkerPool::WorkerThread {
 public:
     WorkerThread(WorkerPool* pool, uint64_t index)
-        : m_pool(pool), m_index(index), m_number(g_workerCounter.fetch_add(1))
+        : m_pool(pool)
+        , m_index(index)
+        , m_number(g_workerCounter.fetch_add(1))
     {
     }
 
     virtual ~WorkerThread()
     {
         requestStop();
-        if (m_thread && m_thread->joinable()) m_thread->join();
+        if (m_thread && m_thread->joinable())
+            m_thread->join();
         m_task.reset();
         m_thread.reset();
     }
@@ -121,14 +125,16 @@ private:
     {
         try {
             std::unique_ptr<Progress::ThreadContext> context;
-            if (progress) context.reset(new Progress::ThreadContext(*progress));
+            if (progress)
+                context.reset(new Progress::ThreadContext(*progress));
             try {
                 task->run(m_number);
             } catch (const std::exception& e) {
                 ZYL_LOG_WARN(L"Worker thread exited with an exception: " << ExceptionMessage(e));
             } catch (VexaException* e) {
                 ZYL_LOG_ERROR(L"VEXA exception: " << (e ? e->GetExceptionMessage() : L""));
-                if (e) e->Release();
+                if (e)
+                    e->Release();
             } catch (...) {
                 ZYL_LOG_WARN(L"Worker thread existed with an unknown exception.");
             }
@@ -152,11 +158,14 @@ private:
 
 WorkerPool::WorkerPool(uint32_t n, uint32_t waitingPlaces) : m_waitingPlaces(waitingPlaces)
 {
-    if (n == 0) n = 1;
+    if (n == 0)
+        n = 1;
     m_freeWorkers.assign((n + 31) / 32, 0);
-    for (uint32_t i = 0; i < n; ++i) m_freeWorkers[i / 32] |= 1u << (i % 32);
+    for (uint32_t i = 0; i < n; ++i)
+        m_freeWorkers[i / 32] |= 1u << (i % 32);
     m_workers.reserve(n);
-    for (uint32_t i = 0; i < n; ++i) m_workers.push_back(std::make_unique<WorkerThread>(this, i));
+    for (uint32_t i = 0; i < n; ++i)
+        m_workers.push_back(std::make_unique<WorkerThread>(this, i));
 }
 
 WorkerPool::~WorkerPool()
@@ -164,19 +173,22 @@ WorkerPool::~WorkerPool()
     // Before the members a finishing worker still reports to (the mutex, the
     // condition, the counts): each worker stops and joins its thread. All are
     // told first, so that they end side by side.
-    for (const std::unique_ptr<WorkerThread>& worker : m_workers) worker->requestStop();
+    for (const std::unique_ptr<WorkerThread>& worker : m_workers)
+        worker->requestStop();
     m_workers.clear();
 }
 
 bool WorkerPool::launchWorker(const std::shared_ptr<IWorkerTask>& task, bool wait, Progress* parent)
 {
     const uint32_t n = static_cast<uint32_t>(m_workers.size());
-    if (!wait && m_activeCount.load() >= n) return false;
+    if (!wait && m_activeCount.load() >= n)
+        return false;
     std::unique_lock<std::mutex> guard(m_mutex);
     // (Tasks wait only while every worker is busy, so the active count
     // reaches n exactly when no worker is free.)
     while (m_activeCount.load() >= n) {
-        if (!wait) return false;
+        if (!wait)
+            return false;
         if (m_waiting.size() < m_waitingPlaces) {
             m_waiting.emplace_back(task, parent);
             ++m_activeCount;
@@ -188,7 +200,8 @@ bool WorkerPool::launchWorker(const std::shared_ptr<IWorkerTask>& task, bool wai
     for (uint32_t i = 0; i < n; ++i) {
         uint32_t& word = m_freeWorkers[i / 32];
         const uint32_t bit = 1u << (i % 32);
-        if (!(word & bit)) continue;
+        if (!(word & bit))
+            continue;
         word &= ~bit;
         ++m_activeCount;
         WorkerThread* worker = m_workers[i].get();
@@ -200,7 +213,8 @@ bool WorkerPool::launchWorker(const std::shared_ptr<IWorkerTask>& task, bool wai
             } catch (...) {
                 // No thread will ever finish this task: give the worker back.
                 worker->takeBack();
-                if (--m_tasksPerProgress[parent] <= 0) m_tasksPerProgress.erase(parent);
+                if (--m_tasksPerProgress[parent] <= 0)
+                    m_tasksPerProgress.erase(parent);
                 --m_activeCount;
                 word |= bit;
                 throw;
@@ -217,7 +231,8 @@ void WorkerPool::taskFinished(int32_t index)
         std::lock_guard<std::mutex> guard(m_mutex);
         Progress* parent = m_workers[index]->progress();
         auto it = m_tasksPerProgress.find(parent);
-        if (it != m_tasksPerProgress.end() && --it->second <= 0) m_tasksPerProgress.erase(it);
+        if (it != m_tasksPerProgress.end() && --it->second <= 0)
+            m_tasksPerProgress.erase(it);
         --m_activeCount;
         ++m_finishedCount;
         if (m_waiting.empty()) {
@@ -237,31 +252,35 @@ void WorkerPool::joinNextTask()
     std::unique_lock<std::mutex> guard(m_mutex);
     const uint32_t active = m_activeCount.load();
     const uint32_t target = active <= 1 ? 0 : active - 1;
-    while (m_activeCount.load() > target) m_condition.wait_for(guard, kJoinWait);
+    while (m_activeCount.load() > target)
+        m_condition.wait_for(guard, kJoinWait);
 }
 
 void WorkerPool::joinWorkerTasks(Progress* parent)
 {
     std::unique_lock<std::mutex> guard(m_mutex);
-    while (m_tasksPerProgress.count(parent) != 0) m_condition.wait_for(guard, kJoinWait);
+    while (m_tasksPerProgress.count(parent) != 0)
+        m_condition.wait_for(guard, kJoinWait);
 }
 
 void WorkerPool::checkWorkerThreadAffinity()
 {
     cpu_set_t process;
     CPU_ZERO(&process);
-    if (::sched_getaffinity(::getpid(), sizeof process, &process) != 0) return;
+    if (::sched_getaffinity(::getpid(), sizeof process, &process) != 0)
+        return;
     for (size_t i = 0; i < m_workers.size(); ++i) {
         std::thread* thread = m_workers[i]->thread();
-        if (!thread || !thread->joinable()) continue;
+        if (!thread || !thread->joinable())
+            continue;
         const pthread_t handle = thread->native_handle();
         cpu_set_t before;
         CPU_ZERO(&before);
         const bool known = ::pthread_getaffinity_np(handle, sizeof before, &before) == 0;
         ::pthread_setaffinity_np(handle, sizeof process, &process);
         if (known && !CPU_EQUAL(&before, &process)) {
-            std::cerr << "\nAHA! " << m_workers[i]->systemId() << " (" << i << "): " << maskNumber(before)
-                      << " : " << maskNumber(process) << std::endl;
+            std::cerr << "\nAHA! " << m_workers[i]->systemId() << " (" << i << "): " << maskNumber(before) << " : "
+                      << maskNumber(process) << std::endl;
         }
     }
 }

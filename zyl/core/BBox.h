@@ -18,19 +18,23 @@ struct BBox {
     BBox(const Vec<N, T>& lo, const Vec<N, T>& hi) : min(lo), max(hi) {}
 
     // True while nothing has been added (or min lies beyond max).
-    bool isEmpty() const {
+    bool isEmpty() const
+    {
         for (int i = 0; i < N; ++i)
-            if (max[i] < min[i]) return true;
+            if (max[i] < min[i])
+                return true;
         return false;
     }
 
-    BBox& grow(const Vec<N, T>& p) {
+    BBox& grow(const Vec<N, T>& p)
+    {
         min = vmin(min, p);
         max = vmax(max, p);
         return *this;
     }
 
-    BBox& grow(const BBox& b) {
+    BBox& grow(const BBox& b)
+    {
         min = vmin(min, b.min);
         max = vmax(max, b.max);
         return *this;

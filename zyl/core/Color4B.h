@@ -14,22 +14,30 @@ struct Color4B {
 
     Color4B() = default;
     Color4B(unsigned char red, unsigned char green, unsigned char blue, unsigned char alpha)
-        : r(red), g(green), b(blue), a(alpha) {}
+        : r(red)
+        , g(green)
+        , b(blue)
+        , a(alpha)
+    {
+    }
     explicit Color4B(unsigned char all) : r(all), g(all), b(all), a(all) {}
 
     // Each byte divided by scale (255 gives 0..1 components).
-    Vec<4, float> toVec4f(float scale = 255.0f) const {
+    Vec<4, float> toVec4f(float scale = 255.0f) const
+    {
         return Vec<4, float>(r / scale, g / scale, b / scale, a / scale);
     }
 
     // Each component multiplied by scale, truncated toward zero to a byte.
-    static Color4B fromVec4f(const Vec<4, float>& v, float scale = 255.0f) {
+    static Color4B fromVec4f(const Vec<4, float>& v, float scale = 255.0f)
+    {
         return Color4B(static_cast<unsigned char>(v.x * scale), static_cast<unsigned char>(v.y * scale),
                        static_cast<unsigned char>(v.z * scale), static_cast<unsigned char>(v.w * scale));
     }
 
     // The four bytes as one 32-bit value (in memory order).
-    uint32_t packed() const {
+    uint32_t packed() const
+    {
         uint32_t p;
         std::memcpy(&p, this, sizeof p);
         return p;
@@ -38,7 +46,8 @@ struct Color4B {
     bool isNone() const { return packed() == 0; }
 
     // The colour that consumers treat as unset.
-    static const Color4B& None() {
+    static const Color4B& None()
+    {
         static const Color4B none;
         return none;
     }

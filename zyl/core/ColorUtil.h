@@ -16,10 +16,10 @@ public:
     // stored with themes and exposed to scripts, so any int may arrive here
     // (checked where it is used): the type holds every int.
     enum EColorPaletteType : int {
-        RGB = 0,         // red, green, blue and alpha interpolated
-        HSV_CCW = 1,     // hue rising, wrapping from 360 to 0
-        HSV_CW = 2,      // hue falling, wrapping from 0 to 360
-        UserPalette = 3  // ramp as plain HSV interpolation
+        RGB = 0,        // red, green, blue and alpha interpolated
+        HSV_CCW = 1,    // hue rising, wrapping from 360 to 0
+        HSV_CW = 2,     // hue falling, wrapping from 0 to 360
+        UserPalette = 3 // ramp as plain HSV interpolation
     };
 
     // Delivers count colours from start to end (both included when count > 1);

@@ -65,13 +65,13 @@ bool Offers(VexaIConnection* connection, int type)
 } // namespace
 
 ConfigWriter::ConfigWriter()
-    : m_xmlWriter(nullptr),
-      m_connection(nullptr),
-      m_stream(nullptr),
-      m_schemas(nullptr),
-      m_mappings(nullptr),
-      m_contextNames(nullptr),
-      m_initialized(false)
+    : m_xmlWriter(nullptr)
+    , m_connection(nullptr)
+    , m_stream(nullptr)
+    , m_schemas(nullptr)
+    , m_mappings(nullptr)
+    , m_contextNames(nullptr)
+    , m_initialized(false)
 {
 }
 

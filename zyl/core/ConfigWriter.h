@@ -19,8 +19,7 @@ namespace zyl {
 // connection's own schema and mapping when asked to describe); a derived
 // writer adds classes; WriteSchemas writes them; releasing the XML writer
 // completes the document, which GetXml returns. Made on the stack by its user.
-class PVCORE_EXPORT ConfigWriter
-{
+class PVCORE_EXPORT ConfigWriter {
 public:
     ConfigWriter();
     ConfigWriter(const ConfigWriter&) = delete;

@@ -97,8 +97,7 @@ IImage::Format Recognise(const unsigned char* header)
     const uint32_t flags = Get32(header + 76);
     const uint32_t bitCount = Get32(header + 84);
     if (bitCount == 32) {
-        const uint32_t r = Get32(header + 88), g = Get32(header + 92), b = Get32(header + 96),
-                       a = Get32(header + 100);
+        const uint32_t r = Get32(header + 88), g = Get32(header + 92), b = Get32(header + 96), a = Get32(header + 100);
         if (r == 0xFF && g == 0xFF00 && b == 0xFF0000 && a == 0xFF000000)
             return IImage::RGBA;
         if (r == 0xFF0000 && g == 0xFF00 && b == 0xFF && a == 0xFF000000)
@@ -152,8 +151,8 @@ FilePtr OpenForReading(const std::wstring& path, unsigned char* header)
     if (!file)
         return FilePtr();
     unsigned char magic[4];
-    if (std::fread(magic, 1, 4, file.get()) != 4 || std::memcmp(magic, "DDS ", 4) != 0
-        || std::fread(header, 1, 124, file.get()) != 124) {
+    if (std::fread(magic, 1, 4, file.get()) != 4 || std::memcmp(magic, "DDS ", 4) != 0 ||
+        std::fread(header, 1, 124, file.get()) != 124) {
         ZYL_LOG_ERROR(L"Not a valid dds file: " << path);
         return FilePtr();
     }
@@ -214,9 +213,9 @@ IImagePtr DDSFileUtil::LoadTexture(const std::wstring& path)
 
     // The whole first surface must be in the file before anything is made.
     struct stat info;
-    if (::fstat(::fileno(file.get()), &info) != 0 || info.st_size < 0
-        || static_cast<uint64_t>(info.st_size) < HeaderBytes
-        || static_cast<uint64_t>(info.st_size) - HeaderBytes < s.dataBytes)
+    if (::fstat(::fileno(file.get()), &info) != 0 || info.st_size < 0 ||
+        static_cast<uint64_t>(info.st_size) < HeaderBytes ||
+        static_cast<uint64_t>(info.st_size) - HeaderBytes < s.dataBytes)
         throw wexception(L"DDS file is truncated: " + path);
 
     IImagePtr image = ImageUtil::CreateImage(s.width, s.height, format, s.levels);

@@ -263,11 +263,26 @@ struct F4 {
     static F4 Load(const float* p) { return F4(_mm_load_ps(p)); }
     void store(float* p) const { _mm_store_ps(p, v); }
 };
-inline F4 operator+(F4 a, F4 b) { return F4(_mm_add_ps(a.v, b.v)); }
-inline F4 operator-(F4 a, F4 b) { return F4(_mm_sub_ps(a.v, b.v)); }
-inline F4 operator*(F4 a, F4 b) { return F4(_mm_mul_ps(a.v, b.v)); }
-inline F4 Min(F4 a, F4 b) { return F4(_mm_min_ps(a.v, b.v)); }
-inline F4 Max(F4 a, F4 b) { return F4(_mm_max_ps(a.v, b.v)); }
+inline F4 operator+(F4 a, F4 b)
+{
+    return F4(_mm_add_ps(a.v, b.v));
+}
+inline F4 operator-(F4 a, F4 b)
+{
+    return F4(_mm_sub_ps(a.v, b.v));
+}
+inline F4 operator*(F4 a, F4 b)
+{
+    return F4(_mm_mul_ps(a.v, b.v));
+}
+inline F4 Min(F4 a, F4 b)
+{
+    return F4(_mm_min_ps(a.v, b.v));
+}
+inline F4 Max(F4 a, F4 b)
+{
+    return F4(_mm_max_ps(a.v, b.v));
+}
 // Lanes of values >= 0 rounded to the nearest integer, half up.
 inline void RoundedTo(F4 a, int* out)
 {
@@ -289,23 +304,45 @@ struct F4 {
     float v[4];
     explicit F4(float x) : v{x, x, x, x} {}
     F4() = default;
-    static F4 Load(const float* p) { F4 f; for (int i = 0; i < 4; ++i) f.v[i] = p[i]; return f; }
-    void store(float* p) const { for (int i = 0; i < 4; ++i) p[i] = v[i]; }
+    static F4 Load(const float* p)
+    {
+        F4 f;
+        for (int i = 0; i < 4; ++i)
+            f.v[i] = p[i];
+        return f;
+    }
+    void store(float* p) const
+    {
+        for (int i = 0; i < 4; ++i)
+            p[i] = v[i];
+    }
 };
-#define PV_F4_OP(op)                                                                                               \
-    inline F4 operator op(F4 a, F4 b)                                                                             \
-    {                                                                                                              \
-        F4 r;                                                                                                      \
-        for (int i = 0; i < 4; ++i)                                                                                \
-            r.v[i] = a.v[i] op b.v[i];                                                                             \
-        return r;                                                                                                  \
+#define PV_F4_OP(op)                   \
+    inline F4 operator op(F4 a, F4 b)  \
+    {                                  \
+        F4 r;                          \
+        for (int i = 0; i < 4; ++i)    \
+            r.v[i] = a.v[i] op b.v[i]; \
+        return r;                      \
     }
 PV_F4_OP(+)
 PV_F4_OP(-)
 PV_F4_OP(*)
 #undef PV_F4_OP
-inline F4 Min(F4 a, F4 b) { F4 r; for (int i = 0; i < 4; ++i) r.v[i] = a.v[i] < b.v[i] ? a.v[i] : b.v[i]; return r; }
-inline F4 Max(F4 a, F4 b) { F4 r; for (int i = 0; i < 4; ++i) r.v[i] = a.v[i] > b.v[i] ? a.v[i] : b.v[i]; return r; }
+inline F4 Min(F4 a, F4 b)
+{
+    F4 r;
+    for (int i = 0; i < 4; ++i)
+        r.v[i] = a.v[i] < b.v[i] ? a.v[i] : b.v[i];
+    return r;
+}
+inline F4 Max(F4 a, F4 b)
+{
+    F4 r;
+    for (int i = 0; i < 4; ++i)
+        r.v[i] = a.v[i] > b.v[i] ? a.v[i] : b.v[i];
+    return r;
+}
 inline void RoundedTo(F4 a, int* out)
 {
     for (int i = 0; i < 4; ++i)
@@ -606,8 +643,8 @@ void DXTBlockCodec::DecodeBlock(const unsigned char* block, bool dxt5, unsigned 
         pal[3][3] = 0;
     }
 
-    const uint32_t indices = colourBlock[4] | uint32_t(colourBlock[5]) << 8 | uint32_t(colourBlock[6]) << 16
-        | uint32_t(colourBlock[7]) << 24;
+    const uint32_t indices = colourBlock[4] | uint32_t(colourBlock[5]) << 8 | uint32_t(colourBlock[6]) << 16 |
+                             uint32_t(colourBlock[7]) << 24;
     for (int i = 0; i < 16; ++i) {
         const int* c = pal[(indices >> (2 * i)) & 3];
         unsigned char* p = rgba + 4 * i;

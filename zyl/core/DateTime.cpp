@@ -15,7 +15,8 @@ namespace {
 const char kDateTimeFormat[] = "%Y-%m-%dT%H:%M:%SZ";
 const char kDateFormat[] = "%Y-%m-%d";
 
-bool toSeconds(const struct tm& t, int64_t& seconds) {
+bool toSeconds(const struct tm& t, int64_t& seconds)
+{
     struct tm copy = t;
     copy.tm_isdst = 0;
     const time_t s = timegm(&copy);
@@ -27,26 +28,32 @@ bool toSeconds(const struct tm& t, int64_t& seconds) {
     return true;
 }
 
-bool toBrokenDown(int64_t seconds, struct tm& t) {
+bool toBrokenDown(int64_t seconds, struct tm& t)
+{
     const time_t s = static_cast<time_t>(seconds);
     struct tm out;
     std::memset(&out, 0, sizeof out);
-    if (!gmtime_r(&s, &out)) return false;
+    if (!gmtime_r(&s, &out))
+        return false;
     t = out;
     return true;
 }
 
-std::wstring format(const struct tm& t, bool dateOnly) {
+std::wstring format(const struct tm& t, bool dateOnly)
+{
     char buffer[64];
     const size_t n = std::strftime(buffer, sizeof buffer, dateOnly ? kDateFormat : kDateTimeFormat, &t);
-    if (n == 0) return std::wstring();
+    if (n == 0)
+        return std::wstring();
     return A2W_SLOW(std::string(buffer, n));
 }
 
 // Seconds of the numbers in text; missing numbers count as 0.
-int64_t parseSeconds(const wchar_t* text) {
+int64_t parseSeconds(const wchar_t* text)
+{
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    if (text) std::swscanf(text, L"%4d-%2d-%2dT%2d:%2d:%2d", &year, &month, &day, &hour, &minute, &second);
+    if (text)
+        std::swscanf(text, L"%4d-%2d-%2dT%2d:%2d:%2d", &year, &month, &day, &hour, &minute, &second);
     struct tm t;
     std::memset(&t, 0, sizeof t);
     t.tm_year = year - 1900;
@@ -60,7 +67,8 @@ int64_t parseSeconds(const wchar_t* text) {
     return seconds;
 }
 
-bool matches(const std::wstring& text, const wchar_t* pattern) {
+bool matches(const std::wstring& text, const wchar_t* pattern)
+{
     try {
         return boost::regex_match(text, boost::wregex(pattern));
     } catch (const std::exception&) {
@@ -70,17 +78,21 @@ bool matches(const std::wstring& text, const wchar_t* pattern) {
 
 } // namespace
 
-std::wstring DateTime::ToISO8601(const struct tm& t, bool dateOnly) {
+std::wstring DateTime::ToISO8601(const struct tm& t, bool dateOnly)
+{
     return format(t, dateOnly);
 }
 
-std::wstring DateTime::ToISO8601(const int64_t& seconds, bool dateOnly) {
+std::wstring DateTime::ToISO8601(const int64_t& seconds, bool dateOnly)
+{
     struct tm t;
-    if (!toBrokenDown(seconds, t)) return std::wstring();
+    if (!toBrokenDown(seconds, t))
+        return std::wstring();
     return format(t, dateOnly);
 }
 
-std::wstring DateTime::ToISO8601(const VexaDateTime& v, bool dateOnly) {
+std::wstring DateTime::ToISO8601(const VexaDateTime& v, bool dateOnly)
+{
     struct tm t;
     std::memset(&t, 0, sizeof t);
     t.tm_year = v.year > 0 ? v.year - 1900 : 0;
@@ -90,25 +102,31 @@ std::wstring DateTime::ToISO8601(const VexaDateTime& v, bool dateOnly) {
     t.tm_min = v.minute > 0 ? v.minute : 0;
     t.tm_sec = v.seconds > 0 ? static_cast<int>(v.seconds) : 0;
     int64_t seconds = 0;
-    if (!toSeconds(t, seconds)) return std::wstring();
+    if (!toSeconds(t, seconds))
+        return std::wstring();
     return ToISO8601(seconds, dateOnly);
 }
 
-void DateTime::ParseISO8601(const wchar_t* text, int64_t& seconds) {
+void DateTime::ParseISO8601(const wchar_t* text, int64_t& seconds)
+{
     seconds = parseSeconds(text);
 }
 
-void DateTime::ParseISO8601(const wchar_t* text, struct tm& t) {
+void DateTime::ParseISO8601(const wchar_t* text, struct tm& t)
+{
     toBrokenDown(parseSeconds(text), t);
 }
 
-void DateTime::ParseISO8601(const wchar_t* text, VexaDateTime& v) {
+void DateTime::ParseISO8601(const wchar_t* text, VexaDateTime& v)
+{
     struct tm t;
-    if (!toBrokenDown(parseSeconds(text), t)) return;
+    if (!toBrokenDown(parseSeconds(text), t))
+        return;
     Convert(t, v);
 }
 
-void DateTime::Convert(const struct tm& t, VexaDateTime& v) {
+void DateTime::Convert(const struct tm& t, VexaDateTime& v)
+{
     v.year = static_cast<short>(t.tm_year + 1900);
     v.month = static_cast<signed char>(t.tm_mon + 1);
     v.day = static_cast<signed char>(t.tm_mday);
@@ -117,7 +135,8 @@ void DateTime::Convert(const struct tm& t, VexaDateTime& v) {
     v.seconds = static_cast<float>(t.tm_sec);
 }
 
-void DateTime::Convert(const VexaDateTime& v, struct tm& t) {
+void DateTime::Convert(const VexaDateTime& v, struct tm& t)
+{
     struct tm raw;
     std::memset(&raw, 0, sizeof raw);
     raw.tm_year = v.year - 1900;
@@ -127,29 +146,37 @@ void DateTime::Convert(const VexaDateTime& v, struct tm& t) {
     raw.tm_min = v.minute;
     raw.tm_sec = static_cast<int>(v.seconds);
     int64_t seconds = 0;
-    if (toSeconds(raw, seconds) && toBrokenDown(seconds, t)) return;
+    if (toSeconds(raw, seconds) && toBrokenDown(seconds, t))
+        return;
     t = raw;
 }
 
-std::wstring DateTime::Today() {
+std::wstring DateTime::Today()
+{
     return ToISO8601(static_cast<int64_t>(std::time(nullptr)), true);
 }
 
-std::wstring DateTime::Now() {
+std::wstring DateTime::Now()
+{
     return ToISO8601(static_cast<int64_t>(std::time(nullptr)), false);
 }
 
-bool DateTime::Validate(const std::wstring& text, bool dateOnly) {
+bool DateTime::Validate(const std::wstring& text, bool dateOnly)
+{
     return matches(text, dateOnly ? L"\\d{4}-\\d{2}-\\d{2}" : L"\\d{4}-\\d{2}-\\d{2}T\\d{2}\\:\\d{2}\\:\\d{2}Z");
 }
 
-std::wstring ISO8601SystemTime() {
+std::wstring ISO8601SystemTime()
+{
     const time_t now = std::time(nullptr);
-    if (now == static_cast<time_t>(-1)) return std::wstring();
+    if (now == static_cast<time_t>(-1))
+        return std::wstring();
     struct tm t;
-    if (!gmtime_r(&now, &t)) return std::wstring();
+    if (!gmtime_r(&now, &t))
+        return std::wstring();
     char buffer[32];
-    if (std::strftime(buffer, sizeof buffer, kDateTimeFormat, &t) == 0) return std::wstring();
+    if (std::strftime(buffer, sizeof buffer, kDateTimeFormat, &t) == 0)
+        return std::wstring();
     return A2W_SLOW(buffer);
 }
 

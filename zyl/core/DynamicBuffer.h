@@ -25,7 +25,8 @@ public:
     explicit DynamicBuffer(uint64_t initialCapacity = 0) { reserve(initialCapacity); }
 
     DynamicBuffer(const DynamicBuffer& other) { append(other.data(), other.size()); }
-    DynamicBuffer& operator=(const DynamicBuffer& other) {
+    DynamicBuffer& operator=(const DynamicBuffer& other)
+    {
         if (this != &other) {
             clear();
             append(other.data(), other.size());
@@ -34,11 +35,15 @@ public:
     }
 
     DynamicBuffer(DynamicBuffer&& other) noexcept
-        : m_count(other.m_count), m_capacity(other.m_capacity), m_data(other.m_data) {
+        : m_count(other.m_count)
+        , m_capacity(other.m_capacity)
+        , m_data(other.m_data)
+    {
         other.m_count = other.m_capacity = 0;
         other.m_data = nullptr;
     }
-    DynamicBuffer& operator=(DynamicBuffer&& other) noexcept {
+    DynamicBuffer& operator=(DynamicBuffer&& other) noexcept
+    {
         if (this != &other) {
             MemLog::Dealloc(m_data);
             std::free(m_data);
@@ -51,22 +56,28 @@ public:
         return *this;
     }
 
-    virtual ~DynamicBuffer() {
+    virtual ~DynamicBuffer()
+    {
         MemLog::Dealloc(m_data);
         std::free(m_data);
     }
 
     // Throws std::bad_alloc when the storage cannot be obtained; the buffer
     // keeps its old contents then.
-    void reserve(uint64_t n) {
-        if (m_capacity >= n) return;
+    void reserve(uint64_t n)
+    {
+        if (m_capacity >= n)
+            return;
         const uint64_t newCapacity = m_capacity * 2 > n ? m_capacity * 2 : n;
-        if (newCapacity > SIZE_MAX / sizeof(T) - kAlignment) throw std::bad_alloc();
+        if (newCapacity > SIZE_MAX / sizeof(T) - kAlignment)
+            throw std::bad_alloc();
         size_t bytes = static_cast<size_t>(newCapacity) * sizeof(T);
-        bytes = (bytes + kAlignment - 1) / kAlignment * kAlignment;  // aligned_alloc wants a multiple
+        bytes = (bytes + kAlignment - 1) / kAlignment * kAlignment; // aligned_alloc wants a multiple
         void* fresh = std::aligned_alloc(kAlignment, bytes);
-        if (!fresh) throw std::bad_alloc();
-        if (m_count) std::memcpy(fresh, m_data, static_cast<size_t>(m_count) * sizeof(T));
+        if (!fresh)
+            throw std::bad_alloc();
+        if (m_count)
+            std::memcpy(fresh, m_data, static_cast<size_t>(m_count) * sizeof(T));
         // The hook sees the old block while it still exists.
         MemLog::Realloc(fresh, m_data, bytes);
         std::free(m_data);
@@ -74,20 +85,24 @@ public:
         m_capacity = newCapacity;
     }
 
-    void push_back(const T& value, uint64_t k = 1) {
-        const T copy = value;  // value may live inside this buffer
+    void push_back(const T& value, uint64_t k = 1)
+    {
+        const T copy = value; // value may live inside this buffer
         reserve(m_count + k);
-        for (uint64_t i = 0; i < k; ++i) m_data[m_count + i] = copy;
+        for (uint64_t i = 0; i < k; ++i)
+            m_data[m_count + i] = copy;
         m_count += k;
     }
 
     // Growing fills the new elements with fill; shrinking only lowers the
     // count and keeps the storage.
-    void resize(uint64_t n, const T& fill = T()) {
+    void resize(uint64_t n, const T& fill = T())
+    {
         if (n > m_count) {
             const T copy = fill;
             reserve(n);
-            for (uint64_t i = m_count; i < n; ++i) m_data[i] = copy;
+            for (uint64_t i = m_count; i < n; ++i)
+                m_data[i] = copy;
         }
         m_count = n;
     }
@@ -113,8 +128,10 @@ public:
     IDataArray<T> view() { return IDataArray<T>(m_data, m_count); }
 
 private:
-    void append(const T* src, uint64_t n) {
-        if (n == 0) return;
+    void append(const T* src, uint64_t n)
+    {
+        if (n == 0)
+            return;
         // src may point into this buffer; keep it valid across the move.
         if (src >= m_data && src < m_data + m_capacity && m_count + n > m_capacity) {
             DynamicBuffer<T> copy;

@@ -15,7 +15,8 @@ template <typename T, typename C>
 class EnumerateIntoPushBackContainer : public IEnumerate<T> {
 public:
     explicit EnumerateIntoPushBackContainer(C& c) : m_c(&c) {}
-    bool operator()(const T& item) override {
+    bool operator()(const T& item) override
+    {
         m_c->push_back(item);
         return true;
     }
@@ -28,7 +29,8 @@ template <typename T, typename C>
 class EnumerateIntoInsertContainer : public IEnumerate<T> {
 public:
     explicit EnumerateIntoInsertContainer(C& c) : m_c(&c) {}
-    bool operator()(const T& item) override {
+    bool operator()(const T& item) override
+    {
         m_c->insert(item);
         return true;
     }
@@ -42,7 +44,8 @@ template <typename C>
 class EnumerateIntoStdWStringPushBackContainer : public IEnumerate<const wchar_t*> {
 public:
     explicit EnumerateIntoStdWStringPushBackContainer(C& c) : m_c(&c) {}
-    bool operator()(const wchar_t* const& item) override {
+    bool operator()(const wchar_t* const& item) override
+    {
         m_c->push_back(item ? std::wstring(item) : std::wstring());
         return true;
     }
@@ -55,7 +58,8 @@ template <typename C>
 class EnumerateIntoStdWStringInsertContainer : public IEnumerate<const wchar_t*> {
 public:
     explicit EnumerateIntoStdWStringInsertContainer(C& c) : m_c(&c) {}
-    bool operator()(const wchar_t* const& item) override {
+    bool operator()(const wchar_t* const& item) override
+    {
         m_c->insert(item ? std::wstring(item) : std::wstring());
         return true;
     }
@@ -70,7 +74,8 @@ template <typename C>
 class EnumerateIntoQStringPushBackContainer : public IEnumerate<const wchar_t*> {
 public:
     explicit EnumerateIntoQStringPushBackContainer(C& c) : m_c(&c) {}
-    bool operator()(const wchar_t* const& item) override {
+    bool operator()(const wchar_t* const& item) override
+    {
         using S = typename C::value_type;
         m_c->push_back(item ? S::fromWCharArray(item) : S());
         return true;
@@ -85,7 +90,8 @@ template <typename T, typename N>
 class EnumerateCounterImpl : public IEnumerate<T> {
 public:
     explicit EnumerateCounterImpl(N& counter) : m_counter(&counter) {}
-    bool operator()(const T&) override {
+    bool operator()(const T&) override
+    {
         ++*m_counter;
         return true;
     }
@@ -99,7 +105,8 @@ template <typename T>
 class EnumerateEmptyCheckerImpl : public IEnumerate<T> {
 public:
     explicit EnumerateEmptyCheckerImpl(bool& isEmpty) : m_isEmpty(&isEmpty) {}
-    bool operator()(const T&) override {
+    bool operator()(const T&) override
+    {
         *m_isEmpty = false;
         return false;
     }
@@ -113,13 +120,16 @@ template <typename T, typename C>
 class FeedFromContainer : public IRestartableEnumeration<T> {
 public:
     explicit FeedFromContainer(const C& c) : m_c(&c), m_it(c.begin()) {}
-    bool next(T& item) override {
-        if (m_it == m_c->end()) return false;
+    bool next(T& item) override
+    {
+        if (m_it == m_c->end())
+            return false;
         item = *m_it;
         ++m_it;
         return true;
     }
-    bool restart() override {
+    bool restart() override
+    {
         m_it = m_c->begin();
         return true;
     }
@@ -135,13 +145,16 @@ template <typename T>
 class FeedFromObject : public IRestartableEnumeration<T> {
 public:
     explicit FeedFromObject(const T& object) : m_object(&object) {}
-    bool next(T& item) override {
-        if (!m_pending) return false;
+    bool next(T& item) override
+    {
+        if (!m_pending)
+            return false;
         item = *m_object;
         m_pending = false;
         return true;
     }
-    bool restart() override {
+    bool restart() override
+    {
         m_pending = true;
         return true;
     }

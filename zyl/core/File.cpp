@@ -30,14 +30,18 @@ namespace {
 // array, so it is usable from other libraries' static initialisers).
 constexpr wchar_t kSeparator[] = L"/";
 
-bool isSep(wchar_t c) { return c == L'/' || c == L'\\'; }
+bool isSep(wchar_t c)
+{
+    return c == L'/' || c == L'\\';
+}
 
 // Backslashes turned into slashes; a leading "//:" is dropped first.
 std::wstring genericForm(const std::wstring& path)
 {
     std::wstring g = path.compare(0, 3, L"//:") == 0 ? path.substr(3) : path;
     for (wchar_t& c : g)
-        if (c == L'\\') c = L'/';
+        if (c == L'\\')
+            c = L'/';
     return g;
 }
 
@@ -51,7 +55,8 @@ bool isLinuxRooted(const std::wstring& path)
 // Drive ("C:", "C:x") or network ("\\srv") text.
 bool isWindowsAbsolute(const std::wstring& path)
 {
-    if (path.size() >= 2 && path[1] == L':') return true;
+    if (path.size() >= 2 && path[1] == L':')
+        return true;
     return path.size() >= 2 && isSep(path[0]) && isSep(path[1]);
 }
 
@@ -64,14 +69,16 @@ size_t rootNameLength(const std::wstring& g)
         return slash == std::wstring::npos ? g.size() : slash;
     }
     const size_t colon = g.find(L':');
-    if (colon != std::wstring::npos && g.find(L'/') > colon) return colon + 1;
+    if (colon != std::wstring::npos && g.find(L'/') > colon)
+        return colon + 1;
     return 0;
 }
 
 // The text is a root directory alone: "/", "C:/", "//srv/" (or only slashes).
 bool isRootDirOnly(const std::wstring& g)
 {
-    if (!g.empty() && g.find_first_not_of(L'/') == std::wstring::npos) return true;
+    if (!g.empty() && g.find_first_not_of(L'/') == std::wstring::npos)
+        return true;
     const size_t rn = rootNameLength(g);
     return g.size() == rn + 1 && g[rn] == L'/';
 }
@@ -79,11 +86,15 @@ bool isRootDirOnly(const std::wstring& g)
 // Last element of a generic path.
 std::wstring lastElement(const std::wstring& g)
 {
-    if (g.empty()) return g;
-    if (rootNameLength(g) == g.size()) return g;
-    if (g.back() == L'/') return isRootDirOnly(g) ? L"/" : L".";
+    if (g.empty())
+        return g;
+    if (rootNameLength(g) == g.size())
+        return g;
+    if (g.back() == L'/')
+        return isRootDirOnly(g) ? L"/" : L".";
     size_t pos = g.rfind(L'/');
-    if (pos == std::wstring::npos) pos = g.rfind(L':');
+    if (pos == std::wstring::npos)
+        pos = g.rfind(L':');
     return pos == std::wstring::npos ? g : g.substr(pos + 1);
 }
 
@@ -91,31 +102,44 @@ std::wstring lastElement(const std::wstring& g)
 // end what is left, but never a root directory.
 std::wstring parentOf(const std::wstring& g)
 {
-    if (g.empty()) return g;
+    if (g.empty())
+        return g;
     const size_t rn = rootNameLength(g);
-    if (rn == g.size()) return std::wstring();
+    if (rn == g.size())
+        return std::wstring();
     if (g.back() == L'/') {
-        if (isRootDirOnly(g)) return g.substr(0, rn);
+        if (isRootDirOnly(g))
+            return g.substr(0, rn);
         return g.substr(0, g.size() - 1);
     }
     size_t pos = g.rfind(L'/');
-    if (pos == std::wstring::npos) pos = g.rfind(L':');
+    if (pos == std::wstring::npos)
+        pos = g.rfind(L':');
     std::wstring t = pos == std::wstring::npos ? std::wstring() : g.substr(0, pos + 1);
-    while (!t.empty() && t.back() == L'/' && !isRootDirOnly(t)) t.pop_back();
+    while (!t.empty() && t.back() == L'/' && !isRootDirOnly(t))
+        t.pop_back();
     return t;
 }
 
 bool equalsNoCase(const std::wstring& a, const std::wstring& b)
 {
-    if (a.size() != b.size()) return false;
+    if (a.size() != b.size())
+        return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (std::towlower(a[i]) != std::towlower(b[i])) return false;
+        if (std::towlower(a[i]) != std::towlower(b[i]))
+            return false;
     return true;
 }
 
-fs::path toFs(const std::wstring& path) { return fs::path(W2A_SLOW(genericForm(path))); }
+fs::path toFs(const std::wstring& path)
+{
+    return fs::path(W2A_SLOW(genericForm(path)));
+}
 
-std::wstring fromFs(const fs::path& p) { return A2W_SLOW(p.generic_string()); }
+std::wstring fromFs(const fs::path& p)
+{
+    return A2W_SLOW(p.generic_string());
+}
 
 class SegmentCollector : public IEnumerate<const wchar_t*> {
 public:
@@ -133,10 +157,12 @@ private:
 std::wstring joinSegments(const std::vector<std::wstring>& segments)
 {
     // A lone empty element is the root directory of a Linux path.
-    if (segments.size() == 1 && segments[0].empty()) return std::wstring(kSeparator);
+    if (segments.size() == 1 && segments[0].empty())
+        return std::wstring(kSeparator);
     std::wstring out;
     for (size_t i = 0; i < segments.size(); ++i) {
-        if (i) out += kSeparator;
+        if (i)
+            out += kSeparator;
         out += segments[i];
     }
     return out;
@@ -166,7 +192,8 @@ bool wildcardMatch(const std::wstring& pattern, const std::wstring& name, bool i
             return false;
         }
     }
-    while (p < pattern.size() && pattern[p] == L'*') ++p;
+    while (p < pattern.size() && pattern[p] == L'*')
+        ++p;
     return p == pattern.size();
 }
 
@@ -175,8 +202,10 @@ bool wildcardMatch(const std::wstring& pattern, const std::wstring& name, bool i
 bool addOwnerPermissions(const std::string& path, mode_t bits)
 {
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0) return false;
-    if ((st.st_mode & bits) == bits) return true;
+    if (::stat(path.c_str(), &st) != 0)
+        return false;
+    if ((st.st_mode & bits) == bits)
+        return true;
     return ::chmod(path.c_str(), (st.st_mode & 07777) | bits) == 0;
 }
 
@@ -189,7 +218,8 @@ struct timespec lastWriteTime(const std::wstring& path)
 {
     const fs::path p = toFs(path);
     struct stat st;
-    if (::stat(p.c_str(), &st) != 0) throwErrno("last_write_time", p);
+    if (::stat(p.c_str(), &st) != 0)
+        throwErrno("last_write_time", p);
     return st.st_mtim;
 }
 
@@ -199,12 +229,14 @@ struct timespec lastWriteTime(const std::wstring& path)
 void removeTree(const fs::path& dir)
 {
     std::error_code ec;
-    if (fs::symlink_status(dir, ec).type() == fs::file_type::not_found) return;
+    if (fs::symlink_status(dir, ec).type() == fs::file_type::not_found)
+        return;
     try {
         // Entries can be unlinked only from a folder the owner may write.
         addOwnerPermissions(dir.string(), S_IRWXU);
         std::vector<fs::directory_entry> entries;
-        for (const fs::directory_entry& e : fs::directory_iterator(dir)) entries.push_back(e);
+        for (const fs::directory_entry& e : fs::directory_iterator(dir))
+            entries.push_back(e);
         for (const fs::directory_entry& e : entries) {
             if (fs::is_directory(e.symlink_status()))
                 removeTree(e.path());
@@ -215,7 +247,8 @@ void removeTree(const fs::path& dir)
         ZYL_LOG_ERROR(e.what());
     }
     try {
-        if (fs::exists(fs::symlink_status(dir))) fs::remove(dir);
+        if (fs::exists(fs::symlink_status(dir)))
+            fs::remove(dir);
     } catch (const fs::filesystem_error& e) {
         ZYL_LOG_ERROR(e.what());
     }
@@ -226,40 +259,46 @@ void removeTree(const fs::path& dir)
 class Lister {
 public:
     Lister(IEnumerate<const wchar_t*>& sink, const std::wstring& pattern, int flags)
-        : m_sink(sink), m_pattern(pattern), m_flags(flags)
+        : m_sink(sink)
+        , m_pattern(pattern)
+        , m_flags(flags)
     {
     }
 
     // False once the sink asked to stop.
     bool list(const std::wstring& folder, const std::wstring& prefix)
     {
-        if (!File::IsDir(folder)) return true;
+        if (!File::IsDir(folder))
+            return true;
         try {
             for (const fs::directory_entry& entry : fs::directory_iterator(toFs(folder))) {
                 const std::wstring name = A2W_SLOW(entry.path().filename().string());
-                if (!(m_flags & FileOptions::IncludeHidden) && !name.empty() && name[0] == L'.') continue;
+                if (!(m_flags & FileOptions::IncludeHidden) && !name.empty() && name[0] == L'.')
+                    continue;
 
                 std::error_code ec;
                 const fs::file_status st = entry.status(ec);
-                if (st.type() == fs::file_type::none) continue; // unreadable: skipped like a hidden entry
+                if (st.type() == fs::file_type::none)
+                    continue; // unreadable: skipped like a hidden entry
                 const bool isDir = fs::is_directory(st);
                 const bool isFile = fs::is_regular_file(st);
 
                 const std::wstring path = File::ConcatPaths(folder, name);
                 const std::wstring relative = prefix.empty() ? name : prefix + kSeparator + name;
-                const bool candidate = ((m_flags & FileOptions::IncludeSubfolders) && isDir)
-                    || ((m_flags & FileOptions::IncludeFiles) && isFile);
-                if (candidate
-                    && (m_pattern.empty()
-                        || wildcardMatch(m_pattern, name, (m_flags & FileOptions::CaseInsensitive) != 0))) {
+                const bool candidate = ((m_flags & FileOptions::IncludeSubfolders) && isDir) ||
+                                       ((m_flags & FileOptions::IncludeFiles) && isFile);
+                if (candidate && (m_pattern.empty() ||
+                                  wildcardMatch(m_pattern, name, (m_flags & FileOptions::CaseInsensitive) != 0))) {
                     const std::wstring& reported = (m_flags & FileOptions::AbsolutePaths) ? path : relative;
                     const wchar_t* text = reported.c_str();
-                    if (!m_sink(text)) return false;
+                    if (!m_sink(text))
+                        return false;
                 }
                 // A link to a folder is never entered: it could lead back up
                 // the tree and make the listing endless.
                 if ((m_flags & FileOptions::Recursive) && isDir && !entry.is_symlink(ec)) {
-                    if (!list(path, relative)) return false;
+                    if (!list(path, relative))
+                        return false;
                 }
             }
         } catch (const fs::filesystem_error& e) {
@@ -291,7 +330,8 @@ private:
 std::wstring withoutTrailingSeparators(const std::wstring& path)
 {
     std::wstring p = genericForm(path);
-    while (p.size() > 1 && p.back() == L'/' && !isRootDirOnly(p)) p.pop_back();
+    while (p.size() > 1 && p.back() == L'/' && !isRootDirOnly(p))
+        p.pop_back();
     return p;
 }
 
@@ -301,9 +341,11 @@ bool startsWithFolder(const std::wstring& a, const std::wstring& b)
     std::vector<std::wstring> sa, sb;
     File::NormalizedPath(File::AbsoluteFilePath(a), sa);
     File::NormalizedPath(File::AbsoluteFilePath(b), sb);
-    if (sb.size() > sa.size()) return false;
+    if (sb.size() > sa.size())
+        return false;
     for (size_t i = 0; i < sb.size(); ++i)
-        if (sa[i] != sb[i]) return false;
+        if (sa[i] != sb[i])
+            return false;
     return true;
 }
 
@@ -319,18 +361,22 @@ bool File::IsAbsolute(const std::wstring& path)
 bool File::IsExtensionName(const wchar_t* name, const wchar_t* extension, bool ignoreCase)
 {
     std::wstring ext = extension ? extension : L"";
-    if (!ext.empty() && ext[0] != L'.') ext.insert(0, 1, L'.');
+    if (!ext.empty() && ext[0] != L'.')
+        ext.insert(0, 1, L'.');
     const std::wstring n = name ? name : L"";
-    if (n.size() < ext.size()) return false;
+    if (n.size() < ext.size())
+        return false;
     const std::wstring tail = n.substr(n.size() - ext.size());
     return ignoreCase ? equalsNoCase(tail, ext) : tail == ext;
 }
 
 std::wstring File::EnsureExtensionName(const std::wstring& path, const std::wstring& extension, bool ignoreCase)
 {
-    if (IsExtensionName(path.c_str(), extension.c_str(), ignoreCase)) return path;
+    if (IsExtensionName(path.c_str(), extension.c_str(), ignoreCase))
+        return path;
     std::wstring out = path;
-    if (!extension.empty() && extension[0] != L'.') out += L'.';
+    if (!extension.empty() && extension[0] != L'.')
+        out += L'.';
     return out + extension;
 }
 
@@ -343,15 +389,14 @@ bool File::HasInvalidPathChars(const std::wstring& text, bool nameOnly)
         case L'<':
         case L'>':
         case L'?':
-        case L'|':
-            return true;
+        case L'|': return true;
         case L'/':
         case L'\\':
         case L':':
-            if (nameOnly) return true;
+            if (nameOnly)
+                return true;
             break;
-        default:
-            break;
+        default: break;
         }
     }
     return false;
@@ -368,17 +413,22 @@ std::wstring File::PathName(const std::wstring& path)
         last = slash;
     else
         last = std::max(slash, backslash);
-    if (last == std::wstring::npos) return std::wstring();
+    if (last == std::wstring::npos)
+        return std::wstring();
 
     std::wstring out = path.substr(0, last + 1);
     // A network path keeps its leading double backslash.
     const size_t from = (out.size() > 2 && out[0] == L'\\' && out[1] == L'\\') ? 2 : 0;
     for (size_t i = from; i < out.size(); ++i)
-        if (out[i] == L'\\') out[i] = L'/';
+        if (out[i] == L'\\')
+            out[i] = L'/';
     return out;
 }
 
-std::wstring File::FileName(const std::wstring& path) { return lastElement(genericForm(path)); }
+std::wstring File::FileName(const std::wstring& path)
+{
+    return lastElement(genericForm(path));
+}
 
 std::wstring File::BaseName(const std::wstring& path)
 {
@@ -391,7 +441,8 @@ std::wstring File::GetExtensionName(const std::wstring& path, bool lowerCase)
 {
     const std::wstring leaf = FileName(path);
     const size_t dot = leaf.rfind(L'.');
-    if (dot == std::wstring::npos) return std::wstring();
+    if (dot == std::wstring::npos)
+        return std::wstring();
     const std::wstring ext = leaf.substr(dot);
     return lowerCase ? StringUtils::ToLowerCase(ext) : ext;
 }
@@ -402,20 +453,25 @@ std::wstring File::ReplaceExtensionName(const std::wstring& path, const std::wst
     const std::wstring old = GetExtensionName(path);
     if (!old.empty() && out.size() >= old.size() && out.compare(out.size() - old.size(), old.size(), old) == 0)
         out.erase(out.size() - old.size());
-    if (!extension.empty() && extension[0] != L'.') out += L'.';
+    if (!extension.empty() && extension[0] != L'.')
+        out += L'.';
     return out + extension;
 }
 
 std::wstring File::ConcatPaths(const std::wstring& first, const std::wstring& second)
 {
     std::wstring out = genericForm(first);
-    if (out.empty()) return genericForm(second);
-    if (second.empty()) return out;
-    if (!isSep(second[0]) && out.back() != L'/' && out.back() != L':') out += L'/';
+    if (out.empty())
+        return genericForm(second);
+    if (second.empty())
+        return out;
+    if (!isSep(second[0]) && out.back() != L'/' && out.back() != L':')
+        out += L'/';
     const size_t from = out.size();
     out += second;
     for (size_t i = from; i < out.size(); ++i)
-        if (out[i] == L'\\') out[i] = L'/';
+        if (out[i] == L'\\')
+            out[i] = L'/';
     return out;
 }
 
@@ -423,7 +479,8 @@ void File::NormalizedPath(const std::wstring& path, std::vector<std::wstring>& s
 {
     std::wstring text = path;
     for (wchar_t& c : text)
-        if (c == L'\\') c = L'/';
+        if (c == L'\\')
+            c = L'/';
 
     std::vector<std::wstring> pieces;
     SegmentCollector collect(pieces);
@@ -431,13 +488,16 @@ void File::NormalizedPath(const std::wstring& path, std::vector<std::wstring>& s
 
     for (size_t i = 0; i < pieces.size(); ++i) {
         const std::wstring& piece = pieces[i];
-        if (piece == L".") continue;
+        if (piece == L".")
+            continue;
         if (piece.empty()) {
-            if (i != 0) continue;
+            if (i != 0)
+                continue;
             // A leading separator: one empty element for a Linux root, two
             // for a network root ("//srv"), so that joining restores it.
             segments.emplace_back();
-            if (pieces.size() > 2 && pieces[1].empty()) segments.emplace_back();
+            if (pieces.size() > 2 && pieces[1].empty())
+                segments.emplace_back();
             continue;
         }
         if (piece == L"..") {
@@ -461,7 +521,10 @@ std::wstring File::NormalizedPathString(const std::wstring& path)
     return joinSegments(segments);
 }
 
-std::wstring File::MakeFileUrl(const std::wstring& path) { return L"file://" + NormalizedPathString(path); }
+std::wstring File::MakeFileUrl(const std::wstring& path)
+{
+    return L"file://" + NormalizedPathString(path);
+}
 
 bool File::Equals(const std::wstring& a, const std::wstring& b)
 {
@@ -484,13 +547,17 @@ std::wstring File::RelativeFilePath(const std::wstring& base, const std::wstring
 
     size_t n = 0;
     const size_t shorter = std::min(a.size(), b.size());
-    while (n < shorter && (caseSensitive ? a[n] == b[n] : equalsNoCase(a[n], b[n]))) ++n;
-    if (n == 0) return path;
+    while (n < shorter && (caseSensitive ? a[n] == b[n] : equalsNoCase(a[n], b[n])))
+        ++n;
+    if (n == 0)
+        return path;
 
     std::wstring out;
-    for (size_t i = n; i < a.size(); ++i) out += std::wstring(L"..") + kSeparator;
+    for (size_t i = n; i < a.size(); ++i)
+        out += std::wstring(L"..") + kSeparator;
     for (size_t i = n; i < b.size(); ++i) {
-        if (i != n) out += kSeparator;
+        if (i != n)
+            out += kSeparator;
         out += b[i];
     }
     return out;
@@ -498,14 +565,19 @@ std::wstring File::RelativeFilePath(const std::wstring& base, const std::wstring
 
 std::wstring File::AbsoluteFilePath(const std::wstring& path)
 {
-    if (path.empty()) return path;
+    if (path.empty())
+        return path;
     // Drive and network texts name no place on this system's tree; they are
     // complete as they stand.
-    if (isWindowsAbsolute(path)) return genericForm(path);
+    if (isWindowsAbsolute(path))
+        return genericForm(path);
     return fromFs(fs::absolute(toFs(path)).lexically_normal());
 }
 
-std::wstring File::AbsoluteDir(const std::wstring& path) { return parentOf(AbsoluteFilePath(path)); }
+std::wstring File::AbsoluteDir(const std::wstring& path)
+{
+    return parentOf(AbsoluteFilePath(path));
+}
 
 std::wstring File::UniquePath(const std::wstring& basePath)
 {
@@ -519,7 +591,8 @@ std::wstring File::UniquePath(const std::wstring& basePath)
             stamp = A2W_SLOW(buffer);
 
         const std::wstring candidate = basePath + L"_" + stamp;
-        if (!Exists(candidate)) return candidate;
+        if (!Exists(candidate))
+            return candidate;
 
         // The stamp changes once a second: wait for the next one.
         const auto next = std::chrono::system_clock::from_time_t(t) + std::chrono::seconds(1);
@@ -532,7 +605,8 @@ std::wstring File::TempPath()
     std::error_code ec;
     fs::path dir = fs::temp_directory_path(ec);
     std::wstring out = ec ? std::wstring(L"/tmp") : fromFs(dir);
-    if (out.empty() || out.back() != L'/') out += L'/';
+    if (out.empty() || out.back() != L'/')
+        out += L'/';
     return out;
 }
 
@@ -545,7 +619,8 @@ std::wstring File::TempFileName(const wchar_t* folder, const wchar_t* prefix, co
     std::vector<char> buffer(name.begin(), name.end());
     buffer.push_back('\0');
     const int fd = ::mkstemps(buffer.data(), static_cast<int>(suffix.size()));
-    if (fd < 0) return std::wstring();
+    if (fd < 0)
+        return std::wstring();
     ::close(fd);
     return A2W_SLOW(buffer.data());
 }
@@ -554,10 +629,12 @@ std::wstring File::ApplicationFolder()
 {
     char buffer[4096];
     const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0) return std::wstring();
+    if (n <= 0)
+        return std::wstring();
     const std::string exe(buffer, static_cast<size_t>(n));
     const size_t slash = exe.rfind('/');
-    if (slash == std::string::npos) return std::wstring();
+    if (slash == std::string::npos)
+        return std::wstring();
     return A2W_SLOW(exe.substr(0, slash));
 }
 
@@ -573,7 +650,8 @@ std::wstring File::InitialPath()
 
 bool File::Exists(const std::wstring& path)
 {
-    if (path.empty()) return false;
+    if (path.empty())
+        return false;
     return ::access(toFs(path).c_str(), F_OK) == 0;
 }
 
@@ -601,7 +679,8 @@ int64_t File::Size(const std::wstring& path)
 {
     try {
         const fs::path p = toFs(path);
-        if (!fs::is_regular_file(fs::status(p))) return -1;
+        if (!fs::is_regular_file(fs::status(p)))
+            return -1;
         return static_cast<int64_t>(fs::file_size(p));
     } catch (const fs::filesystem_error& e) {
         ZYL_LOG_ERROR(e.what());
@@ -626,13 +705,15 @@ bool File::ReadBytes(const std::wstring& path, std::vector<unsigned char>& bytes
 
 std::wstring File::LastModifiedDateTime(const std::wstring& path)
 {
-    if (!IsFile(path)) return std::wstring();
+    if (!IsFile(path))
+        return std::wstring();
     const std::time_t t = lastWriteTime(path).tv_sec;
     std::tm tm{};
-    if (!::gmtime_r(&t, &tm)) return std::wstring();
+    if (!::gmtime_r(&t, &tm))
+        return std::wstring();
     wchar_t buffer[64];
-    std::swprintf(buffer, 64, L"%d-%d-%d_%d-%d-%d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
-                  tm.tm_min, tm.tm_sec);
+    std::swprintf(buffer, 64, L"%d-%d-%d_%d-%d-%d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
+                  tm.tm_sec);
     return buffer;
 }
 
@@ -648,7 +729,8 @@ void File::SyncLastModifiedDateTime(const std::wstring& source, const std::wstri
     times[0].tv_nsec = UTIME_OMIT; // access time unchanged
     times[1] = lastWriteTime(source);
     const fs::path t = toFs(target);
-    if (::utimensat(AT_FDCWD, t.c_str(), times, 0) != 0) throwErrno("last_write_time", t);
+    if (::utimensat(AT_FDCWD, t.c_str(), times, 0) != 0)
+        throwErrno("last_write_time", t);
 }
 
 bool File::Copy(const std::wstring& source, const std::wstring& target, bool failIfExists)
@@ -657,7 +739,8 @@ bool File::Copy(const std::wstring& source, const std::wstring& target, bool fai
         const fs::path s = toFs(source);
         const fs::path t = toFs(target);
         // A read-only target must not block its replacement.
-        if (!failIfExists && Exists(target)) addOwnerPermissions(t.string(), S_IWUSR);
+        if (!failIfExists && Exists(target))
+            addOwnerPermissions(t.string(), S_IWUSR);
         fs::copy_file(s, t, failIfExists ? fs::copy_options::none : fs::copy_options::overwrite_existing);
         return true;
     } catch (const fs::filesystem_error& e) {
@@ -681,7 +764,8 @@ bool File::Remove(const std::wstring& path)
 {
     const fs::path p = toFs(path);
     std::error_code ec;
-    if (fs::symlink_status(p, ec).type() == fs::file_type::not_found) return false;
+    if (fs::symlink_status(p, ec).type() == fs::file_type::not_found)
+        return false;
     try {
         return fs::remove(p);
     } catch (const fs::filesystem_error& e) {
@@ -692,16 +776,19 @@ bool File::Remove(const std::wstring& path)
 
 bool File::RemoveReadOnlyAttribute(const std::wstring& path)
 {
-    if (path.empty()) return false;
+    if (path.empty())
+        return false;
     return addOwnerPermissions(toFs(path).string(), S_IWUSR);
 }
 
 bool File::MakePath(const std::wstring& path)
 {
-    if (path.empty()) return false;
+    if (path.empty())
+        return false;
     try {
         const fs::path p = toFs(path);
-        if (fs::is_directory(fs::status(p))) return false;
+        if (fs::is_directory(fs::status(p)))
+            return false;
         fs::create_directories(p);
         return true;
     } catch (const fs::filesystem_error& e) {
@@ -710,11 +797,15 @@ bool File::MakePath(const std::wstring& path)
     }
 }
 
-bool File::CheckCreateDirectory(const std::wstring& path) { return Exists(path) || MakePath(path); }
+bool File::CheckCreateDirectory(const std::wstring& path)
+{
+    return Exists(path) || MakePath(path);
+}
 
 bool File::DeleteFolder(const std::wstring& path, bool recursive)
 {
-    if (!IsDir(path)) return false;
+    if (!IsDir(path))
+        return false;
     const fs::path p = toFs(path);
     std::error_code ec;
     if (!recursive || fs::is_symlink(fs::symlink_status(p, ec))) {
@@ -761,8 +852,8 @@ bool File::CopyDir(const std::wstring& source, const std::wstring& targetParent,
     try {
         // Copying a folder onto itself, or deleting a target that holds the
         // source, would destroy the source.
-        if (startsWithFolder(src, target)
-            && (Equals(AbsoluteFilePath(src), AbsoluteFilePath(target)) || (flags & FileOptions::OverwriteExisting))) {
+        if (startsWithFolder(src, target) &&
+            (Equals(AbsoluteFilePath(src), AbsoluteFilePath(target)) || (flags & FileOptions::OverwriteExisting))) {
             ZYL_LOG_ERROR(L"invalid target directory: " << targetParent);
             return false;
         }
@@ -796,7 +887,8 @@ bool File::CopyDir(const std::wstring& source, const std::wstring& targetParent,
         } else if (IsFile(s)) {
             // Listings without subfolders still hold files of subfolders.
             const std::wstring dir = parentOf(d);
-            if (!dir.empty() && !Exists(dir)) MakePath(dir);
+            if (!dir.empty() && !Exists(dir))
+                MakePath(dir);
             if (!Copy(s, d, false)) {
                 ZYL_LOG_ERROR(L"file copy failed for: " << s << L" to " << d);
                 ok = false;

@@ -13,13 +13,13 @@ namespace zyl {
 // exposes the same bits under the same names, so the values are fixed.
 struct FileOptions {
     enum Flag : int {
-        AbsolutePaths = 1,      // report full paths, not paths relative to the listed folder
-        IncludeFiles = 2,       // report regular files
-        IncludeSubfolders = 4,  // report folders
-        Recursive = 8,          // descend into every folder found
-        CaseInsensitive = 16,   // match the pattern without regard to letter case
-        IncludeHidden = 32,     // do not skip hidden entries (names starting with '.')
-        OverwriteExisting = 64  // CopyDir only: delete an existing target folder first
+        AbsolutePaths = 1,     // report full paths, not paths relative to the listed folder
+        IncludeFiles = 2,      // report regular files
+        IncludeSubfolders = 4, // report folders
+        Recursive = 8,         // descend into every folder found
+        CaseInsensitive = 16,  // match the pattern without regard to letter case
+        IncludeHidden = 32,    // do not skip hidden entries (names starting with '.')
+        OverwriteExisting = 64 // CopyDir only: delete an existing target folder first
     };
 };
 
@@ -45,8 +45,7 @@ public:
     // that lacks one). An empty extension matches every name.
     static bool IsExtensionName(const wchar_t* name, const wchar_t* extension, bool ignoreCase);
     // The path, with "." and the extension appended unless it already ends with it.
-    static std::wstring EnsureExtensionName(const std::wstring& path, const std::wstring& extension,
-                                            bool ignoreCase);
+    static std::wstring EnsureExtensionName(const std::wstring& path, const std::wstring& extension, bool ignoreCase);
     // The text holds '"', '*', '<', '>', '?' or '|'; with nameOnly also '/', '\' or ':'.
     static bool HasInvalidPathChars(const std::wstring& text, bool nameOnly);
 

@@ -30,7 +30,8 @@ struct VexaRelease {
     T* p;
     ~VexaRelease()
     {
-        if (p) p->Release();
+        if (p)
+            p->Release();
     }
 };
 
@@ -98,7 +99,8 @@ void GeometryBuffer::To3D(double z)
     SetIgnoreZ(false);
     SetHasZ(true);
     SetDimensionality(VexaDimensionality_Z);
-    for (int i = 0; i < point_count(); ++i) points()[3 * i + 2] = z;
+    for (int i = 0; i < point_count(); ++i)
+        points()[3 * i + 2] = z;
     bounds().minz = z;
     bounds().maxz = z;
 }
@@ -120,7 +122,8 @@ void GeometryBuffer::Translate(const Vec<3, double>& d)
     for (int i = 0; i < point_count(); ++i) {
         p[3 * i] += d.x;
         p[3 * i + 1] += d.y;
-        if (moveZ) p[3 * i + 2] += d.z;
+        if (moveZ)
+            p[3 * i + 2] += d.z;
     }
     RecomputeBBox();
 }
@@ -275,8 +278,10 @@ tezora::Ptr<tezora::TzGeometry> GeometryBuffer::toTzGeometry() const
 {
     tezora::RS_BufferOutputStream os(32);
     LineBuffer::ToVgf(&os);
-    tezora::Ptr<tezora::TzByteReader> reader(tezora::TzByteReader::Create(os.data(), os.length(), tezora::TzMimeType::Vgf));
-    if (!reader) return tezora::Ptr<tezora::TzGeometry>();
+    tezora::Ptr<tezora::TzByteReader> reader(
+        tezora::TzByteReader::Create(os.data(), os.length(), tezora::TzMimeType::Vgf));
+    if (!reader)
+        return tezora::Ptr<tezora::TzGeometry>();
     tezora::Ptr<tezora::TzVgfReaderWriter> rw(new tezora::TzVgfReaderWriter());
     return tezora::Ptr<tezora::TzGeometry>(rw->Read(reader.p()));
 }
@@ -303,7 +308,8 @@ std::shared_ptr<GeometryBuffer> GeometryBuffer::FromWKT(const std::wstring& text
     try {
         VexaRelease<VexaExpression> expr{VexaExpression::Parse(text.c_str())};
         auto* value = dynamic_cast<VexaGeometryValue*>(expr.p);
-        if (!value) return nullptr;
+        if (!value)
+            return nullptr;
         auto buffer = std::make_shared<GeometryBuffer>(8, VexaDimensionality_Z, false);
         VexaRelease<VexaByteArray> bytes{value->GetGeometry()};
         if (bytes.p && bytes.p->GetCount() > 0 && !buffer->LoadFromVgf(bytes.p->GetData(), bytes.p->GetCount())) {
@@ -323,20 +329,24 @@ void GeometryBuffer::CopyLineBuffer(LineBuffer& target, const LineBuffer& source
     for (int c = 0; c < source.cntr_count(); ++c) {
         int f = source.contour_start_point(c);
         target.MoveTo(source.x_coord(f), source.y_coord(f), 0.0);
-        for (int i = f + 1; i < f + source.cntr_size(c); ++i) target.LineTo(source.x_coord(i), source.y_coord(i), 0.0);
+        for (int i = f + 1; i < f + source.cntr_size(c); ++i)
+            target.LineTo(source.x_coord(i), source.y_coord(i), 0.0);
     }
     target.SetGeometryType(source.geom_type());
 }
 
 void GeometryBuffer::CopyLineBuffer(LineBuffer& target, const LineBuffer& source, int geometry)
 {
-    if (geometry < 0 || geometry >= source.geom_count()) return;
+    if (geometry < 0 || geometry >= source.geom_count())
+        return;
     int first = 0;
-    for (int g = 0; g < geometry; ++g) first += source.geom_size(g);
+    for (int g = 0; g < geometry; ++g)
+        first += source.geom_size(g);
     for (int c = first; c < first + source.geom_size(geometry); ++c) {
         int f = source.contour_start_point(c);
         target.MoveTo(source.x_coord(f), source.y_coord(f), 0.0);
-        for (int i = f + 1; i < f + source.cntr_size(c); ++i) target.LineTo(source.x_coord(i), source.y_coord(i), 0.0);
+        for (int i = f + 1; i < f + source.cntr_size(c); ++i)
+            target.LineTo(source.x_coord(i), source.y_coord(i), 0.0);
     }
     target.SetGeometryType(source.geom_type());
 }

@@ -98,8 +98,7 @@ public:
                               double tolerance);
     static void OffsetPolygon(tezora::LineBuffer& target, const tezora::LineBuffer& source, double width);
     static bool BufferGeometry(tezora::LineBuffer& target, const tezora::LineBuffer& source, double distance);
-    static bool SubtractGeometry(tezora::LineBuffer& target, const tezora::LineBuffer& a,
-                                 const tezora::LineBuffer& b);
+    static bool SubtractGeometry(tezora::LineBuffer& target, const tezora::LineBuffer& a, const tezora::LineBuffer& b);
     static bool SubtractGeometry(tezora::LineBuffer& target, const tezora::LineBuffer& a,
                                  tezora::Ptr<tezora::TzGeometry> b);
     bool Generalize(tezora::LineBuffer& target, double tolerance) const;

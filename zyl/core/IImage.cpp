@@ -34,14 +34,10 @@ uint64_t IImage::BitsPerPixel(Format format)
     switch (format) {
     case RGBA:
     case BGRA:
-    case Float32:
-        return 32;
-    case DXT1:
-        return 4;
-    case DXT5:
-        return 8;
-    default:
-        return 0;
+    case Float32: return 32;
+    case DXT1: return 4;
+    case DXT5: return 8;
+    default: return 0;
     }
 }
 

@@ -11,7 +11,8 @@ bool ITransform::Transform(GeometryBuffer& geometry) const
     bool ok = true;
     const int n = geometry.point_count();
     double* pts = geometry.points();
-    for (int i = 0; i < n && ok; ++i) ok = Transform(pts[3 * i], pts[3 * i + 1], pts[3 * i + 2]);
+    for (int i = 0; i < n && ok; ++i)
+        ok = Transform(pts[3 * i], pts[3 * i + 1], pts[3 * i + 2]);
     geometry.RecomputeBBox();
     return ok;
 }
@@ -29,14 +30,16 @@ bool ITransform::Transform(Vec<2, double>& p) const
 bool ITransform::Transform(const IDataArray<Vec<3, double>>& points) const
 {
     for (Vec<3, double>& p : points)
-        if (!Transform(p)) return false;
+        if (!Transform(p))
+            return false;
     return true;
 }
 
 bool ITransform::Transform(const IDataArray<Vec<2, double>>& points) const
 {
     for (Vec<2, double>& p : points)
-        if (!Transform(p)) return false;
+        if (!Transform(p))
+            return false;
     return true;
 }
 
@@ -45,11 +48,12 @@ bool ITransform::Transform(BBox<2, double>& box) const
     const BBox<2, double> in = box;
     const double inf = std::numeric_limits<double>::infinity();
     box = BBox<2, double>(Vec<2, double>(inf), Vec<2, double>(-inf));
-    const Vec<2, double> corners[4] = {{in.min.x, in.min.y}, {in.min.x, in.max.y}, {in.max.x, in.min.y},
-                                       {in.max.x, in.max.y}};
+    const Vec<2, double> corners[4] = {
+        {in.min.x, in.min.y}, {in.min.x, in.max.y}, {in.max.x, in.min.y}, {in.max.x, in.max.y}};
     bool ok = true;
     for (Vec<2, double> c : corners) {
-        if (ok) ok = Transform(c);
+        if (ok)
+            ok = Transform(c);
         box.grow(c);
     }
     return ok;
@@ -65,7 +69,8 @@ bool ITransform::Transform(BBox<3, double>& box) const
         for (int iy = 0; iy < 2; ++iy)
             for (int iz = 0; iz < 2; ++iz) {
                 Vec<3, double> c(ix ? in.max.x : in.min.x, iy ? in.max.y : in.min.y, iz ? in.max.z : in.min.z);
-                if (ok) ok = Transform(c);
+                if (ok)
+                    ok = Transform(c);
                 box.grow(c);
             }
     return ok;

@@ -8,7 +8,10 @@
 namespace zyl {
 
 Image::Image(uint64_t width, uint64_t height, Format format, uint64_t mipLevels)
-    : m_width(width), m_height(height), m_mipLevels(mipLevels), m_format(format)
+    : m_width(width)
+    , m_height(height)
+    , m_mipLevels(mipLevels)
+    , m_format(format)
 {
     const uint64_t bytes = SizeInBytes(width, height, format, mipLevels);
     if (bytes == 0)
@@ -33,8 +36,8 @@ Image::~Image()
 unsigned char* Image::lineData(uint64_t line, uint64_t level)
 {
     const uint64_t levelWidth = LevelSide(m_width, level);
-    return m_data + line * RowPitch(levelWidth, LevelSide(m_height, level), m_format)
-        + SizeInBytes(m_width, m_height, m_format, level);
+    return m_data + line * RowPitch(levelWidth, LevelSide(m_height, level), m_format) +
+           SizeInBytes(m_width, m_height, m_format, level);
 }
 
 } // namespace zyl

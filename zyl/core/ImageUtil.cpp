@@ -229,9 +229,9 @@ IImageConstPtr ImageUtil::Resize(const IImageConstPtr& source, const Size& targe
         return IImageConstPtr();
     }
 
-    const bool fast = source->width() == 2 * target.width && source->height() == 2 * target.height
-        && source->width() % 8 == 0 && source->width() >= 5 && source->height() >= 5 && !alphaWeighted
-        && source->format() != IImage::Float32;
+    const bool fast = source->width() == 2 * target.width && source->height() == 2 * target.height &&
+                      source->width() % 8 == 0 && source->width() >= 5 && source->height() >= 5 && !alphaWeighted &&
+                      source->format() != IImage::Float32;
     if (fast)
         HalveBox(*source, *result);
     else
@@ -251,15 +251,14 @@ IImageConstPtr ImageUtil::AdjustImageForCompression(const IImageConstPtr& source
     return filter ? filter->resize(source, target, alphaWeighted) : Resize(source, target, alphaWeighted);
 }
 
-void ImageUtil::CreateMipmapSizes(IEnumerate<Size>& sink, const Size& start, bool stopAtFirstMinimum,
-                                  bool blockMinimum)
+void ImageUtil::CreateMipmapSizes(IEnumerate<Size>& sink, const Size& start, bool stopAtFirstMinimum, bool blockMinimum)
 {
     const uint64_t minimum = blockMinimum ? 4 : 1;
     Size size = start;
     if (!sink(size))
         return;
-    while (!(size.width == minimum && size.height == minimum)
-           && !(stopAtFirstMinimum && (size.width == minimum || size.height == minimum))) {
+    while (!(size.width == minimum && size.height == minimum) &&
+           !(stopAtFirstMinimum && (size.width == minimum || size.height == minimum))) {
         Size next = size;
         if (next.width > minimum)
             next.width = std::max<uint64_t>(next.width / 2, minimum);
@@ -326,8 +325,8 @@ IImagePtr ImageUtil::CreateMipmaps(const IImageConstPtr& source, IImage::Format 
 
     // Each level must have the size the image layout gives it.
     uint64_t count = 0;
-    while (count < levels.size() && levels[count]->width() == IImage::LevelSide(base->width(), count)
-           && levels[count]->height() == IImage::LevelSide(base->height(), count))
+    while (count < levels.size() && levels[count]->width() == IImage::LevelSide(base->width(), count) &&
+           levels[count]->height() == IImage::LevelSide(base->height(), count))
         ++count;
     if (count == 0)
         return IImagePtr();
@@ -408,17 +407,17 @@ IImagePtr ImageUtil::Load(const std::wstring& path, IImage::Format format, uint6
     unsigned height = 0;
     const unsigned char* data = bytes.data();
     const size_t count = bytes.size();
-    const bool sized = jpeg ? tezora::AGGImageIO::ReadJPEGSize(data, count, width, height)
-        : png               ? tezora::AGGImageIO::ReadPNGSize(data, count, width, height)
-                            : tezora::TzImageReader::ReadSize(data, count, other, width, height);
+    const bool sized = jpeg  ? tezora::AGGImageIO::ReadJPEGSize(data, count, width, height)
+                       : png ? tezora::AGGImageIO::ReadPNGSize(data, count, width, height)
+                             : tezora::TzImageReader::ReadSize(data, count, other, width, height);
     if (!sized)
         throw wexception(L"Image decompression failed: " + path);
     CheckPixelLimit(width, height, maxPixels, path);
     IImagePtr image = CreateImage(width, height, IImage::BGRA, 1);
     unsigned char* target = image->lineData(0, 0);
-    const bool decoded = jpeg ? tezora::AGGImageIO::DecodeJPEGInto(data, count, width, height, target)
-        : png                 ? tezora::AGGImageIO::DecodePNGInto(data, count, width, height, target)
-                              : tezora::TzImageReader::DecodeInto(data, count, other, width, height, target);
+    const bool decoded = jpeg  ? tezora::AGGImageIO::DecodeJPEGInto(data, count, width, height, target)
+                         : png ? tezora::AGGImageIO::DecodePNGInto(data, count, width, height, target)
+                               : tezora::TzImageReader::DecodeInto(data, count, other, width, height, target);
     if (!decoded)
         throw wexception(L"Image decompression failed: " + path);
     if (jpeg)

@@ -84,8 +84,7 @@ public:
     // Unknown. A picture of more than
     // maxPixels pixels is refused before it is decoded ("Image too large").
     // Damaged data is refused, not patched. Throws wexception.
-    static IImagePtr Load(const std::wstring& path, IImage::Format format,
-                          uint64_t maxPixels = DefaultLoadPixels);
+    static IImagePtr Load(const std::wstring& path, IImage::Format format, uint64_t maxPixels = DefaultLoadPixels);
 
     // --- Pixel operations
 

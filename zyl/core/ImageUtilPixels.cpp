@@ -208,11 +208,11 @@ IImagePtr ImageUtil::CreateHalo(const IImageConstPtr& source, int passCount, con
                     const bool hasLeft = x > 0;
                     const bool hasRight = x + 1 < width;
                     auto alphaAt = [](const unsigned char* line, uint64_t column) { return line[4 * column + 3]; };
-                    if ((hasLeft && alphaAt(row, x - 1)) || (hasRight && alphaAt(row, x + 1))
-                        || (above && alphaAt(above, x)) || (below && alphaAt(below, x)))
+                    if ((hasLeft && alphaAt(row, x - 1)) || (hasRight && alphaAt(row, x + 1)) ||
+                        (above && alphaAt(above, x)) || (below && alphaAt(below, x)))
                         weight = 1.0f;
-                    else if ((above && ((hasLeft && alphaAt(above, x - 1)) || (hasRight && alphaAt(above, x + 1))))
-                             || (below && ((hasLeft && alphaAt(below, x - 1)) || (hasRight && alphaAt(below, x + 1)))))
+                    else if ((above && ((hasLeft && alphaAt(above, x - 1)) || (hasRight && alphaAt(above, x + 1)))) ||
+                             (below && ((hasLeft && alphaAt(below, x - 1)) || (hasRight && alphaAt(below, x + 1)))))
                         weight = 0.70710677f;
                 }
                 unsigned char* q = out + 4 * x;

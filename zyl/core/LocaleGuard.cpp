@@ -19,11 +19,7 @@ std::string currentLocale()
 
 } // namespace
 
-LocaleGuard::LocaleGuard(bool silent)
-    : m_savedLocale(currentLocale())
-    , m_silent(silent)
-{
-}
+LocaleGuard::LocaleGuard(bool silent) : m_savedLocale(currentLocale()), m_silent(silent) {}
 
 LocaleGuard::~LocaleGuard()
 {

@@ -69,8 +69,8 @@ bool Log::initialize(const wchar_t* file)
         return true;
     if (file) {
         log4cplus::Logger root = log4cplus::Logger::getRoot();
-        log4cplus::PropertyConfigurator::doConfigure(
-            LOG4CPLUS_STRING_TO_TSTRING(W2A_SLOW(file)), log4cplus::Logger::getDefaultHierarchy(), 0);
+        log4cplus::PropertyConfigurator::doConfigure(LOG4CPLUS_STRING_TO_TSTRING(W2A_SLOW(file)),
+                                                     log4cplus::Logger::getDefaultHierarchy(), 0);
         if (root.getAllAppenders().empty())
             return false;
     } else {

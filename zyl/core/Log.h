@@ -109,22 +109,21 @@ private:
 //   ZYL_LOG_ERROR(L"Failed to load library: " << file);
 // It is composed only in the branch that uses it. A statement throws nothing
 // (a failure to compose, e.g. out of memory, drops the line).
-#define ZYL_LOG_STATEMENT(level, word, msg)                                            \
-    do {                                                                               \
-        try {                                                                          \
-            if (::zyl::Log::isDebuggerPresent()) {                                     \
-                ::zyl::LogStream zylLogEcho_(15);                                      \
-                zylLogEcho_ << __FILE__ << L"(" << __LINE__ << L"): " << word << L": " \
-                            << msg << L"\n";                                           \
-                ::zyl::Log::debuggerOutput(zylLogEcho_.str());                         \
-            }                                                                          \
-            if (::zyl::Log::isEnabledFor(level)) {                                     \
-                ::zyl::LogStream zylLogMsg_(6);                                        \
-                zylLogMsg_ << msg;                                                     \
-                ::zyl::Log::forcedLog(level, zylLogMsg_.str(), __FILE__, __LINE__);    \
-            }                                                                          \
-        } catch (...) {                                                                \
-        }                                                                              \
+#define ZYL_LOG_STATEMENT(level, word, msg)                                                             \
+    do {                                                                                                \
+        try {                                                                                           \
+            if (::zyl::Log::isDebuggerPresent()) {                                                      \
+                ::zyl::LogStream zylLogEcho_(15);                                                       \
+                zylLogEcho_ << __FILE__ << L"(" << __LINE__ << L"): " << word << L": " << msg << L"\n"; \
+                ::zyl::Log::debuggerOutput(zylLogEcho_.str());                                          \
+            }                                                                                           \
+            if (::zyl::Log::isEnabledFor(level)) {                                                      \
+                ::zyl::LogStream zylLogMsg_(6);                                                         \
+                zylLogMsg_ << msg;                                                                      \
+                ::zyl::Log::forcedLog(level, zylLogMsg_.str(), __FILE__, __LINE__);                     \
+            }                                                                                           \
+        } catch (...) {                                                                                 \
+        }                                                                                               \
     } while (0)
 
 #define ZYL_LOG_TRACE(msg) ZYL_LOG_STATEMENT(::zyl::LogLevel::Trace, L"TRACE", msg)

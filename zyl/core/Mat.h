@@ -9,9 +9,11 @@ struct Mat {
     T m[N][N];
 
     // d on the diagonal, 0 elsewhere (1 gives the identity).
-    explicit Mat(T d = T(1)) {
+    explicit Mat(T d = T(1))
+    {
         for (int r = 0; r < N; ++r)
-            for (int c = 0; c < N; ++c) m[r][c] = r == c ? d : T(0);
+            for (int c = 0; c < N; ++c)
+                m[r][c] = r == c ? d : T(0);
     }
 
     static Mat identity() { return Mat(T(1)); }
@@ -19,10 +21,12 @@ struct Mat {
     T* operator[](int row) { return m[row]; }
     const T* operator[](int row) const { return m[row]; }
 
-    friend bool operator==(const Mat& a, const Mat& b) {
+    friend bool operator==(const Mat& a, const Mat& b)
+    {
         for (int r = 0; r < N; ++r)
             for (int c = 0; c < N; ++c)
-                if (!(a.m[r][c] == b.m[r][c])) return false;
+                if (!(a.m[r][c] == b.m[r][c]))
+                    return false;
         return true;
     }
     friend bool operator!=(const Mat& a, const Mat& b) { return !(a == b); }

@@ -50,18 +50,12 @@ bool EntryExists(const std::string& path)
 const char* ModelFile::KindName(unsigned mode)
 {
     switch (mode & S_IFMT) {
-    case S_IFIFO:
-        return "a FIFO";
-    case S_IFCHR:
-        return "a character device";
-    case S_IFBLK:
-        return "a block device";
-    case S_IFSOCK:
-        return "a socket";
-    case S_IFDIR:
-        return "a folder";
-    default:
-        return "not a regular file";
+    case S_IFIFO: return "a FIFO";
+    case S_IFCHR: return "a character device";
+    case S_IFBLK: return "a block device";
+    case S_IFSOCK: return "a socket";
+    case S_IFDIR: return "a folder";
+    default: return "not a regular file";
     }
 }
 

@@ -7,7 +7,8 @@ namespace {
 const ObjectInfo g_undef;
 } // namespace
 
-const ObjectInfo& ObjectInfo::Undef() {
+const ObjectInfo& ObjectInfo::Undef()
+{
     return g_undef;
 }
 

@@ -9,9 +9,18 @@ namespace zyl {
 
 // Invalid ids. A class id of -1 also stands for "all classes" where an
 // operation filters by class.
-constexpr int64_t InvalidFeatureID() { return -1; }
-constexpr short InvalidClassID() { return -1; }
-constexpr int64_t InvalidLayerID() { return -1; }
+constexpr int64_t InvalidFeatureID()
+{
+    return -1;
+}
+constexpr short InvalidClassID()
+{
+    return -1;
+}
+constexpr int64_t InvalidLayerID()
+{
+    return -1;
+}
 
 // Identity of a picked or generated object: class and feature, and which part
 // of a building it is. Zero in the three part fields means the whole feature.
@@ -25,7 +34,10 @@ public:
     ObjectInfo() = default;
     ObjectInfo(short classID, int64_t featureID) : m_featureID(featureID), m_classID(classID) {}
     explicit ObjectInfo(const std::pair<short, int64_t>& classFeature)
-        : m_featureID(classFeature.second), m_classID(classFeature.first) {}
+        : m_featureID(classFeature.second)
+        , m_classID(classFeature.first)
+    {
+    }
 
     // A shared default-constructed (invalid) object.
     static const ObjectInfo& Undef();
@@ -37,7 +49,8 @@ public:
 
     BuildingPart buildingPart() const { return m_buildingPart; }
     short facadeIndex() const { return m_facadeIndex; }
-    void setBuildingPart(BuildingPart part, short facadeIndex) {
+    void setBuildingPart(BuildingPart part, short facadeIndex)
+    {
         m_buildingPart = part;
         m_facadeIndex = facadeIndex;
     }
@@ -45,7 +58,8 @@ public:
     void setMaterialHint(MaterialHint hint) { m_materialHint = hint; }
 
     std::pair<short, int64_t> classFeatureID() const { return {m_classID, m_featureID}; }
-    void setClassFeatureID(const std::pair<short, int64_t>& id) {
+    void setClassFeatureID(const std::pair<short, int64_t>& id)
+    {
         m_classID = id.first;
         m_featureID = id.second;
     }
@@ -58,23 +72,29 @@ public:
 
     // The three part fields packed into 48 bits: building part in bits 0-15,
     // facade index in 16-31, material hint in 32-47.
-    uint64_t packedParts() const {
+    uint64_t packedParts() const
+    {
         return static_cast<uint64_t>(static_cast<uint16_t>(m_buildingPart)) |
                static_cast<uint64_t>(static_cast<uint16_t>(m_facadeIndex)) << 16 |
                static_cast<uint64_t>(static_cast<uint16_t>(m_materialHint)) << 32;
     }
 
-    friend bool operator<(const ObjectInfo& a, const ObjectInfo& b) {
-        if (a.m_classID != b.m_classID) return a.m_classID < b.m_classID;
-        if (a.m_featureID != b.m_featureID) return a.m_featureID < b.m_featureID;
-        if (a.m_buildingPart != b.m_buildingPart) return a.m_buildingPart < b.m_buildingPart;
-        if (a.m_facadeIndex != b.m_facadeIndex) return a.m_facadeIndex < b.m_facadeIndex;
+    friend bool operator<(const ObjectInfo& a, const ObjectInfo& b)
+    {
+        if (a.m_classID != b.m_classID)
+            return a.m_classID < b.m_classID;
+        if (a.m_featureID != b.m_featureID)
+            return a.m_featureID < b.m_featureID;
+        if (a.m_buildingPart != b.m_buildingPart)
+            return a.m_buildingPart < b.m_buildingPart;
+        if (a.m_facadeIndex != b.m_facadeIndex)
+            return a.m_facadeIndex < b.m_facadeIndex;
         return a.m_materialHint < b.m_materialHint;
     }
-    friend bool operator==(const ObjectInfo& a, const ObjectInfo& b) {
-        return a.m_featureID == b.m_featureID && a.m_classID == b.m_classID &&
-               a.m_buildingPart == b.m_buildingPart && a.m_facadeIndex == b.m_facadeIndex &&
-               a.m_materialHint == b.m_materialHint;
+    friend bool operator==(const ObjectInfo& a, const ObjectInfo& b)
+    {
+        return a.m_featureID == b.m_featureID && a.m_classID == b.m_classID && a.m_buildingPart == b.m_buildingPart &&
+               a.m_facadeIndex == b.m_facadeIndex && a.m_materialHint == b.m_materialHint;
     }
     friend bool operator!=(const ObjectInfo& a, const ObjectInfo& b) { return !(a == b); }
 

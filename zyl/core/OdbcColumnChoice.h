@@ -11,8 +11,7 @@ namespace zyl {
 // chosen. Reading the value of a choice without one chooses the first
 // allowed column; a choice made once can only be changed to another allowed
 // column, never back to none.
-class PVCORE_EXPORT OdbcColumnChoice
-{
+class PVCORE_EXPORT OdbcColumnChoice {
 public:
     const std::list<std::wstring>& AllowedValues() const { return m_allowedValues; }
     void AddAllowedValue(const std::wstring& value) { m_allowedValues.push_back(value); }

@@ -67,8 +67,7 @@ bool OdbcConfigWriter::Initialize(const std::wstring& schemaName, VexaIConnectio
 }
 
 bool OdbcConfigWriter::AddClass(const std::wstring& className, const std::wstring& x, const std::wstring& y,
-                                const std::wstring& z, const std::wstring& spatialContext,
-                                VexaClassDefinition* source)
+                                const std::wstring& z, const std::wstring& spatialContext, VexaClassDefinition* source)
 {
     if (!IsInitialized())
         return false;

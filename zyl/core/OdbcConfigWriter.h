@@ -12,8 +12,7 @@ namespace zyl {
 // The configuration writer of "Tesmo.ODBC" connections: its documents carry
 // an ODBC physical schema mapping, and AddClass makes a table's class a
 // point feature class whose geometry is made of its X, Y and Z columns.
-class PVCORE_EXPORT OdbcConfigWriter : public ConfigWriter
-{
+class PVCORE_EXPORT OdbcConfigWriter : public ConfigWriter {
 public:
     OdbcConfigWriter() = default;
     ~OdbcConfigWriter() override;

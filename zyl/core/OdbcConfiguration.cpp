@@ -35,10 +35,8 @@ bool IsNumeric(vexa::ColumnDef::DataType type)
     case vexa::ColumnDef::Int16:
     case vexa::ColumnDef::Int32:
     case vexa::ColumnDef::Int64:
-    case vexa::ColumnDef::Single:
-        return true;
-    default:
-        return false;
+    case vexa::ColumnDef::Single: return true;
+    default: return false;
     }
 }
 
@@ -62,8 +60,7 @@ bool OdbcConfiguration::Connect()
 
 bool OdbcConfiguration::CreateVexaConnection()
 {
-    vexa::Database* db =
-        vexa::DbPool::GetConnection(m_dataStore->connectionString.c_str(), kProvider, nullptr, true);
+    vexa::Database* db = vexa::DbPool::GetConnection(m_dataStore->connectionString.c_str(), kProvider, nullptr, true);
     if (m_database)
         vexa::DbPool::ReleaseConnection(m_database, false);
     m_database = db;
@@ -80,8 +77,8 @@ void OdbcConfiguration::IterateSchema(const vexa::DatabaseDef& db)
 {
     for (int t = 0; t < db.Count(); ++t) {
         const vexa::TableDef& table = db[t];
-        OdbcLayer layer(db.Name(), std::wstring(table.SchemaName()) + L":" + table.Name(), table.Name(),
-                        table.Name(), L"");
+        OdbcLayer layer(db.Name(), std::wstring(table.SchemaName()) + L":" + table.Name(), table.Name(), table.Name(),
+                        L"");
         if (!table.HasGeom()) {
             std::list<std::wstring> columns;
             for (int c = 0; c < table.ColumnCount(); ++c)

@@ -15,8 +15,7 @@ namespace zyl {
 // their coordinate columns guessed), select layers and pick columns through
 // the data store, then Generate the document, as often as wanted. The
 // connection comes from the connection pool and goes back to it at the end.
-class PVCORE_EXPORT OdbcConfiguration
-{
+class PVCORE_EXPORT OdbcConfiguration {
 public:
     OdbcConfiguration();
     OdbcConfiguration(const OdbcConfiguration&) = delete;

@@ -10,8 +10,7 @@ namespace zyl {
 // An ODBC data source as OdbcConfiguration describes it: its connection
 // string (set by the user before connecting) and its tables as layers, in
 // the order they were found.
-struct OdbcDataStore
-{
+struct OdbcDataStore {
     std::wstring connectionString;
     std::list<OdbcLayer> layers;
 };

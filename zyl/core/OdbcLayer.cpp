@@ -6,7 +6,11 @@ namespace zyl {
 
 OdbcLayer::OdbcLayer(const std::wstring& database, const std::wstring& qualifiedName, const std::wstring& table,
                      const std::wstring& name, const std::wstring& extraText)
-    : m_name(name), m_table(table), m_extraText(extraText), m_database(database), m_qualifiedName(qualifiedName)
+    : m_name(name)
+    , m_table(table)
+    , m_extraText(extraText)
+    , m_database(database)
+    , m_qualifiedName(qualifiedName)
 {
 }
 

@@ -12,8 +12,7 @@ namespace zyl {
 // name it gets, its table, the spatial context its points lie in ("Default"
 // at first), whether it is to be written, and its X, Y and Z columns, each
 // chosen among the table's numeric columns.
-class PVCORE_EXPORT OdbcLayer
-{
+class PVCORE_EXPORT OdbcLayer {
 public:
     // extraText is kept with the layer and not read by anything here.
     OdbcLayer(const std::wstring& database, const std::wstring& qualifiedName, const std::wstring& table,

@@ -36,14 +36,16 @@ PagedRecordFile::~PagedRecordFile()
 {
     Close();
     for (Slot& s : m_slots)
-        if (s.records && !s.mapped) std::free(s.records);
-    if (m_temporary && m_created && !m_path.empty()) ::unlink(m_path.c_str());
+        if (s.records && !s.mapped)
+            std::free(s.records);
+    if (m_temporary && m_created && !m_path.empty())
+        ::unlink(m_path.c_str());
 }
 
 bool PagedRecordFile::Fail(const char* operation, int error)
 {
-    ZYL_LOG_ERROR(operation << L" failed with error " << error << L": " << std::strerror(error) << L" ("
-                            << m_fileName << L")");
+    ZYL_LOG_ERROR(operation << L" failed with error " << error << L": " << std::strerror(error) << L" (" << m_fileName
+                            << L")");
     return false;
 }
 
@@ -56,7 +58,8 @@ bool PagedRecordFile::Create(const std::wstring& name, bool temporary)
     m_writable = true;
     int flags = O_RDWR | O_CREAT | O_CLOEXEC | (temporary ? O_EXCL : O_TRUNC);
     m_fd = ::open(m_path.c_str(), flags, 0600);
-    if (m_fd < 0) return Fail("open", errno);
+    if (m_fd < 0)
+        return Fail("open", errno);
     m_created = true;
     ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     m_recordCount = m_openCount = m_extent = 0;
@@ -65,9 +68,11 @@ bool PagedRecordFile::Create(const std::wstring& name, bool temporary)
 
 bool PagedRecordFile::Reopen()
 {
-    if (m_fd >= 0) return true;
+    if (m_fd >= 0)
+        return true;
     m_fd = ::open(m_path.c_str(), (m_writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
-    if (m_fd < 0) return false;
+    if (m_fd < 0)
+        return false;
     struct stat st;
     if (::fstat(m_fd, &st) != 0) {
         Fail("fstat", errno);
@@ -102,7 +107,8 @@ bool PagedRecordFile::WriteBack(int i, bool release)
         off_t offset = off_t(s.base) * RecordSize;
         while (done < bytes) {
             ssize_t w = ::pwrite(m_fd, s.records + done, bytes - done, offset + off_t(done));
-            if (w < 0 && errno == EINTR) continue;
+            if (w < 0 && errno == EINTR)
+                continue;
             if (w <= 0) {
                 ok = Fail("pwrite", w < 0 ? errno : ENOSPC);
                 break;
@@ -140,7 +146,8 @@ bool PagedRecordFile::Load(int i, uint32_t base)
         }
         uint32_t n = std::min<uint32_t>(m_extent > base ? m_extent - base : 0, RecordsPerPage);
         s.count = 0;
-        if (n == 0 || m_fd < 0) return false;
+        if (n == 0 || m_fd < 0)
+            return false;
         void* p = ::mmap(nullptr, size_t(n) * RecordSize, m_writable ? PROT_READ | PROT_WRITE : PROT_READ, MAP_SHARED,
                          m_fd, off_t(base) * RecordSize);
         if (p == MAP_FAILED) {
@@ -164,12 +171,14 @@ bool PagedRecordFile::Load(int i, uint32_t base)
         size_t bytes = size_t(n) * RecordSize, done = 0;
         while (done < bytes) {
             ssize_t r = ::pread(m_fd, s.records + done, bytes - done, off_t(base) * RecordSize + off_t(done));
-            if (r < 0 && errno == EINTR) continue;
+            if (r < 0 && errno == EINTR)
+                continue;
             if (r < 0) {
                 s.count = 0;
                 return Fail("pread", errno);
             }
-            if (r == 0) break;
+            if (r == 0)
+                break;
             done += size_t(r);
         }
         std::memset(s.records + done, 0, kPageBytes - done);
@@ -180,7 +189,8 @@ bool PagedRecordFile::Load(int i, uint32_t base)
 
 void PagedRecordFile::MoveToHead(int i)
 {
-    if (i == m_head) return;
+    if (i == m_head)
+        return;
     Slot& s = m_slots[i];
     m_slots[s.prev].next = s.next;
     m_slots[s.next].prev = s.prev;
@@ -195,7 +205,8 @@ void PagedRecordFile::MoveToHead(int i)
 int PagedRecordFile::Lookup(uint32_t r)
 {
     uint32_t base = r & ~(RecordsPerPage - 1);
-    if (m_slots[m_head].base == base) return m_head;
+    if (m_slots[m_head].base == base)
+        return m_head;
     for (int i = m_slots[m_head].next; i != m_head; i = m_slots[i].next) {
         if (m_slots[i].base == base) {
             MoveToHead(i);
@@ -213,24 +224,29 @@ int PagedRecordFile::Lookup(uint32_t r)
     }
     bool loaded = Load(victim, base);
     MoveToHead(victim);
-    if (!loaded && m_slots[victim].records == nullptr) return victim;
+    if (!loaded && m_slots[victim].records == nullptr)
+        return victim;
     return victim;
 }
 
 const void* PagedRecordFile::Read(uint32_t r)
 {
-    if (r >= m_recordCount) return nullptr;
+    if (r >= m_recordCount)
+        return nullptr;
     int i = Lookup(r);
-    if (i < 0) return nullptr;
+    if (i < 0)
+        return nullptr;
     const Slot& s = m_slots[i];
-    if (!s.records || s.base == UINT32_MAX || r - s.base >= s.count) return nullptr;
+    if (!s.records || s.base == UINT32_MAX || r - s.base >= s.count)
+        return nullptr;
     return s.records + size_t(r - s.base) * RecordSize;
 }
 
 bool PagedRecordFile::Get(uint32_t r, void* out16)
 {
     const void* p = Read(r);
-    if (!p) return false;
+    if (!p)
+        return false;
     std::memcpy(out16, p, RecordSize);
     return true;
 }
@@ -238,9 +254,11 @@ bool PagedRecordFile::Get(uint32_t r, void* out16)
 void* PagedRecordFile::Pin(uint32_t r)
 {
     int i = Lookup(r);
-    if (i < 0) return nullptr;
+    if (i < 0)
+        return nullptr;
     Slot& s = m_slots[i];
-    if (!s.records || s.base == UINT32_MAX || r - s.base >= s.count) return nullptr;
+    if (!s.records || s.base == UINT32_MAX || r - s.base >= s.count)
+        return nullptr;
     ++s.pins;
     return s.records + size_t(r - s.base) * RecordSize;
 }
@@ -252,7 +270,8 @@ bool PagedRecordFile::Unpin(const void* address)
     do {
         Slot& s = m_slots[i];
         if (s.records && a >= s.records && a < s.records + size_t(s.count) * RecordSize) {
-            if (s.pins > 0) --s.pins;
+            if (s.pins > 0)
+                --s.pins;
             return true;
         }
         i = s.next;
@@ -263,7 +282,8 @@ bool PagedRecordFile::Unpin(const void* address)
 
 bool PagedRecordFile::Put(uint32_t r, const void* value16)
 {
-    if (r >= m_recordCount || !m_writable) return false;
+    if (r >= m_recordCount || !m_writable)
+        return false;
     void* p = Pin(r);
     if (!p) {
         ZYL_LOG_ERROR(L"Record " << r << L" of " << m_fileName << L" could not be reached");
@@ -275,10 +295,12 @@ bool PagedRecordFile::Put(uint32_t r, const void* value16)
 
 bool PagedRecordFile::Extend(uint32_t r, const void* value16)
 {
-    if (!m_writable || m_fd < 0) return false;
+    if (!m_writable || m_fd < 0)
+        return false;
     for (uint64_t j = m_recordCount; j <= r; ++j) {
         uint32_t rec = static_cast<uint32_t>(j);
-        if (Lookup(rec) < 0) return false;
+        if (Lookup(rec) < 0)
+            return false;
         m_recordCount = rec + 1;
         if (uint64_t(rec) + 1 - m_openCount > m_cacheCapacity) {
             // Map what has been written so far and keep buffering the end.
@@ -290,9 +312,11 @@ bool PagedRecordFile::Extend(uint32_t r, const void* value16)
             }
             ++m_reopens;
             m_recordCount = std::max(m_recordCount, rec + 1);
-            if (Lookup(rec) < 0) return false;
+            if (Lookup(rec) < 0)
+                return false;
         }
-        if (!Put(rec, value16)) return false;
+        if (!Put(rec, value16))
+            return false;
     }
     return true;
 }
@@ -315,7 +339,8 @@ bool PagedRecordFile::Flush()
 
 void PagedRecordFile::Close()
 {
-    if (m_fd < 0) return;
+    if (m_fd < 0)
+        return;
     Flush();
     ::close(m_fd);
     m_fd = -1;

@@ -36,7 +36,8 @@ static const float kEmpty[4] = {kBig, kBig, -kBig, -kBig};
 
 PagedSpatialIndex::PagedSpatialIndex(const wchar_t* baseName) : m_levels(new Level[Levels])
 {
-    if (baseName && *baseName) m_baseName = std::wstring(baseName) + L".si.";
+    if (baseName && *baseName)
+        m_baseName = std::wstring(baseName) + L".si.";
 }
 
 PagedSpatialIndex::~PagedSpatialIndex()
@@ -80,11 +81,13 @@ bool PagedSpatialIndex::PageOut(int level)
         m_baseName = m_folder + L"/si";
     }
     auto file = std::make_unique<PagedRecordFile>(20);
-    if (!file->Create(m_baseName + std::to_wstring(level), true)) return false;
+    if (!file->Create(m_baseName + std::to_wstring(level), true))
+        return false;
     if (lv.count > 0) {
         // Append the entries in order: extend one by one with each value.
         for (uint32_t i = 0; i < lv.count; ++i)
-            if (!file->Extend(i, &lv.array[i])) return false;
+            if (!file->Extend(i, &lv.array[i]))
+                return false;
     }
     std::free(lv.array);
     lv.array = nullptr;
@@ -98,20 +101,24 @@ bool PagedSpatialIndex::Ensure(int level, uint32_t a)
 {
     Level& lv = m_levels[level];
     if (lv.paged) {
-        if (a >= lv.file->RecordCount()) return lv.file->Extend(a, kEmpty);
+        if (a >= lv.file->RecordCount())
+            return lv.file->Extend(a, kEmpty);
         return true;
     }
     if (a >= lv.capacity) {
         uint64_t grown = uint64_t(a) * 2 + 1;
-        if (grown > UINT32_MAX) grown = UINT32_MAX;
+        if (grown > UINT32_MAX)
+            grown = UINT32_MAX;
         size_t bytes = size_t(grown) * sizeof(Entry);
         auto* array = static_cast<Entry*>(std::aligned_alloc(16, (bytes + 15) & ~size_t(15)));
         if (!array) {
             ZYL_LOG_ERROR(L"Out of memory for " << grown << L" index entries");
             return false;
         }
-        if (lv.array) std::memcpy(array, lv.array, size_t(lv.count) * sizeof(Entry));
-        for (uint64_t i = lv.count; i < grown; ++i) std::memcpy(&array[i], kEmpty, sizeof(Entry));
+        if (lv.array)
+            std::memcpy(array, lv.array, size_t(lv.count) * sizeof(Entry));
+        for (uint64_t i = lv.count; i < grown; ++i)
+            std::memcpy(&array[i], kEmpty, sizeof(Entry));
         std::free(lv.array);
         lv.array = array;
         lv.capacity = static_cast<uint32_t>(grown);
@@ -133,7 +140,8 @@ bool PagedSpatialIndex::Unite(int level, uint32_t a, const Entry& e)
 {
     Level& lv = m_levels[level];
     Entry cur;
-    if (!GetEntry(level, a, cur)) return false;
+    if (!GetEntry(level, a, cur))
+        return false;
     cur.minx = std::min(cur.minx, e.minx);
     cur.miny = std::min(cur.miny, e.miny);
     cur.maxx = std::max(cur.maxx, e.maxx);
@@ -147,7 +155,8 @@ bool PagedSpatialIndex::Unite(int level, uint32_t a, const Entry& e)
 
 bool PagedSpatialIndex::Insert(int64_t n, double minx, double miny, double maxx, double maxy)
 {
-    if (m_broken || n < 0 || n > int64_t(UINT32_MAX)) return false;
+    if (m_broken || n < 0 || n > int64_t(UINT32_MAX))
+        return false;
     if (!m_originSet) {
         m_originX = minx;
         m_originY = miny;
@@ -176,7 +185,8 @@ bool PagedSpatialIndex::Insert(int64_t n, double minx, double miny, double maxx,
                 m_top = L;
                 // The groups finished before the tree grew.
                 uint64_t b = uint64_t(n);
-                for (int k = 0; k < L - 1; ++k) b /= 8;
+                for (int k = 0; k < L - 1; ++k)
+                    b /= 8;
                 Entry child;
                 for (uint32_t j = 0; j < b; ++j)
                     if (!GetEntry(L - 1, j, child) || !Unite(L, 0, child)) {
@@ -203,9 +213,11 @@ bool PagedSpatialIndex::Insert(int64_t n, double minx, double miny, double maxx,
 
 bool PagedSpatialIndex::RayCrossingParity(double x, double y, const Edge* edges, bool* failed)
 {
-    if (failed) *failed = false;
+    if (failed)
+        *failed = false;
     if (m_broken) {
-        if (failed) *failed = true;
+        if (failed)
+            *failed = true;
         return false;
     }
     float q = static_cast<float>(y - m_originY);
@@ -218,7 +230,8 @@ bool PagedSpatialIndex::RayCrossingParity(double x, double y, const Edge* edges,
         Entry ent;
         if (!GetEntry(L, static_cast<uint32_t>(e), ent)) {
             ZYL_LOG_ERROR(L"Index entry " << e << L" of level " << L << L" could not be read");
-            if (failed) *failed = true;
+            if (failed)
+                *failed = true;
             return false;
         }
         bool hit = q >= ent.miny && !(q > ent.maxy);
@@ -229,7 +242,8 @@ bool PagedSpatialIndex::RayCrossingParity(double x, double y, const Edge* edges,
         }
         if (hit) {
             const Edge& g = edges[e];
-            if (g.y0 < y && y <= g.y1 && (g.x0 - g.x1) * (g.y1 - y) >= (g.y0 - g.y1) * (g.x1 - x)) parity = !parity;
+            if (g.y0 < y && y <= g.y1 && (g.x0 - g.x1) * (g.y1 - y) >= (g.y0 - g.y1) * (g.x1 - x))
+                parity = !parity;
         }
         ++e;
         while (e % 8 == 0 && L < m_top) {

@@ -21,7 +21,8 @@ PointInPolygonChecker::PointInPolygonChecker(std::shared_ptr<GeometryBuffer> geo
 {
     Impl& d = *m_impl;
     d.geometry = std::move(geometry);
-    if (!d.geometry) return;
+    if (!d.geometry)
+        return;
     const GeometryBuffer& g = *d.geometry;
     d.box = g.GetBBox2d();
     if (d.box.isEmpty() && g.point_count() > 0) {
@@ -32,7 +33,8 @@ PointInPolygonChecker::PointInPolygonChecker(std::shared_ptr<GeometryBuffer> geo
         g.ComputeBounds(b);
         d.box = BBox<2, double>(Vec<2, double>(b.minx, b.miny), Vec<2, double>(b.maxx, b.maxy));
     }
-    if (g.point_count() <= 15) return;
+    if (g.point_count() <= 15)
+        return;
 
     d.edges.reserve(g.point_count());
     for (int c = 0; c < g.cntr_count(); ++c) {
@@ -71,13 +73,17 @@ bool PointInPolygonChecker::IsIndexed() const
 bool PointInPolygonChecker::PointInPolygon(const Vec<2, double>& p) const
 {
     const Impl& d = *m_impl;
-    if (!d.geometry) return false;
-    if (std::isnan(p.x) || std::isnan(p.y)) return false;
-    if (!(p.x >= d.box.min.x && p.x <= d.box.max.x && p.y >= d.box.min.y && p.y <= d.box.max.y)) return false;
+    if (!d.geometry)
+        return false;
+    if (std::isnan(p.x) || std::isnan(p.y))
+        return false;
+    if (!(p.x >= d.box.min.x && p.x <= d.box.max.x && p.y >= d.box.min.y && p.y <= d.box.max.y))
+        return false;
     if (d.index) {
         bool failed = false;
         bool inside = d.index->RayCrossingParity(p.x, p.y, d.edges.data(), &failed);
-        if (!failed) return inside;
+        if (!failed)
+            return inside;
         // A page of the index could not be read (logged): answer exactly
         // with the geometry's own test.
     }

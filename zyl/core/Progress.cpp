@@ -14,8 +14,8 @@ namespace zyl {
 // elsewhere), so every access holds the tree lock.
 struct ProgressStack {
     struct Entry {
-        Progress* node;                    // set for a report's own entry
-        Progress::ThreadContext* context;  // set for a context's entry
+        Progress* node;                   // set for a report's own entry
+        Progress::ThreadContext* context; // set for a context's entry
     };
     std::vector<Entry> entries;
 
@@ -126,9 +126,7 @@ std::wstring formatDuration(int64_t seconds)
 
 } // namespace
 
-Progress::ThreadContext::ThreadContext(Progress& parent)
-    : m_progress(&parent)
-    , m_stack(threadStack())
+Progress::ThreadContext::ThreadContext(Progress& parent) : m_progress(&parent), m_stack(threadStack())
 {
     TreeLock lock;
     m_stack->entries.push_back({nullptr, this});
@@ -148,8 +146,7 @@ Progress::ThreadContext::~ThreadContext()
         ZYL_LOG_WARN(L"Progress thread context ended out of order");
 }
 
-Progress::Progress(const std::wstring& description, int64_t totalValue, AllowedInterrupt allowed,
-                   bool showChildren)
+Progress::Progress(const std::wstring& description, int64_t totalValue, AllowedInterrupt allowed, bool showChildren)
     : m_description(description)
     , m_total(clampTotal(totalValue))
     , m_value(0)
@@ -178,8 +175,7 @@ Progress::~Progress()
     bool inOrder;
     {
         TreeLock lock;
-        inOrder = m_stack->remove(this, nullptr) && isThreadStack(m_stack) && m_children.empty() &&
-                  m_contexts.empty();
+        inOrder = m_stack->remove(this, nullptr) && isThreadStack(m_stack) && m_children.empty() && m_contexts.empty();
 
         // Unlink from the parent this report was linked to, whatever the
         // thread's stack holds now.

@@ -181,8 +181,7 @@ void PropertyBag::SetValue(const wchar_t* key, const Vec<2, double>& value)
 
 void PropertyBag::SetValue(const wchar_t* key, const Vec<3, double>& value)
 {
-    SetValue(key, L"(" + formatDouble(value.x) + L", " + formatDouble(value.y) + L", " + formatDouble(value.z) +
-                      L")");
+    SetValue(key, L"(" + formatDouble(value.x) + L", " + formatDouble(value.y) + L", " + formatDouble(value.z) + L")");
 }
 
 void PropertyBag::SetValue(const wchar_t* key, const Color4B& value)

@@ -10,10 +10,7 @@ struct RegistryImpl::Impl {
     mutable std::mutex mutex;
 };
 
-RegistryImpl::RegistryImpl()
-    : m_impl(new Impl)
-{
-}
+RegistryImpl::RegistryImpl() : m_impl(new Impl) {}
 
 RegistryImpl::~RegistryImpl() = default;
 

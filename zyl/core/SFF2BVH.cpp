@@ -33,16 +33,19 @@ public:
 
     void end_group(uint32_t tag, uint64_t) override
     {
-        if (tag != sff_group_mesh || !m_hasPositions || m_hasIndices) return;
+        if (tag != sff_group_mesh || !m_hasPositions || m_hasIndices)
+            return;
         // No index array: the vertices form a triangle list. An incomplete
         // last triangle is left out so that later triangles stay aligned.
         const int64_t vertices = static_cast<int64_t>(m_positions->size() / 3) - m_vertexBase;
-        for (int64_t i = 0; i < vertices / 3 * 3; ++i) m_indices->push_back(clampIndex(m_vertexBase + i));
+        for (int64_t i = 0; i < vertices / 3 * 3; ++i)
+            m_indices->push_back(clampIndex(m_vertexBase + i));
     }
 
     void positions(const float* xyz, uint32_t count) override
     {
-        if (!firstVertexArray()) return;
+        if (!firstVertexArray())
+            return;
         m_positions->append(IDataArray<const float>(xyz, uint64_t(count) * 3));
     }
 
@@ -50,11 +53,13 @@ public:
     // are; the hierarchy and the intersector work in single precision.
     void positions_double(const double* xyz, uint32_t count) override
     {
-        if (!firstVertexArray()) return;
+        if (!firstVertexArray())
+            return;
         const uint64_t n = uint64_t(count) * 3, base = m_positions->size();
         m_positions->resize(base + n);
         float* out = m_positions->data() + base;
-        for (uint64_t i = 0; i < n; ++i) out[i] = static_cast<float>(xyz[i]);
+        for (uint64_t i = 0; i < n; ++i)
+            out[i] = static_cast<float>(xyz[i]);
     }
 
     void indices(const uint32_t* values, uint32_t count) override
@@ -66,7 +71,8 @@ public:
         // Whole triangles only, so that later meshes stay aligned.
         const uint32_t whole = count / 3 * 3;
         m_indices->reserve(m_indices->size() + whole);
-        for (uint32_t i = 0; i < whole; ++i) m_indices->push_back(clampIndex(m_vertexBase + values[i]));
+        for (uint32_t i = 0; i < whole; ++i)
+            m_indices->push_back(clampIndex(m_vertexBase + values[i]));
         m_hasIndices = true;
     }
 
@@ -107,7 +113,8 @@ public:
     {
         out = vexa::bvh_box::empty();
         const int32_t* tri = m_store.indices->data() + 3 * int64_t(primitive);
-        for (int k = 0; k < 3; ++k) out.extend(m_store.vertex(tri[k]));
+        for (int k = 0; k < 3; ++k)
+            out.extend(m_store.vertex(tri[k]));
     }
     int32_t count() const override { return m_store.triangles(); }
 
@@ -137,7 +144,8 @@ void dropInvalidTriangles(const Positions& positions, Indices& indices)
     const uint64_t n = indices.size() / 3 * 3;
     for (uint64_t i = 0; i < n; i += 3) {
         const int32_t a = indices[i], b = indices[i + 1], c = indices[i + 2];
-        if (a < 0 || b < 0 || c < 0 || a >= vertices || b >= vertices || c >= vertices) continue;
+        if (a < 0 || b < 0 || c < 0 || a >= vertices || b >= vertices || c >= vertices)
+            continue;
         indices[kept++] = a;
         indices[kept++] = b;
         indices[kept++] = c;
@@ -160,7 +168,8 @@ SFF2BVH::SFF2BVH(const std::wstring& path)
         reader.read(processor);
     }
     dropInvalidTriangles(*positions, *indices);
-    if (positions->empty() || indices->empty() || indices->size() / 3 > INT32_MAX) return;
+    if (positions->empty() || indices->empty() || indices->size() / 3 > INT32_MAX)
+        return;
     const TriangleStore store{positions, indices};
     auto hierarchy = std::make_shared<vexa::bvh>();
     hierarchy->build(TilePrimitveIterator(store));

@@ -49,16 +49,20 @@ std::string narrow(const std::wstring& s)
 bool isEpsgCode(const std::wstring& text)
 {
     const std::wstring rest = StringUtils::StartsWith(text, L"EPSG:", false) ? text.substr(5) : text;
-    if (rest.size() != 4 && rest.size() != 5) return false;
+    if (rest.size() != 4 && rest.size() != 5)
+        return false;
     for (wchar_t c : rest)
-        if (c < L'0' || c > L'9') return false;
+        if (c < L'0' || c > L'9')
+            return false;
     return true;
 }
 
 } // namespace
 
 SRSCoordSys::SRSCoordSys(std::shared_ptr<tezora::TzCoordinateSystem> cs, const std::wstring& wkt, bool shared)
-    : m_cs(std::move(cs)), m_wkt(wkt), m_shared(shared)
+    : m_cs(std::move(cs))
+    , m_wkt(wkt)
+    , m_shared(shared)
 {
 }
 
@@ -68,23 +72,27 @@ std::shared_ptr<SRSCoordSys> SRSCoordSys::Create(const std::wstring& text, std::
 {
     if (isEpsgCode(text)) {
         const std::wstring code = SRSUtils::ConvertEpsgToTezoraCode(text);
-        if (!code.empty()) return CreateCS(code, reason);
+        if (!code.empty())
+            return CreateCS(code, reason);
     }
     return CreateCS(text, reason);
 }
 
 std::shared_ptr<SRSCoordSys> SRSCoordSys::CreateCS(const std::wstring& text, std::wstring* reason)
 {
-    if (reason) reason->clear();
+    if (reason)
+        reason->clear();
     if (text.empty()) {
-        if (reason) *reason = L"No coordinate system text";
+        if (reason)
+            *reason = L"No coordinate system text";
         return nullptr;
     }
     CoordSysCache& c = theCache();
     std::lock_guard<std::mutex> lock(c.lock);
     auto it = c.systems.find(text);
     if (it != c.systems.end()) {
-        if (reason) *reason = it->second ? std::wstring() : c.refusals[text];
+        if (reason)
+            *reason = it->second ? std::wstring() : c.refusals[text];
         return it->second;
     }
 
@@ -113,9 +121,12 @@ std::shared_ptr<SRSCoordSys> SRSCoordSys::CreateCS(const std::wstring& text, std
     // A text with brackets is WKT first (no code has brackets): its parse
     // need not wait for the dictionary that a code's look-up needs.
     const bool bracketed = text.find(L'[') != std::wstring::npos;
-    if (bracketed) fromWkt();
-    if (!cs) fromCode();
-    if (!cs && !bracketed) fromWkt();
+    if (bracketed)
+        fromWkt();
+    if (!cs)
+        fromCode();
+    if (!cs && !bracketed)
+        fromWkt();
     std::shared_ptr<SRSCoordSys> result;
     std::wstring code;
     if (cs) {
@@ -126,10 +137,12 @@ std::shared_ptr<SRSCoordSys> SRSCoordSys::CreateCS(const std::wstring& text, std
         const std::wstring why = wide(bracketed || codeFailure.empty() ? wktFailure : codeFailure);
         c.refusals[text] = why;
         ZYL_LOG_WARN(L"Coordinate system error: Create(" << text.substr(0, 80) << L"): " << why);
-        if (reason) *reason = why;
+        if (reason)
+            *reason = why;
     }
     c.systems[text] = result;
-    if (!code.empty()) c.systems[code] = result;
+    if (!code.empty())
+        c.systems[code] = result;
     return result;
 }
 
@@ -152,8 +165,10 @@ bool SRSCoordSys::IsSameAs(const SRSCoordSys* other) const
 
 bool SRSCoordSys::IsCompatibleWith(const SRSCoordSys* other) const
 {
-    if (!other) return false;
-    if (m_cs->IsSame(*other->m_cs)) return true;
+    if (!other)
+        return false;
+    if (m_cs->IsSame(*other->m_cs))
+        return true;
     try {
         tezora::TzCoordinateSystemFactory factory;
         return factory.GetTransform(*m_cs, *other->m_cs) != nullptr;
@@ -176,7 +191,8 @@ void SRSCoordSys::GetCategories(IEnumerate<const wchar_t*>& sink) const
 {
     for (const std::string& name : m_cs->GetCategories()) {
         const std::wstring w = wide(name);
-        if (!sink(w.c_str())) return;
+        if (!sink(w.c_str()))
+            return;
     }
 }
 
@@ -187,7 +203,8 @@ std::wstring SRSCoordSys::GetUnits() const
 
 double SRSCoordSys::GetUnitScale() const
 {
-    if (IsGeographic()) return 111325.0;
+    if (IsGeographic())
+        return 111325.0;
     return m_cs->GetUnitScale();
 }
 
@@ -274,7 +291,8 @@ std::shared_ptr<SRSCoordSys> SRSCoordSys::GetBestFittingUTM84Projection(const BB
     }
     const double lon = centre.x;
     const double lat = centre.y;
-    if (!std::isfinite(lon) || !std::isfinite(lat)) return nullptr;
+    if (!std::isfinite(lon) || !std::isfinite(lat))
+        return nullptr;
     // 1 + floor((lon + 180) / 6) for lon >= -180, limited to the zones that exist.
     const double z = 1.0 - std::trunc((lon + 180.0) * -0.16666666666666666);
     const int zone = z < 1.0 ? 1 : (z > 60.0 ? 60 : int(z));

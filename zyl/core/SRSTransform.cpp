@@ -35,7 +35,8 @@ void logTransformError()
 } // namespace
 
 SRSTransform::SRSTransform(std::shared_ptr<tezora::TzCoordinateSystemTransform> engine, double zScale)
-    : m_engine(std::move(engine)), m_zScale(zScale)
+    : m_engine(std::move(engine))
+    , m_zScale(zScale)
 {
 }
 
@@ -48,27 +49,29 @@ SRSTransform::~SRSTransform()
 std::shared_ptr<SRSTransform> SRSTransform::Create(const std::shared_ptr<SRSCoordSys>& source,
                                                    const std::shared_ptr<SRSCoordSys>& target)
 {
-    if (!source || !target || source == target) return nullptr;
+    if (!source || !target || source == target)
+        return nullptr;
     std::lock_guard<std::mutex> lock(transformLock());
     try {
         tezora::TzCoordinateSystemFactory factory;
         std::shared_ptr<tezora::TzCoordinateSystemTransform> engine =
             factory.GetTransform(*source->engineSystem(), *target->engineSystem());
-        if (!engine) return nullptr;
+        if (!engine)
+            return nullptr;
         const double zScale = heightScale(*source) / heightScale(*target);
         return std::shared_ptr<SRSTransform>(new SRSTransform(std::move(engine), zScale));
     } catch (const tezora::TzCoordinateSystemException& e) {
-        ZYL_LOG_ERROR(L"Failed to create transformation from " << source->GetCode() << L" to " << target->GetCode()
-                                                               << L". Message: "
-                                                               << StringUtils::Utf8String2WString(
-                                                                      e.GetExceptionMessage()));
+        ZYL_LOG_ERROR(L"Failed to create transformation from "
+                      << source->GetCode() << L" to " << target->GetCode() << L". Message: "
+                      << StringUtils::Utf8String2WString(e.GetExceptionMessage()));
         return nullptr;
     }
 }
 
 std::shared_ptr<SRSTransform> SRSTransform::Create(const std::wstring& source, const std::wstring& target)
 {
-    if (source.empty() || target.empty() || source == target) return nullptr;
+    if (source.empty() || target.empty() || source == target)
+        return nullptr;
     const std::shared_ptr<SRSCoordSys> to = SRSCoordSys::Create(target);
     const std::shared_ptr<SRSCoordSys> from = SRSCoordSys::Create(source);
     return Create(from, to);
@@ -92,7 +95,8 @@ bool SRSTransform::Transform(double& x, double& y) const
 
 bool SRSTransform::Transform(double& x, double& y, double& z) const
 {
-    if (!Transform(x, y)) return false;
+    if (!Transform(x, y))
+        return false;
     z *= m_zScale;
     return true;
 }
@@ -116,7 +120,8 @@ bool SRSTransform::Transform(GeometryBuffer& geometry) const
         done = n ? m_engine->Transform(pts, pts + 1, 3 * sizeof(double), n) : 0;
     } catch (const tezora::TzCoordinateSystemException&) {
     }
-    for (size_t i = 0; i < done; ++i) pts[3 * i + 2] *= m_zScale;
+    for (size_t i = 0; i < done; ++i)
+        pts[3 * i + 2] *= m_zScale;
     if (done != n) {
         logTransformError();
         return false;
@@ -127,11 +132,13 @@ bool SRSTransform::Transform(GeometryBuffer& geometry) const
 
 bool SRSTransform::Transform(const IDataArray<Vec<2, double>>& points) const
 {
-    if (points.empty()) return true;
+    if (points.empty())
+        return true;
     try {
-        const size_t done = m_engine->Transform(&points.data->x, &points.data->y, sizeof(Vec<2, double>),
-                                                size_t(points.size()));
-        if (done == points.size()) return true;
+        const size_t done =
+            m_engine->Transform(&points.data->x, &points.data->y, sizeof(Vec<2, double>), size_t(points.size()));
+        if (done == points.size())
+            return true;
     } catch (const tezora::TzCoordinateSystemException&) {
     }
     logTransformError();
@@ -140,14 +147,17 @@ bool SRSTransform::Transform(const IDataArray<Vec<2, double>>& points) const
 
 bool SRSTransform::Transform(const IDataArray<Vec<3, double>>& points) const
 {
-    if (points.empty()) return true;
+    if (points.empty())
+        return true;
     size_t done = 0;
     try {
         done = m_engine->Transform(&points.data->x, &points.data->y, sizeof(Vec<3, double>), size_t(points.size()));
     } catch (const tezora::TzCoordinateSystemException&) {
     }
-    for (size_t i = 0; i < done; ++i) points[i].z *= m_zScale;
-    if (done == points.size()) return true;
+    for (size_t i = 0; i < done; ++i)
+        points[i].z *= m_zScale;
+    if (done == points.size())
+        return true;
     logTransformError();
     return false;
 }

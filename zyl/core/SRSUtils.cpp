@@ -39,7 +39,8 @@ void buildCatalogue()
         EnumerateIntoPushBackContainer<SRSUtils::CoordSysInfo, std::vector<SRSUtils::CoordSysInfo>> intoSystems(
             systems);
         SRSUtils::GetCoordinateSystems(category, intoSystems);
-        for (const SRSUtils::CoordSysInfo& info : systems) catalogue->emplace(category, info);
+        for (const SRSUtils::CoordSysInfo& info : systems)
+            catalogue->emplace(category, info);
     }
 }
 
@@ -57,13 +58,15 @@ std::wstring SRSUtils::ConvertEpsgToTezoraCode(const std::wstring& text)
     try {
         tezora::TzCoordinateSystemFactory factory;
         const std::shared_ptr<tezora::TzCoordinateSystemCatalog> catalog = factory.GetCatalog();
-        if (!catalog) return std::wstring();
+        if (!catalog)
+            return std::wstring();
         const std::shared_ptr<tezora::TzCoordinateSystemFormatConverter> converter = catalog->GetCodeFormatConverter();
-        if (!converter) return std::wstring();
+        if (!converter)
+            return std::wstring();
         const std::wstring number = StringUtils::StartsWith(text, L"EPSG:", false) ? text.substr(5) : text;
         return wideFromUtf8(converter->ConvertCode(tezora::TzCoordinateSystemFormatConverter::Epsg,
-                                           StringUtils::WString2Utf8String(number),
-                                           tezora::TzCoordinateSystemFormatConverter::EngineCode));
+                                                   StringUtils::WString2Utf8String(number),
+                                                   tezora::TzCoordinateSystemFormatConverter::EngineCode));
     } catch (const tezora::TzCoordinateSystemException&) {
         return std::wstring();
     }
@@ -74,10 +77,12 @@ void SRSUtils::GetCategories(IEnumerate<const wchar_t*>& sink)
     try {
         tezora::TzCoordinateSystemFactory factory;
         const std::shared_ptr<tezora::TzCoordinateSystemCatalog> catalog = factory.GetCatalog();
-        if (!catalog) throw tezora::TzCoordinateSystemException("No coordinate-system catalogue", "");
+        if (!catalog)
+            throw tezora::TzCoordinateSystemException("No coordinate-system catalogue", "");
         for (const std::string& name : catalog->EnumerateCategories()) {
             const std::wstring w = wideFromUtf8(name);
-            if (!sink(w.c_str())) return;
+            if (!sink(w.c_str()))
+                return;
         }
     } catch (const tezora::TzCoordinateSystemException& e) {
         ZYL_LOG_WARN(L"Coordinate system error: " << wideFromUtf8(e.GetDetails()));
@@ -89,21 +94,26 @@ void SRSUtils::GetCoordinateSystems(const std::wstring& category, IEnumerate<Coo
     try {
         tezora::TzCoordinateSystemFactory factory;
         const std::shared_ptr<tezora::TzCoordinateSystemCatalog> catalog = factory.GetCatalog();
-        if (!catalog) throw tezora::TzCoordinateSystemException("No coordinate-system catalogue", "");
+        if (!catalog)
+            throw tezora::TzCoordinateSystemException("No coordinate-system catalogue", "");
         for (const auto& item : catalog->EnumerateCoordinateSystems(StringUtils::WString2Utf8String(category))) {
             CoordSysInfo info;
             const std::string* code = item.FindProperty("Code");
-            if (!code) continue;
+            if (!code)
+                continue;
             info.code = wideFromUtf8(*code);
             const std::string* projection = item.FindProperty("Projection");
-            if (!projection) continue;
+            if (!projection)
+                continue;
             const std::wstring key = wideFromUtf8(*projection);
             if (key == ProjectionLonLat)
                 info.isGeographic = true;
             else if (key == ProjectionNonEarth || key == ProjectionNonEarthScaled)
                 info.isArbitrary = true;
-            if (const std::string* description = item.FindProperty("Description")) info.description = wideFromUtf8(*description);
-            if (!sink(info)) return;
+            if (const std::string* description = item.FindProperty("Description"))
+                info.description = wideFromUtf8(*description);
+            if (!sink(info))
+                return;
         }
     } catch (const tezora::TzCoordinateSystemException& e) {
         ZYL_LOG_WARN(L"Coordinate system error: " << wideFromUtf8(e.GetDetails()));
@@ -124,10 +134,12 @@ std::wstring SRSUtils::ConvertCoordinateSystemCodeToWkt(const std::wstring& text
 
 bool SRSUtils::CanTransform(const std::shared_ptr<SRSCoordSys>& from, const std::shared_ptr<SRSCoordSys>& to)
 {
-    if (!from || !to) return false;
+    if (!from || !to)
+        return false;
     // Systems read from unidentified WKT have no code: equal empty codes prove nothing.
     const std::wstring code = from->GetCode();
-    if (!code.empty() && code == to->GetCode()) return true;
+    if (!code.empty() && code == to->GetCode())
+        return true;
     return SRSTransform::Create(from, to) != nullptr;
 }
 

@@ -39,10 +39,7 @@ private:
     template <typename F>
     class CallActionOnDestruction {
     public:
-        explicit CallActionOnDestruction(F action)
-            : m_action(std::move(action))
-        {
-        }
+        explicit CallActionOnDestruction(F action) : m_action(std::move(action)) {}
         CallActionOnDestruction(const CallActionOnDestruction&) = delete;
         CallActionOnDestruction& operator=(const CallActionOnDestruction&) = delete;
         ~CallActionOnDestruction()

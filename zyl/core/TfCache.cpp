@@ -6,9 +6,13 @@
 namespace zyl {
 
 TfCache::TfCache(const BBox<2, double>& region, double tolerance, const ITransform* transform, uint64_t depthLimit)
-    : m_transform(transform), m_region(region), m_squaredTolerance(tolerance * tolerance), m_depthLimit(depthLimit)
+    : m_transform(transform)
+    , m_region(region)
+    , m_squaredTolerance(tolerance * tolerance)
+    , m_depthLimit(depthLimit)
 {
-    if (!m_transform) return;
+    if (!m_transform)
+        return;
     // Room for the root and each of its four children to be split.
     m_points.reserve(29);
     m_cells.reserve(21);
@@ -16,7 +20,8 @@ TfCache::TfCache(const BBox<2, double>& region, double tolerance, const ITransfo
     m_points.emplace_back(region.max.x, region.min.y);
     m_points.emplace_back(region.min.x, region.max.y);
     m_points.emplace_back(region.max.x, region.max.y);
-    for (Vec<2, double>& p : m_points) m_transform->Transform(p);
+    for (Vec<2, double>& p : m_points)
+        m_transform->Transform(p);
     m_cells.push_back(TfCacheCell{0, 2, 1, 3, 0});
 }
 
@@ -41,7 +46,8 @@ void TfCache::split(uint64_t cell, const Vec<2, double>& a, const Vec<2, double>
     m_points.emplace_back(a.x, m.y);
     m_points.emplace_back(b.x, m.y);
     m_points.emplace_back(m.x, b.y);
-    for (uint64_t i = q + 1; i <= q + 4; ++i) m_transform->Transform(m_points[i]);
+    for (uint64_t i = q + 1; i <= q + 4; ++i)
+        m_transform->Transform(m_points[i]);
 
     const TfCacheCell c = m_cells[cell];
     const uint64_t n = m_cells.size();
@@ -54,7 +60,8 @@ void TfCache::split(uint64_t cell, const Vec<2, double>& a, const Vec<2, double>
 
 void TfCache::transform(Vec<2, double>& p)
 {
-    if (!m_transform) return;
+    if (!m_transform)
+        return;
     uint64_t c = 0;
     Vec<2, double> a = m_region.min;
     Vec<2, double> b = m_region.max;

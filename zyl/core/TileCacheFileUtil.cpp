@@ -82,14 +82,11 @@ bool TileCacheFileUtil::GetTileFile(std::wstring& out, const std::wstring& base,
                                     const TileCoords& key)
 {
     switch (FormatTileFile(out, base, namePrefix, key)) {
-    case TileFileProblem::Prefix:
-        ZYL_LOG_ERROR(L"Invalid tile set name prefix: " << namePrefix);
-        return false;
+    case TileFileProblem::Prefix: ZYL_LOG_ERROR(L"Invalid tile set name prefix: " << namePrefix); return false;
     case TileFileProblem::Length:
         ZYL_LOG_ERROR(L"Tile file path too long: " << base << L" " << namePrefix);
         return false;
-    default:
-        return true;
+    default: return true;
     }
 }
 
@@ -121,7 +118,8 @@ std::wstring TileCacheFileUtil::GetColorTexFolderName()
 
 void TileCacheFileUtil::GetAtlasInfoFile(std::wstring& out, const std::wstring& folder, const std::wstring& root)
 {
-    out = File::ConcatPaths(root, File::ConcatPaths(GetAtlasFolderName(), File::ConcatPaths(folder, GetAtlasInfoFileName())));
+    out = File::ConcatPaths(root,
+                            File::ConcatPaths(GetAtlasFolderName(), File::ConcatPaths(folder, GetAtlasInfoFileName())));
 }
 
 std::wstring TileCacheFileUtil::GetSharedAtlasFileName(uint32_t index)
@@ -138,9 +136,11 @@ std::wstring TileCacheFileUtil::GetTerrainLODImpostorTextureFile(const TileCoord
 TileCacheFileUtil::SffFileState TileCacheFileUtil::GetSffFileState(const wchar_t* path)
 {
     const std::string p = narrow(path);
-    if (p.empty()) return SffMissing;
+    if (p.empty())
+        return SffMissing;
     const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return SffMissing;
+    if (fd < 0)
+        return SffMissing;
     // A folder opens too on this platform; it is no tile.
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -211,15 +211,18 @@ bool TileCacheFileUtil::CacheFolderUtil::getCacheFile(std::wstring& out, const s
 
 bool TileCacheFileUtil::CacheFileUsable(const std::wstring& sourceFile, const std::wstring& cachedFile)
 {
-    if (!File::IsFile(sourceFile) || !File::IsFile(cachedFile)) return false;
+    if (!File::IsFile(sourceFile) || !File::IsFile(cachedFile))
+        return false;
     struct stat source, cached;
-    if (::stat(narrow(sourceFile.c_str()).c_str(), &source) != 0) return false;
-    if (::stat(narrow(cachedFile.c_str()).c_str(), &cached) != 0) return false;
+    if (::stat(narrow(sourceFile.c_str()).c_str(), &source) != 0)
+        return false;
+    if (::stat(narrow(cachedFile.c_str()).c_str(), &cached) != 0)
+        return false;
     return cached.st_mtim.tv_sec >= source.st_mtim.tv_sec;
 }
 
 TileCacheFileUtil::CacheFolderUtil TileCacheFileUtil::DefaultRendererCachePaths(const std::wstring& applicationFolder,
-                                                                               const std::wstring& cityFolder)
+                                                                                const std::wstring& cityFolder)
 {
     const std::wstring root = File::ConcatPaths(cityFolder, L"RendererCache");
     CacheFolderUtil util;

@@ -7,7 +7,8 @@ namespace {
 // Arithmetic shift right: floor division by 2^bits, also for negatives.
 int32_t floorShift(int32_t v, int bits)
 {
-    if (bits >= 31) return v < 0 ? -1 : 0;
+    if (bits >= 31)
+        return v < 0 ? -1 : 0;
     return v >= 0 ? (v >> bits) : ~((~v) >> bits);
 }
 
@@ -31,20 +32,23 @@ const TileCoords& TileCoords::InvalidTileCoords()
 
 TileCoords TileCoords::getParent() const
 {
-    if (level <= 0) return InvalidTileCoords();
+    if (level <= 0)
+        return InvalidTileCoords();
     return TileCoords(level - 1, floorShift(row, 1), floorShift(column, 1));
 }
 
 TileCoords TileCoords::getParentAtLevel(int target) const
 {
-    if (!isValid() || target > level || target < 0) return InvalidTileCoords();
+    if (!isValid() || target > level || target < 0)
+        return InvalidTileCoords();
     const int bits = level - target;
     return TileCoords(target, floorShift(row, bits), floorShift(column, bits));
 }
 
 TileCoords TileCoords::getChild(int rowHalf, int columnHalf) const
 {
-    if (!isValid()) return InvalidTileCoords();
+    if (!isValid())
+        return InvalidTileCoords();
     return TileCoords(level + 1, child(row, rowHalf), child(column, columnHalf));
 }
 
@@ -55,14 +59,17 @@ TileCoords TileCoords::getChild(int index) const
 
 int TileCoords::getChildIndex() const
 {
-    if (level == 0) return 0;
+    if (level == 0)
+        return 0;
     return 2 * half(row) + half(column);
 }
 
 bool TileCoords::isSubTileOf(const TileCoords& other) const
 {
-    if (level < other.level) return false;
-    if (level == other.level) return row == other.row && column == other.column;
+    if (level < other.level)
+        return false;
+    if (level == other.level)
+        return row == other.row && column == other.column;
     return getParentAtLevel(other.level) == other;
 }
 

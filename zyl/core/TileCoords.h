@@ -25,8 +25,10 @@ struct PVCORE_EXPORT TileCoords {
     // Row, then column, then level: one place's levels sit side by side.
     bool operator<(const TileCoords& o) const
     {
-        if (row != o.row) return row < o.row;
-        if (column != o.column) return column < o.column;
+        if (row != o.row)
+            return row < o.row;
+        if (column != o.column)
+            return column < o.column;
         return level < o.level;
     }
     bool operator>(const TileCoords& o) const { return o < *this; }

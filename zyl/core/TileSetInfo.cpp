@@ -10,9 +10,12 @@ namespace {
 
 int clampToInt(double v)
 {
-    if (std::isnan(v)) return 0;
-    if (v <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
-    if (v >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    if (std::isnan(v))
+        return 0;
+    if (v <= static_cast<double>(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    if (v >= static_cast<double>(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
     return static_cast<int>(v);
 }
 
@@ -59,7 +62,8 @@ BBox<2, int> TileSetInfo::GetIndexRange(uint64_t level, const Vec<2, double>& or
     const double hiX = (region.max.x - origin.x) * k, hiY = (region.max.y - origin.y) * k;
     const int firstColumn = clampToInt(std::floor(loX));
     int lastColumn = clampToInt(std::floor(hiX));
-    if (hiX == std::floor(hiX) && hiX > loX) lastColumn = clampToInt(hiX - 1);
+    if (hiX == std::floor(hiX) && hiX > loX)
+        lastColumn = clampToInt(hiX - 1);
     const int firstRow = clampToInt(std::floor(loY));
     const int lastRow = clampToInt(std::floor(hiY));
     return BBox<2, int>(Vec<2, int>(std::min(firstColumn, lastColumn), std::min(firstRow, lastRow)),

@@ -33,15 +33,15 @@ constexpr int kNamedUnits = sizeof(kUnits) / sizeof(kUnits[0]);
 // Metres per unit for the basic length units 0 to 8, by the international
 // definitions (yard and pound agreement of 1959; the point is 1/72 inch).
 const double kMetersPer[] = {
-    0.001,             // millimetre
-    0.01,              // centimetre
-    1.0,               // metre
-    1000.0,            // kilometre
-    0.0254,            // inch
-    0.3048,            // foot
-    0.9144,            // yard
-    1609.344,          // mile
-    0.0254 / 72.0,     // point
+    0.001,         // millimetre
+    0.01,          // centimetre
+    1.0,           // metre
+    1000.0,        // kilometre
+    0.0254,        // inch
+    0.3048,        // foot
+    0.9144,        // yard
+    1609.344,      // mile
+    0.0254 / 72.0, // point
 };
 constexpr int kBasicLengthUnits = sizeof(kMetersPer) / sizeof(kMetersPer[0]);
 
@@ -149,30 +149,20 @@ double UnitConverter::MetersToUnit(Unit unit, double value)
 double UnitConverter::UnitToMetersPerSecond(Unit unit, double value)
 {
     switch (static_cast<int>(unit)) {
-    case Undefined:
-        return value;
-    case KilometersPerHour:
-        return value * kKmhToMs;
-    case MilesPerHour:
-        return UnitToMeters(Miles, value) * kPerHour;
-    default:
-        ZYL_LOG_WARN(L"Unexpected speed unit. Conversion failed.");
-        return value;
+    case Undefined: return value;
+    case KilometersPerHour: return value * kKmhToMs;
+    case MilesPerHour: return UnitToMeters(Miles, value) * kPerHour;
+    default: ZYL_LOG_WARN(L"Unexpected speed unit. Conversion failed."); return value;
     }
 }
 
 double UnitConverter::MetersPerSecondToUnit(Unit unit, double value)
 {
     switch (static_cast<int>(unit)) {
-    case Undefined:
-        return value;
-    case KilometersPerHour:
-        return value * kMsToKmh;
-    case MilesPerHour:
-        return MetersToUnit(Miles, value) * 3600.0;
-    default:
-        ZYL_LOG_WARN(L"Unexpected speed unit. Conversion failed.");
-        return value;
+    case Undefined: return value;
+    case KilometersPerHour: return value * kMsToKmh;
+    case MilesPerHour: return MetersToUnit(Miles, value) * 3600.0;
+    default: ZYL_LOG_WARN(L"Unexpected speed unit. Conversion failed."); return value;
     }
 }
 
@@ -180,13 +170,9 @@ bool UnitConverter::IsValidUnit(UnitType type, Unit unit)
 {
     const int u = static_cast<int>(unit);
     switch (static_cast<int>(type)) {
-    case LengthUnitType:
-        return u >= LengthUnitsBegin && u < LengthUnitsEnd;
-    case SpeedUnitType:
-        return u >= SpeedUnitsBegin && u < SpeedUnitsEnd;
-    default:
-        ZYL_LOG_WARN(L"Unexpected unit type");
-        return false;
+    case LengthUnitType: return u >= LengthUnitsBegin && u < LengthUnitsEnd;
+    case SpeedUnitType: return u >= SpeedUnitsBegin && u < SpeedUnitsEnd;
+    default: ZYL_LOG_WARN(L"Unexpected unit type"); return false;
     }
 }
 

@@ -34,7 +34,8 @@ VexaFilter* SpatialFilter(const wchar_t* propertyName, const unsigned char* vgf,
 struct ColumnLess {
     bool operator()(const vexa::ColumnDef* a, const vexa::ColumnDef* b) const
     {
-        if (a->Type() != b->Type()) return a->Type() < b->Type();
+        if (a->Type() != b->Type())
+            return a->Type() < b->Type();
         return std::wcscmp(a->Name(), b->Name()) < 0;
     }
 };
@@ -48,7 +49,8 @@ VexaFilter* CreateVexaIdRangeFilter(const wchar_t* propertyName, int64_t from, i
     VexaPtr<VexaInt64Value> b(VexaInt64Value::Create(to));
     VexaPtr<VexaComparisonCondition> c1(
         VexaComparisonCondition::Create(id.get(), VexaComparisonOperations_GreaterThanOrEqualTo, a.get()));
-    VexaPtr<VexaComparisonCondition> c2(VexaComparisonCondition::Create(id.get(), VexaComparisonOperations_LessThan, b.get()));
+    VexaPtr<VexaComparisonCondition> c2(
+        VexaComparisonCondition::Create(id.get(), VexaComparisonOperations_LessThan, b.get()));
     return VexaBinaryLogicalOperator::Create(c1.get(), VexaBinaryLogicalOperations_And, c2.get());
 }
 
@@ -61,7 +63,8 @@ VexaFilter* CreateVexaIdInFilter(const wchar_t* propertyName, IEnumeration<int64
         VexaPtr<VexaInt64Value> v(VexaInt64Value::Create(value));
         list.get()->Add(v.get());
     }
-    if (list.get()->GetCount() == 0) return nullptr;
+    if (list.get()->GetCount() == 0)
+        return nullptr;
     return VexaInCondition::Create(id.get(), list.get());
 }
 
@@ -89,14 +92,18 @@ VexaFilter* CreateVexaSpatialExtentFilter(const wchar_t* propertyName, const BBo
 void VexaPropertyIntersection(std::vector<const vexa::ColumnDef*>& out,
                               const std::vector<const vexa::TableDef*>& tables)
 {
-    if (tables.empty() || !tables[0]) return;
+    if (tables.empty() || !tables[0])
+        return;
     std::set<const vexa::ColumnDef*, ColumnLess> current;
     const vexa::TableDef& first = *tables[0];
-    for (int i = 0; i < first.ColumnCount(); ++i) current.insert(&first[i]);
+    for (int i = 0; i < first.ColumnCount(); ++i)
+        current.insert(&first[i]);
     for (size_t t = 1; t < tables.size(); ++t) {
-        if (!tables[t]) continue;
+        if (!tables[t])
+            continue;
         std::set<const vexa::ColumnDef*, ColumnLess> other;
-        for (int i = 0; i < tables[t]->ColumnCount(); ++i) other.insert(&(*tables[t])[i]);
+        for (int i = 0; i < tables[t]->ColumnCount(); ++i)
+            other.insert(&(*tables[t])[i]);
         for (auto it = current.begin(); it != current.end();)
             it = other.count(*it) ? std::next(it) : current.erase(it);
     }

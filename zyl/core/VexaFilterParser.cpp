@@ -22,25 +22,30 @@ void VexaFilterParser::Dispose()
 
 void VexaFilterParser::Collect(VexaIdentifier* identifier)
 {
-    if (!identifier) return;
+    if (!identifier)
+        return;
     m_propertyNames.insert(identifier->GetName());
     int length = 0;
     wchar_t const* const* scope = identifier->GetScope(length);
-    if (length == 1 && scope && scope[0]) m_classNames.insert(scope[0]);
+    if (length == 1 && scope && scope[0])
+        m_classNames.insert(scope[0]);
 }
 
 void VexaFilterParser::ProcessBinaryLogicalOperator(VexaBinaryLogicalOperator& filter)
 {
     VexaPtr<VexaFilter> left(filter.GetLeftOperand());
-    if (left.get()) left.get()->Process(this);
+    if (left.get())
+        left.get()->Process(this);
     VexaPtr<VexaFilter> right(filter.GetRightOperand());
-    if (right.get()) right.get()->Process(this);
+    if (right.get())
+        right.get()->Process(this);
 }
 
 void VexaFilterParser::ProcessUnaryLogicalOperator(VexaUnaryLogicalOperator& filter)
 {
     VexaPtr<VexaFilter> operand(filter.GetOperand());
-    if (operand.get()) operand.get()->Process(this);
+    if (operand.get())
+        operand.get()->Process(this);
 }
 
 void VexaFilterParser::ProcessComparisonCondition(VexaComparisonCondition& filter)

@@ -6,10 +6,7 @@ namespace zyl {
 
 wexception::wexception() = default;
 
-wexception::wexception(const std::wstring& message)
-    : m_message(message)
-{
-}
+wexception::wexception(const std::wstring& message) : m_message(message) {}
 
 wexception::wexception(const wexception& other) = default;
 

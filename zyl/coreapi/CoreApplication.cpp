@@ -34,14 +34,17 @@ std::wstring WithSlash(const wchar_t* folder)
 
 } // namespace
 
-CoreApplication* CoreApplication::Instance() { return g_instance; }
+CoreApplication* CoreApplication::Instance()
+{
+    return g_instance;
+}
 
 CoreApplication::CoreApplication()
-    : m_userDataFolder(L"<undefined user data folder>"),
-      m_resourceDataFolder(L"<undefined resource data folder>"),
-      m_assetsDataFolder(L"<undefined assets data folder>"),
-      m_registry(std::make_unique<DataProviderRegistry>()),
-      m_importService(std::make_unique<ImportService>(*m_registry))
+    : m_userDataFolder(L"<undefined user data folder>")
+    , m_resourceDataFolder(L"<undefined resource data folder>")
+    , m_assetsDataFolder(L"<undefined assets data folder>")
+    , m_registry(std::make_unique<DataProviderRegistry>())
+    , m_importService(std::make_unique<ImportService>(*m_registry))
 {
     g_instance = this;
     try {
@@ -67,9 +70,15 @@ void CoreApplication::waitForStartupReads()
         m_projContextMade.wait();
 }
 
-const DataProviderRegistry& CoreApplication::getDataProviderRegistry() const { return *m_registry; }
+const DataProviderRegistry& CoreApplication::getDataProviderRegistry() const
+{
+    return *m_registry;
+}
 
-const ImportService& CoreApplication::getImportService() const { return *m_importService; }
+const ImportService& CoreApplication::getImportService() const
+{
+    return *m_importService;
+}
 
 bool CoreApplication::initialize()
 {
@@ -80,7 +89,10 @@ bool CoreApplication::initialize()
     return true;
 }
 
-bool CoreApplication::isInitialized() const { return m_initialized; }
+bool CoreApplication::isInitialized() const
+{
+    return m_initialized;
+}
 
 bool CoreApplication::getUserDataFolder(IEnumerate<const wchar_t*>& sink) const
 {
@@ -137,7 +149,10 @@ bool CoreApplication::getAssetsDataFolder(IEnumerate<const wchar_t*>& sink) cons
     return !m_assetsDataFolder.empty();
 }
 
-CoreCityModel* CoreApplication::createCityModelInstance() const { return new CoreCityModel(); }
+CoreCityModel* CoreApplication::createCityModelInstance() const
+{
+    return new CoreCityModel();
+}
 
 std::wstring CoreApplication::ModelKey(const std::wstring& path)
 {

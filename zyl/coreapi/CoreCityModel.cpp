@@ -70,9 +70,15 @@ CoreCityModel::CoreCityModel() = default;
 
 CoreCityModel::~CoreCityModel() = default;
 
-const std::shared_ptr<Database>& CoreCityModel::Db() const { return m_db; }
+const std::shared_ptr<Database>& CoreCityModel::Db() const
+{
+    return m_db;
+}
 
-bool CoreCityModel::getCityUri(IEnumerate<const wchar_t*>& sink) const { return Deliver(sink, m_cityUri); }
+bool CoreCityModel::getCityUri(IEnumerate<const wchar_t*>& sink) const
+{
+    return Deliver(sink, m_cityUri);
+}
 bool CoreCityModel::getCityDataFolder(IEnumerate<const wchar_t*>& sink) const
 {
     return Deliver(sink, m_cityDataFolder);
@@ -133,7 +139,10 @@ void CoreCityModel::setDescription(const wchar_t* description)
     });
 }
 
-bool CoreCityModel::hasUserExtent() const { return !getExtent(false).isEmpty(); }
+bool CoreCityModel::hasUserExtent() const
+{
+    return !getExtent(false).isEmpty();
+}
 
 BBox<2, double> CoreCityModel::getExtent(bool) const
 {
@@ -206,9 +215,8 @@ Unit CoreCityModel::getUnitSystem() const
 
 void CoreCityModel::setUnitSystem(Unit unit)
 {
-    writeItem(City::_LengthUnit(), [&](City& c) {
-        return c.setLengthUnit(StringUtils::Int2String(static_cast<int64_t>(unit)));
-    });
+    writeItem(City::_LengthUnit(),
+              [&](City& c) { return c.setLengthUnit(StringUtils::Int2String(static_cast<int64_t>(unit))); });
 }
 
 CoreCityModel::SkyType CoreCityModel::getSkyType() const
@@ -321,8 +329,7 @@ bool CoreCityModel::ValidateCityName(const wchar_t* name, IEnumerate<const wchar
     static const wchar_t invalid[] = L"\"\\/:*?<>|";
     for (const wchar_t* c = invalid; *c; ++c) {
         if (compact.find(*c) != std::wstring::npos) {
-            const std::wstring message =
-                std::wstring(L"model name contains an invalid character: \"") + *c + L"\"";
+            const std::wstring message = std::wstring(L"model name contains an invalid character: \"") + *c + L"\"";
             errors(message.c_str());
             return false;
         }

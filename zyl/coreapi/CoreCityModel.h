@@ -107,9 +107,9 @@ public:
     // missing target, a missing, geographic or arbitrary target system, a
     // region that is not a box inside the model system's area, a region
     // that cannot be transformed, or no installed exporter. Takes no lock.
-    virtual bool exportModel(const wchar_t* targetFile, IEnumeration<uint64_t>& layerIds,
-                             const BBox<2, double>& region, const std::shared_ptr<SRSCoordSys>& targetSystem,
-                             const Vec<3, double>& offset, bool option);
+    virtual bool exportModel(const wchar_t* targetFile, IEnumeration<uint64_t>& layerIds, const BBox<2, double>& region,
+                             const std::shared_ptr<SRSCoordSys>& targetSystem, const Vec<3, double>& offset,
+                             bool option);
 
     // Exports the listed features of each class inside region (model
     // coordinates) as a 3D model in the best fitting UTM projection of the

@@ -76,8 +76,7 @@ bool TargetRegion(const std::shared_ptr<SRSCoordSys>& modelSystem, const std::sh
 } // namespace
 
 void CoreCityModel::setupYbxExport(ModelExportConfig& config, const wchar_t* targetFile, bool option,
-                                   const std::shared_ptr<SRSCoordSys>& targetSystem,
-                                   const Vec<3, double>& offset) const
+                                   const std::shared_ptr<SRSCoordSys>& targetSystem, const Vec<3, double>& offset) const
 {
     config.targetPath = targetFile ? targetFile : L"";
     config.option = option;

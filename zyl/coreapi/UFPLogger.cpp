@@ -21,7 +21,10 @@ bool Gate()
     return g_debugger == 0 && uxm::UxlFacade::IsUXMActive();
 }
 
-const wchar_t* NullIfEmpty(const std::wstring& text) { return text.empty() ? nullptr : text.c_str(); }
+const wchar_t* NullIfEmpty(const std::wstring& text)
+{
+    return text.empty() ? nullptr : text.c_str();
+}
 
 // The client's waypoint for ours; null for an empty name or when the client
 // refuses it. States and attributes that the client refuses are left out.
@@ -64,8 +67,8 @@ void UFPLogger::Initialize(const std::wstring& applicationName, void* parentWind
     const std::wstring appFolder = File::ApplicationFolder();
     const std::wstring configPath = File::ConcatPaths(appFolder, L"uxm/UxmConfig.xml");
     const std::wstring mapPath = File::ConcatPaths(appFolder, L"mapfile.mlm");
-    uxm::UxlFacade::Initialize(start, configPath.c_str(), mapPath.c_str(), NullIfEmpty(runText), languageId,
-                               runCount, runValue1, runValue2, 0, NullIfEmpty(trailingText));
+    uxm::UxlFacade::Initialize(start, configPath.c_str(), mapPath.c_str(), NullIfEmpty(runText), languageId, runCount,
+                               runValue1, runValue2, 0, NullIfEmpty(trailingText));
     if (!languageFolder.empty()) {
         const std::wstring resource = File::ConcatPaths(File::ConcatPaths(appFolder, languageFolder), L"UXMRes.qm");
         if (File::Exists(resource))
@@ -138,6 +141,9 @@ void UFPLogger::CommonCommandEnd(const std::wstring& command, const UFPWaypoint&
         uxm::UxlFacade::CommonCommandEnd(command.c_str(), Convert(waypoint));
 }
 
-void UFPLogger::ResetDebuggerFlagForTesting() { g_debugger = 0; }
+void UFPLogger::ResetDebuggerFlagForTesting()
+{
+    g_debugger = 0;
+}
 
 } // namespace zyl

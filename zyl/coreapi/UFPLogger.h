@@ -29,8 +29,8 @@ public:
 
     static void WaypointReached(const UFPWaypoint& waypoint);
     static void CommonFileInput(const std::wstring& fileType, int64_t size, const UFPWaypoint& waypoint, bool flag,
-                                int count1, int count2, int count3, int count4, int count5, int count6,
-                                int count7, int count8, const std::wstring& text1, const std::wstring& text2,
+                                int count1, int count2, int count3, int count4, int count5, int count6, int count7,
+                                int count8, const std::wstring& text1, const std::wstring& text2,
                                 const std::wstring& text3);
     static void CommonFileCreate(const std::wstring& text1, const std::wstring& text2, const UFPWaypoint& waypoint);
     static void OnCrash(const UFPWaypoint& waypoint, unsigned int code, int64_t value1, int64_t value2);

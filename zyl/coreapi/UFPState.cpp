@@ -45,8 +45,7 @@ UFPState::UFPState(const std::wstring& name, const std::wstring& attribute, doub
     addAttribute(attribute, value);
 }
 
-UFPState::UFPState(const std::wstring& name, const std::wstring& attribute, const std::wstring& value)
-    : m_name(name)
+UFPState::UFPState(const std::wstring& name, const std::wstring& attribute, const std::wstring& value) : m_name(name)
 {
     addAttribute(attribute, value);
 }

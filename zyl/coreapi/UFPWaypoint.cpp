@@ -6,7 +6,10 @@ namespace zyl {
 
 UFPWaypoint::UFPWaypoint(const std::wstring& name) : m_name(name) {}
 
-void UFPWaypoint::addState(const std::shared_ptr<UFPState>& state) { m_states.push_back(state); }
+void UFPWaypoint::addState(const std::shared_ptr<UFPState>& state)
+{
+    m_states.push_back(state);
+}
 
 void UFPWaypoint::removeState(const std::wstring& name)
 {

@@ -11,7 +11,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool IsSeparator(wchar_t c) { return c == L'/' || c == L'\\'; }
+bool IsSeparator(wchar_t c)
+{
+    return c == L'/' || c == L'\\';
+}
 
 // The real location of an existing path, or empty when it cannot be had.
 fs::path RealPath(const fs::path& path)
@@ -43,7 +46,10 @@ AssetFolder::AssetFolder(const std::wstring& resourcePath)
     m_folder += L"assets";
 }
 
-bool AssetFolder::IsSafeName(const std::wstring& name) { return SmartCity::AssetName::IsSafe(name); }
+bool AssetFolder::IsSafeName(const std::wstring& name)
+{
+    return SmartCity::AssetName::IsSafe(name);
+}
 
 std::wstring AssetFolder::resolve(const std::wstring& name) const
 {

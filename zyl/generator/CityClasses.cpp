@@ -14,7 +14,10 @@ ClassType CityClasses::GetClassType(const Database& database, int classID)
     return ClassType(schema[classID].Tag());
 }
 
-bool CityClasses::IsGroundType(ClassType type) { return IsGroundClassType(type); }
+bool CityClasses::IsGroundType(ClassType type)
+{
+    return IsGroundClassType(type);
+}
 
 bool CityClasses::ContainsGround(const Database& database, const std::vector<int16_t>& classIDs)
 {

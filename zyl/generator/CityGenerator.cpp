@@ -136,8 +136,8 @@ bool PlanLayers(GenerationContext& context, const City& city, const BBox<2, doub
     if (!dbSrs->IsSameAs(utm.get())) {
         const std::shared_ptr<SRSTransform> toUtm = SRSTransform::Create(dbSrs, utm);
         if (!toUtm || !toUtm->Transform(extent) || IsEmptyBox(extent)) {
-            ZYL_LOG_ERROR(L"Failed to generate model\nThe city's extent cannot be transformed to "
-                          << utm->GetWkt() << L"\n");
+            ZYL_LOG_ERROR(L"Failed to generate model\nThe city's extent cannot be transformed to " << utm->GetWkt()
+                                                                                                   << L"\n");
             return false;
         }
     }
@@ -226,8 +226,8 @@ bool CityGenerator::RegisterTileCache(const std::shared_ptr<GenerationContext>& 
             tileSet->m_layerID = layer.getID();
             BBox<2, double> extent;
             LayerTiling::Parse(layer.getTile(), tileSet->m_tile0Size, extent);
-            tileSet->m_region =
-                BBox<3, double>(Vec<3, double>(extent.min.x, extent.min.y, 0), Vec<3, double>(extent.max.x, extent.max.y, 0));
+            tileSet->m_region = BBox<3, double>(Vec<3, double>(extent.min.x, extent.min.y, 0),
+                                                Vec<3, double>(extent.max.x, extent.max.y, 0));
             layer.getOrigin(tileSet->m_origin.x, tileSet->m_origin.y, tileSet->m_origin.z);
             const std::wstring wkt = layer.getSrsWkt();
             tileSet->m_coordSys = wkt.empty() ? nullptr : SRSCoordSys::Create(wkt);

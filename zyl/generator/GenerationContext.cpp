@@ -43,7 +43,10 @@ GenerationContext::GenerationContext(const GenerationContext&) = default;
 GenerationContext& GenerationContext::operator=(const GenerationContext&) = default;
 GenerationContext::~GenerationContext() = default;
 
-std::wstring GenerationContext::CityDataPath() const { return m_featureDb ? m_featureDb->FilesPath() : std::wstring(); }
+std::wstring GenerationContext::CityDataPath() const
+{
+    return m_featureDb ? m_featureDb->FilesPath() : std::wstring();
+}
 
 TileSetInfo::TileSetType layerTypeMask(const Database& database, const std::vector<int16_t>& classIDs)
 {
@@ -51,25 +54,16 @@ TileSetInfo::TileSetType layerTypeMask(const Database& database, const std::vect
         return TileSetInfo::TileSetType(LayerTypeGround);
     const ClassType type = classIDs.empty() ? ClassTypeNone : CityClasses::GetClassType(database, classIDs[0]);
     switch (type) {
-    case ClassTypeTerrainTextures:
-        return TileSetInfo::TileSetType(LayerTypeTerrainTexture);
-    case ClassTypeMarkups:
-        return TileSetInfo::TileSetType(LayerTypeMarkups);
-    case ClassTypeVegetation:
-        return TileSetInfo::TileSetType(LayerTypeTrees);
-    case ClassTypeCityFurniture:
-        return TileSetInfo::TileSetType(LayerTypeCityFurniture);
-    case ClassTypeBarriers:
-        return TileSetInfo::TileSetType(LayerTypeBarriers);
-    case ClassTypeBuildings:
-        return TileSetInfo::TileSetType(LayerTypeBuildings);
+    case ClassTypeTerrainTextures: return TileSetInfo::TileSetType(LayerTypeTerrainTexture);
+    case ClassTypeMarkups: return TileSetInfo::TileSetType(LayerTypeMarkups);
+    case ClassTypeVegetation: return TileSetInfo::TileSetType(LayerTypeTrees);
+    case ClassTypeCityFurniture: return TileSetInfo::TileSetType(LayerTypeCityFurniture);
+    case ClassTypeBarriers: return TileSetInfo::TileSetType(LayerTypeBarriers);
+    case ClassTypeBuildings: return TileSetInfo::TileSetType(LayerTypeBuildings);
     // Pipe connectors share the pipes' bit here.
     case ClassTypePipelines:
-    case ClassTypePipeConnectors:
-        return TileSetInfo::TileSetType(LayerTypePipes);
-    default:
-        ZYL_LOG_WARN(L"unexpected class type!");
-        return TileSetInfo::TileSetType(0);
+    case ClassTypePipeConnectors: return TileSetInfo::TileSetType(LayerTypePipes);
+    default: ZYL_LOG_WARN(L"unexpected class type!"); return TileSetInfo::TileSetType(0);
     }
 }
 

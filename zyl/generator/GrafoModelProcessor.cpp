@@ -51,7 +51,10 @@ std::mutex& BuildMutex()
 // Height of the preview above the rendered surface, in scene units.
 constexpr double DrapeHeight = 0.5;
 
-bool HasTexCoords(const TriangleMesh& mesh) { return !mesh.texCoords[0].empty(); }
+bool HasTexCoords(const TriangleMesh& mesh)
+{
+    return !mesh.texCoords[0].empty();
+}
 
 uint32_t ToArgb(const Color4B& c)
 {
@@ -92,8 +95,10 @@ const wchar_t* MeshFault(const TriangleMesh& mesh)
 
 GrafoModelProcessor::GrafoModelProcessor(PlaygroundGenerator* generator, const wchar_t* baseName,
                                          const wchar_t* resourcePath)
-    : m_generator(generator), m_baseName(baseName ? baseName : L""), m_resourcePath(resourcePath ? resourcePath : L""),
-      m_assets(m_resourcePath)
+    : m_generator(generator)
+    , m_baseName(baseName ? baseName : L"")
+    , m_resourcePath(resourcePath ? resourcePath : L"")
+    , m_assets(m_resourcePath)
 {
 }
 

@@ -48,7 +48,10 @@ bool IsPolygonType(int type)
     return type == tezora::GeometryType_Polygon || type == tezora::GeometryType_MultiPolygon;
 }
 
-double Distance(const Vec<2, double>& a, const Vec<2, double>& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+double Distance(const Vec<2, double>& a, const Vec<2, double>& b)
+{
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
 
 // The contour that holds point i.
 int ContourOf(const LineBuffer& line, int i)
@@ -314,8 +317,7 @@ bool PlaygroundGenerator::AddPoint(const Vec<3, double>& point, const GeometryBu
     return true;
 }
 
-bool PlaygroundGenerator::RemovePoint(const Vec<3, double>& point, const GeometryBuffer& input,
-                                      GeometryBuffer& output)
+bool PlaygroundGenerator::RemovePoint(const Vec<3, double>& point, const GeometryBuffer& input, GeometryBuffer& output)
 {
     const int type = input.geom_type();
     const int n = input.point_count();

@@ -80,7 +80,7 @@ public:
     // the style (its fill image left out: outline and colour only); the
     // caller holds it. Null without polygon or style.
     Grafo::Objects::AutoPtr<Grafo::Graphics::GroupNode> StylizeTemporaryPolygon2D(GeometryBuffer* polygon,
-                                                                                 const SmartCity::MarkupStyle* style);
+                                                                                  const SmartCity::MarkupStyle* style);
 
     // Snaps point (x and y; z then from the rendered surface) to the nearest
     // vertex or edge within tolerance (in the sketch's units) of the stored

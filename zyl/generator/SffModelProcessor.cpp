@@ -75,10 +75,8 @@ EffectDefinition ReaderMaterial(const EffectDefinition& material)
             copy.image = texture.image;
         else
             copy.fileName = texture.fileName;
-        copy.sampler.addressModeU =
-            EffectDefinition::TextureAddressMode(int8_t(uint8_t(texture.sampler.addressModeU)));
-        copy.sampler.addressModeV =
-            EffectDefinition::TextureAddressMode(int8_t(uint8_t(texture.sampler.addressModeV)));
+        copy.sampler.addressModeU = EffectDefinition::TextureAddressMode(int8_t(uint8_t(texture.sampler.addressModeU)));
+        copy.sampler.addressModeV = EffectDefinition::TextureAddressMode(int8_t(uint8_t(texture.sampler.addressModeV)));
         copy.blendMode = int32_t(int8_t(uint8_t(texture.blendMode)));
         seen.textures.push_back(copy);
     }
@@ -204,7 +202,10 @@ void SffModelProcessor::BeginObject(const int64_t& id)
     m_writer->begin_object(uint64_t(id));
 }
 
-int SffModelProcessor::CurrentLevel() const { return m_depth; }
+int SffModelProcessor::CurrentLevel() const
+{
+    return m_depth;
+}
 
 int SffModelProcessor::AttributeMask(const TriangleMesh& mesh)
 {
@@ -340,8 +341,9 @@ std::wstring SffModelProcessor::AddTextureFile(const wchar_t* name, const std::s
     const std::wstring given = name ? name : L"";
     const std::wstring bare = BareTextureName(name);
     if (bare != given)
-        ZYL_LOG_WARN(L"Texture name \"" << given << L"\" stored as \"" << bare << L"\": texture files stay beside "
-                                                                                L"their tile.");
+        ZYL_LOG_WARN(L"Texture name \"" << given << L"\" stored as \"" << bare
+                                        << L"\": texture files stay beside "
+                                           L"their tile.");
     const std::wstring fileName = bare + m_textureSuffix + L".dds";
     const std::wstring path = m_textureFolder + fileName;
     if (!image)
@@ -473,9 +475,8 @@ void SffModelProcessor::EndModel()
         if (!mesh || mesh->positions.empty())
             continue;
         const float* vertices = ToFloats(mesh->positions.data(), mesh->positions.size());
-        const vexa::simple_primitive_iterator primitives(vertices, 12,
-                                                         reinterpret_cast<const int32_t*>(mesh->indices.data()),
-                                                         int32_t(mesh->indices.size() / 3));
+        const vexa::simple_primitive_iterator primitives(
+            vertices, 12, reinterpret_cast<const int32_t*>(mesh->indices.data()), int32_t(mesh->indices.size() / 3));
         vexa::bvh hierarchy;
         hierarchy.build(primitives);
         m_writer->begin_object(position++);

@@ -226,16 +226,14 @@ bool SplitCriterion::objectTest(VexaFilter* filter, const BBox<2, double>& regio
         case ClassTypePipelines:
         case ClassTypePipeConnectors: {
             // Each pipe weighs two: the same count twice.
-            const int count = countObjects(ids, filter, PipeLimit, nullptr) +
-                              countObjects(ids, filter, PipeLimit, nullptr);
+            const int count =
+                countObjects(ids, filter, PipeLimit, nullptr) + countObjects(ids, filter, PipeLimit, nullptr);
             if (count > PipeLimit)
                 return true;
             counted(count);
             break;
         }
-        default:
-            ZYL_LOG_WARN(L"unexpected classType. Subdivision might be insufficient.");
-            break;
+        default: ZYL_LOG_WARN(L"unexpected classType. Subdivision might be insufficient."); break;
         }
     }
     return false;
@@ -428,9 +426,7 @@ bool SplitCriterion::groundTest(VexaFilter* filter, const BBox<2, double>& regio
                 return true;
             used += counted;
             break;
-        default:
-            used += countObjects(entry.second, filter, remaining, nullptr);
-            break;
+        default: used += countObjects(entry.second, filter, remaining, nullptr); break;
         }
         if (used > GroundObjectBudget)
             return true;

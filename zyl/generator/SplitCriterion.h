@@ -71,8 +71,8 @@ public:
     bool containsGround() const { return m_containsGround; }
 
 private:
-    bool objectTest(VexaFilter* filter, const BBox<2, double>& region, const BBox<2, double>& dbRegion,
-                    bool& empty, TileSetInfo::GeneratorLOD lod) const;
+    bool objectTest(VexaFilter* filter, const BBox<2, double>& region, const BBox<2, double>& dbRegion, bool& empty,
+                    TileSetInfo::GeneratorLOD lod) const;
     bool groundTest(VexaFilter* filter, const BBox<2, double>& region, double width) const;
     int countObjects(const std::vector<short>& classIDs, VexaFilter* filter, int limit,
                      const BBox<2, double>* centreBox) const;

@@ -86,7 +86,10 @@ void TileCacheUpdater::ShutDown()
     instance.reset();
 }
 
-int TileCacheUpdater::MaxGenerationThreadCount() { return g_maxGenerationThreadCount.load(); }
+int TileCacheUpdater::MaxGenerationThreadCount()
+{
+    return g_maxGenerationThreadCount.load();
+}
 
 void TileCacheUpdater::SetMaxGenerationThreadCount(int count)
 {
@@ -301,7 +304,7 @@ void TileCacheUpdater::updateTraversal()
             m_stamped.store(true);
         else
             ZYL_LOG_WARN(L"The finished tile cache " << m_stampFolder << L" cannot be marked complete: "
-                                                      << A2W_SLOW(error));
+                                                     << A2W_SLOW(error));
     }
     m_progressPercent.exchange(100);
     {
@@ -434,9 +437,9 @@ void TileCacheUpdater::registerTileSets(const std::vector<std::shared_ptr<const 
                 for (int row = range.min.y; row <= range.max.y; ++row)
                     roots.emplace_back(0, row, column);
             }
-            auto source = std::make_shared<SFFTileSource>(data.tileSet, context->CityDataPath(),
-                                                          context->ResourcePath(), roots, effects,
-                                                          GrafoUtil::IsUsingDX9(*device));
+            auto source =
+                std::make_shared<SFFTileSource>(data.tileSet, context->CityDataPath(), context->ResourcePath(), roots,
+                                                effects, GrafoUtil::IsUsingDX9(*device));
             data.terrainLOD = std::make_shared<TerrainLODCreator>(
                 source, 32, 512, Grafo::Objects::AutoPtr<Grafo::Devices::AVirtualDevice>(device), effects);
         }

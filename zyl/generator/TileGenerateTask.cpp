@@ -88,7 +88,7 @@ bool ComposedAhead::take(const TileCoords& tile, const std::wstring& tileFile, B
         fs::rename(file, to, error);
         if (error)
             ZYL_LOG_WARN(L"A tile made ahead cannot be moved into the tile cache (" << A2W_SLOW(error.message())
-                                                                                   << L"): it is made again");
+                                                                                    << L"): it is made again");
         return !error;
     };
     // Its textures first: a reader that finds the tile finds them too.
@@ -188,8 +188,7 @@ bool TileGenerateTask::generateTile(int, const Request& request)
 
     BBox<3, double> box = TriangleMesh::EmptyBox();
     m_generator->GenerateOneTile(request.tileSet.get(), m_tile, box, request.lod,
-                                 request.tileSet->m_generateDateTime.c_str(), nullptr, ground.bvh,
-                                 ground.intersector);
+                                 request.tileSet->m_generateDateTime.c_str(), nullptr, ground.bvh, ground.intersector);
 
     if (m_generator->getCancelFlag()) {
         // The tile is to be made again: a leaf goes missing, a composed

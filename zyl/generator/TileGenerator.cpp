@@ -53,8 +53,7 @@ bool PrefixIsBare(const std::wstring& prefix)
 
 } // namespace
 
-TileGenerator::TileGenerator(const std::shared_ptr<GenerationContext>& context)
-    : m_context(context)
+TileGenerator::TileGenerator(const std::shared_ptr<GenerationContext>& context) : m_context(context)
 {
     const std::wstring assets = (context ? context->ResourcePath() : std::wstring()) + L"/assets";
     const std::wstring cityPath = context ? context->CityDataPath() : std::wstring();
@@ -126,8 +125,8 @@ std::wstring TileGenerator::CreateBaseFilename(const TileSetInfo* tileSet, const
 }
 
 bool TileGenerator::GenerateOneTile(const TileSetInfo* tileSet, const TileCoords& tile, BBox<3, double>& box,
-                                    TileSetInfo::GeneratorLOD lod, const wchar_t* dateText,
-                                    const wchar_t* namePrefix, const std::shared_ptr<vexa::bvh>& groundBVH,
+                                    TileSetInfo::GeneratorLOD lod, const wchar_t* dateText, const wchar_t* namePrefix,
+                                    const std::shared_ptr<vexa::bvh>& groundBVH,
                                     const std::shared_ptr<vexa::bvh_primitive_intersector>& groundIntersector) const
 {
     if (!tileSet || !m_context) {

@@ -36,9 +36,10 @@ BBox<3, double> NoContentBox()
 // taken.
 class TileUpdater::SplitTask : public IWorkerTask {
 public:
-    SplitTask(const std::shared_ptr<SplitCriterion>& criterion, const TileCoords& tile,
-              TileSetInfo::GeneratorLOD lod)
-        : m_criterion(criterion), m_tile(tile), m_lod(lod)
+    SplitTask(const std::shared_ptr<SplitCriterion>& criterion, const TileCoords& tile, TileSetInfo::GeneratorLOD lod)
+        : m_criterion(criterion)
+        , m_tile(tile)
+        , m_lod(lod)
     {
     }
 
@@ -73,9 +74,12 @@ public:
         int ground = -1; // the item of its ground tile set, if any
     };
 
-    AheadTask(const std::shared_ptr<TileGenerator>& generator, const TileCoords& tile,
-              TileSetInfo::GeneratorLOD lod, std::vector<Item> items)
-        : m_generator(generator), m_tile(tile), m_lod(lod), m_items(std::move(items))
+    AheadTask(const std::shared_ptr<TileGenerator>& generator, const TileCoords& tile, TileSetInfo::GeneratorLOD lod,
+              std::vector<Item> items)
+        : m_generator(generator)
+        , m_tile(tile)
+        , m_lod(lod)
+        , m_items(std::move(items))
     {
     }
 
@@ -141,7 +145,8 @@ private:
 };
 
 TileUpdater::TileUpdater(const std::shared_ptr<WorkerPool>& workerPool)
-    : m_groundBVHCache(std::make_shared<GroundBVHCache>(GroundCacheCapacity)), m_workerPool(workerPool)
+    : m_groundBVHCache(std::make_shared<GroundBVHCache>(GroundCacheCapacity))
+    , m_workerPool(workerPool)
 {
     if (!m_workerPool)
         ZYL_LOG_WARN(L"No worker pool specified. Updater will run single-threaded test mode.");
@@ -178,8 +183,7 @@ int TileUpdater::getTileState(const TileCoords& tile, int index) const
 bool TileUpdater::tileIsOutside(const TileCoords& tile, int index) const
 {
     const BBox<2, int> range = m_tileSets[size_t(index)].tileSet->GetIndexRange(uint64_t(tile.level));
-    return tile.column < range.min.x || tile.column > range.max.x || tile.row < range.min.y ||
-           tile.row > range.max.y;
+    return tile.column < range.min.x || tile.column > range.max.x || tile.row < range.min.y || tile.row > range.max.y;
 }
 
 bool TileUpdater::acquireReadLock()
@@ -237,14 +241,13 @@ TileGenerateTask::Request TileUpdater::makeRequest(int index, bool leaf,
 
 TileSetInfo::GeneratorLOD TileUpdater::composedLOD() const
 {
-    return m_generatorLOD == TileSetInfo::GeneratorLOD0 ? TileSetInfo::GeneratorLOD(3)
-                                                        : TileSetInfo::GeneratorLOD(4);
+    return m_generatorLOD == TileSetInfo::GeneratorLOD0 ? TileSetInfo::GeneratorLOD(3) : TileSetInfo::GeneratorLOD(4);
 }
 
 void TileUpdater::openGridsAhead()
 {
-    if (m_gridsOpened || m_step.tile.level != 0 || !m_workerPool || !m_tileGenerator ||
-        !m_tileGenerator->context() || !m_workerPool->workerFree())
+    if (m_gridsOpened || m_step.tile.level != 0 || !m_workerPool || !m_tileGenerator || !m_tileGenerator->context() ||
+        !m_workerPool->workerFree())
         return;
     const bool ground = std::any_of(m_tileSets.begin(), m_tileSets.end(), [](const TileSetData& data) {
         return (int32_t(data.tileSet->m_type) & LayerTypeGround) != 0;
@@ -287,12 +290,11 @@ void TileUpdater::makeAhead()
     }
     if (items.empty())
         return;
-    m_workerPool->launchWorker(std::make_shared<AheadTask>(m_tileGenerator, m_step.tile, composedLOD(), std::move(items)),
-                               true, nullptr);
+    m_workerPool->launchWorker(
+        std::make_shared<AheadTask>(m_tileGenerator, m_step.tile, composedLOD(), std::move(items)), true, nullptr);
 }
 
-TileUpdater::GroundTileState TileUpdater::findGroundTile(std::shared_ptr<TileLocker::Lock>& groundLock,
-                                                         int groundIndex)
+TileUpdater::GroundTileState TileUpdater::findGroundTile(std::shared_ptr<TileLocker::Lock>& groundLock, int groundIndex)
 {
     const std::shared_ptr<const TileSetInfo>& ground = m_tileSets[size_t(groundIndex)].tileSet;
     for (const TileGenerateTask::Request& request : m_step.requests) {
@@ -313,10 +315,8 @@ TileUpdater::GroundTileState TileUpdater::findGroundTile(std::shared_ptr<TileLoc
         }
         return GroundLeaf;
     }
-    case TileCacheFileUtil::SffNull:
-        return GroundNull;
-    default:
-        break;
+    case TileCacheFileUtil::SffNull: return GroundNull;
+    default: break;
     }
 
     for (int level = m_step.tile.level - 1; level >= 0; --level) {
@@ -325,13 +325,9 @@ TileUpdater::GroundTileState TileUpdater::findGroundTile(std::shared_ptr<TileLoc
         if (!lock)
             return GroundBusy;
         switch (getTileState(ancestor, groundIndex)) {
-        case TileCacheFileUtil::SffHasContent:
-            groundLock = lock;
-            return GroundAncestor;
-        case TileCacheFileUtil::SffNull:
-            return GroundBusy;
-        default:
-            break;
+        case TileCacheFileUtil::SffHasContent: groundLock = lock; return GroundAncestor;
+        case TileCacheFileUtil::SffNull: return GroundBusy;
+        default: break;
         }
     }
     return GroundBusy;
@@ -343,11 +339,12 @@ void TileUpdater::continueSubdivision(int index, bool writeNull)
         ++m_actionCount;
         const std::wstring path = getTileFile(index, m_step.tile);
         std::wstring reason;
-        if (!path.empty() && (!File::CheckCreateDirectory(File::AbsoluteDir(path)) ||
-                              !TileCacheFileUtil::CreateNullSff(path.c_str(), &reason)) &&
+        if (!path.empty() &&
+            (!File::CheckCreateDirectory(File::AbsoluteDir(path)) ||
+             !TileCacheFileUtil::CreateNullSff(path.c_str(), &reason)) &&
             m_tileGenerator)
             m_tileGenerator->reportWriteFailure(L"the tile " + path + L" cannot be written" +
-                                            (reason.empty() ? L"" : L" (" + reason + L")"));
+                                                (reason.empty() ? L"" : L" (" + reason + L")"));
         if (m_viewSync)
             m_viewSync->onTileGenerated(m_tileSets[size_t(index)].tileSet, m_step.tile, NoContentBox(), false, true);
         m_step.split.push_back(index);
@@ -360,11 +357,12 @@ void TileUpdater::writeEmptyTile(int index)
     ++m_actionCount;
     const std::wstring path = getTileFile(index, m_step.tile);
     std::wstring reason;
-    if (!path.empty() && (!File::CheckCreateDirectory(File::AbsoluteDir(path)) ||
-                          !TileCacheFileUtil::CreateEmptySff(path.c_str(), &reason)) &&
+    if (!path.empty() &&
+        (!File::CheckCreateDirectory(File::AbsoluteDir(path)) ||
+         !TileCacheFileUtil::CreateEmptySff(path.c_str(), &reason)) &&
         m_tileGenerator)
         m_tileGenerator->reportWriteFailure(L"the empty tile " + path + L" cannot be written" +
-                                        (reason.empty() ? L"" : L" (" + reason + L")"));
+                                            (reason.empty() ? L"" : L" (" + reason + L")"));
     if (m_viewSync)
         m_viewSync->onTileGenerated(m_tileSets[size_t(index)].tileSet, m_step.tile, NoContentBox(), true, false);
 }
@@ -398,15 +396,13 @@ void TileUpdater::tryLeafGenerate(int index)
     std::shared_ptr<TileLocker::Lock> groundLock;
     if (data.groundTileSet != NoTileSet) {
         switch (findGroundTile(groundLock, data.groundTileSet)) {
-        case GroundBusy:
-            return;
+        case GroundBusy: return;
         case GroundBelow:
         case GroundNull:
             // The tile set follows the ground's subdivision.
             continueSubdivision(index, true);
             return;
-        default:
-            break;
+        default: break;
         }
     }
     m_step.requests.push_back(makeRequest(index, true, groundLock));
@@ -536,15 +532,9 @@ bool TileUpdater::processTile(std::vector<TSState>& states, const TileCoords& ti
             continue;
         }
         switch (fileStates[i]) {
-        case TileCacheFileUtil::SffNull:
-            tryLODGenerate(index);
-            break;
-        case TileCacheFileUtil::SffHasContent:
-            m_step.states[i] = Finished;
-            break;
-        default:
-            tryLeafGenerate(index);
-            break;
+        case TileCacheFileUtil::SffNull: tryLODGenerate(index); break;
+        case TileCacheFileUtil::SffHasContent: m_step.states[i] = Finished; break;
+        default: tryLeafGenerate(index); break;
         }
     }
 

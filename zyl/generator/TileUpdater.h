@@ -43,7 +43,13 @@ class WorkerPool;
 class PVGENERATOR_EXPORT TileUpdater {
 public:
     enum TSState : int32_t { Finished = 0, Descend = 1, Pending = 2 };
-    enum GroundTileState : int32_t { GroundLeaf = 0, GroundAncestor = 1, GroundBelow = 2, GroundNull = 3, GroundBusy = 4 };
+    enum GroundTileState : int32_t {
+        GroundLeaf = 0,
+        GroundAncestor = 1,
+        GroundBelow = 2,
+        GroundNull = 3,
+        GroundBusy = 4
+    };
 
     static constexpr int NoTileSet = -1;
     static constexpr size_t GroundCacheCapacity = 20;

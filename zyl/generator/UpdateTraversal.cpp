@@ -62,7 +62,8 @@ void UpdateTraversal::ProgressEstimate::tileProcessed(const TileUpdater& updater
 }
 
 UpdateTraversal::UpdateTraversal(const std::shared_ptr<TileUpdater>& updater)
-    : m_updater(updater), m_estimate(std::make_shared<ProgressEstimate>())
+    : m_updater(updater)
+    , m_estimate(std::make_shared<ProgressEstimate>())
 {
 }
 

@@ -32,7 +32,10 @@ namespace {
 
 constexpr int NoFeature = -1;
 
-bool IsPathSeparator(wchar_t c) { return c == L'/' || c == L'\\'; }
+bool IsPathSeparator(wchar_t c)
+{
+    return c == L'/' || c == L'\\';
+}
 
 // Whether inner lies strictly below folder; both are real paths.
 bool IsInsideFolder(const fs::path& inner, const fs::path& folder)
@@ -46,7 +49,10 @@ bool IsInsideFolder(const fs::path& inner, const fs::path& folder)
     return i != inner.end();
 }
 
-ybx::Color ToColor(const Color4B& c) { return ybx::Color{c.r / 255.f, c.g / 255.f, c.b / 255.f}; }
+ybx::Color ToColor(const Color4B& c)
+{
+    return ybx::Color{c.r / 255.f, c.g / 255.f, c.b / 255.f};
+}
 
 ybx::WrapMode ToWrap(EffectDefinition::TextureAddressMode mode)
 {
@@ -62,8 +68,7 @@ ybx::WrapMode ToWrap(EffectDefinition::TextureAddressMode mode)
 // A picture as PNG file bytes; empty when it cannot be had.
 std::vector<uint8_t> EncodePng(const std::shared_ptr<const IImage>& source)
 {
-    if (!source || source->width() == 0 || source->height() == 0 || source->width() > 32768 ||
-        source->height() > 32768)
+    if (!source || source->width() == 0 || source->height() == 0 || source->width() > 32768 || source->height() > 32768)
         return {};
     const IImageConstPtr rgba = ImageUtil::ForceFormat(source, IImage::RGBA);
     if (!rgba)
@@ -211,7 +216,10 @@ void YbxExporter::EndObject()
     --s.depth;
 }
 
-int YbxExporter::CurrentLevel() const { return m_state->depth; }
+int YbxExporter::CurrentLevel() const
+{
+    return m_state->depth;
+}
 
 void YbxExporter::flushNode()
 {
@@ -254,8 +262,8 @@ int YbxExporter::textureIndex(const std::wstring& reference)
             ZYL_LOG_WARN(L"3D model export: texture \"" << reference << L"\" refused (" << why
                                                         << L"); its material keeps its colour.");
         } else if (path.empty()) {
-            ZYL_LOG_WARN(L"3D model export: texture \"" << reference
-                                                        << L"\" is in no search folder; its material keeps its colour.");
+            ZYL_LOG_WARN(L"3D model export: texture \""
+                         << reference << L"\" is in no search folder; its material keeps its colour.");
         } else {
             const std::wstring extension = File::GetExtensionName(path, true);
             if (extension == L".png" || extension == L".jpg" || extension == L".jpeg") {
@@ -377,8 +385,7 @@ void YbxExporter::AddMesh(ObjectLOD, const TriangleMesh* mesh, const EffectDefin
     const Vec<3, double>& o = m_config.offset;
     for (size_t i = 0; i < n; ++i) {
         const Vec<3, double>& p = mesh->positions[i];
-        out.positions.insert(out.positions.end(),
-                             {float(p.x - o.x), float(p.z - o.z), float(-(p.y - o.y))});
+        out.positions.insert(out.positions.end(), {float(p.x - o.x), float(p.z - o.z), float(-(p.y - o.y))});
         if (keepNormals) {
             const Vec<3, float>& v = mesh->normals[i];
             out.normals.insert(out.normals.end(), {v.x, v.z, -v.y});
@@ -416,8 +423,8 @@ void YbxExporter::AddInstanceMesh(ObjectLOD, const Mat<4, double>& placement, co
         if (!why.empty()) {
             ZYL_LOG_WARN(L"3D model export: placed model \"" << name << L"\" refused (" << why << L"); left out.");
         } else if (path.empty() || !readable) {
-            ZYL_LOG_WARN(L"3D model export: placed model \"" << name
-                                                             << L"\" is no model file of the search folders; left out.");
+            ZYL_LOG_WARN(L"3D model export: placed model \""
+                         << name << L"\" is no model file of the search folders; left out.");
         } else if (!ybx::SceneReader::Read(path, scene, error)) {
             ZYL_LOG_WARN(L"3D model export: placed model left out: " << error);
         } else {
@@ -463,8 +470,7 @@ void YbxExporter::AddInstanceMesh(ObjectLOD, const Mat<4, double>& placement, co
         for (size_t v = 0; v < source.VertexCount(); ++v) {
             double p[3];
             Apply(m, source.positions[3 * v], source.positions[3 * v + 1], source.positions[3 * v + 2], 1.0, p);
-            out.positions.insert(out.positions.end(),
-                                 {float(p[0] - o.x), float(p[2] - o.z), float(-(p[1] - o.y))});
+            out.positions.insert(out.positions.end(), {float(p[0] - o.x), float(p[2] - o.z), float(-(p[1] - o.y))});
         }
         for (uint32_t c : source.corners)
             out.corners.push_back(base + c);
@@ -506,7 +512,8 @@ void YbxExporter::EndModel()
     // A target named ".dxf" is a drawing of the faces; any other a ".ybx" file.
     const std::wstring extension = targetPath.extension().wstring();
     const bool drawing = extension.size() == 4 && (extension[1] == L'd' || extension[1] == L'D') &&
-                         (extension[2] == L'x' || extension[2] == L'X') && (extension[3] == L'f' || extension[3] == L'F');
+                         (extension[2] == L'x' || extension[2] == L'X') &&
+                         (extension[3] == L'f' || extension[3] == L'F');
     const ybx::SceneWriter::Format format = drawing ? ybx::SceneWriter::Format::Dxf : ybx::SceneWriter::Format::Ybx;
     if (!ybx::SceneWriter::Write(s.scene, temporary, format, error)) {
         std::error_code ignored;

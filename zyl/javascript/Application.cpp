@@ -205,8 +205,8 @@ void Application::Exit(int status)
 {
     GuardScriptCall(currentContext(), [this, status] {
         if (status < 0 || status > 255) {
-            ThrowError(QStringLiteral("app.Exit: the status %1 is not one a process can end with (0 to 255)")
-                           .arg(status));
+            ThrowError(
+                QStringLiteral("app.Exit: the status %1 is not one a process can end with (0 to 255)").arg(status));
             return;
         }
         if (!requireApplication())
@@ -271,9 +271,15 @@ QString Application::WithModelSuffix(const QString& uri)
 namespace {
 
 // Absent credentials for an empty text.
-const wchar_t* Credentials(const std::wstring& text) { return text.empty() ? nullptr : text.c_str(); }
+const wchar_t* Credentials(const std::wstring& text)
+{
+    return text.empty() ? nullptr : text.c_str();
+}
 
-zyl::ZylView* ActiveView() { return zyl::ZylApplication::Instance()->ActiveDocumentView(); }
+zyl::ZylView* ActiveView()
+{
+    return zyl::ZylApplication::Instance()->ActiveDocumentView();
+}
 
 } // namespace
 
@@ -456,7 +462,8 @@ Model* Application::NewModel(NewModelConfig* config, QString modelUri, QString c
 bool Application::IsOpenModel(QString modelUri)
 {
     return GuardScriptCall(currentContext(), false, [&] {
-        return requireApplication() && zyl::ZylApplication::Instance()->isOpenCityModel(modelUri.toStdWString().c_str());
+        return requireApplication() &&
+               zyl::ZylApplication::Instance()->isOpenCityModel(modelUri.toStdWString().c_str());
     });
 }
 
@@ -535,8 +542,8 @@ void Application::GenerateTileCache(bool waitForCompletion, bool centerView)
 void Application::InvalidateTileCache(int classID, BBox2d* bbox)
 {
     GuardScriptCall(currentContext(), [&] {
-        generate(QCoreApplication::translate("vlmr::js::Application", "Invalidating model cache"), true, classID,
-                 bbox, false, false);
+        generate(QCoreApplication::translate("vlmr::js::Application", "Invalidating model cache"), true, classID, bbox,
+                 false, false);
     });
 }
 
@@ -648,7 +655,8 @@ Vec2d* Application::ReprojectPointDbToLL84(Vec2d* point)
 
 Vec2d* Application::ReprojectPointLL84ToDb(Vec2d* point)
 {
-    return GuardScriptCall(currentContext(), static_cast<Vec2d*>(nullptr), [&] { return reprojectPoint(point, false); });
+    return GuardScriptCall(currentContext(), static_cast<Vec2d*>(nullptr),
+                           [&] { return reprojectPoint(point, false); });
 }
 
 BBox2d* Application::ReprojectBBoxDbToLL84(BBox2d* bbox)
@@ -663,14 +671,15 @@ BBox2d* Application::ReprojectBBoxLL84ToDb(BBox2d* bbox)
 
 bool Application::OpenUrl(QString url)
 {
-    return GuardScriptCall(currentContext(), false, [&] { return QDesktopServices::openUrl(QUrl::fromUserInput(url)); });
+    return GuardScriptCall(currentContext(), false,
+                           [&] { return QDesktopServices::openUrl(QUrl::fromUserInput(url)); });
 }
 
 QString Application::MakeConnectionString(QString providerName, QString connectionString)
 {
     return GuardScriptCall(currentContext(), QString(), [&] {
-        return QString::fromStdWString(vexa::MakeConnectionString(providerName.toStdWString().c_str(),
-                                                                  connectionString.toStdWString().c_str()));
+        return QString::fromStdWString(
+            vexa::MakeConnectionString(providerName.toStdWString().c_str(), connectionString.toStdWString().c_str()));
     });
 }
 
@@ -703,8 +712,9 @@ bool Application::IsRemoteAppAvailable(QString appName)
 
 int Application::DocumentCount()
 {
-    return GuardScriptCall(currentContext(), 0,
-                           [this] { return requireApplication() ? zyl::ZylApplication::Instance()->DocumentCount() : 0; });
+    return GuardScriptCall(currentContext(), 0, [this] {
+        return requireApplication() ? zyl::ZylApplication::Instance()->DocumentCount() : 0;
+    });
 }
 
 Document* Application::DocumentAt(int idx)
@@ -792,14 +802,16 @@ bool Application::CloseDocument(Document* doc)
 
 bool Application::CloseAllDocuments()
 {
-    return GuardScriptCall(currentContext(), false,
-                           [this] { return requireApplication() && zyl::ZylApplication::Instance()->CloseAllDocuments(); });
+    return GuardScriptCall(currentContext(), false, [this] {
+        return requireApplication() && zyl::ZylApplication::Instance()->CloseAllDocuments();
+    });
 }
 
 bool Application::SaveAllDocuments()
 {
-    return GuardScriptCall(currentContext(), false,
-                           [this] { return requireApplication() && zyl::ZylApplication::Instance()->SaveAllDocuments(); });
+    return GuardScriptCall(currentContext(), false, [this] {
+        return requireApplication() && zyl::ZylApplication::Instance()->SaveAllDocuments();
+    });
 }
 
 Document* Application::ActiveDocument()

@@ -137,7 +137,8 @@ public slots:
     virtual QStringList GetStyles(vlmr::js::Enums::CatalogType type);
     // The well-known text of the UTM zone that fits the box given in the
     // system of sourceWkt; "" for an invalid box or system.
-    virtual QString GetBestFittingUTM84ProjectionWkt(vlmr::js::BBox2d* bbox, QString sourceWkt = QStringLiteral("LL84"));
+    virtual QString GetBestFittingUTM84ProjectionWkt(vlmr::js::BBox2d* bbox,
+                                                     QString sourceWkt = QStringLiteral("LL84"));
     // Copies transformed between the active model's system and longitude /
     // latitude; null without a model database or its system. A copy of the
     // argument comes back unchanged when no transform can be made.
@@ -191,8 +192,7 @@ private:
     bool requireApplication();
     // Runs the active model's generation with the regions on the global
     // pool and waits for it under a progress window titled title.
-    void generate(const QString& title, bool hasRegions, int classID, const BBox2d* bbox, bool start,
-                  bool reset);
+    void generate(const QString& title, bool hasRegions, int classID, const BBox2d* bbox, bool start, bool reset);
     Vec2d* reprojectPoint(Vec2d* point, bool toLL84);
     BBox2d* reprojectBox(BBox2d* bbox, bool toLL84);
 

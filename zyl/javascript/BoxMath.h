@@ -18,8 +18,14 @@ namespace vlmr {
 namespace js {
 namespace boxmath {
 
-inline double Smaller(double a, double b) { return a < b ? a : b; }
-inline double Larger(double a, double b) { return a > b ? a : b; }
+inline double Smaller(double a, double b)
+{
+    return a < b ? a : b;
+}
+inline double Larger(double a, double b)
+{
+    return a > b ? a : b;
+}
 
 // +infinity in every component of the minimum, -infinity in the maximum.
 template <int N>

@@ -31,17 +31,44 @@ QScriptValue Color::ScriptCtor(QScriptContext* context, QScriptEngine* engine)
 }
 
 namespace {
-unsigned char LowByte(int v) { return static_cast<unsigned char>(static_cast<unsigned>(v) & 0xffu); }
+unsigned char LowByte(int v)
+{
+    return static_cast<unsigned char>(static_cast<unsigned>(v) & 0xffu);
+}
 } // namespace
 
-int Color::GetR() const { return m_value.r; }
-void Color::SetR(int r) { m_value.r = LowByte(r); }
-int Color::GetG() const { return m_value.g; }
-void Color::SetG(int g) { m_value.g = LowByte(g); }
-int Color::GetB() const { return m_value.b; }
-void Color::SetB(int b) { m_value.b = LowByte(b); }
-int Color::GetA() const { return m_value.a; }
-void Color::SetA(int a) { m_value.a = LowByte(a); }
+int Color::GetR() const
+{
+    return m_value.r;
+}
+void Color::SetR(int r)
+{
+    m_value.r = LowByte(r);
+}
+int Color::GetG() const
+{
+    return m_value.g;
+}
+void Color::SetG(int g)
+{
+    m_value.g = LowByte(g);
+}
+int Color::GetB() const
+{
+    return m_value.b;
+}
+void Color::SetB(int b)
+{
+    m_value.b = LowByte(b);
+}
+int Color::GetA() const
+{
+    return m_value.a;
+}
+void Color::SetA(int a)
+{
+    m_value.a = LowByte(a);
+}
 
 QString Color::ToString()
 {

@@ -230,7 +230,7 @@ int64_t AvailableBytes()
 QString Engine::MemoryProblem(const MemoryUse& start, int64_t limitBytes)
 {
     const MemoryUse now = Memory();
-    rlimit space {};
+    rlimit space{};
     if (now.mapped > 0 && ::getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY &&
         now.mapped > int64_t(space.rlim_cur) - MemoryHeadroom)
         return QStringLiteral("when the process's address space was almost used up");
@@ -311,9 +311,9 @@ QScriptValue Engine::evaluateProgram(const QScriptProgram& program, const QStrin
         ScriptErrorImpl(text);
     } else if (m_abortRequested && abortAgentInstalled()) {
         result = QScriptValue();
-        ScriptErrorImpl(QStringLiteral("exception: ") +
-                        (m_memoryProblem.isEmpty() ? AbortText
-                                                   : QStringLiteral("the script was stopped ") + m_memoryProblem));
+        ScriptErrorImpl(
+            QStringLiteral("exception: ") +
+            (m_memoryProblem.isEmpty() ? AbortText : QStringLiteral("the script was stopped ") + m_memoryProblem));
     }
 
     m_evaluating = false;
@@ -393,19 +393,21 @@ QScriptValue Engine::Include(QScriptContext* context, QScriptEngine* engine)
 {
     return GuardScriptCall(context, QScriptValue(), [&]() -> QScriptValue {
         if (context->argumentCount() != 1)
-            return context->throwError(QStringLiteral("wrong number of arguments for the \"include(filename)\" function"));
+            return context->throwError(
+                QStringLiteral("wrong number of arguments for the \"include(filename)\" function"));
 
         QScriptValue global = engine->globalObject();
         const QScriptValue includerFolder = global.property(CurrentFolderProperty);
         const QString asked = context->argument(0).toString();
         // The file as it is meant (relative to the including script's
         // folder), also when it is not there: the error names it.
-        const QString meant = QFileInfo(asked).isRelative() ? QDir(includerFolder.toString()).absoluteFilePath(asked) : asked;
+        const QString meant =
+            QFileInfo(asked).isRelative() ? QDir(includerFolder.toString()).absoluteFilePath(asked) : asked;
         const QString name = QFileInfo(meant).canonicalFilePath();
 
         QFile file(name);
         if (name.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-            const QString reason = !QFileInfo::exists(meant) ? QStringLiteral("no such file")
+            const QString reason = !QFileInfo::exists(meant)  ? QStringLiteral("no such file")
                                    : QFileInfo(meant).isDir() ? QStringLiteral("it is a folder")
                                                               : file.errorString();
             return context->throwError(QStringLiteral("could not include the JS file: %1 (%2)").arg(meant, reason));
@@ -427,8 +429,10 @@ QScriptValue Engine::Include(QScriptContext* context, QScriptEngine* engine)
         const QScriptSyntaxCheckResult syntax = QScriptEngine::checkSyntax(text);
         if (syntax.state() != QScriptSyntaxCheckResult::Valid) {
             const bool cut = syntax.state() == QScriptSyntaxCheckResult::Intermediate;
-            const QString message = cut ? QStringLiteral("the file ends in the middle of a statement") : syntax.errorMessage();
-            const int line = !cut && syntax.errorLineNumber() > 0 ? syntax.errorLineNumber() : text.count(QLatin1Char('\n')) + 1;
+            const QString message =
+                cut ? QStringLiteral("the file ends in the middle of a statement") : syntax.errorMessage();
+            const int line =
+                !cut && syntax.errorLineNumber() > 0 ? syntax.errorLineNumber() : text.count(QLatin1Char('\n')) + 1;
             QScriptValue error = context->throwError(QScriptContext::SyntaxError, message);
             error.setProperty(QStringLiteral("fileName"), QScriptValue(name));
             error.setProperty(QStringLiteral("lineNumber"), QScriptValue(line));

@@ -148,7 +148,6 @@ private:
     // debugger), so that an abort request takes effect.
     bool abortAgentInstalled() const;
 
-
     friend class ScriptAbortionAgent;
     // Looks at the memory now and then (the abort agent, before each
     // statement of a run): a run that grew it past the limit is aborted.

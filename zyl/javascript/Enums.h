@@ -27,22 +27,54 @@ public:
     enum OperationType : int { Set = 0, Add = 1, Remove = 2, Intersect = 3 };
     Q_ENUM(OperationType)
     enum VexaSpatialOperation : int {
-        Contains = 0, Crosses = 1, Disjoint = 2, Equals = 3, Intersects = 4, Overlaps = 5, Touches = 6,
-        Within = 7, CoveredBy = 8, Inside = 9, EnvelopeIntersects = 10
+        Contains = 0,
+        Crosses = 1,
+        Disjoint = 2,
+        Equals = 3,
+        Intersects = 4,
+        Overlaps = 5,
+        Touches = 6,
+        Within = 7,
+        CoveredBy = 8,
+        Inside = 9,
+        EnvelopeIntersects = 10
     };
     Q_ENUM(VexaSpatialOperation)
     enum GeometryType : int {
-        Geometry_None = 0, Geometry_Point = 1, Geometry_LineString = 2, Geometry_Polygon = 3,
-        Geometry_MultiPoint = 4, Geometry_MultiLineString = 5, Geometry_MultiPolygon = 6,
-        Geometry_MultiGeometry = 7, Geometry_CurveString = 10, Geometry_CurvePolygon = 11,
-        Geometry_MultiCurveString = 12, Geometry_MultiCurvePolygon = 13
+        Geometry_None = 0,
+        Geometry_Point = 1,
+        Geometry_LineString = 2,
+        Geometry_Polygon = 3,
+        Geometry_MultiPoint = 4,
+        Geometry_MultiLineString = 5,
+        Geometry_MultiPolygon = 6,
+        Geometry_MultiGeometry = 7,
+        Geometry_CurveString = 10,
+        Geometry_CurvePolygon = 11,
+        Geometry_MultiCurveString = 12,
+        Geometry_MultiCurvePolygon = 13
     };
     Q_ENUM(GeometryType)
     enum Unit : int {
-        Millimeters = 0, Centimeters = 1, Meters = 2, Kilometers = 3, Inches = 4, Feet = 5, Yards = 6,
-        Miles = 7, Points = 8, USSurveyFeet = 9, UndefinedLengthUnit = 12, KilometersPerHour = 10,
-        MilesPerHour = 11, Undefined = 12, UnitsEnd = 12, LengthUnitsBegin = 0, LengthUnitsEnd = 10,
-        SpeedUnitsBegin = 10, SpeedUnitsEnd = 12
+        Millimeters = 0,
+        Centimeters = 1,
+        Meters = 2,
+        Kilometers = 3,
+        Inches = 4,
+        Feet = 5,
+        Yards = 6,
+        Miles = 7,
+        Points = 8,
+        USSurveyFeet = 9,
+        UndefinedLengthUnit = 12,
+        KilometersPerHour = 10,
+        MilesPerHour = 11,
+        Undefined = 12,
+        UnitsEnd = 12,
+        LengthUnitsBegin = 0,
+        LengthUnitsEnd = 10,
+        SpeedUnitsBegin = 10,
+        SpeedUnitsEnd = 12
     };
     Q_ENUM(Unit)
     enum SkyType : int { None = 0, Sphere = 1, Box = 2, Phys = 3 };
@@ -58,45 +90,105 @@ public:
     enum ColorPaletteType : int { RGB = 0, HSV_CCW = 1, HSV_CW = 2, UserPalette = 3 };
     Q_ENUM(ColorPaletteType)
     enum ThemeDistributionType : int {
-        Individual = 0, Quantile = 1, Equal = 2, Logarithm = 3, StandardDeviation = 4, Jenks = 5
+        Individual = 0,
+        Quantile = 1,
+        Equal = 2,
+        Logarithm = 3,
+        StandardDeviation = 4,
+        Jenks = 5
     };
     Q_ENUM(ThemeDistributionType)
     enum CatalogType : int {
-        UndefinedCatalogType = -1, BarrierStyle = 0, CoverageStyle = 1, FacadeStyle = 2, FacadeTheme = 3,
-        Material = 4, PipelineStyle = 5, PipeconnectorStyle = 6, TransportationStyle = 7, StreetStyle = 8,
-        RailwayStyle = 9, WaterareaStyle = 10, InstancedStyle = 11, MaterialGroupStyle = 12
+        UndefinedCatalogType = -1,
+        BarrierStyle = 0,
+        CoverageStyle = 1,
+        FacadeStyle = 2,
+        FacadeTheme = 3,
+        Material = 4,
+        PipelineStyle = 5,
+        PipeconnectorStyle = 6,
+        TransportationStyle = 7,
+        StreetStyle = 8,
+        RailwayStyle = 9,
+        WaterareaStyle = 10,
+        InstancedStyle = 11,
+        MaterialGroupStyle = 12
     };
     Q_ENUM(CatalogType)
     enum MessageBoxButton : int {
-        NoButton = 0, Ok = 1024, Save = 2048, SaveAll = 4096, Open = 8192, Yes = 16384, YesToAll = 32768,
-        No = 65536, NoToAll = 131072, Abort = 262144, Retry = 524288, Ignore = 1048576, Close = 2097152,
-        Cancel = 4194304, Discard = 8388608, Help = 16777216, Apply = 33554432, Reset = 67108864,
+        NoButton = 0,
+        Ok = 1024,
+        Save = 2048,
+        SaveAll = 4096,
+        Open = 8192,
+        Yes = 16384,
+        YesToAll = 32768,
+        No = 65536,
+        NoToAll = 131072,
+        Abort = 262144,
+        Retry = 524288,
+        Ignore = 1048576,
+        Close = 2097152,
+        Cancel = 4194304,
+        Discard = 8388608,
+        Help = 16777216,
+        Apply = 33554432,
+        Reset = 67108864,
         RestoreDefaults = 134217728
     };
     Q_ENUM(MessageBoxButton)
     enum ImageClassification : int {
-        UndefinedImageClassification = 0, Aerial = 1, Satellite = 2, TopographicMap = 3, SmoothColor = 4,
+        UndefinedImageClassification = 0,
+        Aerial = 1,
+        Satellite = 2,
+        TopographicMap = 3,
+        SmoothColor = 4,
         DiscreteColor = 5
     };
     Q_ENUM(ImageClassification)
     enum ColorMode : int {
-        UndefinedColorMode = 0, GrayColorMode = 1, GrayAlphaColorMode = 2, RgbColorMode = 3, RgbaColorMode = 4
+        UndefinedColorMode = 0,
+        GrayColorMode = 1,
+        GrayAlphaColorMode = 2,
+        RgbColorMode = 3,
+        RgbaColorMode = 4
     };
     Q_ENUM(ColorMode)
     enum FileOptions : int {
-        AbsolutePaths = 1, IncludeFiles = 2, IncludeSubfolders = 4, Recursive = 8, CaseInsensitive = 16,
-        IncludeHidden = 32, OverwriteExisting = 64
+        AbsolutePaths = 1,
+        IncludeFiles = 2,
+        IncludeSubfolders = 4,
+        Recursive = 8,
+        CaseInsensitive = 16,
+        IncludeHidden = 32,
+        OverwriteExisting = 64
     };
     Q_ENUM(FileOptions)
     enum NetworkError : int {
-        NoError = 0, ConnectionRefusedError = 1, RemoteHostClosedError = 2, HostNotFoundError = 3,
-        TimeoutError = 4, OperationCanceledError = 5, SslHandshakeFailedError = 6,
-        TemporaryNetworkFailureError = 7, UnknownNetworkError = 99, ProxyConnectionRefusedError = 101,
-        ProxyConnectionClosedError = 102, ProxyNotFoundError = 103, ProxyTimeoutError = 104,
-        ProxyAuthenticationRequiredError = 105, UnknownProxyError = 199, ContentAccessDenied = 201,
-        ContentOperationNotPermittedError = 202, ContentNotFoundError = 203, AuthenticationRequiredError = 204,
-        ContentReSendError = 205, UnknownContentError = 299, ProtocolUnknownError = 301,
-        ProtocolInvalidOperationError = 302, ProtocolFailure = 399
+        NoError = 0,
+        ConnectionRefusedError = 1,
+        RemoteHostClosedError = 2,
+        HostNotFoundError = 3,
+        TimeoutError = 4,
+        OperationCanceledError = 5,
+        SslHandshakeFailedError = 6,
+        TemporaryNetworkFailureError = 7,
+        UnknownNetworkError = 99,
+        ProxyConnectionRefusedError = 101,
+        ProxyConnectionClosedError = 102,
+        ProxyNotFoundError = 103,
+        ProxyTimeoutError = 104,
+        ProxyAuthenticationRequiredError = 105,
+        UnknownProxyError = 199,
+        ContentAccessDenied = 201,
+        ContentOperationNotPermittedError = 202,
+        ContentNotFoundError = 203,
+        AuthenticationRequiredError = 204,
+        ContentReSendError = 205,
+        UnknownContentError = 299,
+        ProtocolUnknownError = 301,
+        ProtocolInvalidOperationError = 302,
+        ProtocolFailure = 399
     };
     Q_ENUM(NetworkError)
 
@@ -106,23 +198,23 @@ public:
     static int UndefinedValue();
 
     // Closed range tests on the integer value.
-    static bool IsValidEnum(OperationType value);        // 0..3
-    static bool IsValidEnum(VexaSpatialOperation value); // 0..10
-    static bool IsValidEnum(GeometryType value);         // 0..13, 8 and 9 included
-    static bool IsValidEnum(Unit value);                 // 0..11
-    static bool IsValidEnum(SkyType value);              // 0..3
-    static bool IsValidEnum(ZHandling value);            // 0..2
-    static bool IsValidEnum(AnchorType value);           // 0..3
-    static bool IsValidEnum(LandXMLType value);          // 0..4
-    static bool IsValidEnum(RasterType value);           // 0..2
-    static bool IsValidEnum(ColorPaletteType value);     // 0..3
+    static bool IsValidEnum(OperationType value);         // 0..3
+    static bool IsValidEnum(VexaSpatialOperation value);  // 0..10
+    static bool IsValidEnum(GeometryType value);          // 0..13, 8 and 9 included
+    static bool IsValidEnum(Unit value);                  // 0..11
+    static bool IsValidEnum(SkyType value);               // 0..3
+    static bool IsValidEnum(ZHandling value);             // 0..2
+    static bool IsValidEnum(AnchorType value);            // 0..3
+    static bool IsValidEnum(LandXMLType value);           // 0..4
+    static bool IsValidEnum(RasterType value);            // 0..2
+    static bool IsValidEnum(ColorPaletteType value);      // 0..3
     static bool IsValidEnum(ThemeDistributionType value); // 0..5
-    static bool IsValidEnum(CatalogType value);          // -1..12
-    static bool IsValidEnum(MessageBoxButton value);     // 0..134217728, every value
-    static bool IsValidEnum(ImageClassification value);  // 0..5
-    static bool IsValidEnum(ColorMode value);            // 0..4
-    static bool IsValidEnum(FileOptions value);          // 1..64
-    static bool IsValidEnum(NetworkError value);         // 0..399, every value
+    static bool IsValidEnum(CatalogType value);           // -1..12
+    static bool IsValidEnum(MessageBoxButton value);      // 0..134217728, every value
+    static bool IsValidEnum(ImageClassification value);   // 0..5
+    static bool IsValidEnum(ColorMode value);             // 0..4
+    static bool IsValidEnum(FileOptions value);           // 1..64
+    static bool IsValidEnum(NetworkError value);          // 0..399, every value
 
     // The meta types "Enums::<name>" (once per process) and their conversion
     // pairs in engine, in declaration order.

@@ -57,7 +57,8 @@ const QString Database::SharedCloseText =
     QStringLiteral("Error: Close(): The database belongs to an open model and is not closed here.");
 
 Database::Database(std::shared_ptr<zyl::Database> database)
-    : m_db(std::move(database)), m_shared(static_cast<bool>(m_db))
+    : m_db(std::move(database))
+    , m_shared(static_cast<bool>(m_db))
 {
     if (!m_db)
         m_db = std::make_shared<zyl::Database>();
@@ -65,7 +66,10 @@ Database::Database(std::shared_ptr<zyl::Database> database)
 
 Database::~Database() = default;
 
-QString Database::GetFileName() const { return m_db->IsOpen() ? QString::fromStdWString(m_db->Path()) : QString(); }
+QString Database::GetFileName() const
+{
+    return m_db->IsOpen() ? QString::fromStdWString(m_db->Path()) : QString();
+}
 
 QString Database::GetFilesPath() const
 {
@@ -82,7 +86,10 @@ QString Database::GetModelInfo() const
     return QStringLiteral("%1\nCityPath: %2").arg(text.ToString(), fileName);
 }
 
-BBox2d* Database::GetExtents() const { return new BBox2d(ReadCityInfo(m_db).extent); }
+BBox2d* Database::GetExtents() const
+{
+    return new BBox2d(ReadCityInfo(m_db).extent);
+}
 
 bool Database::Open(QString dbFilePath, bool doSchemaCheck)
 {
@@ -147,7 +154,10 @@ FeatureSet* Database::CreateFeatureSet(int classID)
     }
 }
 
-QString Database::ToString() { return GetModelInfo(); }
+QString Database::ToString()
+{
+    return GetModelInfo();
+}
 
 } // namespace js
 } // namespace vlmr

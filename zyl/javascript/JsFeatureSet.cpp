@@ -17,7 +17,10 @@ namespace {
 
 using CoreOp = zyl::api::FeatureSet::OperationType;
 
-CoreOp ToCore(Enums::OperationType op) { return static_cast<CoreOp>(static_cast<int>(op)); }
+CoreOp ToCore(Enums::OperationType op)
+{
+    return static_cast<CoreOp>(static_cast<int>(op));
+}
 
 VexaSpatialOperations ToCore(Enums::VexaSpatialOperation op)
 {
@@ -59,7 +62,10 @@ bool FeatureSet::ConvertToInts(const QScriptValue& value, std::vector<int64_t>& 
     return allValid;
 }
 
-int FeatureSet::GetClassID() const { return m_set->getClassID(); }
+int FeatureSet::GetClassID() const
+{
+    return m_set->getClassID();
+}
 
 void FeatureSet::CombineFeature(Enums::OperationType op, Int64 featureID)
 {
@@ -107,11 +113,20 @@ void FeatureSet::CombineFilter(Enums::OperationType op, QString filter)
     });
 }
 
-void FeatureSet::Invert() { GuardScriptCall(currentContext(), [&] { m_set->invert(); }); }
+void FeatureSet::Invert()
+{
+    GuardScriptCall(currentContext(), [&] { m_set->invert(); });
+}
 
-void FeatureSet::Clear() { GuardScriptCall(currentContext(), [&] { m_set->clear(); }); }
+void FeatureSet::Clear()
+{
+    GuardScriptCall(currentContext(), [&] { m_set->clear(); });
+}
 
-void FeatureSet::AddAllFeatures() { GuardScriptCall(currentContext(), [&] { m_set->addAllFeatures(); }); }
+void FeatureSet::AddAllFeatures()
+{
+    GuardScriptCall(currentContext(), [&] { m_set->addAllFeatures(); });
+}
 
 QString FeatureSet::GetFilter()
 {
@@ -187,7 +202,10 @@ BBox2d* FeatureSet::QueryExtent()
                            [&] { return new BBox2d(m_set->queryExtent()); });
 }
 
-void FeatureSet::QueryRefresh() { m_set->queryRefresh(); }
+void FeatureSet::QueryRefresh()
+{
+    m_set->queryRefresh();
+}
 
 QString FeatureSet::ToString()
 {

@@ -18,25 +18,58 @@ File::File(QObject* parent) : QObject(parent) {}
 File::~File() = default;
 
 namespace {
-std::wstring W(const QString& text) { return text.toStdWString(); }
-QString Q(const std::wstring& text) { return QString::fromStdWString(text); }
+std::wstring W(const QString& text)
+{
+    return text.toStdWString();
+}
+QString Q(const std::wstring& text)
+{
+    return QString::fromStdWString(text);
+}
 } // namespace
 
-bool File::FileExists(QString fileName) { return zyl::File::IsFile(W(fileName)); }
-bool File::FolderExists(QString folderName) { return zyl::File::IsDir(W(folderName)); }
-Int64 File::FileSize(QString fileName) { return Int64(zyl::File::Size(W(fileName))); }
-QString File::BaseName(QString fileName) { return Q(zyl::File::BaseName(W(fileName))); }
-QString File::FileName(QString fileName) { return Q(zyl::File::FileName(W(fileName))); }
-QString File::FolderName(QString fileName) { return Q(zyl::File::PathName(W(fileName))); }
-QString File::ExtensionName(QString fileName) { return Q(zyl::File::GetExtensionName(W(fileName), true)); }
-bool File::CreateFolder(QString folderName) { return zyl::File::CheckCreateDirectory(W(folderName)); }
+bool File::FileExists(QString fileName)
+{
+    return zyl::File::IsFile(W(fileName));
+}
+bool File::FolderExists(QString folderName)
+{
+    return zyl::File::IsDir(W(folderName));
+}
+Int64 File::FileSize(QString fileName)
+{
+    return Int64(zyl::File::Size(W(fileName)));
+}
+QString File::BaseName(QString fileName)
+{
+    return Q(zyl::File::BaseName(W(fileName)));
+}
+QString File::FileName(QString fileName)
+{
+    return Q(zyl::File::FileName(W(fileName)));
+}
+QString File::FolderName(QString fileName)
+{
+    return Q(zyl::File::PathName(W(fileName)));
+}
+QString File::ExtensionName(QString fileName)
+{
+    return Q(zyl::File::GetExtensionName(W(fileName), true));
+}
+bool File::CreateFolder(QString folderName)
+{
+    return zyl::File::CheckCreateDirectory(W(folderName));
+}
 
 bool File::RemoveFolder(QString folderName, bool force)
 {
     return zyl::File::DeleteFolder(W(folderName), force);
 }
 
-bool File::RemoveFile(QString fileName) { return zyl::File::Remove(W(fileName)); }
+bool File::RemoveFile(QString fileName)
+{
+    return zyl::File::Remove(W(fileName));
+}
 
 bool File::RenameFile(QString oldFileName, QString newFileName)
 {
@@ -56,8 +89,8 @@ QString File::ReadFile(QString fileName)
 bool File::WriteFile(QString fileName, QString content, bool append)
 {
     QFile file(fileName);
-    const QIODevice::OpenMode mode = append ? (QIODevice::WriteOnly | QIODevice::Append)
-                                            : (QIODevice::WriteOnly | QIODevice::Truncate);
+    const QIODevice::OpenMode mode =
+        append ? (QIODevice::WriteOnly | QIODevice::Append) : (QIODevice::WriteOnly | QIODevice::Truncate);
     if (!file.open(mode))
         return false;
     QTextStream stream(&file);

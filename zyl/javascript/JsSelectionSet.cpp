@@ -21,7 +21,10 @@ namespace {
 
 using SelectionOp = zyl::api::SelectionSet::OperationType;
 
-SelectionOp ToCoreSelection(Enums::OperationType op) { return static_cast<SelectionOp>(static_cast<int>(op)); }
+SelectionOp ToCoreSelection(Enums::OperationType op)
+{
+    return static_cast<SelectionOp>(static_cast<int>(op));
+}
 
 VexaSpatialOperations ToCoreSelection(Enums::VexaSpatialOperation op)
 {
@@ -29,7 +32,10 @@ VexaSpatialOperations ToCoreSelection(Enums::VexaSpatialOperation op)
 }
 
 // Class ids arrive as int and reach the core cut to 16 bits (65541 is 5).
-short ClassID(int classID) { return static_cast<short>(classID); }
+short ClassID(int classID)
+{
+    return static_cast<short>(classID);
+}
 
 template <class Getter>
 QVector<int> ClassIDs(Getter getter)
@@ -69,15 +75,21 @@ QVector<int> SelectionSet::GetSelectableClassIDs() const
 
 FeatureSet* SelectionSet::GetFeatureSet(int classID, bool create)
 {
-    std::shared_ptr<zyl::api::FeatureSet> set = GuardScriptCall(
-        currentContext(), std::shared_ptr<zyl::api::FeatureSet>(),
-        [&] { return m_set->getFeatureSet(ClassID(classID), create); });
+    std::shared_ptr<zyl::api::FeatureSet> set =
+        GuardScriptCall(currentContext(), std::shared_ptr<zyl::api::FeatureSet>(),
+                        [&] { return m_set->getFeatureSet(ClassID(classID), create); });
     return set ? new FeatureSet(std::move(set)) : nullptr;
 }
 
-FeatureSet* SelectionSet::GetFeatureSet(int classID) { return GetFeatureSet(classID, false); }
+FeatureSet* SelectionSet::GetFeatureSet(int classID)
+{
+    return GetFeatureSet(classID, false);
+}
 
-bool SelectionSet::IsSelectableClassID(int classID) { return m_set->isSelectableClassID(ClassID(classID)); }
+bool SelectionSet::IsSelectableClassID(int classID)
+{
+    return m_set->isSelectableClassID(ClassID(classID));
+}
 
 void SelectionSet::SetSelectableClassIDs(QVector<int> classIDs)
 {
@@ -99,7 +111,10 @@ void SelectionSet::Clear(int classID)
     GuardScriptCall(currentContext(), [&] { m_set->clear(ClassID(classID)); });
 }
 
-void SelectionSet::Clear() { Clear(-1); }
+void SelectionSet::Clear()
+{
+    Clear(-1);
+}
 
 void SelectionSet::AddAllFeatures(int classID)
 {
@@ -141,7 +156,10 @@ void SelectionSet::CombineFilter(Enums::OperationType op, QString filter, int cl
     });
 }
 
-void SelectionSet::CombineFilter(Enums::OperationType op, QString filter) { CombineFilter(op, filter, -1); }
+void SelectionSet::CombineFilter(Enums::OperationType op, QString filter)
+{
+    CombineFilter(op, filter, -1);
+}
 
 void SelectionSet::CombineExtent(Enums::OperationType op, BBox2d* extent, Enums::VexaSpatialOperation spatialOp)
 {
@@ -150,7 +168,8 @@ void SelectionSet::CombineExtent(Enums::OperationType op, BBox2d* extent, Enums:
                        {QStringLiteral("(zyl.Enums.OperationType, BBox2d, zyl.Enums.VexaSpatialOperations)")});
         return;
     }
-    GuardScriptCall(currentContext(), [&] { m_set->combineExtent(ToCoreSelection(op), extent->value(), ToCoreSelection(spatialOp)); });
+    GuardScriptCall(currentContext(),
+                    [&] { m_set->combineExtent(ToCoreSelection(op), extent->value(), ToCoreSelection(spatialOp)); });
 }
 
 void SelectionSet::CombineSpatialFilter(Enums::OperationType op, QString wkt, Enums::VexaSpatialOperation spatialOp)
@@ -184,7 +203,10 @@ void SelectionSet::Invert(int classID)
     GuardScriptCall(currentContext(), [&] { m_set->invert(ClassID(classID)); });
 }
 
-void SelectionSet::Invert() { Invert(-1); }
+void SelectionSet::Invert()
+{
+    Invert(-1);
+}
 
 QString SelectionSet::GetFilter(int classID)
 {
@@ -199,7 +221,10 @@ bool SelectionSet::QueryIsEmpty(int classID)
     return GuardScriptCall(currentContext(), false, [&] { return m_set->queryIsEmpty(ClassID(classID)); });
 }
 
-bool SelectionSet::QueryIsEmpty() { return QueryIsEmpty(-1); }
+bool SelectionSet::QueryIsEmpty()
+{
+    return QueryIsEmpty(-1);
+}
 
 bool SelectionSet::QueryContains(int classID, Int64 featureID)
 {
@@ -215,11 +240,13 @@ bool SelectionSet::QueryContainsOnly(int classID, Int64 featureID)
 
 Int64 SelectionSet::QueryCount(int classID)
 {
-    return GuardScriptCall(currentContext(), Int64(0),
-                           [&] { return Int64(m_set->queryCount(ClassID(classID), -1)); });
+    return GuardScriptCall(currentContext(), Int64(0), [&] { return Int64(m_set->queryCount(ClassID(classID), -1)); });
 }
 
-Int64 SelectionSet::QueryCount() { return QueryCount(-1); }
+Int64 SelectionSet::QueryCount()
+{
+    return QueryCount(-1);
+}
 
 Int64 SelectionSet::QueryFeatures(QScriptValue callback, int classID)
 {
@@ -241,7 +268,10 @@ Int64 SelectionSet::QueryFeatures(QScriptValue callback, int classID)
     return count;
 }
 
-Int64 SelectionSet::QueryFeatures(QScriptValue callback) { return QueryFeatures(callback, -1); }
+Int64 SelectionSet::QueryFeatures(QScriptValue callback)
+{
+    return QueryFeatures(callback, -1);
+}
 
 BBox2d* SelectionSet::QueryExtent(int classID)
 {
@@ -249,14 +279,20 @@ BBox2d* SelectionSet::QueryExtent(int classID)
                            [&] { return new BBox2d(m_set->queryExtent(ClassID(classID))); });
 }
 
-BBox2d* SelectionSet::QueryExtent() { return QueryExtent(-1); }
+BBox2d* SelectionSet::QueryExtent()
+{
+    return QueryExtent(-1);
+}
 
 void SelectionSet::QueryRefresh(int classID)
 {
     GuardScriptCall(currentContext(), [&] { m_set->queryRefresh(ClassID(classID)); });
 }
 
-void SelectionSet::QueryRefresh() { QueryRefresh(-1); }
+void SelectionSet::QueryRefresh()
+{
+    QueryRefresh(-1);
+}
 
 QString SelectionSet::ToString()
 {

@@ -235,7 +235,10 @@ QString Model::GetSkiesDataFolder() const
     return ReadText([&](StoreIntoQString& s) { m_model->getSkiesDataFolder(s); });
 }
 
-Int64 Model::GetBytesOnDisk() const { return Int64(m_model->bytesOnDisk()); }
+Int64 Model::GetBytesOnDisk() const
+{
+    return Int64(m_model->bytesOnDisk());
+}
 
 bool Model::HasUserExtent() const
 {
@@ -275,8 +278,7 @@ bool Model::ExportModel(QString fileName, SelectionSet* selectionSet)
     return ExportModel(fileName, selectionSet, true);
 }
 
-bool Model::ExportModel(QString fileName, QVector<int> classIDs, BBox2d* extent, QString targetCSwkt,
-                        Vec3d* offset)
+bool Model::ExportModel(QString fileName, QVector<int> classIDs, BBox2d* extent, QString targetCSwkt, Vec3d* offset)
 {
     if (!extent) {
         ThrowError(QStringLiteral("Error: ExportModel(): No extend specified."));
@@ -288,7 +290,8 @@ bool Model::ExportModel(QString fileName, QVector<int> classIDs, BBox2d* extent,
         return false;
     }
     if (target->IsArbitrary() || target->IsGeographic()) {
-        ThrowError(QStringLiteral("Error: ExportModel(): Target coordinate system must not be arbitrary or geographic."));
+        ThrowError(
+            QStringLiteral("Error: ExportModel(): Target coordinate system must not be arbitrary or geographic."));
         return false;
     }
     std::vector<uint64_t> layerIds;

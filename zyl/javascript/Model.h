@@ -108,10 +108,9 @@ public slots:
     virtual bool ExportModel(QString fileName, vlmr::js::SelectionSet* selectionSet);
     // The features of the given classes inside extent, in the target
     // system, moved by offset (none: zero).
-    virtual bool ExportModel(QString fileName, QVector<int> classIDs, vlmr::js::BBox2d* extent,
-                             QString targetCSwkt, vlmr::js::Vec3d* offset);
-    virtual bool ExportModel(QString fileName, QVector<int> classIDs, vlmr::js::BBox2d* extent,
-                             QString targetCSwkt);
+    virtual bool ExportModel(QString fileName, QVector<int> classIDs, vlmr::js::BBox2d* extent, QString targetCSwkt,
+                             vlmr::js::Vec3d* offset);
+    virtual bool ExportModel(QString fileName, QVector<int> classIDs, vlmr::js::BBox2d* extent, QString targetCSwkt);
 
 private:
     // Runs a core accessor; an exception (a model without its model item)

@@ -11,7 +11,10 @@ ModelInfo::ModelInfo() : m_extent(boxmath::Empty<2>()) {}
 
 ModelInfo::ModelInfo(const QString& name, const QString& description, const zyl::BBox<2, double>& extent,
                      const QString& coordinateSystem)
-    : m_name(name), m_description(description), m_extent(extent), m_coordinateSystem(coordinateSystem)
+    : m_name(name)
+    , m_description(description)
+    , m_extent(extent)
+    , m_coordinateSystem(coordinateSystem)
 {
 }
 

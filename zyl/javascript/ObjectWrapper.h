@@ -76,8 +76,7 @@ public:
         if (!object)
             return QScriptValue(QScriptValue::NullValue);
         object->setEngine(engine);
-        return engine->newQObject(object, QScriptEngine::AutoOwnership,
-                                  QScriptEngine::PreferExistingWrapperObject);
+        return engine->newQObject(object, QScriptEngine::AutoOwnership, QScriptEngine::PreferExistingWrapperObject);
     }
 
     static void FromScriptValue(const QScriptValue& value, T*& object)
@@ -91,8 +90,7 @@ public:
     }
     QScriptValue ThrowError(const QString& message) const { return ThrowError(currentContext(), message); }
 
-    static QScriptValue ThrowTypeError(QScriptContext* context, const QString& name,
-                                       const QStringList& candidates)
+    static QScriptValue ThrowTypeError(QScriptContext* context, const QString& name, const QStringList& candidates)
     {
         return ThrowError(context, CreateTypeErrorMsg(name, candidates));
     }

@@ -11,11 +11,16 @@ QString CallbackErrorText(const QScriptValue& thrown)
 }
 
 EnumerateRowCallback::EnumerateRowCallback(QScriptEngine* engine, const QScriptValue& function, QString* error)
-    : m_engine(engine), m_function(function), m_error(error)
+    : m_engine(engine)
+    , m_function(function)
+    , m_error(error)
 {
 }
 
-EnumerateRowCallback::~EnumerateRowCallback() { dropRow(); }
+EnumerateRowCallback::~EnumerateRowCallback()
+{
+    dropRow();
+}
 
 void EnumerateRowCallback::dropRow()
 {

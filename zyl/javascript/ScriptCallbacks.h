@@ -38,7 +38,8 @@ template <class T>
 class EnumerateAdapterIDs : public zyl::IEnumerate<T> {
 public:
     explicit EnumerateAdapterIDs(const QScriptValue& array)
-        : m_array(array), m_next(array.property(QStringLiteral("length")).toUInt32())
+        : m_array(array)
+        , m_next(array.property(QStringLiteral("length")).toUInt32())
     {
     }
 
@@ -61,7 +62,10 @@ template <class T, class S = T>
 class EnumerateCallback : public zyl::IEnumerate<T> {
 public:
     EnumerateCallback(QScriptEngine* engine, const QScriptValue& value, QString* error)
-        : m_engine(engine), m_value(value), m_error(error), m_isArray(value.isArray())
+        : m_engine(engine)
+        , m_value(value)
+        , m_error(error)
+        , m_isArray(value.isArray())
     {
         m_args << QScriptValue(QString());
     }

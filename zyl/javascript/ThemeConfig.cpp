@@ -25,28 +25,94 @@ ThemeConfig::ThemeConfig(const zyl::ThemingConfig& config) : m_config(config) {}
 
 ThemeConfig::~ThemeConfig() = default;
 
-bool ThemeConfig::GetEnabled() const { return m_config.enabled; }
-void ThemeConfig::SetEnabled(bool value) { m_config.enabled = value; }
-QString ThemeConfig::GetThemeName() const { return QString::fromStdWString(m_config.themeName); }
-void ThemeConfig::SetThemeName(const QString& value) { m_config.themeName = value.toStdWString(); }
-QString ThemeConfig::GetClassName() const { return QString::fromStdWString(m_config.className); }
-void ThemeConfig::SetClassName(const QString& value) { m_config.className = value.toStdWString(); }
-QString ThemeConfig::GetPropertyName() const { return QString::fromStdWString(m_config.propertyName); }
-void ThemeConfig::SetPropertyName(const QString& value) { m_config.propertyName = value.toStdWString(); }
-QString ThemeConfig::GetSubsetPath() const { return QString::fromStdWString(m_config.subsetPath); }
-void ThemeConfig::SetSubsetPath(const QString& value) { m_config.subsetPath = value.toStdWString(); }
-QString ThemeConfig::GetSubsetName() const { return QString::fromStdWString(m_config.subsetName); }
-void ThemeConfig::SetSubsetName(const QString& value) { m_config.subsetName = value.toStdWString(); }
-QString ThemeConfig::GetSubsetVexaExpr() const { return QString::fromStdWString(m_config.subsetVexaExpr); }
-void ThemeConfig::SetSubsetVexaExpr(const QString& value) { m_config.subsetVexaExpr = value.toStdWString(); }
-uint ThemeConfig::GetNumBuckets() const { return m_config.numBuckets; }
-void ThemeConfig::SetNumBuckets(uint value) { m_config.numBuckets = value; }
-uint ThemeConfig::GetPriority() const { return m_config.priority; }
-void ThemeConfig::SetPriority(uint value) { m_config.priority = value; }
-unsigned short ThemeConfig::GetTransparencyPercent() const { return m_config.transparencyPercent; }
-void ThemeConfig::SetTransparencyPercent(unsigned short value) { m_config.transparencyPercent = value; }
-QVector<Color*> ThemeConfig::GetColorPalette() const { return ColorsToScript(m_config.colorPalette); }
-void ThemeConfig::SetColorPalette(const QVector<Color*>& value) { m_config.colorPalette = ColorsFromScript(value); }
+bool ThemeConfig::GetEnabled() const
+{
+    return m_config.enabled;
+}
+void ThemeConfig::SetEnabled(bool value)
+{
+    m_config.enabled = value;
+}
+QString ThemeConfig::GetThemeName() const
+{
+    return QString::fromStdWString(m_config.themeName);
+}
+void ThemeConfig::SetThemeName(const QString& value)
+{
+    m_config.themeName = value.toStdWString();
+}
+QString ThemeConfig::GetClassName() const
+{
+    return QString::fromStdWString(m_config.className);
+}
+void ThemeConfig::SetClassName(const QString& value)
+{
+    m_config.className = value.toStdWString();
+}
+QString ThemeConfig::GetPropertyName() const
+{
+    return QString::fromStdWString(m_config.propertyName);
+}
+void ThemeConfig::SetPropertyName(const QString& value)
+{
+    m_config.propertyName = value.toStdWString();
+}
+QString ThemeConfig::GetSubsetPath() const
+{
+    return QString::fromStdWString(m_config.subsetPath);
+}
+void ThemeConfig::SetSubsetPath(const QString& value)
+{
+    m_config.subsetPath = value.toStdWString();
+}
+QString ThemeConfig::GetSubsetName() const
+{
+    return QString::fromStdWString(m_config.subsetName);
+}
+void ThemeConfig::SetSubsetName(const QString& value)
+{
+    m_config.subsetName = value.toStdWString();
+}
+QString ThemeConfig::GetSubsetVexaExpr() const
+{
+    return QString::fromStdWString(m_config.subsetVexaExpr);
+}
+void ThemeConfig::SetSubsetVexaExpr(const QString& value)
+{
+    m_config.subsetVexaExpr = value.toStdWString();
+}
+uint ThemeConfig::GetNumBuckets() const
+{
+    return m_config.numBuckets;
+}
+void ThemeConfig::SetNumBuckets(uint value)
+{
+    m_config.numBuckets = value;
+}
+uint ThemeConfig::GetPriority() const
+{
+    return m_config.priority;
+}
+void ThemeConfig::SetPriority(uint value)
+{
+    m_config.priority = value;
+}
+unsigned short ThemeConfig::GetTransparencyPercent() const
+{
+    return m_config.transparencyPercent;
+}
+void ThemeConfig::SetTransparencyPercent(unsigned short value)
+{
+    m_config.transparencyPercent = value;
+}
+QVector<Color*> ThemeConfig::GetColorPalette() const
+{
+    return ColorsToScript(m_config.colorPalette);
+}
+void ThemeConfig::SetColorPalette(const QVector<Color*>& value)
+{
+    m_config.colorPalette = ColorsFromScript(value);
+}
 
 Enums::ColorPaletteType ThemeConfig::GetColorPaletteType() const
 {
@@ -76,7 +142,10 @@ void ThemeConfig::SetDistType(Enums::ThemeDistributionType value)
     m_config.distType = static_cast<zyl::ThemingDistributionType>(static_cast<int>(value));
 }
 
-bool ThemeConfig::Validate() { return m_config.validate(); }
+bool ThemeConfig::Validate()
+{
+    return m_config.validate();
+}
 
 } // namespace js
 } // namespace vlmr

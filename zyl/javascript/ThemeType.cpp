@@ -21,16 +21,11 @@ namespace {
 QScriptValue BoundToScript(const vexa::Value& value)
 {
     switch (value.Type() & 7) { // without the borrowed-text bit
-    case vexa::Value::TypeBool:
-        return QScriptValue(value.AsBool());
-    case vexa::Value::TypeInt:
-        return QScriptValue(static_cast<double>(value.AsInt()));
-    case vexa::Value::TypeDouble:
-        return QScriptValue(value.AsReal());
-    case vexa::Value::TypeString:
-        return QScriptValue(QString::fromWCharArray(value.AsString()));
-    default:
-        return QScriptValue(QScriptValue::NullValue);
+    case vexa::Value::TypeBool: return QScriptValue(value.AsBool());
+    case vexa::Value::TypeInt: return QScriptValue(static_cast<double>(value.AsInt()));
+    case vexa::Value::TypeDouble: return QScriptValue(value.AsReal());
+    case vexa::Value::TypeString: return QScriptValue(QString::fromWCharArray(value.AsString()));
+    default: return QScriptValue(QScriptValue::NullValue);
     }
 }
 
@@ -84,13 +79,34 @@ QScriptValue ThemeType::ScriptCtor(QScriptContext* context, QScriptEngine* engin
     }
 }
 
-QString ThemeType::GetName() const { return QString::fromStdWString(m_theme->name()); }
-void ThemeType::SetName(const QString& value) { m_theme->setName(value.toStdWString()); }
-uint ThemeType::GetPriority() const { return m_theme->priority(); }
-void ThemeType::SetPriority(uint value) { m_theme->setPriority(value); }
-bool ThemeType::GetEnabled() const { return m_theme->enabled(); }
-void ThemeType::SetEnabled(bool value) { m_theme->setEnabled(value); }
-bool ThemeType::GetOutdated() const { return m_theme->outdated(); }
+QString ThemeType::GetName() const
+{
+    return QString::fromStdWString(m_theme->name());
+}
+void ThemeType::SetName(const QString& value)
+{
+    m_theme->setName(value.toStdWString());
+}
+uint ThemeType::GetPriority() const
+{
+    return m_theme->priority();
+}
+void ThemeType::SetPriority(uint value)
+{
+    m_theme->setPriority(value);
+}
+bool ThemeType::GetEnabled() const
+{
+    return m_theme->enabled();
+}
+void ThemeType::SetEnabled(bool value)
+{
+    m_theme->setEnabled(value);
+}
+bool ThemeType::GetOutdated() const
+{
+    return m_theme->outdated();
+}
 
 ThemeConfig* ThemeType::GetThemeConfig() const
 {
@@ -107,22 +123,52 @@ void ThemeType::SetThemeConfig(ThemeConfig* value)
     GuardScriptCall(currentContext(), [&] { m_theme->configure(value->config()); });
 }
 
-QVector<Color*> ThemeType::GetColorTable() const { return ColorsToScript(m_theme->getColorTable()); }
-void ThemeType::SetColorTable(const QVector<Color*>& value) { m_theme->setColorTable(ColorsFromScript(value)); }
-Database* ThemeType::GetDb() const { return new Database(m_theme->getDatabase()); }
-int ThemeType::GetUniqueID() const { return static_cast<int>(m_theme->uniqueID()); }
-int ThemeType::GetClassID() const { return m_theme->classID(); }
-QString ThemeType::GetClassName() const { return QString::fromStdWString(m_theme->className()); }
-QString ThemeType::GetSubsetPath() const { return QString::fromStdWString(m_theme->subsetPath()); }
-float ThemeType::GetAlphaFactor() const { return m_theme->commonAlphaFactor(); }
-uint ThemeType::GetNumBuckets() const { return m_theme->getNumValidBuckets(); }
+QVector<Color*> ThemeType::GetColorTable() const
+{
+    return ColorsToScript(m_theme->getColorTable());
+}
+void ThemeType::SetColorTable(const QVector<Color*>& value)
+{
+    m_theme->setColorTable(ColorsFromScript(value));
+}
+Database* ThemeType::GetDb() const
+{
+    return new Database(m_theme->getDatabase());
+}
+int ThemeType::GetUniqueID() const
+{
+    return static_cast<int>(m_theme->uniqueID());
+}
+int ThemeType::GetClassID() const
+{
+    return m_theme->classID();
+}
+QString ThemeType::GetClassName() const
+{
+    return QString::fromStdWString(m_theme->className());
+}
+QString ThemeType::GetSubsetPath() const
+{
+    return QString::fromStdWString(m_theme->subsetPath());
+}
+float ThemeType::GetAlphaFactor() const
+{
+    return m_theme->commonAlphaFactor();
+}
+uint ThemeType::GetNumBuckets() const
+{
+    return m_theme->getNumValidBuckets();
+}
 
 Enums::ThemeDistributionType ThemeType::GetDistType() const
 {
     return static_cast<Enums::ThemeDistributionType>(static_cast<int>(m_theme->type()));
 }
 
-unsigned short ThemeType::GetTransparencyPercent() const { return m_theme->transparencyInPercent(); }
+unsigned short ThemeType::GetTransparencyPercent() const
+{
+    return m_theme->transparencyInPercent();
+}
 
 Enums::ColorPaletteType ThemeType::GetColorPaletteType() const
 {
@@ -145,9 +191,15 @@ Color* ThemeType::GetColor(int classID, Int64 featureID)
     });
 }
 
-bool ThemeType::IsSubsetTheme() { return m_theme->isSubsetTheme(); }
+bool ThemeType::IsSubsetTheme()
+{
+    return m_theme->isSubsetTheme();
+}
 
-void ThemeType::SetOutdated() { m_theme->setOutdated(true); }
+void ThemeType::SetOutdated()
+{
+    m_theme->setOutdated(true);
+}
 
 void ThemeType::GetRangeAtIndex(QScriptValue low, QScriptValue high, uint index)
 {
@@ -187,7 +239,10 @@ Color* ThemeType::GetColorAtIndex(uint index)
     return new Color(m_theme->getColorAtIndex(index));
 }
 
-bool ThemeType::ValidateConfig() { return m_theme->validateCurrentConfig(); }
+bool ThemeType::ValidateConfig()
+{
+    return m_theme->validateCurrentConfig();
+}
 
 bool ThemeType::Refresh()
 {

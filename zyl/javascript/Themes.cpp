@@ -92,7 +92,10 @@ ThemeType* Themes::GetTheme(int themeID)
     return theme ? new ThemeType(std::move(theme)) : nullptr;
 }
 
-bool Themes::IsEmpty() { return m_themes->isEmpty(); }
+bool Themes::IsEmpty()
+{
+    return m_themes->isEmpty();
+}
 
 } // namespace js
 } // namespace vlmr

@@ -60,24 +60,26 @@ QString Ui::GetExistingFolderName(QString caption, QString folder)
 
 Enums::MessageBoxButton Ui::Critical(QString title, QString text)
 {
-    return Button(zyl::DialogRunner::Critical(MainWindow(), title, text, QMessageBox::StandardButtons(QMessageBox::Ok), QMessageBox::NoButton));
+    return Button(zyl::DialogRunner::Critical(MainWindow(), title, text, QMessageBox::StandardButtons(QMessageBox::Ok),
+                                              QMessageBox::NoButton));
 }
 
 Enums::MessageBoxButton Ui::Information(QString title, QString text)
 {
-    return Button(zyl::DialogRunner::Information(MainWindow(), title, text, QMessageBox::StandardButtons(QMessageBox::Ok), QMessageBox::NoButton));
+    return Button(zyl::DialogRunner::Information(MainWindow(), title, text,
+                                                 QMessageBox::StandardButtons(QMessageBox::Ok), QMessageBox::NoButton));
 }
 
 Enums::MessageBoxButton Ui::Question(QString title, QString text)
 {
-    return Button(zyl::DialogRunner::Question(MainWindow(), title, text,
-                                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                                        QMessageBox::Cancel));
+    return Button(zyl::DialogRunner::Question(
+        MainWindow(), title, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel));
 }
 
 Enums::MessageBoxButton Ui::Warning(QString title, QString text)
 {
-    return Button(zyl::DialogRunner::Warning(MainWindow(), title, text, QMessageBox::StandardButtons(QMessageBox::Ok), QMessageBox::NoButton));
+    return Button(zyl::DialogRunner::Warning(MainWindow(), title, text, QMessageBox::StandardButtons(QMessageBox::Ok),
+                                             QMessageBox::NoButton));
 }
 
 } // namespace js

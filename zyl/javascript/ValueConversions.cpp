@@ -95,8 +95,7 @@ void RegisterValueConversions(QScriptEngine* engine)
     qScriptRegisterMetaType<Int64>(engine, &Int64ToScriptValue, &Int64FromScriptValue, QScriptValue());
     qScriptRegisterMetaType<const wchar_t*>(engine, &WideStringToScriptValue, &WideStringFromScriptValue,
                                             QScriptValue());
-    qScriptRegisterMetaType<VexaDateTime>(engine, &DateTimeToScriptValue, &DateTimeFromScriptValue,
-                                          QScriptValue());
+    qScriptRegisterMetaType<VexaDateTime>(engine, &DateTimeToScriptValue, &DateTimeFromScriptValue, QScriptValue());
     RegisterListConversion<QVector<int>>(engine, "QVector<int>");
     RegisterListConversion<QVector<Int64>>(engine, "QVector<Int64>");
     RegisterListConversion<QVector<QString>>(engine, "QVector<QString>");

@@ -15,12 +15,30 @@ QScriptValue Vec3d::ScriptCtor(QScriptContext* context, QScriptEngine* engine)
     return NewScriptObject(engine, new Vec3d(vecmath::FromArguments<3>(context)));
 }
 
-double Vec3d::GetX() const { return m_value.x; }
-void Vec3d::SetX(double x) { m_value.x = x; }
-double Vec3d::GetY() const { return m_value.y; }
-void Vec3d::SetY(double y) { m_value.y = y; }
-double Vec3d::GetZ() const { return m_value.z; }
-void Vec3d::SetZ(double z) { m_value.z = z; }
+double Vec3d::GetX() const
+{
+    return m_value.x;
+}
+void Vec3d::SetX(double x)
+{
+    m_value.x = x;
+}
+double Vec3d::GetY() const
+{
+    return m_value.y;
+}
+void Vec3d::SetY(double y)
+{
+    m_value.y = y;
+}
+double Vec3d::GetZ() const
+{
+    return m_value.z;
+}
+void Vec3d::SetZ(double z)
+{
+    m_value.z = z;
+}
 
 double Vec3d::GetLength() const
 {
@@ -47,7 +65,10 @@ Vec3d* Vec3d::Div(Vec3d* other)
     return other ? new Vec3d(vecmath::Combine(m_value, other->m_value, std::divides<double>())) : nullptr;
 }
 
-QString Vec3d::ToString() { return vecmath::Text(m_value); }
+QString Vec3d::ToString()
+{
+    return vecmath::Text(m_value);
+}
 
 } // namespace js
 } // namespace vlmr

@@ -35,7 +35,8 @@ QVBoxLayout* PictureColumn(const QString& picture, QWidget* box, QWidget* parent
 } // namespace
 
 Cam3DControllerPropertiesDialog::Cam3DControllerPropertiesDialog(Cam3DController* controller, QWidget* parent)
-    : QDialog(parent), controller(controller)
+    : QDialog(parent)
+    , controller(controller)
 {
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setWindowTitle(tr("3Dconnexion Properties"));
@@ -145,9 +146,7 @@ void Cam3DControllerPropertiesDialog::click(QAbstractButton* button)
         restoreDefaults();
 }
 
-void Cam3DControllerPropertiesDialog::help()
-{
-}
+void Cam3DControllerPropertiesDialog::help() {}
 
 void Cam3DControllerPropertiesDialog::restoreDefaults()
 {
@@ -167,9 +166,7 @@ void Cam3DControllerPropertiesDialog::translationClicked(bool)
         panZoom->setCheckState(Qt::Checked);
 }
 
-void Cam3DControllerPropertiesDialog::rotationClicked(bool)
-{
-}
+void Cam3DControllerPropertiesDialog::rotationClicked(bool) {}
 
 void Cam3DControllerPropertiesDialog::deviceSettingsChanged()
 {

@@ -95,7 +95,8 @@ public:
 namespace zyl {
 
 ChangePathDurationDialog::ChangePathDurationDialog(QWidget* parent)
-    : QDialog(parent), ui(std::make_shared<Ui_ChangePathDurationDialogClass>())
+    : QDialog(parent)
+    , ui(std::make_shared<Ui_ChangePathDurationDialogClass>())
 {
     ui->setupUi(this);
     connect(ui->okButton, &QPushButton::clicked, this, &ChangePathDurationDialog::checkAccept);
@@ -107,8 +108,8 @@ ChangePathDurationDialog::~ChangePathDurationDialog() = default;
 
 void ChangePathDurationDialog::SetCurrentDuration(double seconds)
 {
-    ui->labelCurrentDuration->setText(QLocale().toString(seconds, 'f', 1)
-                                      + QApplication::translate("ChangePathDurationDialogClass", " seconds"));
+    ui->labelCurrentDuration->setText(QLocale().toString(seconds, 'f', 1) +
+                                      QApplication::translate("ChangePathDurationDialogClass", " seconds"));
 }
 
 void ChangePathDurationDialog::SetNewDuration(double seconds)

@@ -126,8 +126,8 @@ AutoPtr<SimpleMesh> MakeMesh(int primitive, const std::vector<float>& positions,
         vertices.SetTexCoord2D(0, 0, count, texCoords);
     Grafo::Devices::IndexBufferBuilder indexBuilder(static_cast<uint32_t>(indices.size()));
     indexBuilder.SetIndices(0, 0, static_cast<uint32_t>(indices.size()), indices.data());
-    return AutoPtr<SimpleMesh>(new SimpleMesh(primitive, vertices.ToVertexBuffer(), indexBuilder.ToIndexBuffer(nullptr, false),
-                                              Grafo::Objects::SBox3()));
+    return AutoPtr<SimpleMesh>(new SimpleMesh(primitive, vertices.ToVertexBuffer(),
+                                              indexBuilder.ToIndexBuffer(nullptr, false), Grafo::Objects::SBox3()));
 }
 
 // The sphere of radius 0.4 about the y axis: the +y pole, 9 rings of 20
@@ -197,7 +197,8 @@ void RingsGeometry(std::vector<float>& positions, std::vector<uint32_t>& indices
 } // namespace
 
 GrafoRenderer::GrafoRenderer(Grafo::Devices::AVirtualDevice* theDevice, bool isPremultiplied)
-    : device(theDevice), premultiplied(isPremultiplied)
+    : device(theDevice)
+    , premultiplied(isPremultiplied)
 {
     if (device && device->CreationParameters().Api() == Grafo::Objects::Intern(L"VirtualDeviceDx9")) {
         halfPixelX = 0.5f;
@@ -309,9 +310,9 @@ bool GrafoRenderer::LoadTexture(TextureID id)
         return false;
     auto it = resourceTextures.find(id);
     if (it != resourceTextures.end())
-        return it->second != nullptr;  // a failed load is not retried
+        return it->second != nullptr; // a failed load is not retried
     TextureInstance* texture = AcquireTexture(id);
-    resourceTextures[id] = texture;  // the caller's reference becomes the map's
+    resourceTextures[id] = texture; // the caller's reference becomes the map's
     return texture != nullptr;
 }
 
@@ -501,17 +502,16 @@ bool GrafoRenderer::SetMatrices(const CameraParameters& camera, float offsetX, f
         const double vertical = std::max(camera.bottomAngle, camera.topAngle);
         const double horizontal = std::max(camera.leftAngle, camera.rightAngle);
         const double d = direction.Length();
-        projection = ADevMatrix::ComputeFOVProjection(static_cast<float>(2.0 * vertical * kPi / 180.0),
-                                                      static_cast<float>(horizontal / vertical),
-                                                      static_cast<float>(0.001 * d), static_cast<float>(1.5 * d),
-                                                      false);
+        projection = ADevMatrix::ComputeFOVProjection(
+            static_cast<float>(2.0 * vertical * kPi / 180.0), static_cast<float>(horizontal / vertical),
+            static_cast<float>(0.001 * d), static_cast<float>(1.5 * d), false);
     }
     // The layer's left-handed view puts world +x on the left of the screen;
     // the mirror of x brings it back to the right.
     ADevMatrix mirror;
     mirror(0, 0) = -1.0f;
-    projection = ADevMatrix::Multiply(ADevMatrix::Multiply(projection, ADevMatrix::Translation(offsetX, offsetY, 0)),
-                                      mirror);
+    projection =
+        ADevMatrix::Multiply(ADevMatrix::Multiply(projection, ADevMatrix::Translation(offsetX, offsetY, 0)), mirror);
     drawContext->SetViewProjection(view, projection);
     return true;
 }
@@ -552,12 +552,10 @@ bool GrafoRenderer::SetRenderStates(DrawMode mode, const OverlaySolidEffect* eff
         last = name;
         changed = true;
     };
-    apply(names.rasterizer, lastRasterizer, [&](ARenderState* s) {
-        device->SetRasterizerState(static_cast<Grafo::Devices::ARasterizerState*>(s));
-    });
-    apply(names.depthStencil, lastDepthStencil, [&](ARenderState* s) {
-        device->SetDepthStencilState(static_cast<Grafo::Devices::ADepthStencilState*>(s));
-    });
+    apply(names.rasterizer, lastRasterizer,
+          [&](ARenderState* s) { device->SetRasterizerState(static_cast<Grafo::Devices::ARasterizerState*>(s)); });
+    apply(names.depthStencil, lastDepthStencil,
+          [&](ARenderState* s) { device->SetDepthStencilState(static_cast<Grafo::Devices::ADepthStencilState*>(s)); });
     apply(blend, lastBlend,
           [&](ARenderState* s) { device->SetBlendState(static_cast<Grafo::Devices::ABlendState*>(s)); });
     return changed;
@@ -632,7 +630,8 @@ bool GrafoRenderer::RenderGeometry(unsigned vertexCount, const float* positions,
         if (vertexCount == 4 && material->drawMode == Icon) {
             auto along = [&](int i, int j) {
                 const double p = std::hypot(xyz[3 * i] - xyz[3 * j], xyz[3 * i + 1] - xyz[3 * j + 1]);
-                const double t = std::hypot(texCoords[2 * i] - texCoords[2 * j], texCoords[2 * i + 1] - texCoords[2 * j + 1]);
+                const double t =
+                    std::hypot(texCoords[2 * i] - texCoords[2 * j], texCoords[2 * i + 1] - texCoords[2 * j + 1]);
                 return std::ceil(p / t);
             };
             const double s = std::min(along(0, 1), along(0, 2));
@@ -749,11 +748,11 @@ bool GrafoRenderer::ProjectToScreen(Vector3 point, Vector2& screen)
 {
     if (!device || !sceneCamera)
         return false;
-    const ADevMatrix viewProjection =
-        ADevMatrix::Multiply(sceneCamera->ViewMatrix(), sceneCamera->ProjectionMatrix());
-    const Grafo::vec4<float> clip = ADevMatrix::Transform(
-        Grafo::vec4<float>(static_cast<float>(point.x), static_cast<float>(point.y), static_cast<float>(-point.z), 1.0f),
-        viewProjection);
+    const ADevMatrix viewProjection = ADevMatrix::Multiply(sceneCamera->ViewMatrix(), sceneCamera->ProjectionMatrix());
+    const Grafo::vec4<float> clip =
+        ADevMatrix::Transform(Grafo::vec4<float>(static_cast<float>(point.x), static_cast<float>(point.y),
+                                                 static_cast<float>(-point.z), 1.0f),
+                              viewProjection);
     if (clip.w == 0.0f)
         return false;
     int x = 0;

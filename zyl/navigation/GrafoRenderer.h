@@ -139,7 +139,7 @@ private:
     const wchar_t* lastDepthStencil = nullptr;
     const wchar_t* lastBlend = nullptr;
     int savedViewport[4] = {0, 0, 0, 0};
-    Grafo::Devices::ADrawContext* drawContext = nullptr;  // one reference while a pass is open
+    Grafo::Devices::ADrawContext* drawContext = nullptr; // one reference while a pass is open
     std::unique_ptr<Grafo::Devices::ContextLock> passLock;
     float halfPixelX = 0.0f;
     float halfPixelY = 0.0f;

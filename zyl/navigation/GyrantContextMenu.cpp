@@ -13,7 +13,8 @@
 namespace Navora {
 
 GyrantContextMenu::GyrantContextMenu(ViewManager* viewManager, QObject* parent)
-    : QObject(parent), viewManager(viewManager)
+    : QObject(parent)
+    , viewManager(viewManager)
 {
 }
 

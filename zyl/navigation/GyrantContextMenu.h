@@ -36,7 +36,7 @@ private slots:
 
 private:
     ViewManager* viewManager;
-    QWidget* widget = nullptr;  // while the menu runs
+    QWidget* widget = nullptr; // while the menu runs
 };
 
 } // namespace Navora

@@ -22,8 +22,8 @@ namespace Navora {
 namespace {
 
 // Record values of the boxes' entries, by index.
-const int kScreenLocations[] = {2, 0, 3, 1};  // top left, top right, bottom left, bottom right
-const int kSizes[] = {0, 1, 2, 3, 4};         // automatic, tiny, small, medium, large
+const int kScreenLocations[] = {2, 0, 3, 1}; // top left, top right, bottom left, bottom right
+const int kSizes[] = {0, 1, 2, 3, 4};        // automatic, tiny, small, medium, large
 constexpr int kLastOpacityIndex = 4;
 constexpr float kOpacityStep = 0.25f;
 
@@ -57,7 +57,8 @@ QComboBox* NamedComboBox(const QStringList& items, const char* name, QWidget* pa
 } // namespace
 
 GyrantPropertiesDialog::GyrantPropertiesDialog(ViewManager* viewManager, QWidget* parent)
-    : QDialog(parent), viewManager(viewManager)
+    : QDialog(parent)
+    , viewManager(viewManager)
 {
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     auto* outer = new QVBoxLayout(this);

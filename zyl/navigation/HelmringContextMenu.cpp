@@ -21,7 +21,8 @@ constexpr int kTwoDMenu = 3;
 } // namespace
 
 HelmringContextMenu::HelmringContextMenu(ViewManager* viewManager, QObject* parent)
-    : QObject(parent), viewManager(viewManager)
+    : QObject(parent)
+    , viewManager(viewManager)
 {
 }
 
@@ -54,8 +55,7 @@ void HelmringContextMenu::Build(QMenu& menu, int menuId)
         };
         addType(tr("Full Navigation Wheel"), HelmringFullNavigation, &HelmringContextMenu::fullNavigationWheel);
         addType(tr("Mini View Object Wheel"), HelmringMiniViewObject, &HelmringContextMenu::miniViewObjectWheel);
-        addType(tr("Mini Tour Building Wheel"), HelmringMiniTourBuilding,
-                &HelmringContextMenu::miniTourBuildingWheel);
+        addType(tr("Mini Tour Building Wheel"), HelmringMiniTourBuilding, &HelmringContextMenu::miniTourBuildingWheel);
         addType(tr("Mini Full Navigation Wheel"), HelmringMiniFullNavigation,
                 &HelmringContextMenu::miniFullNavigationWheel);
         menu.addSeparator();

@@ -51,7 +51,7 @@ private:
     void SetWheelType(unsigned type);
 
     ViewManager* viewManager;
-    QWidget* widget = nullptr;  // only while the menu runs
+    QWidget* widget = nullptr; // only while the menu runs
 };
 
 } // namespace Navora

@@ -72,7 +72,8 @@ void LoadSlider(QSlider* slider, int value, double setting, KeptValue& kept)
 } // namespace
 
 HelmringPropertiesDialog::HelmringPropertiesDialog(ViewManager* viewManager, QWidget* parent)
-    : QDialog(parent), viewManager(viewManager)
+    : QDialog(parent)
+    , viewManager(viewManager)
 {
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     auto* outer = new QVBoxLayout(this);
@@ -83,8 +84,7 @@ HelmringPropertiesDialog::HelmringPropertiesDialog(ViewManager* viewManager, QWi
     largeSize = MakeSlider(600, 800, 100, "largeSize", big);
     bigForm->addRow(tr("Size:"), SliderWithScale(largeSize, {tr("Small"), tr("Normal"), tr("Large")}, big));
     largeOpacity = MakeSlider(0, 300, 100, "largeOpacity", big);
-    bigForm->addRow(tr("Opacity:"),
-                    SliderWithScale(largeOpacity, {tr("25%"), tr("50%"), tr("75%"), tr("90%")}, big));
+    bigForm->addRow(tr("Opacity:"), SliderWithScale(largeOpacity, {tr("25%"), tr("50%"), tr("75%"), tr("90%")}, big));
     outer->addWidget(big);
 
     auto* mini = new QGroupBox(tr("Mini Wheels"), this);
@@ -93,15 +93,13 @@ HelmringPropertiesDialog::HelmringPropertiesDialog(ViewManager* viewManager, QWi
     miniForm->addRow(tr("Size:"),
                      SliderWithScale(miniSize, {tr("Small"), tr("Normal"), tr("Large"), tr("Extra")}, mini));
     miniOpacity = MakeSlider(0, 300, 100, "miniOpacity", mini);
-    miniForm->addRow(tr("Opacity:"),
-                     SliderWithScale(miniOpacity, {tr("25%"), tr("50%"), tr("75%"), tr("90%")}, mini));
+    miniForm->addRow(tr("Opacity:"), SliderWithScale(miniOpacity, {tr("25%"), tr("50%"), tr("75%"), tr("90%")}, mini));
     outer->addWidget(mini);
 
     auto* messages = new QVBoxLayout();
     showMessages = AddCheckBox(tr("Show Tool Messages (always ON for Basic wheels)"), "showHUDMessages", this);
     showToolTips = AddCheckBox(tr("Show Wheel Tool Tips (always ON for Basic wheels)"), "showToolTips", this);
-    showCursorText =
-        AddCheckBox(tr("Show Tool Cursor Text (always ON for Basic wheels)"), "showToolCursorText", this);
+    showCursorText = AddCheckBox(tr("Show Tool Cursor Text (always ON for Basic wheels)"), "showToolCursorText", this);
     for (QCheckBox* box : {showMessages, showToolTips, showCursorText})
         messages->addWidget(box, 0, Qt::AlignHCenter);
     if (!viewManager || !viewManager->GetNavigationBar()) {
@@ -249,10 +247,8 @@ void HelmringPropertiesDialog::LoadParameters(const HelmringParameters& wheel, c
 
 void HelmringPropertiesDialog::StoreParameters(HelmringParameters& wheel, ApplicationParameters& application) const
 {
-    wheel.largeWheelSize = static_cast<int>(
-        keptLargeSize.Get(largeSize->value(), SizeOfSlider(largeSize->value())));
-    wheel.largeWheelOpacityFactor =
-        keptLargeOpacity.Get(largeOpacity->value(), OpacityOfSlider(largeOpacity->value()));
+    wheel.largeWheelSize = static_cast<int>(keptLargeSize.Get(largeSize->value(), SizeOfSlider(largeSize->value())));
+    wheel.largeWheelOpacityFactor = keptLargeOpacity.Get(largeOpacity->value(), OpacityOfSlider(largeOpacity->value()));
     wheel.miniWheelSize = static_cast<int>(keptMiniSize.Get(miniSize->value(), SizeOfSlider(miniSize->value())));
     wheel.miniWheelOpacityFactor = keptMiniOpacity.Get(miniOpacity->value(), OpacityOfSlider(miniOpacity->value()));
     wheel.speedFactor = keptSpeed.Get(speedFactor->value(), SpeedOfSlider(speedFactor->value()));

@@ -74,7 +74,7 @@ private:
     QCheckBox* showMessages = nullptr;
     QCheckBox* showToolTips = nullptr;
     QCheckBox* showCursorText = nullptr;
-    QCheckBox* alwaysShowWelcome = nullptr;  // null with a navigation bar
+    QCheckBox* alwaysShowWelcome = nullptr; // null with a navigation bar
     QCheckBox* keepUpright = nullptr;
     QCheckBox* invertVertical = nullptr;
     QCheckBox* centerPivot = nullptr;

@@ -8,8 +8,8 @@
 namespace Navora {
 
 struct CursorResource {
-    const char* name;  // ":/Navora/Cursors/<name>.png"
-    int hotX;          // hot spot, pixels from the image's top left
+    const char* name; // ":/Navora/Cursors/<name>.png"
+    int hotX;         // hot spot, pixels from the image's top left
     int hotY;
 };
 
@@ -29,8 +29,8 @@ inline constexpr CursorResource kCursorResources[kCursorImageCount] = {
 };
 
 struct StringResource {
-    const char* name;     // the key of the entry in the string file
-    const char* english;  // null: the string file has no entry for it
+    const char* name;    // the key of the entry in the string file
+    const char* english; // null: the string file has no entry for it
 };
 
 // String ids 0 to 105, in id order.
@@ -149,8 +149,8 @@ inline constexpr StringResource kStringResources[kStringCount] = {
 inline constexpr int kFirstRichTooltipString = 95;
 inline constexpr int kRichTooltipCount = 8;
 inline constexpr const char* kRichTooltipKeys[kRichTooltipCount] = {
-    "#GYRANT", "#FULLNAVWHEEL", "#MINIFULLNAVWHEEL", "#MINIVIEWOBJECT",
-    "#MINITOURBUILDING", "#VIEWOBJECT", "#TOURBUILDING", "#2DWHEEL",
+    "#GYRANT",           "#FULLNAVWHEEL", "#MINIFULLNAVWHEEL", "#MINIVIEWOBJECT",
+    "#MINITOURBUILDING", "#VIEWOBJECT",   "#TOURBUILDING",     "#2DWHEEL",
 };
 
 } // namespace Navora

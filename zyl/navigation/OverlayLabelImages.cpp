@@ -154,8 +154,8 @@ QPixmap OverlayLabelImages::PaintTooltipImage(const QString& text)
     return pixmap;
 }
 
-QPixmap OverlayLabelImages::PaintHudImage(const QString& text, int pixelSize, int minWidth, int minHeight,
-                                          int maxWidth, int maxHeight, int margin)
+QPixmap OverlayLabelImages::PaintHudImage(const QString& text, int pixelSize, int minWidth, int minHeight, int maxWidth,
+                                          int maxHeight, int margin)
 {
     const QFont font = FontOf(pixelSize);
     QRect rect = Measure(text, font, QRect(0, 0, maxWidth, maxHeight), kWrapped);
@@ -245,14 +245,14 @@ QPixmap OverlayLabelImages::PaintUCSMenuLabelImage(const QString& name, const QS
     Fitted fittedName;
     if (!trimmedName.isEmpty()) {
         fittedName = Shorten(
-        trimmedName,
-        [&](const QString& t) {
-            const QRect r = Measure(t, nameFont, QRect(0, 0, 64, 16), kCentred);
-            e = r.height() / 2;
-            d = 3 * e / 2;
-            return r;
-        },
-        [&](const QRect& r) { return r.width() < width - d - 12; });
+            trimmedName,
+            [&](const QString& t) {
+                const QRect r = Measure(t, nameFont, QRect(0, 0, 64, 16), kCentred);
+                e = r.height() / 2;
+                d = 3 * e / 2;
+                return r;
+            },
+            [&](const QRect& r) { return r.width() < width - d - 12; });
     }
     const bool hasName = fittedName.fits && !fittedName.rect.isEmpty();
     const int c = hasName ? fittedName.rect.width() + d + 12 : 0;

@@ -57,9 +57,8 @@ Grafo::Devices::EffectInstance* NewInstance(Grafo::Devices::AVirtualDevice* devi
     if (!device)
         return nullptr;
     Grafo::Devices::ShaderMacro macro{"TEXTURED", "1"};
-    auto effect = device->Caches().Effects().AcquireFromText(textured ? L"Stock_SolidT" : L"Stock_Solid",
-                                                             kSolidSource, nullptr, textured ? &macro : nullptr,
-                                                             textured ? 1u : 0u);
+    auto effect = device->Caches().Effects().AcquireFromText(textured ? L"Stock_SolidT" : L"Stock_Solid", kSolidSource,
+                                                             nullptr, textured ? &macro : nullptr, textured ? 1u : 0u);
     if (!effect)
         return nullptr;
     return effect->NewInstance();
@@ -81,7 +80,8 @@ std::unique_ptr<OverlaySolidEffect> OverlaySolidEffect::Create(Grafo::Devices::A
 }
 
 OverlaySolidEffect::OverlaySolidEffect(Grafo::Devices::EffectInstance* made, bool isTextured)
-    : instance(made), textured(isTextured)
+    : instance(made)
+    , textured(isTextured)
 {
     instance->AddRef();
 }

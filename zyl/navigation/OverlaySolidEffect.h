@@ -38,7 +38,7 @@ public:
 private:
     OverlaySolidEffect(Grafo::Devices::EffectInstance* instance, bool textured);
 
-    Grafo::Devices::EffectInstance* instance;  // one reference held
+    Grafo::Devices::EffectInstance* instance; // one reference held
     bool textured;
     float opacity = 1.0f;
     bool alphaFlag = false;

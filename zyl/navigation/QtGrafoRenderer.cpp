@@ -29,8 +29,8 @@ using Grafo::Objects::AutoPtr;
 
 namespace {
 
-constexpr int kFormatRGBA = Grafo::Devices::FORMAT_RGBA8;  // bytes R, G, B, A
-constexpr int kFormatBGRA = Grafo::Devices::FORMAT_BGRA8;  // bytes B, G, R, A
+constexpr int kFormatRGBA = Grafo::Devices::FORMAT_RGBA8; // bytes R, G, B, A
+constexpr int kFormatBGRA = Grafo::Devices::FORMAT_BGRA8; // bytes B, G, R, A
 
 TextureInstance* NewInstance(IBaseRaster* raster)
 {
@@ -223,9 +223,9 @@ QImage QtGrafoRenderer::GenerateImageFromDynamicIcon(const DynamicIcon2D* icon)
         return QImage();
     IBaseRaster* raster = texture->TheTexture();
     const bool readable =
-        Grafo::Objects::QueryInterface<ATarget>(raster, Grafo::Objects::Intern(L"ATarget"))
-        || (Grafo::Objects::QueryInterface<ASimpleTexture>(raster, Grafo::Objects::Intern(L"ASimpleTexture"))
-            && raster->MipLevels() >= 1);
+        Grafo::Objects::QueryInterface<ATarget>(raster, Grafo::Objects::Intern(L"ATarget")) ||
+        (Grafo::Objects::QueryInterface<ASimpleTexture>(raster, Grafo::Objects::Intern(L"ASimpleTexture")) &&
+         raster->MipLevels() >= 1);
     if (!readable)
         return QImage();
     const int width = static_cast<int>(raster->Width());

@@ -666,9 +666,9 @@ void ShotPropertiesDialog::RefillComboBox(QComboBox* box, std::initializer_list<
 void ShotPropertiesDialog::UpdateMotionGrid(int motion)
 {
     // Every control of the grid, hidden first; the motion shows its own.
-    QWidget* const grid[] = {distanceLabel1, direction1, distance1, distanceLabel2, direction2, distance2,
-                             distance3Check, direction3, distance3,  leftRight,      leftRightAngle, upDown,
-                             upDownAngle};
+    QWidget* const grid[] = {distanceLabel1, direction1,     distance1,  distanceLabel2, direction2,
+                             distance2,      distance3Check, direction3, distance3,      leftRight,
+                             leftRightAngle, upDown,         upDownAngle};
     for (QWidget* w : grid)
         w->setVisible(false);
     direction3->setEnabled(false);
@@ -712,17 +712,16 @@ void ShotPropertiesDialog::UpdateMotionGrid(int motion)
             w->setVisible(true);
         break;
     case MotionPanZoom:
-        for (QWidget* w : {static_cast<QWidget*>(distance1), static_cast<QWidget*>(direction1),
-                           static_cast<QWidget*>(distance2), static_cast<QWidget*>(direction2),
-                           static_cast<QWidget*>(direction3), static_cast<QWidget*>(distance3)})
+        for (QWidget* w :
+             {static_cast<QWidget*>(distance1), static_cast<QWidget*>(direction1), static_cast<QWidget*>(distance2),
+              static_cast<QWidget*>(direction2), static_cast<QWidget*>(direction3), static_cast<QWidget*>(distance3)})
             w->setVisible(true);
         direction3->setEnabled(true);
         distance3->setEnabled(true);
         distance3->setSuffix(QStringLiteral(" %"));
         RefillComboBox(direction3, {QT_TR_NOOP("Percentage In"), QT_TR_NOOP("Percentage Out")});
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

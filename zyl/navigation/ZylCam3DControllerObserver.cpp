@@ -6,7 +6,8 @@ namespace zyl {
 
 ZylCam3DControllerObserver::ZylCam3DControllerObserver(Navora::Cam3DController* theController,
                                                        Navora::NavigationBar* theBar)
-    : controller(theController), bar(theBar)
+    : controller(theController)
+    , bar(theBar)
 {
 }
 

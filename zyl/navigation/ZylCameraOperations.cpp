@@ -41,8 +41,9 @@ ZylCameraOperations::~ZylCameraOperations() = default;
 
 Navora::OrientedBox ZylCameraOperations::DefaultSceneBox()
 {
-    return Navora::OrientedBox(Navora::Vector3(0, 0, 0),
-                               Navora::Vector3(kDefaultSceneHalfExtent, kDefaultSceneHalfExtent, kDefaultSceneHalfExtent));
+    return Navora::OrientedBox(
+        Navora::Vector3(0, 0, 0),
+        Navora::Vector3(kDefaultSceneHalfExtent, kDefaultSceneHalfExtent, kDefaultSceneHalfExtent));
 }
 
 Navora::GrafoRenderer* ZylCameraOperations::Renderer() const
@@ -85,7 +86,8 @@ const Navora::CameraParameters& ZylCameraOperations::GetHomeCamera()
         const Navora::Vector3 top = box.centre + box.halfExtents;
         // The larger horizontal side, and the angle, in float as the view's
         // own field of view is.
-        const float f = std::max(static_cast<float>(2.0 * box.halfExtents.x), static_cast<float>(2.0 * box.halfExtents.y));
+        const float f =
+            std::max(static_cast<float>(2.0 * box.halfExtents.x), static_cast<float>(2.0 * box.halfExtents.y));
         const float halfAngle = static_cast<float>(Navora::kPi / 8.0);
         Navora::CameraParameters& home = parameters.homeCamera;
         home.eye = Navora::Vector3(c.x, c.y, f / (2.0f * std::tan(halfAngle)) + top.z);

@@ -3,7 +3,8 @@
 namespace zyl {
 
 ZylGyrantObserver::ZylGyrantObserver(Navora::Gyrant* theCube, ZylNavoraManager* theManager)
-    : cube(theCube), manager(theManager)
+    : cube(theCube)
+    , manager(theManager)
 {
 }
 

@@ -95,7 +95,10 @@ QString Tr(const char* text)
 
 ZylNavigationBarMenuManager::ZylNavigationBarMenuManager(Navora::NavigationBar* bar, Navora::ViewManager* viewManager,
                                                          Navora::Cam3DController* controller, QObject* parent)
-    : QObject(parent), bar(bar), viewManager(viewManager), controller(controller)
+    : QObject(parent)
+    , bar(bar)
+    , viewManager(viewManager)
+    , controller(controller)
 {
 }
 
@@ -123,8 +126,7 @@ int ZylNavigationBarMenuManager::FaceOf(int id) const
     return 0;
 }
 
-QAction* ZylNavigationBarMenuManager::AddEntry(QMenu* menu, const QString& text, int data, bool checkable,
-                                               bool checked)
+QAction* ZylNavigationBarMenuManager::AddEntry(QMenu* menu, const QString& text, int data, bool checkable, bool checked)
 {
     QAction* action = new QAction(text, this);
     action->setData(data);
@@ -218,8 +220,8 @@ void ZylNavigationBarMenuManager::BuildContextMenu(QMenu* menu)
 {
     AddEntry(menu, Tr(QT_TRANSLATE_NOOP("zyl::ZylNavigationBarMenuManager", "Remove from navigation bar")),
              CommandRemoveButton, false, false);
-    AddEntry(menu, Tr(QT_TRANSLATE_NOOP("zyl::ZylNavigationBarMenuManager", "Close navigation bar")),
-             CommandCloseBar, false, false);
+    AddEntry(menu, Tr(QT_TRANSLATE_NOOP("zyl::ZylNavigationBarMenuManager", "Close navigation bar")), CommandCloseBar,
+             false, false);
 }
 
 void ZylNavigationBarMenuManager::BuildMoreMenu(QMenu* menu)
@@ -227,9 +229,7 @@ void ZylNavigationBarMenuManager::BuildMoreMenu(QMenu* menu)
     if (!bar)
         return;
     auto available = [this](int id) { return bar->IsButtonAvailable(id); };
-    auto subMenu = [menu](const char* title) {
-        return menu->addMenu(Tr(title));
-    };
+    auto subMenu = [menu](const char* title) { return menu->addMenu(Tr(title)); };
     if (available(5))
         AddEntry(menu, 5, false, false);
     if (available(6))

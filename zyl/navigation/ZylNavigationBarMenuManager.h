@@ -28,8 +28,8 @@ class PVNAVORAUI_EXPORT ZylNavigationBarMenuManager : public QObject {
 public:
     // Negative action data: what the chosen entry asks for.
     enum Command : int {
-        CommandRemoveButton = -1,  // context menu: hide the button
-        CommandCloseBar = -2,      // context menu: hide the bar
+        CommandRemoveButton = -1, // context menu: hide the button
+        CommandCloseBar = -2,     // context menu: hide the bar
         CommandToggleLink = -4,
         CommandDockTopLeft = -5,
         CommandDockTopRight = -6,

@@ -80,7 +80,10 @@ Navora::ToolbarButton MakeGroup(const HostButton* variants, int count)
 
 ZylNavigationBarObserver::ZylNavigationBarObserver(Navora::NavigationBar* bar, Navora::ViewManager* viewManager,
                                                    Navora::Cam3DController* controller, QWidget* view)
-    : bar(bar), viewManager(viewManager), controller(controller), view(view)
+    : bar(bar)
+    , viewManager(viewManager)
+    , controller(controller)
+    , view(view)
 {
 }
 
@@ -115,12 +118,8 @@ void ZylNavigationBarObserver::OnButtonClicked(int id)
     if (!viewManager)
         return;
     switch (id) {
-    case ButtonClose:
-        viewManager->SetNavigationBarVisible(false);
-        return;
-    case ButtonGyrant:
-        viewManager->SetGyrantVisible(true);
-        return;
+    case ButtonClose: viewManager->SetNavigationBarVisible(false); return;
+    case ButtonGyrant: viewManager->SetGyrantVisible(true); return;
     case ButtonReelcast:
         if (Navora::Storyboard* board = viewManager->GetStoryboard()) {
             board->SetVisible(!board->IsVisible());
@@ -154,8 +153,7 @@ void ZylNavigationBarObserver::OnButtonClicked(int id)
         if (controller)
             controller->SetNavigationMode(id - ButtonCam3DObject);
         return;
-    default:
-        break;
+    default: break;
     }
     const int type = WheelTypeOfButton(id);
     if (type < 0)
@@ -178,7 +176,7 @@ void ZylNavigationBarObserver::ZoomToSelection()
     else if (p.boundsMode != 1 && p.selectionRadius > 0.0)
         viewManager->FitSphere(p.selectionCenter, p.selectionRadius);
     else
-        viewManager->FitScene();  // nothing selected: the whole scene
+        viewManager->FitScene(); // nothing selected: the whole scene
 }
 
 bool ZylNavigationBarObserver::RunMenu(QMenu& menu, int x, int y, int& data)
@@ -298,8 +296,11 @@ void ZylNavigationBarObserver::OnAddButtons(Navora::ToolbarButtonList& buttons)
         {ButtonZoom, 174}, {ButtonZoomFitAll, 177}, {ButtonZoomSelected, 176}, {ButtonZoomWindow, 175}};
     const HostButton orbit[] = {{ButtonOrbit, 171}, {ButtonOrbitConstrained, 172}};
     const HostButton lookAt[] = {{ButtonLookAt, 170}};
-    const HostButton cam3d[] = {{ButtonCam3DObject, 190}, {ButtonCam3DWalk, 191}, {ButtonCam3DFly, 189},
-                                {ButtonCam3D2D, 187},     {ButtonCam3DCenter, 188}};
+    const HostButton cam3d[] = {{ButtonCam3DObject, 190},
+                                {ButtonCam3DWalk, 191},
+                                {ButtonCam3DFly, 189},
+                                {ButtonCam3D2D, 187},
+                                {ButtonCam3DCenter, 188}};
     buttons.Append(MakeRecord(pan[0]));
     buttons.Append(MakeGroup(zoom, static_cast<int>(std::size(zoom))));
     buttons.Append(MakeGroup(orbit, static_cast<int>(std::size(orbit))));
@@ -308,9 +309,7 @@ void ZylNavigationBarObserver::OnAddButtons(Navora::ToolbarButtonList& buttons)
         buttons.Append(MakeGroup(cam3d, static_cast<int>(std::size(cam3d))));
 }
 
-void ZylNavigationBarObserver::OnMoved(bool)
-{
-}
+void ZylNavigationBarObserver::OnMoved(bool) {}
 
 QStringList ZylNavigationBarObserver::HiddenButtonNames() const
 {

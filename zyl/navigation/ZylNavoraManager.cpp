@@ -48,10 +48,9 @@ using Navora::HelmringParameters;
 
 // The navigation settings, in the order they are read and written. Each
 // names the record field it fills; floats are stored widened to double.
-using WheelField = std::variant<int HelmringParameters::*, double HelmringParameters::*,
-                                bool HelmringParameters::*, bool ApplicationParameters::*>;
-using CubeField = std::variant<std::int32_t GyrantParameters::*, float GyrantParameters::*,
-                               bool GyrantParameters::*>;
+using WheelField = std::variant<int HelmringParameters::*, double HelmringParameters::*, bool HelmringParameters::*,
+                                bool ApplicationParameters::*>;
+using CubeField = std::variant<std::int32_t GyrantParameters::*, float GyrantParameters::*, bool GyrantParameters::*>;
 
 struct WheelSetting {
     const char* key;
@@ -190,7 +189,9 @@ ApplicationParameters& Owner(WheelRecords& records, T ApplicationParameters::*)
 } // namespace
 
 ZylNavoraManager::ZylNavoraManager(QWidget* view, QMainWindow* window, QObject* parent)
-    : QObject(parent), viewWidget(view), mainWindow(window)
+    : QObject(parent)
+    , viewWidget(view)
+    , mainWindow(window)
 {
 }
 
@@ -260,8 +261,8 @@ bool ZylNavoraManager::initialize(Navora::Renderer* renderer)
 
     if (!settings->value(QLatin1String(kNavigationBarDisableKey), true).toBool()) {
         navBar = std::make_unique<Navora::NavigationBar>();
-        navBarObserver = std::make_unique<ZylNavigationBarObserver>(navBar.get(), viewMgr.get(),
-                                                                    cam3dController.get(), viewWidget);
+        navBarObserver =
+            std::make_unique<ZylNavigationBarObserver>(navBar.get(), viewMgr.get(), cam3dController.get(), viewWidget);
         // The bar keeps its place in the same store as the rest.
         navBarObserver->SetSettingsStore(settings);
         navBarObserver->LoadSettings();
@@ -304,7 +305,8 @@ void ZylNavoraManager::readSettings()
     WheelRecords records{wheel->GetParameters(), *cameraOps->GetApplicationParameters()};
     const HelmringParameters wheelDefaults = records.wheel;
     const ApplicationParameters appDefaults = records.app;
-    WheelRecords defaults{const_cast<HelmringParameters&>(wheelDefaults), const_cast<ApplicationParameters&>(appDefaults)};
+    WheelRecords defaults{const_cast<HelmringParameters&>(wheelDefaults),
+                          const_cast<ApplicationParameters&>(appDefaults)};
     for (const WheelSetting& s : kWheelSettings)
         std::visit([&](auto field) { ReadField(store, s.key, field, Owner(records, field), Owner(defaults, field)); },
                    s.field);

@@ -28,7 +28,7 @@ namespace {
 enum NavigationKey : int {
     kKeyShift = 0,
     kKeyControl = 1,
-    kKeyWalkToggle = 2,  // Shift+W, sent as a release
+    kKeyWalkToggle = 2, // Shift+W, sent as a release
     kKeyUp = 3,
     kKeyDown = 4,
     kKeyRight = 5,
@@ -127,28 +127,20 @@ int FlipY(const QWidget* view, int y)
 bool ButtonDown(Navora::ViewManager& vm, Qt::MouseButton button, int x, int y)
 {
     switch (button) {
-    case Qt::LeftButton:
-        return vm.OnLeftButtonDown(x, y);
-    case Qt::RightButton:
-        return vm.OnRightButtonDown(x, y);
-    case Qt::MiddleButton:
-        return vm.OnMiddleButtonDown(x, y);
-    default:
-        return false;
+    case Qt::LeftButton: return vm.OnLeftButtonDown(x, y);
+    case Qt::RightButton: return vm.OnRightButtonDown(x, y);
+    case Qt::MiddleButton: return vm.OnMiddleButtonDown(x, y);
+    default: return false;
     }
 }
 
 bool ButtonUp(Navora::ViewManager& vm, Qt::MouseButton button, int x, int y)
 {
     switch (button) {
-    case Qt::LeftButton:
-        return vm.OnLeftButtonUp(x, y);
-    case Qt::RightButton:
-        return vm.OnRightButtonUp(x, y);
-    case Qt::MiddleButton:
-        return vm.OnMiddleButtonUp(x, y);
-    default:
-        return false;
+    case Qt::LeftButton: return vm.OnLeftButtonUp(x, y);
+    case Qt::RightButton: return vm.OnRightButtonUp(x, y);
+    case Qt::MiddleButton: return vm.OnMiddleButtonUp(x, y);
+    default: return false;
     }
 }
 

@@ -150,7 +150,7 @@ bool ZylNavoraManager::writeReelcastState(const QString& path, int sequenceIndex
     const bool ok = parser.WriteFile(path, board.get(), sequenceIndex);
     if (!ok) {
         ZYL_LOG_INFO(L"ERROR : Unable to save Reelcast XML file : '" << path.toStdWString() << L"'\nMessage = "
-                                                                        << parser.GetErrorString().toStdWString());
+                                                                     << parser.GetErrorString().toStdWString());
     }
     return ok;
 }
@@ -168,7 +168,7 @@ bool ZylNavoraManager::readReelcastState(const QString& path, bool clearFirst, Q
     const bool ok = parser.ReadFile(path, board.get());
     if (!ok) {
         ZYL_LOG_INFO(L"ERROR : Unable to load Reelcast XML file : '" << path.toStdWString() << L"'\nMessage = "
-                                                                        << parser.GetErrorString().toStdWString());
+                                                                     << parser.GetErrorString().toStdWString());
         if (error)
             *error = parser.GetErrorString();
     }
@@ -267,7 +267,8 @@ void ZylNavoraManager::SetSequenceStorageFolder(QString folder)
 QString ZylNavoraManager::askSequenceFileName()
 {
     const QString filter = tr("Reelcast XML Files") + QStringLiteral("(*.xml);;") + tr("All Files (*.*)");
-    return QFileDialog::getSaveFileName(viewWidget, QStringLiteral("Save Sequence"), GetSequenceStorageFolder(), filter);
+    return QFileDialog::getSaveFileName(viewWidget, QStringLiteral("Save Sequence"), GetSequenceStorageFolder(),
+                                        filter);
 }
 
 void ZylNavoraManager::saveSequenceAs(int sequenceIndex)

@@ -179,8 +179,7 @@ void ZylReelcastXmlParser::SetMissingAttributeError(const QString& element, cons
     errorText = QStringLiteral("Reelcast <%1> element is missing the '%2' attribute").arg(element, attribute);
 }
 
-void ZylReelcastXmlParser::SetInvalidValueError(const QString& element, const QString& attribute,
-                                                const QString& value)
+void ZylReelcastXmlParser::SetInvalidValueError(const QString& element, const QString& attribute, const QString& value)
 {
     errorText = QStringLiteral("Reelcast <%1> element '%2' attribute has an invalid value").arg(element, attribute);
     if (!value.isEmpty())
@@ -216,8 +215,8 @@ bool ZylReelcastXmlParser::IsAcceptableSystemCode(const QString& text)
         const QChar c = text[i];
         if (c.unicode() >= 128)
             return false;
-        const bool ok = c.isLetterOrNumber() || (i > start && (c == QLatin1Char('_') || c == QLatin1Char('-') ||
-                                                                c == QLatin1Char('.')));
+        const bool ok = c.isLetterOrNumber() ||
+                        (i > start && (c == QLatin1Char('_') || c == QLatin1Char('-') || c == QLatin1Char('.')));
         if (!ok)
             return false;
     }
@@ -232,7 +231,8 @@ bool ZylReelcastXmlParser::ReadFile(const QString& path, Navora::Storyboard* boa
     std::string reason;
     if (ModelFile::Read(QFile::encodeName(path).toStdString(), bytes, kMaxFileBytes, &reason) !=
         ModelFile::Status::Read) {
-        errorText = QStringLiteral("Can't open the Reelcast file '%1' : '%2'").arg(path, QString::fromStdString(reason));
+        errorText =
+            QStringLiteral("Can't open the Reelcast file '%1' : '%2'").arg(path, QString::fromStdString(reason));
         return false;
     }
     QByteArray data = QByteArray::fromStdString(bytes);
@@ -251,7 +251,8 @@ bool ZylReelcastXmlParser::WriteFile(const QString& path, Navora::Storyboard* bo
     buffer.open(QIODevice::WriteOnly);
     if (!Write(&buffer, board, sequenceIndex)) {
         if (errorText.isEmpty())
-            errorText = QStringLiteral("Can't write Reelcast file '%1' : '%2'").arg(path, QStringLiteral("no storyboard"));
+            errorText =
+                QStringLiteral("Can't write Reelcast file '%1' : '%2'").arg(path, QStringLiteral("no storyboard"));
         return false;
     }
     std::string reason;
@@ -472,8 +473,8 @@ bool ZylReelcastXmlParser::ReadShotAttributes(const QDomElement& e, Navora::Stor
     // The camera path can time only these; other values are read as the
     // defaults rather than refusing a file the program may have written.
     if (shot->speedControl < 0 || shot->speedControl > 2) {
-        ZYL_LOG_WARN(L"Reelcast <shot> element '" << shot->name << L"': 'speedControl' "
-                                                  << shot->speedControl << L" is not 0, 1 or 2; read as 0");
+        ZYL_LOG_WARN(L"Reelcast <shot> element '" << shot->name << L"': 'speedControl' " << shot->speedControl
+                                                  << L" is not 0, 1 or 2; read as 0");
         shot->speedControl = 0;
     }
     if (shot->speedControl == 2 && !(shot->speed > 0.0)) {
@@ -557,8 +558,7 @@ bool ZylReelcastXmlParser::ReadCamera(const QDomElement& element, Navora::Camera
     return true;
 }
 
-bool ZylReelcastXmlParser::ReadPoint(const QDomElement& camera, const QString& tag, double& x, double& y,
-                                     double& z)
+bool ZylReelcastXmlParser::ReadPoint(const QDomElement& camera, const QString& tag, double& x, double& y, double& z)
 {
     const QDomElement p = camera.firstChildElement(tag);
     if (p.isNull()) {

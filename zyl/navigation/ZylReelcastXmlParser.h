@@ -90,8 +90,8 @@ protected:
 private:
     bool ReadBounded(QIODevice* device, Navora::Storyboard* board);
     bool ReadShotAttributes(const QDomElement& element, Navora::StoryboardShot* shot);
-    bool ReadNumberPair(const QDomElement& element, const QString& tag, const QString& first,
-                        const QString& second, double& a, double& b);
+    bool ReadNumberPair(const QDomElement& element, const QString& tag, const QString& first, const QString& second,
+                        double& a, double& b);
 
     QString errorText;
     Navora::Storyboard* storyboard = nullptr;

@@ -33,9 +33,9 @@ enum SpeedControlChoice : int { KeepSpeedChoice = 0, TimeToNextChoice = 1, SetSp
 // out", "Track left", "Track right", "Crane up", "Crane down", "Look
 // around", "Orbit", "Pan + zoom"); the one table both directions use.
 constexpr std::array<std::int32_t, 9> kTypeOfCinematicMotion = {
-    StoryboardShot::ZoomIn,    StoryboardShot::ZoomOut,    StoryboardShot::TrackLeft,
-    StoryboardShot::TrackRight, StoryboardShot::CraneUp,   StoryboardShot::CraneDown,
-    StoryboardShot::LookAround, StoryboardShot::Orbit,     StoryboardShot::PanZoom,
+    StoryboardShot::ZoomIn,     StoryboardShot::ZoomOut, StoryboardShot::TrackLeft,
+    StoryboardShot::TrackRight, StoryboardShot::CraneUp, StoryboardShot::CraneDown,
+    StoryboardShot::LookAround, StoryboardShot::Orbit,   StoryboardShot::PanZoom,
 };
 
 // Which index of a direction box stands for the negative value of the
@@ -85,14 +85,12 @@ int CinematicMotionOf(std::int32_t type)
 std::int32_t ShotTypeOf(int motionType, int cinematicMotion)
 {
     switch (motionType) {
-    case RecordedWalkChoice:
-        return StoryboardShot::RecordedWalk;
+    case RecordedWalkChoice: return StoryboardShot::RecordedWalk;
     case Cinematic:
         if (cinematicMotion >= 0 && static_cast<std::size_t>(cinematicMotion) < kTypeOfCinematicMotion.size())
             return kTypeOfCinematicMotion[static_cast<std::size_t>(cinematicMotion)];
         return StoryboardShot::Still;
-    default:
-        return StoryboardShot::Still;
+    default: return StoryboardShot::Still;
     }
 }
 
@@ -106,7 +104,7 @@ int Offered(std::int32_t value)
 // What the dialog shows of a shot's motion; everything a type does not
 // use stays 0, unticked or at index 0.
 struct MotionControls {
-    int cinematicMotion = -1;  // -1: left as the dialog has it
+    int cinematicMotion = -1; // -1: left as the dialog has it
     int motionType = Cinematic;
     double distance1 = 0.0;
     double distance2 = 0.0;
@@ -136,9 +134,7 @@ MotionControls ControlsOf(const StoryboardShot& shot)
         c.locked = shot.lookAtCoi;
         break;
     case StoryboardShot::ZoomIn:
-    case StoryboardShot::ZoomOut:
-        c.distance1 = shot.inOutDistance;
-        break;
+    case StoryboardShot::ZoomOut: c.distance1 = shot.inOutDistance; break;
     case StoryboardShot::CraneUp:
     case StoryboardShot::CraneDown:
         c.distance1 = shot.upDownDistance;
@@ -162,20 +158,15 @@ MotionControls ControlsOf(const StoryboardShot& shot)
         c.distance3 = std::fabs(kPercent * shot.inOutDistance);
         c.direction3 = DirectionOf(shot.inOutDistance, kPanZoomNegative);
         break;
-    case StoryboardShot::Still:
-        c.motionType = StillChoice;
-        break;
-    case StoryboardShot::RecordedWalk:
-        c.motionType = RecordedWalkChoice;
-        break;
+    case StoryboardShot::Still: c.motionType = StillChoice; break;
+    case StoryboardShot::RecordedWalk: c.motionType = RecordedWalkChoice; break;
     case StoryboardShot::KeyFrame:
         c.waitingTime = shot.waitingTime;
         c.keyFrameSpeed = shot.speed;
         c.viewBehavior = Offered(shot.viewTransition);
         c.speedControl = Offered(shot.speedControl);
         break;
-    default:
-        break;
+    default: break;
     }
     return c;
 }
@@ -447,9 +438,7 @@ void ZylShotEditor::ApplyDialogToShot()
         shot->lookAtCoi = dialog->IsLockedOnCenter();
         break;
     case StoryboardShot::ZoomIn:
-    case StoryboardShot::ZoomOut:
-        shot->inOutDistance = dialog->GetDistance1();
-        break;
+    case StoryboardShot::ZoomOut: shot->inOutDistance = dialog->GetDistance1(); break;
     case StoryboardShot::CraneUp:
     case StoryboardShot::CraneDown:
         shot->upDownDistance = dialog->GetDistance1();
@@ -470,8 +459,7 @@ void ZylShotEditor::ApplyDialogToShot()
         shot->inOutDistance =
             Signed(dialog->GetDistance3() / kPercent, dialog->GetDistance3Direction(), kPanZoomNegative);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -63,8 +63,8 @@ void ZylTipFrame::showTip(const QPoint& globalPos, ZylToolTipContent* content, Q
             return;
         }
         const QPoint local = widget ? widget->mapFromGlobal(globalPos) : globalPos;
-        if (content == instance->tipContent && widget == instance->tipWidget
-            && (instance->tipRect.isNull() || instance->tipRect.contains(local)))
+        if (content == instance->tipContent && widget == instance->tipWidget &&
+            (instance->tipRect.isNull() || instance->tipRect.contains(local)))
             return;
         instance->hide();
         instance->reuseTip(content);

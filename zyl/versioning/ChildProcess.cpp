@@ -53,12 +53,11 @@ std::vector<char*> PointersTo(std::vector<std::string>& texts)
     return pointers;
 }
 
-
 // Starts the child; with inputFd >= 0 its standard input reads from it,
 // otherwise from /dev/null.
 std::unique_ptr<ChildProcess> Spawn(const std::vector<std::string>& argv, const std::string& folder,
-                                    const std::vector<std::string>& setEnv,
-                                    const std::vector<std::string>& unsetEnv, int inputFd)
+                                    const std::vector<std::string>& setEnv, const std::vector<std::string>& unsetEnv,
+                                    int inputFd)
 {
     if (argv.empty())
         return nullptr;
@@ -97,8 +96,7 @@ std::unique_ptr<ChildProcess> Spawn(const std::vector<std::string>& argv, const 
     if (!output) {
         close(fds[0]);
         int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
         return nullptr;
     }
     auto child = std::make_unique<ChildProcess>();
@@ -110,15 +108,15 @@ std::unique_ptr<ChildProcess> Spawn(const std::vector<std::string>& argv, const 
 } // namespace
 
 std::unique_ptr<ChildProcess> ChildProcess::Start(const std::vector<std::string>& argv, const std::string& folder,
-                                                   const std::vector<std::string>& setEnv,
-                                                   const std::vector<std::string>& unsetEnv)
+                                                  const std::vector<std::string>& setEnv,
+                                                  const std::vector<std::string>& unsetEnv)
 {
     return Spawn(argv, folder, setEnv, unsetEnv, -1);
 }
 
 std::unique_ptr<ChildProcess> ChildProcess::StartFed(const std::vector<std::string>& argv, const std::string& folder,
-                                                      const std::vector<std::string>& setEnv,
-                                                      const std::vector<std::string>& unsetEnv)
+                                                     const std::vector<std::string>& setEnv,
+                                                     const std::vector<std::string>& unsetEnv)
 {
     // A socket rather than a pipe: send() with MSG_NOSIGNAL reports a child
     // that stopped reading as an error instead of a SIGPIPE to the process.

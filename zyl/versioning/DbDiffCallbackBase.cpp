@@ -25,7 +25,10 @@ const wchar_t kSavepoint[] = L"pvgit_class";
 
 DbDiffCallbackBase::DbDiffCallbackBase(vexa::Database* database, DiffStat* stat, bool keepJournal,
                                        const vexa::DatabaseDef* versionSchema)
-    : m_database(database), m_versionSchema(versionSchema), m_stat(stat), m_keepJournal(keepJournal)
+    : m_database(database)
+    , m_versionSchema(versionSchema)
+    , m_stat(stat)
+    , m_keepJournal(keepJournal)
 {
 }
 
@@ -53,8 +56,7 @@ void DbDiffCallbackBase::OnClass(const wchar_t* className)
     if (m_versionSchema && versionIndex < 0 && dbIndex >= 0)
         return; // a table the version does not have yet: the database's rows stay
     if (versionIndex < 0 || dbIndex < 0 || DbJournal::IsJournalTable(m_className.c_str())) {
-        ZYL_LOG_WARN(L"The difference changes the class \"" << m_className
-                                                            << L"\", which the database does not have.");
+        ZYL_LOG_WARN(L"The difference changes the class \"" << m_className << L"\", which the database does not have.");
         ++m_failures;
         return;
     }
@@ -83,9 +85,7 @@ void DbDiffCallbackBase::OnClass(const wchar_t* className)
     m_table->BeginWrite();
 }
 
-void DbDiffCallbackBase::OnFile(int64_t)
-{
-}
+void DbDiffCallbackBase::OnFile(int64_t) {}
 
 void DbDiffCallbackBase::OnDiffLine(const char* line)
 {
@@ -125,7 +125,8 @@ void DbDiffCallbackBase::OnEndClass()
     m_table->EndQuery();
     if (!m_keepJournal && m_currentClass && m_classFailures == 0) {
         try {
-            std::unique_ptr<IJournalIterator> journal(DbJournal::CreateJournalIterator(m_database, m_className.c_str()));
+            std::unique_ptr<IJournalIterator> journal(
+                DbJournal::CreateJournalIterator(m_database, m_className.c_str()));
             journal->Clear();
         } catch (const VexaSqlError& e) {
             ZYL_LOG_WARN(e.Message());
@@ -136,7 +137,8 @@ void DbDiffCallbackBase::OnEndClass()
     m_table = nullptr;
     if (m_classFailures > 0)
         ZYL_LOG_ERROR(L"The difference of the class \"" << m_className << L"\" could not be applied: "
-                                                         << m_classFailures << L" refused change(s); the class was left as it was.");
+                                                        << m_classFailures
+                                                        << L" refused change(s); the class was left as it was.");
     EndSavepoint();
     if (m_classFailures > 0)
         ++m_failures;

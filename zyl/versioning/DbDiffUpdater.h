@@ -22,8 +22,7 @@ namespace zyl {
 // class's savepoint, so a refused write loses nothing.
 class PVGIT_EXPORT DbDiffUpdater : public DbDiffCallbackBase {
 public:
-    DbDiffUpdater(vexa::Database* database, DiffStat* stat, bool keepJournal,
-                  const vexa::DatabaseDef* versionSchema);
+    DbDiffUpdater(vexa::Database* database, DiffStat* stat, bool keepJournal, const vexa::DatabaseDef* versionSchema);
     ~DbDiffUpdater() override;
 
     void OnFeature(int kind, const vexa::Row& row) override;

@@ -47,7 +47,7 @@ bool DbJournal::InstallJournal(vexa::Database* db, const wchar_t* table)
     }
     try {
         VexaSql::Exec(connection.get(), L"create table " + QuoteSqlIdentifier(JournalName(table)) +
-                                        L" (id INTEGER PRIMARY KEY ON CONFLICT IGNORE);");
+                                            L" (id INTEGER PRIMARY KEY ON CONFLICT IGNORE);");
         VexaSql::Exec(connection.get(), TriggerStatement(name, L"_update", L"AFTER UPDATE", L"NEW"));
         VexaSql::Exec(connection.get(), TriggerStatement(name, L"_insert", L"AFTER INSERT", L"NEW"));
         VexaSql::Exec(connection.get(), TriggerStatement(name, L"_delete", L"AFTER DELETE", L"OLD"));
@@ -77,7 +77,8 @@ void DbJournal::MarkDirty(vexa::Database* db, const wchar_t* table, int64_t id)
     if (!connection || !table)
         return;
     try {
-        VexaSql::Exec(connection.get(), L"INSERT INTO " + QuoteSqlIdentifier(JournalName(table)) + L" (id) VALUES (:v)", id);
+        VexaSql::Exec(connection.get(), L"INSERT INTO " + QuoteSqlIdentifier(JournalName(table)) + L" (id) VALUES (:v)",
+                      id);
     } catch (const VexaSqlError&) {
     }
 }

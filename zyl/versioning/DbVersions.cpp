@@ -154,8 +154,7 @@ DbVersions::RepositoryLock::RepositoryLock(DbVersions& versions) : m_versions(ve
     if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) == 0)
         return;
     const auto start = std::chrono::steady_clock::now();
-    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
-    }
+    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {}
     const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ZYL_LOG_INFO(L"Another program changed the model or its versions meanwhile; this one waited "
                  << static_cast<int64_t>(waited * 1000.0) << L" ms for it.");
@@ -171,7 +170,9 @@ DbVersions::RepositoryLock::~RepositoryLock()
 }
 
 DbVersions::DbVersions(vexa::Database* database, const wchar_t* baseFolder, bool readOnly)
-    : m_database(database), m_git(nullptr), m_readOnly(readOnly)
+    : m_database(database)
+    , m_git(nullptr)
+    , m_readOnly(readOnly)
 {
     m_git = new GitInterface(baseFolder);
     m_workingTree = JoinFolder(m_git->BaseDir(), L"exploded/");
@@ -343,9 +344,9 @@ bool DbVersions::AnnounceCommit(const wchar_t* message)
             ::close(fd);
         }
         ZYL_LOG_WARN(L"Cannot write the record of a version in " << A2W_SLOW(CommitRecordFolder()) << L": "
-                                                                << A2W_SLOW(std::strerror(error))
-                                                                << L"; a version cut short would not be made at the "
-                                                                   L"next open.");
+                                                                 << A2W_SLOW(std::strerror(error))
+                                                                 << L"; a version cut short would not be made at the "
+                                                                    L"next open.");
         return false;
     }
     m_record = fd;
@@ -386,8 +387,7 @@ void DbVersions::RecoverInterruptedCommit()
 {
     std::error_code ec;
     std::vector<fs::path> records;
-    for (fs::directory_iterator it(ToPath(A2W_SLOW(CommitRecordFolder())), ec), end; !ec && it != end;
-         it.increment(ec))
+    for (fs::directory_iterator it(ToPath(A2W_SLOW(CommitRecordFolder())), ec), end; !ec && it != end; it.increment(ec))
         if (it->path().filename().string().rfind("pvgit-commit-", 0) == 0)
             records.push_back(it->path());
     std::sort(records.begin(), records.end());
@@ -527,8 +527,8 @@ DbVersions::MoveResult DbVersions::MoveTo(vexa::Database* db, const wchar_t* nam
         if (rc != 0 || failures != 0) {
             transaction.Rollback();
             fs::remove(recordPath, ec);
-            ZYL_LOG_ERROR(L"The difference to version \"" << name
-                                                          << L"\" could not be applied; the database was left as it was.");
+            ZYL_LOG_ERROR(L"The difference to version \""
+                          << name << L"\" could not be applied; the database was left as it was.");
             return MoveResult::NotApplied;
         }
         if (m_git->Checkout(name) != 0) {
@@ -802,9 +802,10 @@ int DbVersions::MergeVersions(const wchar_t* name, DiffStat* stat, bool keepJour
         }
         if (failed) {
             transaction.Rollback();
-            ZYL_LOG_ERROR(L"Merge resolve failed -- the merge of \"" << version
-                                                                    << L"\" was abandoned; the database and the working "
-                                                                       L"tree are as they were before it.");
+            ZYL_LOG_ERROR(L"Merge resolve failed -- the merge of \""
+                          << version
+                          << L"\" was abandoned; the database and the working "
+                             L"tree are as they were before it.");
             m_git->MergeAbort();
             return 1;
         }
@@ -846,8 +847,7 @@ bool DbVersions::GetSpecificSchema(const wchar_t* version, vexa::DatabaseDef* sc
     bool read = DeserializeSchema(schema, child->output);
     if (!read) {
         LineReader reader(child->output);
-        while (reader.ReadLine()) {
-        }
+        while (reader.ReadLine()) {}
     }
     int rc = GitInterface::EndGitCommand(std::move(child));
     return read && rc == 0;
@@ -862,8 +862,9 @@ bool DbVersions::WriteJournalled(vexa::Database* db, const SchemaDiff& written)
         if (DbJournal::IsJournalTable(def.Name()))
             continue;
         const std::wstring name = def.Name();
-        const bool whole = written.newColumns.count(name) > 0 ||
-                           std::find(written.newTables.begin(), written.newTables.end(), name) != written.newTables.end();
+        const bool whole =
+            written.newColumns.count(name) > 0 ||
+            std::find(written.newTables.begin(), written.newTables.end(), name) != written.newTables.end();
         std::unique_ptr<IJournalIterator> journal;
         try {
             journal.reset(DbJournal::CreateJournalIterator(db, def.Name()));

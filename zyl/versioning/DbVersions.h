@@ -160,8 +160,7 @@ private:
     // transaction and checks name out; the transaction is committed only
     // after the checkout, under the switch record. versionSchema: the
     // schema of name's rows when it differs from the database's.
-    MoveResult MoveTo(vexa::Database* db, const wchar_t* name, DiffStat* stat,
-                      const vexa::DatabaseDef* versionSchema);
+    MoveResult MoveTo(vexa::Database* db, const wchar_t* name, DiffStat* stat, const vexa::DatabaseDef* versionSchema);
 
     // Writes the feature files of the journalled features of every table
     // that written does not name (those were written whole) and clears the

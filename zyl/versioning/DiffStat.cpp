@@ -5,9 +5,7 @@
 
 namespace zyl {
 
-DiffStat::DiffStat() : m_extent{DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX}
-{
-}
+DiffStat::DiffStat() : m_extent{DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX} {}
 
 void DiffStat::AddClass(const wchar_t* name)
 {

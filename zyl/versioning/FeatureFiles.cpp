@@ -165,8 +165,18 @@ public:
 
 private:
     enum Call : char {
-        BeginFeatureCall, BeginRowCall, EndRowCall, EndFeatureCall, BoolCall, DateTimeCall, RealCall,
-        IntegerCall, NullCall, StringCall, BlobCall, GeometryCall
+        BeginFeatureCall,
+        BeginRowCall,
+        EndRowCall,
+        EndFeatureCall,
+        BoolCall,
+        DateTimeCall,
+        RealCall,
+        IntegerCall,
+        NullCall,
+        StringCall,
+        BlobCall,
+        GeometryCall
     };
 
     void Op(Call call) { m_bytes += char(call); }
@@ -221,8 +231,11 @@ private:
 // number that comes again waits until its first file is done.
 class FileWriters {
 public:
-    FileWriters(const std::wstring& folder, int featuresPerFile, const std::function<void(const std::string&)>& onWritten)
-        : m_folder(folder), m_featuresPerFile(featuresPerFile), m_onWritten(onWritten)
+    FileWriters(const std::wstring& folder, int featuresPerFile,
+                const std::function<void(const std::string&)>& onWritten)
+        : m_folder(folder)
+        , m_featuresPerFile(featuresPerFile)
+        , m_onWritten(onWritten)
     {
     }
     ~FileWriters() { Finish(); }
@@ -326,7 +339,9 @@ private:
 class FileSplitter : public RecordedRows {
 public:
     FileSplitter(FileWriters& writers, std::set<int64_t>& numbers, int perFile)
-        : m_writers(writers), m_numbers(numbers), m_perFile(perFile)
+        : m_writers(writers)
+        , m_numbers(numbers)
+        , m_perFile(perFile)
     {
     }
     void BeginFeature(int64_t id) override
@@ -471,8 +486,8 @@ void WriteJournalled(vexa::Database& db, vexa::Table& table, const std::set<int6
         const std::wstring name = table.Def().Name();
         for (size_t r = 0; r < count; ++r) {
             readers.threads.emplace_back([&, connection, provider, name] {
-                vexa::Database* own = vexa::DbPool::CreateConnection(connection.c_str(), provider.c_str(), nullptr,
-                                                                      true, true);
+                vexa::Database* own =
+                    vexa::DbPool::CreateConnection(connection.c_str(), provider.c_str(), nullptr, true, true);
                 if (!own)
                     return;
                 try {
@@ -554,7 +569,7 @@ bool SerializeTable(vexa::Database& db, const vexa::TableDef& def, const std::ws
     const std::wstring name = def.Name();
     if (!IsSafeClassFolderName(name)) {
         ZYL_LOG_ERROR(L"Refused to write the class \"" << name
-                                                        << L"\": its name cannot be a folder of the exploded tree.");
+                                                       << L"\": its name cannot be a folder of the exploded tree.");
         return false;
     }
     const std::wstring classFolder = Join(folder, name);

@@ -10,7 +10,8 @@
 namespace zyl {
 
 FileSchemaSerializer::FileSchemaSerializer(const std::wstring& folder)
-    : m_folder(folder), m_path((std::filesystem::u8path(W2A_SLOW(folder)) / "schema").u8string())
+    : m_folder(folder)
+    , m_path((std::filesystem::u8path(W2A_SLOW(folder)) / "schema").u8string())
 {
 }
 

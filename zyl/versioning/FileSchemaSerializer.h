@@ -9,10 +9,10 @@ namespace zyl {
 
 // Writes the file "schema" of an exploded model tree:
 //
-//   { 
+//   {
 //   "name": "<database>",
 //   "classes": [
-//   	{ 
+//   	{
 //   	"name": "<table>",
 //   	"description": "<tag, empty for 0>" ,
 //   	"id": "<identity column>",

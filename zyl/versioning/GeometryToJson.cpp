@@ -13,8 +13,8 @@ namespace zyl {
 
 namespace {
 
-const char* const kTypeNames[] = {nullptr, "Point", "LineString", "Polygon", "MultiPoint", "MultiLineString",
-                                  "MultiPolygon"};
+const char* const kTypeNames[] = {nullptr,      "Point",           "LineString",  "Polygon",
+                                  "MultiPoint", "MultiLineString", "MultiPolygon"};
 
 // Reads a geometry that vexa::VgfSkip has already walked within its length,
 // so no read here can leave the bytes.

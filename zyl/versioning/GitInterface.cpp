@@ -125,8 +125,8 @@ std::vector<std::string> TreeEnvironment(const std::string& folder)
 }
 
 const std::vector<std::string> kUnsetGitEnvironment = {
-    "LANGUAGE", "GIT_DIR", "GIT_WORK_TREE", "GIT_INDEX_FILE", "GIT_OBJECT_DIRECTORY",
-    "GIT_COMMON_DIR", "GIT_NAMESPACE", "GIT_PREFIX", "GIT_CEILING_DIRECTORIES"};
+    "LANGUAGE",       "GIT_DIR",       "GIT_WORK_TREE", "GIT_INDEX_FILE",         "GIT_OBJECT_DIRECTORY",
+    "GIT_COMMON_DIR", "GIT_NAMESPACE", "GIT_PREFIX",    "GIT_CEILING_DIRECTORIES"};
 
 std::vector<std::string> Narrow(const std::vector<std::wstring>& args)
 {
@@ -151,7 +151,6 @@ std::unique_ptr<ChildProcess> StartOutsideRepository(const std::vector<std::wstr
     return ChildProcess::Start(GitRunSettings::Argv(Narrow(args), {}), folder, GitEnvironment(std::string()),
                                kUnsetGitEnvironment);
 }
-
 
 // Hands the output of a started git command to read, then ends the command;
 // git's exit code, as EndGitCommand gives it.
@@ -241,14 +240,14 @@ public:
             return m_overrides;
         m_known = false;
         const std::string before = State(m_files);
-        auto listing = ChildProcess::Start(GitRunSettings::Argv(GitRunSettings::ListingArguments(), {}), m_folder,
-                                           env, kUnsetGitEnvironment);
+        auto listing = ChildProcess::Start(GitRunSettings::Argv(GitRunSettings::ListingArguments(), {}), m_folder, env,
+                                           kUnsetGitEnvironment);
         if (!listing)
             return std::nullopt;
         const std::string text = ReadAll(listing->output);
         if (const int rc = ChildProcess::Finish(std::move(listing)); rc != 0) {
-            ZYL_LOG_WARN(L"The git settings of " << A2W_SLOW(m_folder) << L" cannot be read (exit code " << rc
-                                                 << L"): " << A2W_SLOW(text));
+            ZYL_LOG_WARN(L"The git settings of " << A2W_SLOW(m_folder) << L" cannot be read (exit code " << rc << L"): "
+                                                 << A2W_SLOW(text));
             return std::nullopt;
         }
         const char* home = std::getenv("HOME");
@@ -288,10 +287,11 @@ private:
                     state += " -\n";
                     continue;
                 }
-                for (const long long v : {static_cast<long long>(st.st_dev), static_cast<long long>(st.st_ino),
-                                          static_cast<long long>(st.st_mode), static_cast<long long>(st.st_size),
-                                          static_cast<long long>(st.st_mtim.tv_sec), static_cast<long long>(st.st_mtim.tv_nsec),
-                                          static_cast<long long>(st.st_ctim.tv_sec), static_cast<long long>(st.st_ctim.tv_nsec)})
+                for (const long long v :
+                     {static_cast<long long>(st.st_dev), static_cast<long long>(st.st_ino),
+                      static_cast<long long>(st.st_mode), static_cast<long long>(st.st_size),
+                      static_cast<long long>(st.st_mtim.tv_sec), static_cast<long long>(st.st_mtim.tv_nsec),
+                      static_cast<long long>(st.st_ctim.tv_sec), static_cast<long long>(st.st_ctim.tv_nsec)})
                     state += ' ' + std::to_string(v);
                 state += '\n';
             }
@@ -311,7 +311,9 @@ private:
     GitRunSettings::Overrides m_overrides;
 };
 
-GitInterface::GitInterface(const wchar_t* baseDir) : m_baseDir(baseDir ? baseDir : L""), m_settings(std::make_shared<GitSettingsCache>(W2A_SLOW(m_baseDir)))
+GitInterface::GitInterface(const wchar_t* baseDir)
+    : m_baseDir(baseDir ? baseDir : L"")
+    , m_settings(std::make_shared<GitSettingsCache>(W2A_SLOW(m_baseDir)))
 {
     ZYL_LOG_DEBUG(L"Git model base: " << m_baseDir);
 }
@@ -403,7 +405,8 @@ std::unique_ptr<ChildProcess> GitInterface::StartInTree(const std::vector<std::w
 {
     const std::string folder = W2A_SLOW(m_baseDir);
     // A clone makes the repository in the empty folder itself.
-    std::vector<std::string> env = !args.empty() && args[0] == L"clone" ? GitEnvironment(folder) : TreeEnvironment(folder);
+    std::vector<std::string> env =
+        !args.empty() && args[0] == L"clone" ? GitEnvironment(folder) : TreeEnvironment(folder);
     const std::optional<GitRunSettings::Overrides> overrides = m_settings->Overrides(TreeEnvironment(folder));
     if (!overrides)
         return nullptr;
@@ -455,8 +458,7 @@ std::wstring GitInterface::PrintGitOutput(ChildProcess* child, const std::wstrin
     return output;
 }
 
-int GitInterface::RunEchoed(const std::vector<std::wstring>& args, const std::wstring& label,
-                            Failure failure) const
+int GitInterface::RunEchoed(const std::vector<std::wstring>& args, const std::wstring& label, Failure failure) const
 {
     auto child = CallGit(args);
     const std::wstring output = PrintGitOutput(child.get(), label);
@@ -708,23 +710,20 @@ int GitInterface::MergeBase(GitCommitId& base, const wchar_t* a, const wchar_t* 
 
 int GitInterface::GetCurrentBranch(std::wstring& name)
 {
-    return ReadGitOutput(CallGit({L"branch"}), [&](LineReader& reader) {
-        GitOutputParser::ReadBranches(reader, nullptr, &name);
-    });
+    return ReadGitOutput(CallGit({L"branch"}),
+                         [&](LineReader& reader) { GitOutputParser::ReadBranches(reader, nullptr, &name); });
 }
 
 int GitInterface::ListBranches(std::vector<std::wstring>& names, std::wstring& current)
 {
-    return ReadGitOutput(CallGit({L"branch"}), [&](LineReader& reader) {
-        GitOutputParser::ReadBranches(reader, &names, &current);
-    });
+    return ReadGitOutput(CallGit({L"branch"}),
+                         [&](LineReader& reader) { GitOutputParser::ReadBranches(reader, &names, &current); });
 }
 
 int GitInterface::ListRemoteBranches(std::vector<std::wstring>& names)
 {
-    return ReadGitOutput(CallGit({L"branch", L"-r"}), [&](LineReader& reader) {
-        GitOutputParser::ReadRemoteBranches(reader, names);
-    });
+    return ReadGitOutput(CallGit({L"branch", L"-r"}),
+                         [&](LineReader& reader) { GitOutputParser::ReadRemoteBranches(reader, names); });
 }
 
 int GitInterface::ListRemotes(std::vector<std::wstring>& lines, bool verbose)
@@ -774,8 +773,8 @@ bool GitInterface::FileChanged(const wchar_t* version, const wchar_t* path)
 {
     if (!IsAcceptable(version, NameKind::Revision))
         return false;
-    std::vector<std::wstring> args = {L"diff", L"-U0", L"--no-ext-diff", std::wstring(L"HEAD..") + (version ? version : L""),
-                                      L"--"};
+    std::vector<std::wstring> args = {L"diff", L"-U0", L"--no-ext-diff",
+                                      std::wstring(L"HEAD..") + (version ? version : L""), L"--"};
     AddIfGiven(args, path);
     auto child = CallGit(args);
     bool changed = false;
@@ -876,8 +875,8 @@ int GitInterface::ListLocalBranchesWithPendingChanges(std::vector<std::wstring>&
         EndGitCommand(std::move(log));
         size_t first = line.find(L' ');
         size_t last = line.rfind(L' ');
-        bool ownMergeOfRemote = first != std::wstring::npos && first != last &&
-                                line.substr(0, first) == kUserEmail && line.substr(last + 1) == remote->second;
+        bool ownMergeOfRemote = first != std::wstring::npos && first != last && line.substr(0, first) == kUserEmail &&
+                                line.substr(last + 1) == remote->second;
         if (!ownMergeOfRemote)
             names.push_back(name);
     }
@@ -930,8 +929,8 @@ namespace {
 
 bool IsCommitId(const std::string& text)
 {
-    return text.size() == 40 &&
-           std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    return text.size() == 40 && std::all_of(text.begin(), text.end(),
+                                            [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 // The first line of a small file without its line end; false when it cannot
@@ -999,9 +998,9 @@ int GitInterface::WriteTreeOverHead(const std::map<std::string, std::string>& fi
     static std::atomic<unsigned> made{0};
     GitInterface own(m_baseDir.c_str());
     own.m_settings = m_settings;
-    own.m_indexFile = (GitPath(m_baseDir) / ".git" /
-                       ("pvgit-index-" + std::to_string(getpid()) + "-" + std::to_string(++made)))
-                          .u8string();
+    own.m_indexFile =
+        (GitPath(m_baseDir) / ".git" / ("pvgit-index-" + std::to_string(getpid()) + "-" + std::to_string(++made)))
+            .u8string();
     struct Removed {
         std::string path;
         ~Removed()
@@ -1222,8 +1221,8 @@ bool GitInterface::CommitsOnlyTheIndex() const
         if (fs::exists(git / state, ec) || ec)
             return false;
     std::wstring setting;
-    const int rc = FirstLineOf(CallGit({L"config", L"--get-regexp", L"^(commit\\.gpgsign|commit\\.cleanup)$"}),
-                               setting);
+    const int rc =
+        FirstLineOf(CallGit({L"config", L"--get-regexp", L"^(commit\\.gpgsign|commit\\.cleanup)$"}), setting);
     return rc == 1 && setting.empty(); // 1: none of them is set
 }
 

@@ -104,8 +104,7 @@ public:
     int ListRemoteBranchesWithPendingChanges(std::vector<std::wstring>& names);
     int Fetch(const wchar_t* remote, std::vector<std::wstring>& names);
     int ListLocalBranchesWithPendingChanges(std::vector<std::wstring>& names);
-    int CreateLocalTrackingBranches(const std::vector<std::wstring>& locals,
-                                    const std::vector<std::wstring>& remotes);
+    int CreateLocalTrackingBranches(const std::vector<std::wstring>& locals, const std::vector<std::wstring>& remotes);
 
     // The commit id (40 hexadecimal digits) that the revision names; 0 when
     // it names a commit, git's exit code (or 1 for a refused name)

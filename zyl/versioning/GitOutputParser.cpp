@@ -249,12 +249,8 @@ void GitOutputParser::ReadCommits(LineReader& reader, std::vector<GitCommitRec>&
             id.id[i] = '\0';
             break;
         }
-        case 1:
-            commits.back().subject = TrimNonAlnum(line);
-            break;
-        default:
-            commits.back().date = TrimNonAlnum(line);
-            break;
+        case 1: commits.back().subject = TrimNonAlnum(line); break;
+        default: commits.back().date = TrimNonAlnum(line); break;
         }
         lineInGroup = (lineInGroup + 1) % 3;
     }
@@ -301,8 +297,7 @@ void GitOutputParser::ReadBranchHeads(LineReader& reader, std::map<std::wstring,
 
 void GitOutputParser::Drain(LineReader& reader)
 {
-    while (reader.ReadLine()) {
-    }
+    while (reader.ReadLine()) {}
 }
 
 std::wstring GitOutputParser::TrimNonAlnum(const std::wstring& text)

@@ -33,8 +33,7 @@ public:
     static void ReadLines(LineReader& reader, std::vector<std::wstring>& lines);
     // "status -s": paths changed only in the index go to staged, all others
     // (working tree changes, untracked, conflicts) to other.
-    static void ReadStatus(LineReader& reader, std::vector<std::wstring>& staged,
-                           std::vector<std::wstring>& other);
+    static void ReadStatus(LineReader& reader, std::vector<std::wstring>& staged, std::vector<std::wstring>& other);
     // "status --porcelain -z": the same split over NUL-terminated records
     // whose paths are never quoted.
     static void ReadStatusZ(const std::string& text, std::vector<std::wstring>& staged,

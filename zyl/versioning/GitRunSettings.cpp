@@ -55,15 +55,9 @@ const CommandSetting kCommandSettings[] = {
 // the first two make the output the parsers read independent of the user's
 // configuration.
 const std::vector<std::string> kFixed = {
-    "-c", "core.quotePath=false",
-    "-c", "color.ui=never",
-    "-c", "core.hooksPath=/dev/null",
-    "-c", "core.fsmonitor=false",
-    "-c", "submodule.recurse=false",
-    "-c", "diff.ignoreSubmodules=all",
-    "-c", "status.submoduleSummary=false",
-    "-c", "protocol.file.allow=user",
-    "-c", "protocol.ext.allow=never",
+    "-c", "core.quotePath=false",          "-c", "color.ui=never",           "-c", "core.hooksPath=/dev/null",
+    "-c", "core.fsmonitor=false",          "-c", "submodule.recurse=false",  "-c", "diff.ignoreSubmodules=all",
+    "-c", "status.submoduleSummary=false", "-c", "protocol.file.allow=user", "-c", "protocol.ext.allow=never",
 };
 
 struct Key {
@@ -94,7 +88,8 @@ const CommandSetting* CommandSettingOf(const Key& k)
     for (const CommandSetting& s : kCommandSettings) {
         if (k.section != s.section || k.name != s.name)
             continue;
-        if (!s.subsection ? !k.hasSubsection : (k.hasSubsection && (!std::strcmp(s.subsection, "*") || k.subsection == s.subsection)))
+        if (!s.subsection ? !k.hasSubsection
+                          : (k.hasSubsection && (!std::strcmp(s.subsection, "*") || k.subsection == s.subsection)))
             return &s;
     }
     return nullptr;

@@ -12,30 +12,30 @@ namespace {
 
 // Where the parser stands between bytes.
 enum State : unsigned char {
-    S_START,          // before the top-level object or array
-    S_DONE,           // after it: only white space and comments
-    S_VALUE,          // a value must follow (after ":" or "," in an array)
-    S_ARRAY_FIRST,    // after "[": a value or "]"
-    S_OBJECT_FIRST,   // after "{": a key or "}"
-    S_KEY,            // after "," in an object: a key
-    S_COLON,          // after a key
-    S_AFTER_VALUE,    // "," or the closing bracket or brace
-    S_AFTER_SCALAR,   // a number or literal ended by white space, not yet reported
+    S_START,        // before the top-level object or array
+    S_DONE,         // after it: only white space and comments
+    S_VALUE,        // a value must follow (after ":" or "," in an array)
+    S_ARRAY_FIRST,  // after "[": a value or "]"
+    S_OBJECT_FIRST, // after "{": a key or "}"
+    S_KEY,          // after "," in an object: a key
+    S_COLON,        // after a key
+    S_AFTER_VALUE,  // "," or the closing bracket or brace
+    S_AFTER_SCALAR, // a number or literal ended by white space, not yet reported
     S_STRING,
     S_ESCAPE,
-    S_HEX,            // inside the four digits of "\u"
-    S_NUM_MINUS,      // "-"
-    S_NUM_ZERO,       // a leading "0"
-    S_NUM_INT,        // integer digits
-    S_NUM_POINT,      // "." awaiting a digit
-    S_NUM_FRAC,       // fraction digits
-    S_NUM_E,          // "e" awaiting a sign or digit
-    S_NUM_ESIGN,      // exponent sign awaiting a digit
-    S_NUM_EXP,        // exponent digits
-    S_LITERAL,        // inside true, false or null
-    S_COMMENT_SLASH,  // "/" awaiting "*"
-    S_COMMENT,        // inside a comment
-    S_COMMENT_STAR,   // "*" inside a comment
+    S_HEX,           // inside the four digits of "\u"
+    S_NUM_MINUS,     // "-"
+    S_NUM_ZERO,      // a leading "0"
+    S_NUM_INT,       // integer digits
+    S_NUM_POINT,     // "." awaiting a digit
+    S_NUM_FRAC,      // fraction digits
+    S_NUM_E,         // "e" awaiting a sign or digit
+    S_NUM_ESIGN,     // exponent sign awaiting a digit
+    S_NUM_EXP,       // exponent digits
+    S_LITERAL,       // inside true, false or null
+    S_COMMENT_SLASH, // "/" awaiting "*"
+    S_COMMENT,       // inside a comment
+    S_COMMENT_STAR,  // "*" inside a comment
 };
 
 enum Mode : signed char { M_DONE, M_ARRAY, M_KEY, M_OBJECT };
@@ -166,10 +166,7 @@ struct JSON_parser_struct {
                Append(static_cast<char>(0x80 | ((cp >> 6) & 0x3F))) && Append(static_cast<char>(0x80 | (cp & 0x3F)));
     }
 
-    bool Report(int what, const JSON_parser_value* value)
-    {
-        return !callback || callback(context, what, value) != 0;
-    }
+    bool Report(int what, const JSON_parser_value* value) { return !callback || callback(context, what, value) != 0; }
 
     // Reports the collected string, number or literal and empties the buffer.
     bool ReportCollected()
@@ -231,10 +228,8 @@ struct JSON_parser_struct {
     bool BeginValue(int c)
     {
         switch (c) {
-        case '{':
-            return OpenContainer(false);
-        case '[':
-            return OpenContainer(true);
+        case '{': return OpenContainer(false);
+        case '[': return OpenContainer(true);
         case '"':
             kind = JSON_T_STRING;
             state = S_STRING;
@@ -389,8 +384,7 @@ struct JSON_parser_struct {
             state = S_VALUE;
             return true;
         case S_AFTER_VALUE:
-        case S_AFTER_SCALAR:
-            return AfterValueByte(c);
+        case S_AFTER_SCALAR: return AfterValueByte(c);
         case S_STRING:
             if (pendingHigh && c != '\\')
                 return false;
@@ -426,8 +420,7 @@ struct JSON_parser_struct {
                 hexValue = 0;
                 state = S_HEX;
                 return true;
-            default:
-                return false;
+            default: return false;
             }
             state = S_STRING;
             return Append(out);

@@ -17,7 +17,9 @@
 namespace zyl {
 
 JsonFeatureWriter::JsonFeatureWriter(const std::wstring& folder, int64_t fileNumber, int featuresPerFile)
-    : m_featuresPerFile(featuresPerFile > 0 ? featuresPerFile : 256), m_fileNumber(fileNumber), m_folder(folder)
+    : m_featuresPerFile(featuresPerFile > 0 ? featuresPerFile : 256)
+    , m_fileNumber(fileNumber)
+    , m_folder(folder)
 {
     m_text.reserve(256);
     OpenFile();
@@ -186,9 +188,7 @@ void JsonFeatureWriter::EndRow()
     m_needSeparator = true;
 }
 
-void JsonFeatureWriter::EndFeature()
-{
-}
+void JsonFeatureWriter::EndFeature() {}
 
 void JsonFeatureWriter::WriteNull(const char*)
 {

@@ -12,8 +12,8 @@ namespace {
 
 int32_t TypeCode(const char* name)
 {
-    static const char* const kNames[] = {"Point", "LineString", "Polygon", "MultiPoint", "MultiLineString",
-                                         "MultiPolygon"};
+    static const char* const kNames[] = {"Point",      "LineString",      "Polygon",
+                                         "MultiPoint", "MultiLineString", "MultiPolygon"};
     for (int32_t i = 0; i < 6; ++i) {
         if (std::strcmp(name, kNames[i]) == 0)
             return i + 1;
@@ -64,9 +64,7 @@ void JsonGeomReader::BeginObject()
     m_ordinateCount = 0;
 }
 
-void JsonGeomReader::EndObject()
-{
-}
+void JsonGeomReader::EndObject() {}
 
 void JsonGeomReader::ProcessKey(const char* key)
 {
@@ -133,8 +131,7 @@ void JsonGeomReader::BeginArray()
         m_states.push_back(InPosition);
         m_ordinateCount = 0;
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -157,13 +154,9 @@ void JsonGeomReader::ProcessFloat(double value)
     Ordinate(value);
 }
 
-void JsonGeomReader::ProcessNull()
-{
-}
+void JsonGeomReader::ProcessNull() {}
 
-void JsonGeomReader::ProcessBool(bool)
-{
-}
+void JsonGeomReader::ProcessBool(bool) {}
 
 void JsonGeomReader::EndArray()
 {
@@ -196,8 +189,7 @@ void JsonGeomReader::EndArray()
         if (m_geometryType == 6)
             AddOne(m_memberCountAt);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

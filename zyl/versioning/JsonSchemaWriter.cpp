@@ -41,8 +41,8 @@ void SerializeSchema(const vexa::DatabaseDef& def, ISchemaSerializer& serializer
                 serializer.GeometryProperty(column.NameUTF8(), nullptr, nullptr, nullptr);
                 continue;
             }
-            serializer.GeometryProperty(column.NameUTF8(), W2A_SLOW(srs->Name()).c_str(),
-                                        W2A_SLOW(srs->Code()).c_str(), W2A_SLOW(srs->Wkt()).c_str());
+            serializer.GeometryProperty(column.NameUTF8(), W2A_SLOW(srs->Name()).c_str(), W2A_SLOW(srs->Code()).c_str(),
+                                        W2A_SLOW(srs->Wkt()).c_str());
         }
         serializer.EndProperties();
         serializer.EndClass();

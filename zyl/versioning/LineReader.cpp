@@ -8,7 +8,9 @@
 namespace zyl {
 
 LineReader::LineReader(FILE* stream)
-    : m_stream(stream), m_bytes(static_cast<char*>(std::malloc(1024))), m_capacity(1024)
+    : m_stream(stream)
+    , m_bytes(static_cast<char*>(std::malloc(1024)))
+    , m_capacity(1024)
 {
     if (!m_bytes)
         throw std::bad_alloc();

@@ -12,9 +12,7 @@
 
 namespace zyl {
 
-SchemaDeserializer::SchemaDeserializer(vexa::DatabaseDef* target) : m_target(target)
-{
-}
+SchemaDeserializer::SchemaDeserializer(vexa::DatabaseDef* target) : m_target(target) {}
 
 SchemaDeserializer::~SchemaDeserializer()
 {
@@ -114,17 +112,11 @@ void SchemaDeserializer::ProcessInteger(int64_t value)
     }
 }
 
-void SchemaDeserializer::ProcessFloat(double)
-{
-}
+void SchemaDeserializer::ProcessFloat(double) {}
 
-void SchemaDeserializer::ProcessNull()
-{
-}
+void SchemaDeserializer::ProcessNull() {}
 
-void SchemaDeserializer::ProcessBool(bool)
-{
-}
+void SchemaDeserializer::ProcessBool(bool) {}
 
 void SchemaDeserializer::EndObject()
 {

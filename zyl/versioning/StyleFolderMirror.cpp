@@ -108,8 +108,8 @@ bool StyleFolderMirror::Mirror(const std::wstring& fromText, const std::wstring&
         const fs::path root = fs::weakly_canonical(to, ec);
         const fs::path rest = folder.lexically_relative(root);
         if (ec || rest.empty() || *rest.begin() == "..") {
-            ZYL_LOG_ERROR(L"The style catalogue " << Wide(destination) << L" would be written outside "
-                                                  << Wide(to) << L"; it is left out.");
+            ZYL_LOG_ERROR(L"The style catalogue " << Wide(destination) << L" would be written outside " << Wide(to)
+                                                  << L"; it is left out.");
             ok = false;
             continue;
         }
@@ -119,8 +119,8 @@ bool StyleFolderMirror::Mirror(const std::wstring& fromText, const std::wstring&
         // versions: the copy need not wait for the disk.
         file.setDurable(false);
         if (!opened || !file.write(bytes.data(), bytes.size()) || !file.commit()) {
-            ZYL_LOG_ERROR(L"The style catalogue " << Wide(destination)
-                                                  << L" could not be written: " << A2W_SLOW(file.errorText()));
+            ZYL_LOG_ERROR(L"The style catalogue " << Wide(destination) << L" could not be written: "
+                                                  << A2W_SLOW(file.errorText()));
             ok = false;
         }
     }
@@ -128,7 +128,8 @@ bool StyleFolderMirror::Mirror(const std::wstring& fromText, const std::wstring&
         if (source.count(relative))
             continue;
         if (!fs::remove(path, ec) && ec) {
-            ZYL_LOG_ERROR(L"The style catalogue " << Wide(path) << L" could not be removed: " << A2W_SLOW(ec.message()));
+            ZYL_LOG_ERROR(L"The style catalogue " << Wide(path) << L" could not be removed: "
+                                                  << A2W_SLOW(ec.message()));
             ok = false;
         }
     }

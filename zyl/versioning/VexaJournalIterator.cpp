@@ -9,7 +9,8 @@
 namespace zyl {
 
 VexaJournalIterator::VexaJournalIterator(vexa::Database* db, const wchar_t* table)
-    : m_connection(VexaSql::ConnectionOf(db)), m_journal(DbJournal::JournalName(table))
+    : m_connection(VexaSql::ConnectionOf(db))
+    , m_journal(DbJournal::JournalName(table))
 {
     if (!m_connection)
         throw VexaSqlError(L"The database has no journal: it is not a model database.");

@@ -4,8 +4,6 @@
 
 namespace zyl {
 
-VexaSqlError::VexaSqlError(const std::wstring& message) : std::runtime_error(W2A_SLOW(message)), m_message(message)
-{
-}
+VexaSqlError::VexaSqlError(const std::wstring& message) : std::runtime_error(W2A_SLOW(message)), m_message(message) {}
 
 } // namespace zyl

@@ -140,8 +140,8 @@ bool DeserializeTables(vexa::Database* db, const std::wstring& folder)
         }
         table.CommitWrite();
         if (reader.RefusedWrites() > 0) {
-            ZYL_LOG_ERROR(reader.RefusedWrites() << L" feature(s) of the class \"" << def.Name()
-                                                 << L"\" could not be stored.");
+            ZYL_LOG_ERROR(reader.RefusedWrites()
+                          << L" feature(s) of the class \"" << def.Name() << L"\" could not be stored.");
             ok = false;
         }
         if (transaction) {
@@ -187,7 +187,7 @@ bool DeserializeDatabase(const std::wstring& path, const std::wstring& folder)
     for (int t = 0; t < schema.Count(); ++t) {
         if (!IsSafeClassFolderName(schema[t].Name())) {
             ZYL_LOG_ERROR(L"Refused the schema of " << folder << L": the class name \"" << schema[t].Name()
-                                                     << L"\" cannot be a folder of the exploded tree.");
+                                                    << L"\" cannot be a folder of the exploded tree.");
             vexa::DbPool::ReleaseConnection(db, false);
             return false;
         }

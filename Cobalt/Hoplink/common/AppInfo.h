@@ -25,10 +25,10 @@ public:
 
   std::string name() const;
   std::string executablePath() const;
-  int architecture() const;  // 0 32-bit, otherwise 64-bit
+  int architecture() const; // 0 32-bit, otherwise 64-bit
   bool isInstalled() const;
   bool isValid() const { return !name().empty(); }
-  std::array<unsigned, 4> numericVersion() const;  // major first; zeros when unknown
+  std::array<unsigned, 4> numericVersion() const; // major first; zeros when unknown
   CfxHandle handle() const { return _handle; }
 
 private:

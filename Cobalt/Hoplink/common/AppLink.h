@@ -40,7 +40,7 @@ public:
 
   int start(int option = -1);
   int stop();
-  int state() const;  // 0 none, 1 starting, 2 started, 3 stopped
+  int state() const; // 0 none, 1 starting, 2 started, 3 stopped
   bool isValid() const { return state() != 3; }
   int initiator() const;
   std::string remoteAppName() const;
@@ -77,7 +77,7 @@ private:
   bool _managed = false;
   MessageSet _messageCallbacks;
   EventSet _eventCallbacks;
-  EventSet _feedbackCallbacks;  // the hub reports no feedback; kept for release's order
+  EventSet _feedbackCallbacks; // the hub reports no feedback; kept for release's order
 };
 
 } // namespace Conflux

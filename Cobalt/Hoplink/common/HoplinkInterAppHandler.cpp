@@ -267,7 +267,7 @@ bool HoplinkInterAppHandler::ensureConnectionIsInitiated(const char* remoteAppNa
 }
 
 void HoplinkInterAppHandler::releaseCurrentLink() {
-  _currentLink = AppLink(-1);  // removes the recorded callbacks and stops the link
+  _currentLink = AppLink(-1); // removes the recorded callbacks and stops the link
   _remoteAppBusy = false;
 }
 

@@ -91,9 +91,9 @@ protected:
 
 private:
   struct PendingEntry {
-    std::string text;  // a message's whole text; empty for an event
+    std::string text; // a message's whole text; empty for an event
     int event = -1;
-    std::string peer;  // the peer the entry was queued for
+    std::string peer; // the peer the entry was queued for
   };
   struct StartupParameters {
     std::vector<std::string> arguments;

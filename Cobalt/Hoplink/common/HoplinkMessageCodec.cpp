@@ -21,8 +21,8 @@ void traceVersionError(CfxTraceLevel level, const std::string& expected, const s
   CONFLUX_TRACE_PRINT(level, "Version error.  Expected " << expected << " and got " << read);
 }
 
-void writeSend(XmlNode& document, const SendFormat& format, int targetScene, const char* ybxFilePath,
-               int objectAction, int aspectsToUpdate, const char* scenePath) {
+void writeSend(XmlNode& document, const SendFormat& format, int targetScene, const char* ybxFilePath, int objectAction,
+               int aspectsToUpdate, const char* scenePath) {
   document.addElement(format.root);
   // When entering fails the attributes land wherever the cursor is, and
   // nothing is closed.

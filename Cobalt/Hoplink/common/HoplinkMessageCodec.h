@@ -36,17 +36,16 @@ PVFRAMEWORK_EXPORT bool canDecodeRoot(XmlNode& document, const char* root, const
 PVFRAMEWORK_EXPORT void traceVersionError(CfxTraceLevel level, const std::string& expected, const std::string& read);
 
 struct SendFormat {
-  const char* root;                // "HoplinkDCCSend", ...
-  const char* scenePathAttribute;  // "DCCSenePath", "KinevoScenePath", "TessorScenePath"
-  bool hasAspects;                 // "AspectsToUpdate" before the scene path
-  bool tracesMissingRoot;          // the "SendToDCC" readers say "Error accessing root element."
+  const char* root;               // "HoplinkDCCSend", ...
+  const char* scenePathAttribute; // "DCCSenePath", "KinevoScenePath", "TessorScenePath"
+  bool hasAspects;                // "AspectsToUpdate" before the scene path
+  bool tracesMissingRoot;         // the "SendToDCC" readers say "Error accessing root element."
   CfxTraceLevel level;
 };
 
 // Writes the whole message at the top level of the document.
-PVFRAMEWORK_EXPORT void writeSend(XmlNode& document, const SendFormat& format, int targetScene,
-                                  const char* ybxFilePath, int objectAction, int aspectsToUpdate,
-                                  const char* scenePath);
+PVFRAMEWORK_EXPORT void writeSend(XmlNode& document, const SendFormat& format, int targetScene, const char* ybxFilePath,
+                                  int objectAction, int aspectsToUpdate, const char* scenePath);
 // Reads it; false, the outputs untouched, without the root element or with
 // another version than "1.0". `aspectsToUpdate` is read only when the
 // format has it.

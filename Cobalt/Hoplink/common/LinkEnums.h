@@ -11,7 +11,11 @@ namespace Conflux {
 
 enum TargetScene : int { TargetScene_Current = 0, TargetScene_New = 1 };
 enum ObjectAction : int { ObjectAction_Update = 0, ObjectAction_Add = 1 };
-enum AspectsToUpdate : int { AspectsToUpdate_Textures = 0, AspectsToUpdate_Meshes = 1, AspectsToUpdate_MeshesAndTextures = 2 };
+enum AspectsToUpdate : int {
+  AspectsToUpdate_Textures = 0,
+  AspectsToUpdate_Meshes = 1,
+  AspectsToUpdate_MeshesAndTextures = 2
+};
 
 // Texts compare exactly; an unknown or absent text gives the default
 // (TargetScene "New", ObjectAction "Update", AspectsToUpdate "Meshes").

@@ -5,8 +5,10 @@ namespace Conflux {
 namespace {
 // Registered at load time, before any other use; each level names the kit
 // module that traces with it.
-const CfxTraceLevel kInterAppHandler = CfxTrace_registerLevel("CfxHoplinkInterAppHandler", "HoplinkInterAppHandler.cpp");
-const CfxTraceLevel kMessages = CfxTrace_registerLevel("CfxHoplinkInterAppHandlerMessages", "HoplinkInterAppHandler.cpp");
+const CfxTraceLevel kInterAppHandler =
+    CfxTrace_registerLevel("CfxHoplinkInterAppHandler", "HoplinkInterAppHandler.cpp");
+const CfxTraceLevel kMessages =
+    CfxTrace_registerLevel("CfxHoplinkInterAppHandlerMessages", "HoplinkInterAppHandler.cpp");
 const CfxTraceLevel kDcc = CfxTrace_registerLevel("CfxHoplinkDCC", "HoplinkDCCMessages.cpp");
 const CfxTraceLevel kVyra = CfxTrace_registerLevel("CfxHoplinkVyra", "HoplinkVyraMessages.cpp");
 const CfxTraceLevel kKinevo = CfxTrace_registerLevel("CfxHoplinkKinevo", "HoplinkKinevoMessages.cpp");

@@ -32,26 +32,25 @@ private:
 
 // The kit's six trace levels, registered while the library loads.
 struct PVFRAMEWORK_EXPORT TraceLevels {
-  static CfxTraceLevel interAppHandler();          // "CfxHoplinkInterAppHandler"
-  static CfxTraceLevel interAppHandlerMessages();  // "CfxHoplinkInterAppHandlerMessages"
-  static CfxTraceLevel dcc();                      // "CfxHoplinkDCC"
-  static CfxTraceLevel vyra();                     // "CfxHoplinkVyra"
-  static CfxTraceLevel kinevo();                   // "CfxHoplinkKinevo"
-  static CfxTraceLevel tessor();                   // "CfxHoplinkTessor"
+  static CfxTraceLevel interAppHandler();         // "CfxHoplinkInterAppHandler"
+  static CfxTraceLevel interAppHandlerMessages(); // "CfxHoplinkInterAppHandlerMessages"
+  static CfxTraceLevel dcc();                     // "CfxHoplinkDCC"
+  static CfxTraceLevel vyra();                    // "CfxHoplinkVyra"
+  static CfxTraceLevel kinevo();                  // "CfxHoplinkKinevo"
+  static CfxTraceLevel tessor();                  // "CfxHoplinkTessor"
 };
 
 } // namespace Conflux
 
-#define CONFLUX_TRACE_SCOPE(level, functionName)                                     \
-  ::Conflux::TraceScope conflux_trace_scope_;                                        \
-  if (CfxTrace_isEnabled(level))                                                     \
-    conflux_trace_scope_.enter((level), (functionName), __FILE__, __LINE__)
+#define CONFLUX_TRACE_SCOPE(level, functionName) \
+  ::Conflux::TraceScope conflux_trace_scope_;    \
+  if (CfxTrace_isEnabled(level)) conflux_trace_scope_.enter((level), (functionName), __FILE__, __LINE__)
 
-#define CONFLUX_TRACE_PRINT(level, streamed)                                         \
-  do {                                                                               \
-    if (CfxTrace_isEnabled(level)) {                                                 \
-      std::ostringstream conflux_trace_text_;                                        \
-      conflux_trace_text_ << streamed << '\n';                                       \
-      CfxTrace_print(__FILE__, __LINE__, conflux_trace_text_.str().c_str());         \
-    }                                                                                \
+#define CONFLUX_TRACE_PRINT(level, streamed)                                 \
+  do {                                                                       \
+    if (CfxTrace_isEnabled(level)) {                                         \
+      std::ostringstream conflux_trace_text_;                                \
+      conflux_trace_text_ << streamed << '\n';                               \
+      CfxTrace_print(__FILE__, __LINE__, conflux_trace_text_.str().c_str()); \
+    }                                                                        \
   } while (false)

@@ -50,15 +50,21 @@ bool readEnum(const XmlNode& node, const std::string& name, Enum& value, FromTex
 }
 } // namespace
 
-bool XmlField::write(XmlNode& node, const std::string& name, TargetScene value) { return write(node, name, toText(value)); }
+bool XmlField::write(XmlNode& node, const std::string& name, TargetScene value) {
+  return write(node, name, toText(value));
+}
 bool XmlField::read(const XmlNode& node, const std::string& name, TargetScene& value) {
   return readEnum(node, name, value, &targetSceneFromText);
 }
-bool XmlField::write(XmlNode& node, const std::string& name, ObjectAction value) { return write(node, name, toText(value)); }
+bool XmlField::write(XmlNode& node, const std::string& name, ObjectAction value) {
+  return write(node, name, toText(value));
+}
 bool XmlField::read(const XmlNode& node, const std::string& name, ObjectAction& value) {
   return readEnum(node, name, value, &objectActionFromText);
 }
-bool XmlField::write(XmlNode& node, const std::string& name, AspectsToUpdate value) { return write(node, name, toText(value)); }
+bool XmlField::write(XmlNode& node, const std::string& name, AspectsToUpdate value) {
+  return write(node, name, toText(value));
+}
 bool XmlField::read(const XmlNode& node, const std::string& name, AspectsToUpdate& value) {
   return readEnum(node, name, value, &aspectsToUpdateFromText);
 }

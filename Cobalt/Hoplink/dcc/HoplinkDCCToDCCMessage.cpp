@@ -8,9 +8,7 @@ namespace HoplinkDCCToDCCMessage {
 
 namespace {
 
-MessageCodec::SendFormat format() {
-  return {"HoplinkDCCSend", "DCCSenePath", false, false, TraceLevels::dcc()};
-}
+MessageCodec::SendFormat format() { return {"HoplinkDCCSend", "DCCSenePath", false, false, TraceLevels::dcc()}; }
 
 void transcode(Encoding, XmlNode& document, int targetScene, const char* ybxFilePath, int objectAction,
                const char* scenePath) {
@@ -31,13 +29,14 @@ void encode(XmlNode& document, int targetScene, const char* ybxFilePath, int obj
   transcode(Encoding{}, document, targetScene, ybxFilePath, objectAction, scenePath);
 }
 
-bool decode(XmlNode& document, int& targetScene, std::string& ybxFilePath, int& objectAction,
-            std::string& scenePath) {
+bool decode(XmlNode& document, int& targetScene, std::string& ybxFilePath, int& objectAction, std::string& scenePath) {
   CONFLUX_TRACE_SCOPE(TraceLevels::dcc(), "Conflux::HoplinkDCCToDCCMessage::decode");
   return transcode(Decoding{}, document, targetScene, ybxFilePath, objectAction, scenePath);
 }
 
-bool canDecode(XmlNode& document) { return MessageCodec::canDecodeRoot(document, "HoplinkDCCSend", MessageCodec::Version10); }
+bool canDecode(XmlNode& document) {
+  return MessageCodec::canDecodeRoot(document, "HoplinkDCCSend", MessageCodec::Version10);
+}
 
 } // namespace HoplinkDCCToDCCMessage
 } // namespace Conflux

@@ -31,13 +31,14 @@ void encode(XmlNode& document, int targetScene, const char* ybxFilePath, int obj
   transcode(Encoding{}, document, targetScene, ybxFilePath, objectAction, scenePath);
 }
 
-bool decode(XmlNode& document, int& targetScene, std::string& ybxFilePath, int& objectAction,
-            std::string& scenePath) {
+bool decode(XmlNode& document, int& targetScene, std::string& ybxFilePath, int& objectAction, std::string& scenePath) {
   CONFLUX_TRACE_SCOPE(TraceLevels::kinevo(), "Conflux::HoplinkKinevoToDCCMessage::decode");
   return transcode(Decoding{}, document, targetScene, ybxFilePath, objectAction, scenePath);
 }
 
-bool canDecode(XmlNode& document) { return MessageCodec::canDecodeRoot(document, "HoplinkKinevoSendToDCC", MessageCodec::Version10); }
+bool canDecode(XmlNode& document) {
+  return MessageCodec::canDecodeRoot(document, "HoplinkKinevoSendToDCC", MessageCodec::Version10);
+}
 
 } // namespace HoplinkKinevoToDCCMessage
 } // namespace Conflux

@@ -8,9 +8,7 @@ namespace HoplinkDCCToTessorMessage {
 
 namespace {
 
-MessageCodec::SendFormat format() {
-  return {"HoplinkTessorSend", "DCCSenePath", false, false, TraceLevels::tessor()};
-}
+MessageCodec::SendFormat format() { return {"HoplinkTessorSend", "DCCSenePath", false, false, TraceLevels::tessor()}; }
 
 void transcode(Encoding, XmlNode& document, int targetScene, const char* ybxFilePath, int objectAction,
                const char* scenePath) {
@@ -31,13 +29,14 @@ void encode(XmlNode& document, int targetScene, const char* ybxFilePath, int obj
   transcode(Encoding{}, document, targetScene, ybxFilePath, objectAction, scenePath);
 }
 
-bool decode(XmlNode& document, int& targetScene, std::string& ybxFilePath, int& objectAction,
-            std::string& scenePath) {
+bool decode(XmlNode& document, int& targetScene, std::string& ybxFilePath, int& objectAction, std::string& scenePath) {
   CONFLUX_TRACE_SCOPE(TraceLevels::tessor(), "Conflux::HoplinkDCCToTessorMessage::decode");
   return transcode(Decoding{}, document, targetScene, ybxFilePath, objectAction, scenePath);
 }
 
-bool canDecode(XmlNode& document) { return MessageCodec::canDecodeRoot(document, "HoplinkTessorSend", MessageCodec::Version10); }
+bool canDecode(XmlNode& document) {
+  return MessageCodec::canDecodeRoot(document, "HoplinkTessorSend", MessageCodec::Version10);
+}
 
 } // namespace HoplinkDCCToTessorMessage
 } // namespace Conflux

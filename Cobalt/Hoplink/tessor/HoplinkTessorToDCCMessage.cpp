@@ -12,21 +12,23 @@ MessageCodec::SendFormat format() {
   return {"HoplinkTessorSendToDCC", "TessorScenePath", true, true, TraceLevels::tessor()};
 }
 
-void transcode(Encoding, XmlNode& document, int targetScene, const char* ybxFilePath, int objectAction, int aspectsToUpdate,
-               const char* scenePath) {
+void transcode(Encoding, XmlNode& document, int targetScene, const char* ybxFilePath, int objectAction,
+               int aspectsToUpdate, const char* scenePath) {
   CONFLUX_TRACE_SCOPE(TraceLevels::tessor(), "Conflux::HoplinkTessorToDCCMessage::transcode");
   MessageCodec::writeSend(document, format(), targetScene, ybxFilePath, objectAction, aspectsToUpdate, scenePath);
 }
 
-bool transcode(Decoding, XmlNode& document, int& targetScene, std::string& ybxFilePath, int& objectAction, int& aspectsToUpdate,
-               std::string& scenePath) {
+bool transcode(Decoding, XmlNode& document, int& targetScene, std::string& ybxFilePath, int& objectAction,
+               int& aspectsToUpdate, std::string& scenePath) {
   CONFLUX_TRACE_SCOPE(TraceLevels::tessor(), "Conflux::HoplinkTessorToDCCMessage::transcode");
-  return MessageCodec::readSend(document, format(), targetScene, ybxFilePath, objectAction, &aspectsToUpdate, scenePath);
+  return MessageCodec::readSend(document, format(), targetScene, ybxFilePath, objectAction, &aspectsToUpdate,
+                                scenePath);
 }
 
 } // namespace
 
-void encode(XmlNode& document, int targetScene, const char* ybxFilePath, int objectAction, int aspectsToUpdate, const char* scenePath) {
+void encode(XmlNode& document, int targetScene, const char* ybxFilePath, int objectAction, int aspectsToUpdate,
+            const char* scenePath) {
   CONFLUX_TRACE_SCOPE(TraceLevels::tessor(), "Conflux::HoplinkTessorToDCCMessage::encode");
   transcode(Encoding{}, document, targetScene, ybxFilePath, objectAction, aspectsToUpdate, scenePath);
 }
@@ -37,7 +39,9 @@ bool decode(XmlNode& document, int& targetScene, std::string& ybxFilePath, int& 
   return transcode(Decoding{}, document, targetScene, ybxFilePath, objectAction, aspectsToUpdate, scenePath);
 }
 
-bool canDecode(XmlNode& document) { return MessageCodec::canDecodeRoot(document, "HoplinkTessorSendToDCC", MessageCodec::Version10); }
+bool canDecode(XmlNode& document) {
+  return MessageCodec::canDecodeRoot(document, "HoplinkTessorSendToDCC", MessageCodec::Version10);
+}
 
 } // namespace HoplinkTessorToDCCMessage
 } // namespace Conflux

@@ -16,11 +16,11 @@
 namespace Conflux {
 namespace HoplinkTessorToDCCMessage {
 
-PVFRAMEWORK_EXPORT void encode(XmlNode& document, int targetScene, const char* ybxFilePath, int objectAction, int aspectsToUpdate,
-                               const char* scenePath);
+PVFRAMEWORK_EXPORT void encode(XmlNode& document, int targetScene, const char* ybxFilePath, int objectAction,
+                               int aspectsToUpdate, const char* scenePath);
 // False, the outputs untouched, for another message or another version.
-PVFRAMEWORK_EXPORT bool decode(XmlNode& document, int& targetScene, std::string& ybxFilePath, int& objectAction, int& aspectsToUpdate,
-                               std::string& scenePath);
+PVFRAMEWORK_EXPORT bool decode(XmlNode& document, int& targetScene, std::string& ybxFilePath, int& objectAction,
+                               int& aspectsToUpdate, std::string& scenePath);
 PVFRAMEWORK_EXPORT bool canDecode(XmlNode& document);
 
 } // namespace HoplinkTessorToDCCMessage

@@ -16,8 +16,9 @@ constexpr const char* TransformNames[9] = {"Tx", "Ty", "Tz", "Rx", "Ry", "Rz", "
 const char* orEmpty(const char* text) { return text ? text : ""; }
 
 double* transformValue(ParticleCache& cache, int i) {
-  return i < 3 ? &cache.translation[static_cast<size_t>(i)]
-               : i < 6 ? &cache.rotation[static_cast<size_t>(i - 3)] : &cache.scale[static_cast<size_t>(i - 6)];
+  return i < 3   ? &cache.translation[static_cast<size_t>(i)]
+         : i < 6 ? &cache.rotation[static_cast<size_t>(i - 3)]
+                 : &cache.scale[static_cast<size_t>(i - 6)];
 }
 
 template <typename Record>

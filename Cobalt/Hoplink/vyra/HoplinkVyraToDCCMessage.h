@@ -26,9 +26,8 @@ PVFRAMEWORK_EXPORT void encode(XmlNode& document, const std::vector<ParticleCach
 // cache objects."). A list without its element stays as the caller passed
 // it.
 PVFRAMEWORK_EXPORT bool decode(XmlNode& document, std::vector<ParticleCache>& particleCaches,
-                               std::vector<GeometryCache>& geometryCaches, int& targetScene,
-                               std::string& ybxFilePath, int& objectAction, int& upVector,
-                               std::string& orlithScenePath);
+                               std::vector<GeometryCache>& geometryCaches, int& targetScene, std::string& ybxFilePath,
+                               int& objectAction, int& upVector, std::string& orlithScenePath);
 PVFRAMEWORK_EXPORT bool canDecode(XmlNode& document);
 
 } // namespace HoplinkVyraToDCCMessage

@@ -5,8 +5,8 @@
 namespace Conflux {
 
 namespace {
-constexpr const char* ShapeNames[] = {"Point", "Segment", "Disc", "Rectangle", "Sphere",
-                                      "Box",   "Cylinder", "Capsule", "Cone", "Blob"};
+constexpr const char* ShapeNames[] = {"Point", "Segment",  "Disc",    "Rectangle", "Sphere",
+                                      "Box",   "Cylinder", "Capsule", "Cone",      "Blob"};
 constexpr int ShapeCount = static_cast<int>(sizeof ShapeNames / sizeof ShapeNames[0]);
 constexpr const char* UpVectorNames[] = {"y", "z"};
 } // namespace

@@ -36,27 +36,35 @@ std::vector<MapCase> Maps()
     const Rgb black = KeyColour(0, 0, 0);
     return {
         {"EHRRegions",
-         {black, KeyColour(0, 1, 1), KeyColour(0, 0.5, 0), KeyColour(1, 1, 0), KeyColour(0, 0, 1), KeyColour(1, 0, 0), KeyColour(0, 1, 0)}},
+         {black, KeyColour(0, 1, 1), KeyColour(0, 0.5, 0), KeyColour(1, 1, 0), KeyColour(0, 0, 1), KeyColour(1, 0, 0),
+          KeyColour(0, 1, 0)}},
         {"IHRRegions",
-         {black, KeyColour(0, 1, 1), KeyColour(0, 0.5, 0), KeyColour(0, 0, 1), KeyColour(0, 1, 0), KeyColour(1, 0, 0), KeyColour(1, 1, 0)}},
+         {black, KeyColour(0, 1, 1), KeyColour(0, 0.5, 0), KeyColour(0, 0, 1), KeyColour(0, 1, 0), KeyColour(1, 0, 0),
+          KeyColour(1, 1, 0)}},
         {"FHRRegions",
-         {black, KeyColour(0, 1, 1), KeyColour(0.5, 0, 0.5), KeyColour(1, 0, 0), KeyColour(0, 0, 1), KeyColour(1, 1, 0), KeyColour(0, 1, 0),
-          KeyColour(0, 0, 0.5), KeyColour(0.5, 0, 0), KeyColour(0, 0.5, 0), KeyColour(0.5, 0.5, 0.5)}},
-        {"2DHRRegions", {black, KeyColour(0, 1, 1), KeyColour(0, 0.5, 0), KeyColour(0, 0, 1), KeyColour(1, 0, 0), KeyColour(0, 1, 0)}},
-        {"MMHRRegions", {black, KeyColour(1, 0, 1), KeyColour(1, 0, 0), KeyColour(0, 0, 1), KeyColour(1, 1, 0), KeyColour(0, 1, 0)}},
-        {"MM2HRRegions", {black, KeyColour(0.5, 0, 0.5), KeyColour(0.5, 0, 0), KeyColour(0, 0, 0.5), KeyColour(0, 0.5, 0), KeyColour(1, 0, 0)}},
+         {black, KeyColour(0, 1, 1), KeyColour(0.5, 0, 0.5), KeyColour(1, 0, 0), KeyColour(0, 0, 1), KeyColour(1, 1, 0),
+          KeyColour(0, 1, 0), KeyColour(0, 0, 0.5), KeyColour(0.5, 0, 0), KeyColour(0, 0.5, 0),
+          KeyColour(0.5, 0.5, 0.5)}},
+        {"2DHRRegions",
+         {black, KeyColour(0, 1, 1), KeyColour(0, 0.5, 0), KeyColour(0, 0, 1), KeyColour(1, 0, 0), KeyColour(0, 1, 0)}},
+        {"MMHRRegions",
+         {black, KeyColour(1, 0, 1), KeyColour(1, 0, 0), KeyColour(0, 0, 1), KeyColour(1, 1, 0), KeyColour(0, 1, 0)}},
+        {"MM2HRRegions",
+         {black, KeyColour(0.5, 0, 0.5), KeyColour(0.5, 0, 0), KeyColour(0, 0, 0.5), KeyColour(0, 0.5, 0),
+          KeyColour(1, 0, 0)}},
         {"MMEHRRegions",
-         {black, KeyColour(0.5, 0, 0.5), KeyColour(1, 0, 0), KeyColour(0, 0, 1), KeyColour(1, 1, 0), KeyColour(0, 1, 0), KeyColour(0.5, 0, 0),
-          KeyColour(0, 0, 0.5), KeyColour(0, 0.5, 0), KeyColour(0.5, 0.5, 0)}},
+         {black, KeyColour(0.5, 0, 0.5), KeyColour(1, 0, 0), KeyColour(0, 0, 1), KeyColour(1, 1, 0), KeyColour(0, 1, 0),
+          KeyColour(0.5, 0, 0), KeyColour(0, 0, 0.5), KeyColour(0, 0.5, 0), KeyColour(0.5, 0.5, 0)}},
         // Keys 0, 1, 2, the link to the newcomer variant (4) and the four
         // experienced choices (5 to 8).
         {"familiarw3d_regions",
-         {KeyColour(1, 0, 0), KeyColour(0, 0, 0.5), KeyColour(0, 1, 1), KeyColour(0, 0.5, 0), KeyColour(1, 1, 0), KeyColour(0, 1, 0), KeyColour(1, 0, 1),
-          KeyColour(0, 0, 1)}},
+         {KeyColour(1, 0, 0), KeyColour(0, 0, 0.5), KeyColour(0, 1, 1), KeyColour(0, 0.5, 0), KeyColour(1, 1, 0),
+          KeyColour(0, 1, 0), KeyColour(1, 0, 1), KeyColour(0, 0, 1)}},
         // Keys 0, 1, 2, the link to the experienced variant (3) and the two
         // newcomer choices (9, 10).
         {"newto3d_regions",
-         {KeyColour(1, 0, 0), KeyColour(0, 0, 0.5), KeyColour(0, 1, 1), KeyColour(0.5, 0, 0), KeyColour(0.5, 0.5, 0), KeyColour(0.5, 0, 0.5)}},
+         {KeyColour(1, 0, 0), KeyColour(0, 0, 0.5), KeyColour(0, 1, 1), KeyColour(0.5, 0, 0), KeyColour(0.5, 0.5, 0),
+          KeyColour(0.5, 0, 0.5)}},
     };
 }
 
@@ -104,7 +112,7 @@ TEST(ArtworkTest, MapSizesFollowTheWheelKinds)
         const char* name;
         int size;
     };
-    const Case cases[] = {{"EHRRegions", 128}, {"FHRRegions", 128}, {"MMEHRRegions", 64},
+    const Case cases[] = {{"EHRRegions", 128},          {"FHRRegions", 128},      {"MMEHRRegions", 64},
                           {"familiarw3d_regions", 512}, {"newto3d_regions", 512}, {"familiarw3d_default", 512}};
     for (const Case& c : cases) {
         PixelIcon2D* map = ResourceImages::CreateImageData(TextureNames::Find(c.name));

@@ -158,22 +158,21 @@ TEST(Cam3DParameters, FactorsByModeAndOutsideTheTable)
 TEST_F(ControllerTest, RecordedPushStartsFeedsAndEndsTheDeviceOperation)
 {
     const std::vector<DeviceEvent> stream = {
-        {{105, 0, 0}, {0, 0, 0}},    // starts only
-        {{105, 0, 0}, {0, 0, 0}},    // moves
-        {{105, 4.9, -30}, {0, 0, 0}},
-        {{4.9, -4.9, 0}, {0, 0, 0}},  // back at rest: ends
-        {{0, 0, 0}, {0, 0, 0}},       // idle
+        {{105, 0, 0}, {0, 0, 0}},                                  // starts only
+        {{105, 0, 0}, {0, 0, 0}},                                  // moves
+        {{105, 4.9, -30}, {0, 0, 0}}, {{4.9, -4.9, 0}, {0, 0, 0}}, // back at rest: ends
+        {{0, 0, 0}, {0, 0, 0}},                                    // idle
     };
     const CameraParameters start = host.view;
     EXPECT_EQ(std::vector<bool>(5, true), Feed(stream));
 
     EXPECT_EQ((std::vector<std::string>{"begin 10", "move 10", "move 10", "move 10", "end 10"}), host.log);
     ASSERT_EQ(3u, host.motions.size());
-    EXPECT_NEAR(0.054, host.motions[0].translation.x, 1e-12);  // (105 - 5) x 0.0009 x 0.6
+    EXPECT_NEAR(0.054, host.motions[0].translation.x, 1e-12); // (105 - 5) x 0.0009 x 0.6
     EXPECT_NEAR(0.054, host.motions[1].translation.x, 1e-12);
     EXPECT_EQ(0.0, host.motions[1].translation.y);
     EXPECT_NEAR(-0.025 * 0.9 * 0.8, host.motions[1].translation.z, 1e-12);
-    EXPECT_EQ(Vector3(0, 0, 0), host.motions[2].translation);  // the closing zero motion
+    EXPECT_EQ(Vector3(0, 0, 0), host.motions[2].translation); // the closing zero motion
     EXPECT_FALSE(controller.IsNavigating());
     EXPECT_FALSE(host.IsOperationActive(OperationDevice));
 
@@ -206,8 +205,8 @@ TEST_F(ControllerTest, SettingsAreOverriddenOnlyWhileNavigating)
     Vector3 t(105, 0, 0);
     Vector3 r(0, 0, 0);
     EXPECT_FALSE(controller.OnMotion(t, r));
-    EXPECT_EQ(Vector3(105, 0, 0), t);  // refused events are left as they came
-    EXPECT_FALSE(controller.SetInputEnabled(true));  // the previous state
+    EXPECT_EQ(Vector3(105, 0, 0), t);               // refused events are left as they came
+    EXPECT_FALSE(controller.SetInputEnabled(true)); // the previous state
     EXPECT_TRUE(controller.IsInputEnabled());
 }
 
@@ -224,11 +223,11 @@ TEST_F(ControllerTest, TwoDModeIgnoresRotationsAndTogglesBack)
     // A push pans with the 2D factors.
     Feed({{{0, 105, 0}, {200, 0, 0}}, {{0, 105, 0}, {200, 0, 0}}});
     ASSERT_EQ(1u, host.motions.size());
-    EXPECT_NEAR(0.072, host.motions[0].translation.y, 1e-12);  // 0.09 x 0.8
+    EXPECT_NEAR(0.072, host.motions[0].translation.y, 1e-12); // 0.09 x 0.8
     EXPECT_EQ(Vector3(0, 0, 0), host.motions[0].rotation);
     controller.Toggle2DMode();
     EXPECT_EQ(1, controller.GetNavigationMode());
-    EXPECT_FALSE(controller.IsNavigating());  // the mode change ended it
+    EXPECT_FALSE(controller.IsNavigating()); // the mode change ended it
     // Modes outside 0..3 are told but not taken.
     controller.SetNavigationMode(7);
     EXPECT_EQ(1, controller.GetNavigationMode());
@@ -281,7 +280,7 @@ TEST_F(ControllerTest, RotatingShowsThePivotBallAndRestHidesIt)
 {
     const DeviceEvent twist{{0, 0, 0}, {0, 105, 0}};
     const DeviceEvent push{{105, 0, 0}, {0, 0, 0}};
-    Feed({twist, twist, twist, twist});  // a start and three rotating events
+    Feed({twist, twist, twist, twist}); // a start and three rotating events
     EXPECT_EQ(3, controller.GetRotationEventCount());
     EXPECT_FALSE(ball.IsVisible());
     Feed({twist});
@@ -302,7 +301,7 @@ TEST_F(ControllerTest, WalkRotationIsReversedForLooking)
     controller.SetNavigationMode(1);
     Feed({{{0, 0, 0}, {0, 105, 0}}, {{0, 0, 0}, {0, 105, 0}}});
     ASSERT_EQ(1u, host.motions.size());
-    EXPECT_NEAR(-0.018, host.motions[0].rotation.y, 1e-12);  // -(0.09 x 0.2)
+    EXPECT_NEAR(-0.018, host.motions[0].rotation.y, 1e-12); // -(0.09 x 0.2)
     EXPECT_FALSE(ball.IsVisible());
 }
 
@@ -313,11 +312,11 @@ TEST_F(ControllerTest, ButtonsRunTheirCommands)
     EXPECT_FALSE(controller.OnButtonUp(1));
     EXPECT_TRUE(observer.log.empty());
 
-    ASSERT_TRUE(controller.SetButtonAction(1, 1));   // top view
-    ASSERT_TRUE(controller.SetButtonAction(2, 9));   // roll clockwise
-    ASSERT_TRUE(controller.SetButtonAction(3, 7));   // home
-    ASSERT_TRUE(controller.SetButtonAction(4, 12));  // no command
-    ASSERT_TRUE(controller.SetButtonAction(5, 11));  // history back
+    ASSERT_TRUE(controller.SetButtonAction(1, 1));  // top view
+    ASSERT_TRUE(controller.SetButtonAction(2, 9));  // roll clockwise
+    ASSERT_TRUE(controller.SetButtonAction(3, 7));  // home
+    ASSERT_TRUE(controller.SetButtonAction(4, 12)); // no command
+    ASSERT_TRUE(controller.SetButtonAction(5, 11)); // history back
 
     // A press ends a running navigation first.
     Feed({{{105, 0, 0}, {0, 0, 0}}});
@@ -361,7 +360,7 @@ TEST_F(ControllerTest, ButtonsRunTheirCommands)
 
 TEST_F(ControllerTest, DestroyEndsTheShotOfAButtonCommand)
 {
-    ASSERT_TRUE(controller.SetButtonAction(3, 7));  // home
+    ASSERT_TRUE(controller.SetButtonAction(3, 7)); // home
     const int before = history.GetCount();
     host.Settings().homeCamera = host.view;
     host.Settings().homeCamera.eye = Vector3(0, -30, 5);
@@ -375,7 +374,7 @@ TEST_F(ControllerTest, DestroyEndsTheShotOfAButtonCommand)
     CameraParameters last;
     ASSERT_TRUE(history.GetCurrentCamera(last));
     EXPECT_TRUE(history.IsSameCamera(last, halfway));
-    ASSERT_TRUE(controller.Create());  // for the fixture's TearDown
+    ASSERT_TRUE(controller.Create()); // for the fixture's TearDown
 }
 
 TEST_F(ControllerTest, CurrentFaceOfTheSixAxes)
@@ -386,8 +385,8 @@ TEST_F(ControllerTest, CurrentFaceOfTheSixAxes)
         int face;
     };
     const Case cases[] = {
-        {{0, 0, 1}, 3}, {{0, 0, -1}, 2}, {{0, 1, 0}, 1}, {{0, -1, 0}, 0}, {{1, 0, 0}, 5}, {{-1, 0, 0}, 4},
-        {{1, 1, 0}, -1},
+        {{0, 0, 1}, 3}, {{0, 0, -1}, 2}, {{0, 1, 0}, 1},  {{0, -1, 0}, 0},
+        {{1, 0, 0}, 5}, {{-1, 0, 0}, 4}, {{1, 1, 0}, -1},
     };
     for (const Case& c : cases) {
         CameraParameters& camera = host.GetCurrentCamera();

@@ -74,12 +74,12 @@ TEST(CameraOperationsTest, ShotLifecycleAppliesTheLastFrameBeforeEnding)
 
     host.log.clear();
     host.Update(1.0);
-    host.Update(1.5);  // the shot's last update (returns false)
+    host.Update(1.5); // the shot's last update (returns false)
     EXPECT_EQ(1, observer.calls);
     EXPECT_EQ(raw, observer.lastShot);
     EXPECT_FALSE(host.IsShotRunning());
     ASSERT_EQ(2u, host.applied.size());
-    EXPECT_EQ(1.5, host.applied.back().eye.x);  // 1.0 + 0.5 of the two steps
+    EXPECT_EQ(1.5, host.applied.back().eye.x); // 1.0 + 0.5 of the two steps
     EXPECT_EQ(1.5, observer.lastCamera.eye.x);
     const std::vector<std::string> tail(host.log.end() - 5, host.log.end());
     EXPECT_EQ((std::vector<std::string>{"update a", "apply", "endShot", "destroy a", "update"}), tail);
@@ -99,9 +99,9 @@ TEST(CameraOperationsTest, StartingAShotEndsTheRunningOneFirst)
     host.log.clear();
     host.RunShot(std::make_unique<FakeShot>("track", &host.log, 100));
     EXPECT_EQ(1, first.calls);
-    EXPECT_EQ((std::vector<std::string>{"endShot", "destroy transition", "update", "begin track", "beginShot",
-                                        "update"}),
-              host.log);
+    EXPECT_EQ(
+        (std::vector<std::string>{"endShot", "destroy transition", "update", "begin track", "beginShot", "update"}),
+        host.log);
     // An observer set before the call is not told about the new shot.
     host.EndShot();
     EXPECT_EQ(1, first.calls);
@@ -116,7 +116,7 @@ TEST(CameraOperationsTest, ShotObserverNeedsARunningShot)
     host.RunShot(std::make_unique<FakeShot>("a", &host.log, 5));
     EXPECT_FALSE(host.SetShotObserver(nullptr));
     EXPECT_TRUE(host.EndShot());
-    EXPECT_TRUE(host.EndShot());  // nothing running: still true
+    EXPECT_TRUE(host.EndShot()); // nothing running: still true
     EXPECT_EQ(0, observer.calls);
 }
 
@@ -191,7 +191,7 @@ TEST(CameraOperationsTest, OperationTickNotifiesAppliesAndCommitsTheCursor)
     ASSERT_TRUE(host.EndOperation(0));
     EXPECT_FALSE(host.IsOperationActive(0));
     EXPECT_LT(IndexOf(host.log, "destroy op 0"), IndexOf(host.log, "observer end 0"));
-    EXPECT_TRUE(host.EndOperation(0));  // nothing to end
+    EXPECT_TRUE(host.EndOperation(0)); // nothing to end
     EXPECT_EQ(1, Count(host.log, "observer end 0"));
 }
 
@@ -221,7 +221,10 @@ TEST(CameraOperationsTest, KindsOutsideTheTableAreRefused)
         bool begin, end, move;
     };
     const Case cases[] = {
-        {11, false, false, false}, {13, false, false, false}, {-1, false, false, false}, {12, false, true, true},
+        {11, false, false, false},
+        {13, false, false, false},
+        {-1, false, false, false},
+        {12, false, true, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.begin, host.BeginOperation(c.kind, 0, 0)) << c.kind;
@@ -264,7 +267,7 @@ TEST(CameraOperationsTest, InputReachesOneOrAllOperations)
 
     host.SetOperationKey(3, true, CameraOperations::kAllOperations);
     host.SetOperationKey(4, true, 0);
-    host.SetOperationKey(5, true, CameraOperations::kAllOperations);  // ignored key
+    host.SetOperationKey(5, true, CameraOperations::kAllOperations); // ignored key
     EXPECT_TRUE(pan->upKeyDown);
     EXPECT_TRUE(dolly->upKeyDown);
     EXPECT_TRUE(pan->downKeyDown);
@@ -350,7 +353,7 @@ TEST(CameraOperationsTest, SelectionBoundsAndTheirTargets)
 {
     FakeHost host;
     ApplicationParameters& p = host.Parameters();
-    host.TargetSelectionSphere();  // no selection: the scene
+    host.TargetSelectionSphere(); // no selection: the scene
     EXPECT_EQ(5.0, p.targetRadius);
     EXPECT_EQ(Vector3(0, 0, -20), p.targetCenter);
     host.TargetSelectionBox();
@@ -403,7 +406,7 @@ TEST(CameraOperationsTest, BoxPivotMovesTheBoxToThePoint)
     EXPECT_TRUE(host.HasPivot());
     EXPECT_EQ(Vector3(10, 0, 0), p.lockBox.centre);
     EXPECT_EQ(Vector3(11, 1, 1), p.lockBox.corners[7]);
-    host.SetPivot(OrientedBox(), Vector3(1, 0, 0));  // empty: the scene box
+    host.SetPivot(OrientedBox(), Vector3(1, 0, 0)); // empty: the scene box
     EXPECT_EQ(Vector3(5, 5, 5), p.lockBox.halfExtents);
     EXPECT_EQ(Vector3(1, 0, 0), p.lockBox.centre);
 
@@ -485,7 +488,7 @@ TEST(CameraOperationsTest, AutoProjectionFollowsTheViewDirection)
     ASSERT_EQ(1u, host.applied.size());
     EXPECT_EQ(1, host.applied[0].projection);
 
-    host.view.target = Vector3(0.1, 0, 0);  // 0.01 rad off the axis
+    host.view.target = Vector3(0.1, 0, 0); // 0.01 rad off the axis
     host.Update(2.0);
     EXPECT_EQ(0, host.GetCurrentCamera().projection);
 
@@ -510,7 +513,7 @@ TEST(CameraOperationsTest, ViewAlignShotUsesTheFramingToleranceWhenSmooth)
     FakeHost host;
     host.Parameters().smoothProjectionChange = true;
     host.GetCurrentCamera().autoProjection = true;
-    host.view.eye = Vector3(0, 0.05, 10);  // 0.005 rad off the axis
+    host.view.eye = Vector3(0, 0.05, 10); // 0.005 rad off the axis
     host.view.target = Vector3(0, 0, 0);
     host.Update(1.0);
     EXPECT_EQ(0, host.GetCurrentCamera().projection);
@@ -534,7 +537,7 @@ TEST(CameraOperationsTest, SmoothProjectionBlendsSevenPerSecond)
         EXPECT_TRUE(host.Update(t));
         EXPECT_NEAR(e, host.GetCurrentCamera().orthoBlend, 1e-12);
     }
-    EXPECT_FALSE(host.Update(t + 0.05));  // settled
+    EXPECT_FALSE(host.Update(t + 0.05)); // settled
 
     // Back to perspective, and a zero step snaps when nothing else moves.
     host.GetCurrentCamera().projection = 0;

@@ -15,8 +15,8 @@ namespace {
 
 using Key = CameraPath::Key;
 
-Key MakeKey(const Vector3& eye, int speedControl, double duration = 0.0, double speed = 0.0,
-            double waitingTime = 0.0, const Vector3& direction = Vector3(1, 0, 0), const Vector3& up = Vector3(0, 0, 1),
+Key MakeKey(const Vector3& eye, int speedControl, double duration = 0.0, double speed = 0.0, double waitingTime = 0.0,
+            const Vector3& direction = Vector3(1, 0, 0), const Vector3& up = Vector3(0, 0, 1),
             int viewTransition = CameraPath::InterpolateDirection)
 {
     Key k;
@@ -116,7 +116,7 @@ TEST(CameraPathTest, TwoKeysUnderSetTimeCruiseAtFiveThirdsOfTheMeanSpeed)
         double f;
         int lastControl;
     } cases[] = {
-        {4.0, 30.0, CameraPath::SetTime},  {4.0, 30.0, CameraPath::SetSpeed}, {4.0, 30.0, CameraPath::KeepSpeed},
+        {4.0, 30.0, CameraPath::SetTime},     {4.0, 30.0, CameraPath::SetSpeed},  {4.0, 30.0, CameraPath::KeepSpeed},
         {0.5, 1000.0, CameraPath::KeepSpeed}, {60.0, 2.0, CameraPath::KeepSpeed},
     };
     for (const auto& c : cases) {
@@ -127,7 +127,7 @@ TEST(CameraPathTest, TwoKeysUnderSetTimeCruiseAtFiveThirdsOfTheMeanSpeed)
                       MakeKey(Vector3(c.f, 0, 0), c.lastControl, 7.0, 9.0)});
         const double a = 5.0 * c.f / (3.0 * c.T);
         ASSERT_TRUE(path.HasSegments());
-        EXPECT_NEAR(c.f, path.GetKeyLengths()[1], 1e-9 * c.f);  // a straight chord
+        EXPECT_NEAR(c.f, path.GetKeyLengths()[1], 1e-9 * c.f); // a straight chord
         EXPECT_NEAR(a, path.GetKeySpeed(0), 1e-9 * a);
         EXPECT_EQ(c.T, path.GetKeyTime(0, false));
         EXPECT_EQ(0.0, path.GetKeyStartTime(0));
@@ -188,8 +188,8 @@ TEST(CameraPathTest, EvaluatesFirstEyeAtZeroAndLastEyeAtAndAfterTheDuration)
     Vector3 eye, direction, up;
     ASSERT_TRUE(path.Evaluate(0.0, eye, direction, up));
     ExpectNear(Vector3(0, 0, 0), eye);
-    ExpectNear(Vector3(10, 0, 0), direction);  // s = 0: the first key's view
-    ExpectNear(Vector3(0, 0, 1), up);          // the frame's up is unit length
+    ExpectNear(Vector3(10, 0, 0), direction); // s = 0: the first key's view
+    ExpectNear(Vector3(0, 0, 1), up);         // the frame's up is unit length
 
     Vector3 endEye, endDirection, endUp;
     ASSERT_TRUE(path.Evaluate(duration, endEye, endDirection, endUp));
@@ -213,7 +213,7 @@ TEST(CameraPathTest, EvaluatesFirstEyeAtZeroAndLastEyeAtAndAfterTheDuration)
 TEST(CameraPathTest, WaitingKeyHoldsItsOwnViewAndSplitsTheSpeedAtRest)
 {
     const double wait = 2.5;
-    const Vector3 ownUp(0.3, 0, 1);  // neither unit nor perpendicular: kept as given
+    const Vector3 ownUp(0.3, 0, 1); // neither unit nor perpendicular: kept as given
     CameraPath path;
     path.SetKeys({MakeKey(Vector3(0, 0, 0), CameraPath::SetTime, 3.0, 0, 1.0),
                   MakeKey(Vector3(30, 0, 0), CameraPath::KeepSpeed, 0, 0, wait, Vector3(5, 5, 0), ownUp),
@@ -265,7 +265,7 @@ TEST(CameraPathTest, InteriorKeepSpeedKeyCruisesOnWithoutRamp)
     EXPECT_EQ(12.0, s[3].startSpeed);
     EXPECT_EQ(12.0, s[4].startSpeed);
     EXPECT_NEAR(20.0 / 6.0 + 20.0 / 12.0, path.GetKeyTime(0, false), 1e-9);
-    EXPECT_NEAR(30.0 / 12.0 + 60.0 / 12.0, path.GetKeyTime(1, false), 1e-9);  // cruise, then down to 0
+    EXPECT_NEAR(30.0 / 12.0 + 60.0 / 12.0, path.GetKeyTime(1, false), 1e-9); // cruise, then down to 0
     EXPECT_TRUE(Warnings(log).empty());
 }
 
@@ -289,24 +289,27 @@ TEST(CameraPathTest, ThreeKeysOnALineStayOnIt)
 TEST(CameraPathTest, CurveIsSmoothThroughInteriorKeys)
 {
     CameraPath path;
-    path.SetKeys({MakeKey(Vector3(0, 0, 0), CameraPath::SetTime, 2.0), MakeKey(Vector3(10, 10, 0), CameraPath::SetTime, 2.0),
+    path.SetKeys({MakeKey(Vector3(0, 0, 0), CameraPath::SetTime, 2.0),
+                  MakeKey(Vector3(10, 10, 0), CameraPath::SetTime, 2.0),
                   MakeKey(Vector3(30, 0, 5), CameraPath::SetTime, 2.0)});
     const std::vector<CameraPath::Segment>& s = path.GetSegments();
     ASSERT_EQ(2u, s.size());
     ExpectNear(s[0].endTangent, s[1].startTangent, 1e-12);
     EXPECT_DOUBLE_EQ(1.0 / 49.0, s[0].parameterStep);
     EXPECT_EQ(50u, s[0].arcLengths.size());
-    ExpectNear(Vector3(10, 10, 0) * (1.0 / 3.0), s[0].startTangent);  // a third of the chord
+    ExpectNear(Vector3(10, 10, 0) * (1.0 / 3.0), s[0].startTangent); // a third of the chord
     ExpectNear(Vector3(20, -10, 5) * (1.0 / 3.0), s[1].endTangent);
 }
 
 TEST(CameraPathTest, CopiesShareOneBody)
 {
     CameraPath first;
-    first.SetKeys({MakeKey(Vector3(0, 0, 0), CameraPath::SetTime, 1.0), MakeKey(Vector3(1, 0, 0), CameraPath::SetTime, 1.0)});
+    first.SetKeys(
+        {MakeKey(Vector3(0, 0, 0), CameraPath::SetTime, 1.0), MakeKey(Vector3(1, 0, 0), CameraPath::SetTime, 1.0)});
     CameraPath second(first);
     EXPECT_TRUE(second.SharesBodyWith(first));
-    second.SetKeys({MakeKey(Vector3(5, 5, 5), CameraPath::SetTime, 1.0), MakeKey(Vector3(9, 9, 9), CameraPath::SetTime, 1.0)});
+    second.SetKeys(
+        {MakeKey(Vector3(5, 5, 5), CameraPath::SetTime, 1.0), MakeKey(Vector3(9, 9, 9), CameraPath::SetTime, 1.0)});
     Vector3 eye, direction, up;
     ASSERT_TRUE(first.Evaluate(0.0, eye, direction, up));
     EXPECT_EQ(Vector3(5, 5, 5), eye);
@@ -327,7 +330,7 @@ TEST(CameraPathTest, FocusPointMovesBetweenTheTargets)
     ASSERT_TRUE(path.Evaluate(2.0, eye, direction, up));
     ExpectNear(Vector3(10, 0, 0), eye, 1e-6);
     ExpectNear(Vector3(10, 20, 0), eye + direction, 1e-6);
-    ExpectNear(Vector3(0, 0, 2), up);  // not normalised
+    ExpectNear(Vector3(0, 0, 2), up); // not normalised
 }
 
 TEST(CameraPathTest, LookAlongPathKeepsTheViewOnTheCurve)
@@ -383,11 +386,14 @@ TEST(CameraPathTest, ValidPathsLogNoTimingWarning)
 {
     const std::vector<std::vector<Key>> paths = {
         {MakeKey(Vector3(0, 0, 0), CameraPath::SetTime, 2.0), MakeKey(Vector3(1, 2, 3), CameraPath::KeepSpeed)},
-        {MakeKey(Vector3(0, 0, 0), CameraPath::SetSpeed, 0, 0.1, 3.0), MakeKey(Vector3(100, 0, 0), CameraPath::SetTime, 1.0),
-         MakeKey(Vector3(100, 50, 0), CameraPath::KeepSpeed, 0, 0, 1.0), MakeKey(Vector3(0, 0, 0), CameraPath::KeepSpeed, 0, 0, 2.0),
+        {MakeKey(Vector3(0, 0, 0), CameraPath::SetSpeed, 0, 0.1, 3.0),
+         MakeKey(Vector3(100, 0, 0), CameraPath::SetTime, 1.0),
+         MakeKey(Vector3(100, 50, 0), CameraPath::KeepSpeed, 0, 0, 1.0),
+         MakeKey(Vector3(0, 0, 0), CameraPath::KeepSpeed, 0, 0, 2.0),
          MakeKey(Vector3(-5, 0, 30), CameraPath::SetSpeed, 0, 40.0)},
-        {MakeKey(Vector3(0, 0, 0), CameraPath::SetTime, 10.0), MakeKey(Vector3(1, 0, 0), CameraPath::SetSpeed, 0, 500.0),
-         MakeKey(Vector3(2, 0, 0), CameraPath::KeepSpeed), MakeKey(Vector3(1000, 0, 0), CameraPath::SetTime, 0.1),
+        {MakeKey(Vector3(0, 0, 0), CameraPath::SetTime, 10.0),
+         MakeKey(Vector3(1, 0, 0), CameraPath::SetSpeed, 0, 500.0), MakeKey(Vector3(2, 0, 0), CameraPath::KeepSpeed),
+         MakeKey(Vector3(1000, 0, 0), CameraPath::SetTime, 0.1),
          MakeKey(Vector3(1000, 1, 0), CameraPath::SetTime, 30.0), MakeKey(Vector3(0, 0, 0), CameraPath::KeepSpeed)},
     };
     for (std::size_t i = 0; i < paths.size(); ++i) {
@@ -406,34 +412,45 @@ TEST(CameraPathTest, UnsoundKeysAreTimedWithTheNearestSoundValueAndLogged)
     const struct Case {
         const char* what;
         std::vector<Key> keys;
-        double expectedStart1;  // start time of key 1
+        double expectedStart1; // start time of key 1
         double expectedSpeed0;
     } cases[] = {
         {"first key keeps speed",
          {MakeKey(Vector3(0, 0, 0), CameraPath::KeepSpeed, 4.0), MakeKey(Vector3(30, 0, 0), CameraPath::SetTime, 1.0)},
-         4.0, 5.0 * 30.0 / (3.0 * 4.0)},
+         4.0,
+         5.0 * 30.0 / (3.0 * 4.0)},
         {"first key keeps speed without a time",
          {MakeKey(Vector3(0, 0, 0), CameraPath::KeepSpeed, 0.0), MakeKey(Vector3(30, 0, 0), CameraPath::SetTime, 1.0)},
-         CameraPath::kMinimumDuration, 5.0 * 30.0 / (3.0 * CameraPath::kMinimumDuration)},
+         CameraPath::kMinimumDuration,
+         5.0 * 30.0 / (3.0 * CameraPath::kMinimumDuration)},
         {"set speed of 0",
-         {MakeKey(Vector3(0, 0, 0), CameraPath::SetSpeed, 1.0, 0.0), MakeKey(Vector3(3, 0, 0), CameraPath::SetTime, 1.0)},
-         5.0 * 3.0 / (3.0 * CameraPath::kMinimumSpeed), CameraPath::kMinimumSpeed},
+         {MakeKey(Vector3(0, 0, 0), CameraPath::SetSpeed, 1.0, 0.0),
+          MakeKey(Vector3(3, 0, 0), CameraPath::SetTime, 1.0)},
+         5.0 * 3.0 / (3.0 * CameraPath::kMinimumSpeed),
+         CameraPath::kMinimumSpeed},
         {"negative set speed",
-         {MakeKey(Vector3(0, 0, 0), CameraPath::SetSpeed, 1.0, -4.0), MakeKey(Vector3(3, 0, 0), CameraPath::SetTime, 1.0)},
-         5.0 * 3.0 / (3.0 * CameraPath::kMinimumSpeed), CameraPath::kMinimumSpeed},
+         {MakeKey(Vector3(0, 0, 0), CameraPath::SetSpeed, 1.0, -4.0),
+          MakeKey(Vector3(3, 0, 0), CameraPath::SetTime, 1.0)},
+         5.0 * 3.0 / (3.0 * CameraPath::kMinimumSpeed),
+         CameraPath::kMinimumSpeed},
         {"set speed not a number",
-         {MakeKey(Vector3(0, 0, 0), CameraPath::SetSpeed, 1.0, nan), MakeKey(Vector3(3, 0, 0), CameraPath::SetTime, 1.0)},
-         5.0 * 3.0 / (3.0 * CameraPath::kMinimumSpeed), CameraPath::kMinimumSpeed},
+         {MakeKey(Vector3(0, 0, 0), CameraPath::SetSpeed, 1.0, nan),
+          MakeKey(Vector3(3, 0, 0), CameraPath::SetTime, 1.0)},
+         5.0 * 3.0 / (3.0 * CameraPath::kMinimumSpeed),
+         CameraPath::kMinimumSpeed},
         {"set time of 0",
          {MakeKey(Vector3(0, 0, 0), CameraPath::SetTime, 0.0), MakeKey(Vector3(3, 0, 0), CameraPath::SetTime, 1.0)},
-         CameraPath::kMinimumDuration, 5.0 * 3.0 / (3.0 * CameraPath::kMinimumDuration)},
+         CameraPath::kMinimumDuration,
+         5.0 * 3.0 / (3.0 * CameraPath::kMinimumDuration)},
         {"negative set time",
          {MakeKey(Vector3(0, 0, 0), CameraPath::SetTime, -2.0), MakeKey(Vector3(3, 0, 0), CameraPath::SetTime, 1.0)},
-         CameraPath::kMinimumDuration, 5.0 * 3.0 / (3.0 * CameraPath::kMinimumDuration)},
+         CameraPath::kMinimumDuration,
+         5.0 * 3.0 / (3.0 * CameraPath::kMinimumDuration)},
         {"timed segment of length 0",
          {MakeKey(Vector3(2, 2, 2), CameraPath::SetTime, 6.0), MakeKey(Vector3(2, 2, 2), CameraPath::SetTime, 1.0),
           MakeKey(Vector3(9, 2, 2), CameraPath::KeepSpeed)},
-         6.0, 0.0},
+         6.0,
+         0.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -460,7 +477,7 @@ TEST(CameraPathTest, TimedSegmentOfLengthZeroTurnsTheViewInPlace)
     Vector3 eye, direction, up;
     ASSERT_TRUE(path.Evaluate(3.0, eye, direction, up));
     EXPECT_EQ(Vector3(2, 2, 2), eye);
-    ExpectNear(Vector3(std::sqrt(0.5), std::sqrt(0.5), 0), direction, 1e-9);  // half-way round
+    ExpectNear(Vector3(std::sqrt(0.5), std::sqrt(0.5), 0), direction, 1e-9); // half-way round
     ASSERT_TRUE(path.Evaluate(6.0, eye, direction, up));
     ExpectNear(Vector3(0, 1, 0), direction, 1e-9);
 }
@@ -469,7 +486,8 @@ TEST(CameraPathTest, KeepSpeedAfterAStandstillIsTimedByItsOwnTime)
 {
     zyltest::LogCapture log(zyl::LogLevel::Warn);
     CameraPath path;
-    path.SetKeys({MakeKey(Vector3(0, 0, 0), CameraPath::SetTime, 2.0), MakeKey(Vector3(0, 0, 0), CameraPath::KeepSpeed, 0.0),
+    path.SetKeys({MakeKey(Vector3(0, 0, 0), CameraPath::SetTime, 2.0),
+                  MakeKey(Vector3(0, 0, 0), CameraPath::KeepSpeed, 0.0),
                   MakeKey(Vector3(0, 9, 0), CameraPath::SetTime, 1.0)});
     ExpectSoundTiming(path);
     EXPECT_TRUE(Contains(Warnings(log), "camera path key 1"));

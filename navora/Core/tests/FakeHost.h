@@ -134,7 +134,10 @@ class FakeShot : public Navora::Shot {
 public:
     FakeShot(std::string name, std::vector<std::string>* log, int ticks,
              Navora::ShotClass shotClass = Navora::ShotClass::Other)
-        : name(std::move(name)), log(log), ticksLeft(ticks), shotClass(shotClass)
+        : name(std::move(name))
+        , log(log)
+        , ticksLeft(ticks)
+        , shotClass(shotClass)
     {
     }
     ~FakeShot() override { log->push_back("destroy " + name); }

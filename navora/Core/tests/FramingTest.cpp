@@ -54,10 +54,10 @@ TEST(FramingTest, IsAxisAlignedAgainstTheFirstWorldPair)
     const Case cases[] = {
         {{0.995, 0.0998, 0}, 0.01, true},
         {{0.995, 0.0998, 0}, 1.1920928955078125e-7, false},
-        {{0, 0, -3}, 1.1920928955078125e-7, true},  // along up x front
+        {{0, 0, -3}, 1.1920928955078125e-7, true}, // along up x front
         {{0, 2, 0}, 0.0, true},
         {{1, 1, 0}, 0.01, false},
-        {{1, 0, 0}, -1.0, false},  // negative: never
+        {{1, 0, 0}, -1.0, false}, // negative: never
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.aligned, host.IsAxisAligned(c.v, c.tol)) << c.v.x << "," << c.v.y << "," << c.v.z << " " << c.tol;
@@ -74,8 +74,8 @@ TEST(FramingTest, VectorUtilities)
         Vector3 perpendicular;
     };
     const Case cases[] = {
-        {{0, 0, 1}, {0, 1, 0}}, {{0, 1, 0}, {1, 0, 0}}, {{1, -1, 0}, {0, 0, 1}},
-        {{1, 1, -1}, {0, 1, 1}}, {{1, 0, -1}, {0, 1, 0}}, {{1, 1, 0}, {0, 0, 1}}, {{1, 1, 1}, {0, 0, 0}},
+        {{0, 0, 1}, {0, 1, 0}},  {{0, 1, 0}, {1, 0, 0}}, {{1, -1, 0}, {0, 0, 1}}, {{1, 1, -1}, {0, 1, 1}},
+        {{1, 0, -1}, {0, 1, 0}}, {{1, 1, 0}, {0, 0, 1}}, {{1, 1, 1}, {0, 0, 0}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.perpendicular, CameraOperations::AnyPerpendicular(c.in));
@@ -204,7 +204,8 @@ TEST(FramingTest, PerspectiveBoxFitTouchesTheNearCorners)
     c.target = Vector3(0, 0, 0);
     Vector3 forward(0, 0, -1);
     Vector3 up(0, 1, 0);
-    ASSERT_TRUE(host.ComputeBoxFit(Vector3(0, 0, 0), OrientedBox(Vector3(9, 9, 9), Vector3(0.5, 0.5, 0.5)), forward, up, c));
+    ASSERT_TRUE(
+        host.ComputeBoxFit(Vector3(0, 0, 0), OrientedBox(Vector3(9, 9, 9), Vector3(0.5, 0.5, 0.5)), forward, up, c));
     // The 45-degree planes through the eye meet the near face's edges.
     ExpectNear(Vector3(0, 0, 1), c.eye);
     ExpectNear(Vector3(0, 0, 0), c.target);
@@ -256,7 +257,7 @@ TEST(FramingTest, FitSphereRunsAHalfSecondTransitionFromTheCurrentCamera)
     host.GetCurrentCamera() = LookingDownMinusZ(22.5);
     const int queries = host.queries;
     EXPECT_TRUE(host.FitSphere(Vector3(0, 0, -10), 1.0));
-    EXPECT_EQ(queries, host.queries);  // no new query
+    EXPECT_EQ(queries, host.queries); // no new query
     ASSERT_EQ(1u, host.transitions.size());
     const TransitionShotParameters& t = host.transitions[0];
     EXPECT_EQ(1.0, t.easeFraction);
@@ -340,7 +341,7 @@ TEST(FramingTest, RecenterPivotBringsAPivotBehindTheCameraOntoTheViewAxis)
 {
     FakeHost host;
     host.view.target = Vector3(0, 0, -10);
-    host.view.pivot = Vector3(0, 0, 5);  // behind the eye: pz = -5
+    host.view.pivot = Vector3(0, 0, 5); // behind the eye: pz = -5
     ASSERT_TRUE(host.RecenterPivot());
     ASSERT_EQ(1u, host.applied.size());
     ExpectNear(Vector3(0, 0, -5), host.applied[0].pivot);
@@ -356,7 +357,7 @@ TEST(FramingTest, RecenterPivotKeepsAPivotInView)
     EXPECT_FALSE(host.RecenterPivot());
     EXPECT_TRUE(host.applied.empty());
 
-    host.view.pivot = Vector3(6, 0, -10);  // outside the 22.5-degree side plane
+    host.view.pivot = Vector3(6, 0, -10); // outside the 22.5-degree side plane
     EXPECT_TRUE(host.RecenterPivot());
     ExpectNear(Vector3(0, 0, -10), host.applied[0].pivot);
 }
@@ -364,7 +365,7 @@ TEST(FramingTest, RecenterPivotKeepsAPivotInView)
 TEST(FramingTest, RecenterPivotChoosesTheTargetDistanceByTheScenesSide)
 {
     FakeHost host;
-    host.sceneCenter = Vector3(0, 0, -3);  // between the eye and the new pivot
+    host.sceneCenter = Vector3(0, 0, -3); // between the eye and the new pivot
     host.view.pivot = Vector3(0, 40, -10);
     ASSERT_TRUE(host.RecenterPivot());
     ExpectNear(Vector3(0, 0, -10), host.applied[0].pivot);
@@ -383,7 +384,7 @@ TEST(FramingTest, LevelCameraRunsATransitionToTheUprightCamera)
     EXPECT_EQ(1.0, host.transitions[0].easeFraction);
     ExpectNear(Vector3(0.5, 0.5, 0), host.transitions[0].destination.up);
 
-    host.view.target = Vector3(1, 0, 0);  // horizontal
+    host.view.target = Vector3(1, 0, 0); // horizontal
     EXPECT_FALSE(host.LevelCamera(0.5));
     EXPECT_EQ(1u, host.transitions.size());
 }

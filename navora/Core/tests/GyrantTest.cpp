@@ -56,10 +56,10 @@ protected:
         cube.SetCameraOperations(&host);
         cube.SetRenderer(&renderer);
         cube.GetParameters().drawFaceLabels = false;
-        cube.SetViewSize(600, 400);  // S = 68, top right
+        cube.SetViewSize(600, 400); // S = 68, top right
         cube.CreateResources();
         cube.AddObserver(&observer);
-        Look(Vector3(10, 0, 0));  // at the Front face from the front
+        Look(Vector3(10, 0, 0)); // at the Front face from the front
     }
     void TearDown() override { cube.ReleaseResources(); }
 
@@ -108,10 +108,18 @@ TEST(GyrantPartsTest, PartTableDirectionsAndNames)
         const char* name;
     };
     const Case cases[] = {
-        {0, {-1, 0, 0}, "Back"},          {1, {1, 0, 0}, "Front"},          {3, {0, 1, 0}, "Top"},
-        {5, {0, 0, 1}, "Left"},           {6, {-1, -1, 0}, "Back Bottom"},  {10, {0, -1, -1}, "Right Bottom"},
-        {14, {-1, 0, -1}, "Back Right"},  {17, {1, 0, 1}, "Front Left"},    {18, {-1, -1, -1}, "Back Right Bottom"},
-        {22, {1, -1, -1}, "Front Right Bottom"}, {25, {1, 1, 1}, "Front Left Top"}, {26, {1, 0, 0}, ""},
+        {0, {-1, 0, 0}, "Back"},
+        {1, {1, 0, 0}, "Front"},
+        {3, {0, 1, 0}, "Top"},
+        {5, {0, 0, 1}, "Left"},
+        {6, {-1, -1, 0}, "Back Bottom"},
+        {10, {0, -1, -1}, "Right Bottom"},
+        {14, {-1, 0, -1}, "Back Right"},
+        {17, {1, 0, 1}, "Front Left"},
+        {18, {-1, -1, -1}, "Back Right Bottom"},
+        {22, {1, -1, -1}, "Front Right Bottom"},
+        {25, {1, 1, 1}, "Front Left Top"},
+        {26, {1, 0, 0}, ""},
         {29, {0, 0, -1}, ""},
     };
     for (const Case& c : cases) {
@@ -133,7 +141,7 @@ TEST_F(GyrantTest, ClosestPartFacesTheViewer)
     EXPECT_FLOAT_EQ(1.0f, cube.GetClosestCosine());
     EXPECT_TRUE(cube.IsAlignedWithFace());
     Look(Vector3(10, 10, 10));
-    EXPECT_EQ(25, cube.GetClosestPart());  // Front Left Top
+    EXPECT_EQ(25, cube.GetClosestPart()); // Front Left Top
     EXPECT_FALSE(cube.IsAlignedWithFace());
 }
 
@@ -145,29 +153,30 @@ TEST_F(GyrantTest, FaceArrowBesideTheTopFaceIsHitFirst)
     const Vector2 above = Project(Vector3(0, 0.14, 0));
     EXPECT_EQ(3, cube.PickParts(above));
     for (int f = 0; f < 6; ++f)
-        EXPECT_EQ(f >= 2, cube.IsFaceArrowShown(f)) << f;  // not Back and Front
+        EXPECT_EQ(f >= 2, cube.IsFaceArrowShown(f)) << f; // not Back and Front
     EXPECT_EQ(1, cube.PickParts(Project(Vector3(0.095, 0, 0))));
     // A click on the arrow reports the arrow and aligns to the Top.
     MoveTo(above);
     ASSERT_EQ(3, cube.GetHoveredPart());
     ASSERT_TRUE(cube.OnMouseDown(static_cast<int>(std::lround(above.x)), static_cast<int>(std::lround(above.y))));
     EXPECT_TRUE(cube.OnMouseUp());
-    EXPECT_EQ(std::vector<std::string>{"click 29"}, std::vector<std::string>(observer.log.end() - 1, observer.log.end()));
+    EXPECT_EQ(std::vector<std::string>{"click 29"},
+              std::vector<std::string>(observer.log.end() - 1, observer.log.end()));
     ASSERT_EQ(1u, host.alignRequests.size());
     EXPECT_TRUE(host.alignRequests[0].alongUp);
 }
 
 TEST_F(GyrantTest, EdgesGrowOnTheSilhouetteInPicksOnly)
 {
-    Look(Vector3(10, 1, 0));  // slightly down at the Front face
+    Look(Vector3(10, 1, 0)); // slightly down at the Front face
     Vector3 lo, hi, plainLo, plainHi;
-    cube.PartBox(8, true, lo, hi);  // Front Bottom
+    cube.PartBox(8, true, lo, hi); // Front Bottom
     cube.PartBox(8, false, plainLo, plainHi);
-    const double p = 1 / std::sqrt(101.0);  // view y component
+    const double p = 1 / std::sqrt(101.0); // view y component
     EXPECT_NEAR(-0.095 - 3 * 0.035 * p, lo.y, 1e-6);
     EXPECT_NEAR(-0.095, plainLo.y, 1e-6);
     EXPECT_EQ(plainHi, hi);
-    cube.PartBox(2, true, lo, hi);  // faces never grow
+    cube.PartBox(2, true, lo, hi); // faces never grow
     cube.PartBox(2, false, plainLo, plainHi);
     EXPECT_EQ(plainLo, lo);
     EXPECT_EQ(plainHi, hi);
@@ -184,7 +193,7 @@ TEST_F(GyrantTest, CompassLettersComeBeforeTheCubeWhenTheEyeIsBelow)
 {
     cube.GetParameters().drawCompass = true;
     cube.SetViewSize(600, 400);
-    const Vector3 letter(0, -0.1125, -0.2);  // letter 26 lies along -z
+    const Vector3 letter(0, -0.1125, -0.2); // letter 26 lies along -z
     Look(Vector3(0, -8, -6));               // from below, behind the letter
     EXPECT_EQ(26, cube.PickParts(Project(letter)));
     cube.GetParameters().drawCompass = false;
@@ -227,17 +236,21 @@ TEST_F(GyrantTest, OpacityEasesInWithTheCursorDistance)
 {
     // Equal distances D from the right and top edges of a top-right cube.
     struct Case {
-        double d;  // in units of S
+        double d; // in units of S
         double opacity;
     };
     const double s = 68;
-    const Case cases[] = {{4.0, 0.5}, {1.8, 0.5}, {1.425, 0.75}, {1.2, 0.5 + 0.5 * (1 - (std::sin(((0.15 / 0.75) - 0.5) * kPi) + 1) / 2)},
-                          {1.05, 1.0}, {0.5, 1.0}};
+    const Case cases[] = {{4.0, 0.5},    {1.8, 0.5},
+                          {1.425, 0.75}, {1.2, 0.5 + 0.5 * (1 - (std::sin(((0.15 / 0.75) - 0.5) * kPi) + 1) / 2)},
+                          {1.05, 1.0},   {0.5, 1.0}};
     for (const Case& c : cases) {
         const int d = static_cast<int>(std::lround(c.d * s));
         cube.SetCursorPosition(600 - d, d);
         const double u = 600 - (600 - d);
-        const double expected = 0.5 + 0.5 * (1 - (u <= 1.05 * s ? 0 : u >= 1.8 * s ? 1 : (std::sin(((u - 1.05 * s) / (0.75 * s) - 0.5) * kPi) + 1) / 2));
+        const double expected =
+            0.5 + 0.5 * (1 - (u <= 1.05 * s  ? 0
+                              : u >= 1.8 * s ? 1
+                                             : (std::sin(((u - 1.05 * s) / (0.75 * s) - 0.5) * kPi) + 1) / 2));
         EXPECT_NEAR(expected, cube.GetOpacity(), 0.011) << c.d;
         EXPECT_NEAR(c.opacity, cube.GetOpacity(), 0.02) << c.d;
     }
@@ -256,14 +269,15 @@ TEST_F(GyrantTest, ClickOnTheFrontFaceAlignsAndBracketsTheRewind)
     const int y = static_cast<int>(std::lround(front.y));
     ASSERT_TRUE(cube.OnMouseDown(x, y));
     EXPECT_TRUE(cube.OnMouseUp());
-    EXPECT_EQ(std::vector<std::string>{"click 1"}, std::vector<std::string>(observer.log.end() - 1, observer.log.end()));
+    EXPECT_EQ(std::vector<std::string>{"click 1"},
+              std::vector<std::string>(observer.log.end() - 1, observer.log.end()));
     ASSERT_EQ(1u, host.alignRequests.size());
     const ViewAlignShotParameters& r = host.alignRequests[0];
     EXPECT_TRUE(r.alongFront);
     EXPECT_FALSE(r.againstFront || r.alongUp || r.againstUp || r.alongSide || r.againstSide);
     EXPECT_DOUBLE_EQ(0.5, r.duration);
-    EXPECT_TRUE(r.fit);        // zoomToFitScene
-    EXPECT_TRUE(r.keepFrame);  // preserveSceneUp
+    EXPECT_TRUE(r.fit);       // zoomToFitScene
+    EXPECT_TRUE(r.keepFrame); // preserveSceneUp
     EXPECT_FALSE(r.custom);
     EXPECT_EQ(std::vector<std::string>{"begin"}, cube.events);
     host.EndShot();
@@ -286,7 +300,7 @@ TEST_F(GyrantTest, ClickOnAnEdgeOrCornerSetsEveryAxisOfIt)
     Look(Vector3(10, 10, -10));
     const Vector2 corner = Project(Vector3(0.09, 0.09, -0.09));
     MoveTo(corner);
-    ASSERT_EQ(24, cube.GetHoveredPart());  // Front Right Top
+    ASSERT_EQ(24, cube.GetHoveredPart()); // Front Right Top
     cube.OnMouseDown(static_cast<int>(std::lround(corner.x)), static_cast<int>(std::lround(corner.y)));
     cube.OnMouseUp();
     ASSERT_EQ(1u, host.alignRequests.size());
@@ -433,7 +447,8 @@ TEST_F(GyrantTest, EdgeOverlayLosesItsTextureWhenAligned)
     cube.Render();
     bool plainOverlay = false;
     for (const auto& g : renderer.geometry)
-        plainOverlay = plainOverlay || (g.material.drawMode == Renderer::OutlineOnTop && g.material.texture == kTextureNone);
+        plainOverlay =
+            plainOverlay || (g.material.drawMode == Renderer::OutlineOnTop && g.material.texture == kTextureNone);
     EXPECT_TRUE(plainOverlay);
     Look(Vector3(10, 3, 1));
     renderer.geometry.clear();

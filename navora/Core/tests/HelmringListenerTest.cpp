@@ -40,8 +40,8 @@ TEST_F(HelmringListenerTest, UpDownSliderSitsAtThePressWrappedIntoTheView)
         int x, y;
         double cx, cy;
     };
-    const Case cases[] = {{0, 100, kWidth, 100}, {-1, 100, kWidth - 1, 100}, {810, 650, 10, 50},
-                          {300, -20, 300, kHeight - 20}};
+    const Case cases[] = {
+        {0, 100, kWidth, 100}, {-1, 100, kWidth - 1, 100}, {810, 650, 10, 50}, {300, -20, 300, kHeight - 20}};
     wheel.ShowWheel(2);
     for (const Case& c : cases) {
         HeightRegionListener listener(wheel.GetMenu(2), &wheel);
@@ -72,7 +72,7 @@ TEST_F(HelmringListenerTest, CentreFlightKeepsTheMenuLockedUntilItEnds)
     wheel.MouseUp(spotX, spotY);
     ASSERT_TRUE(host.IsShotRunning());
     EXPECT_TRUE(menu->IsVisible());
-    EXPECT_TRUE(menu->IsLocked());  // the flight keeps the region hot
+    EXPECT_TRUE(menu->IsLocked()); // the flight keeps the region hot
     for (int i = 0; i < 200 && host.IsShotRunning(); ++i) {
         host.Tick(0.05);
         wheel.Render();
@@ -115,7 +115,7 @@ TEST_F(HelmringListenerTest, LookRegionChoosesLookAtWithShift)
     EXPECT_EQ(0, look->mode);
     EXPECT_EQ(CursorLook, menu->GetHotRegion()->activeCursor);
     EXPECT_TRUE(menu->GetHotRegion()->wrapCursorText);
-    EXPECT_EQ(2, host.begins.at(0).kind);  // the look operation
+    EXPECT_EQ(2, host.begins.at(0).kind); // the look operation
     EXPECT_TRUE(menu->IsLocked());
     wheel.MouseUp(spotX, spotY);
     wheel.Render();
@@ -174,7 +174,7 @@ TEST_F(HelmringListenerTest, WalkMessagesFadeFromWalkToUpDown)
 TEST_F(HelmringListenerTest, ShiftOverTheWalkSpotWarpsTheNextWalkBack)
 {
     OpenOn(2, kFullWalk);
-    wheel.MouseMove(spotX, spotY);  // the walk region hears the cursor
+    wheel.MouseMove(spotX, spotY); // the walk region hears the cursor
     wheel.KeyDown(0);
     wheel.KeyUp(0);
     renderer.cursorPositions.clear();
@@ -186,7 +186,7 @@ TEST_F(HelmringListenerTest, ShiftOverTheWalkSpotWarpsTheNextWalkBack)
     wheel.MouseUp(spotX, spotY);
     renderer.cursorPositions.clear();
     wheel.MouseDown(spotX, spotY);
-    EXPECT_EQ(1u, renderer.cursorPositions.size());  // used once
+    EXPECT_EQ(1u, renderer.cursorPositions.size()); // used once
     wheel.MouseUp(spotX, spotY);
 }
 
@@ -194,11 +194,11 @@ TEST_F(HelmringListenerTest, TooltipTimerRepaintsWhenTheTooltipChanges)
 {
     OpenOn(2, kFullWalk);
     const int updates = host.updates;
-    host.clock.Advance(2.5);  // past the tooltip delay
+    host.clock.Advance(2.5); // past the tooltip delay
     timers.Fire(500);
     EXPECT_GT(host.updates, updates);
     const int after = host.updates;
-    timers.Fire(500);  // nothing changed
+    timers.Fire(500); // nothing changed
     EXPECT_EQ(after, host.updates);
 }
 

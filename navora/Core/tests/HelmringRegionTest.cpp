@@ -113,8 +113,8 @@ TEST_F(HelmringRegionTest, FreeOrbitMessageFollowsTheSettings)
         bool message;
     };
     // The view-object wheel's orbit always keeps the scene up.
-    const Case cases[] = {{2, true, true, false}, {2, false, true, true}, {2, false, false, false},
-                          {0, false, true, false}};
+    const Case cases[] = {
+        {2, true, true, false}, {2, false, true, true}, {2, false, false, false}, {0, false, true, false}};
     for (const Case& c : cases) {
         wheel.GetParameters().preserveSceneUp = c.preserveSceneUp;
         wheel.GetParameters().showHUDMessages = c.hud;
@@ -187,7 +187,7 @@ TEST_F(HelmringRegionTest, ForwardClickMovesAThirdAndRestoresTheSettings)
     EXPECT_EQ(before.zoomTargetDistance, settings.zoomTargetDistance);
     // The menu waits for the flight; the history only then takes the step.
     EXPECT_FALSE(wheel.GetActiveMenu()->IsVisible());
-    EXPECT_EQ(1, wheel.GetRewindHistory()->GetCount());  // the start only
+    EXPECT_EQ(1, wheel.GetRewindHistory()->GetCount()); // the start only
     RunOutShot();
     EXPECT_NEAR(start * 2.0 / 3.0, Distance(host.view.eye, pivot), 1e-6);
     EXPECT_TRUE(wheel.GetActiveMenu()->IsVisible());
@@ -242,7 +242,7 @@ TEST_F(HelmringRegionTest, ForwardDragStopsAtTheSurfaceBehindOrAtTheTargetSphere
         wheel.MouseMove(spotX, spotY + 30);
         host.Tick(0.05);
         wheel.MouseUp(spotX, spotY + 30);
-        EXPECT_TRUE(host.zoomShots.empty());  // a drag flies nothing after it
+        EXPECT_TRUE(host.zoomShots.empty()); // a drag flies nothing after it
         EXPECT_EQ(before.zoomTargetDistance, host.Settings().zoomTargetDistance);
         EXPECT_EQ(before.zoomStepLimit, host.Settings().zoomStepLimit);
         EXPECT_TRUE(wheel.GetActiveMenu()->IsVisible());
@@ -258,7 +258,8 @@ TEST_F(HelmringRegionTest, ReleaseBringsATargetOutsideTheViewOntoTheViewAxis)
         Vector3 centre;
         Vector3 after;
     };
-    const Case cases[] = {{Vector3(100, 0, 0), Vector3(0, 0, 0)}, {Vector3(0, 5, 1), Vector3(0, 5, 1)},
+    const Case cases[] = {{Vector3(100, 0, 0), Vector3(0, 0, 0)},
+                          {Vector3(0, 5, 1), Vector3(0, 5, 1)},
                           {Vector3(0, -30, 0), Vector3(0, 10, 0)}};
     for (const Case& c : cases) {
         OpenOn(2, kFullPan);
@@ -301,7 +302,7 @@ TEST_F(HelmringRegionTest, RewindHoldOpensTheTimelineAtThePressPoint)
     RewindHistory* history = wheel.GetRewindHistory();
     OpenOn(2, kFullRewind);
     wheel.MouseDown(spotX, spotY);
-    wheel.MouseMove(spotX + 3, spotY - 3);  // within the slack: nothing opens
+    wheel.MouseMove(spotX + 3, spotY - 3); // within the slack: nothing opens
     EXPECT_FALSE(history->IsBrowsing());
     timers.Fire(250);
     EXPECT_TRUE(history->IsBrowsing());
@@ -319,12 +320,12 @@ TEST_F(HelmringRegionTest, RewindDragBlendsTheCameraAndJumpsTheCursorToTheMarker
     OpenOn(2, kFullRewind);
     wheel.MouseDown(spotX, spotY);
     const int applies = host.applies;
-    wheel.MouseMove(spotX - 4, spotY);  // four pixels open it at once
+    wheel.MouseMove(spotX - 4, spotY); // four pixels open it at once
     EXPECT_TRUE(history->IsBrowsing());
     EXPECT_GT(host.applies, applies);
     renderer.drawn.clear();
     wheel.Render();
-    EXPECT_TRUE(DrewLabel("string 53"));  // the cursor text below the marker
+    EXPECT_TRUE(DrewLabel("string 53")); // the cursor text below the marker
     wheel.MouseMove(spotX - 60, spotY);
     const Vector2 marker = history->GetMarkerPosition();
     wheel.MouseUp(spotX - 60, spotY);
@@ -399,11 +400,11 @@ TEST_F(HelmringRegionTest, PlusKeyBoostsAWalkUntilItsRelease)
     ASSERT_EQ(3, host.begins.at(0).kind);
     wheel.KeyDown(11);
     EXPECT_NEAR(1.3, wheel.GetParameters().speedFactor, 1e-9);
-    wheel.KeyDown(11);  // auto-repeat raises it once more
+    wheel.KeyDown(11); // auto-repeat raises it once more
     EXPECT_NEAR(1.7, wheel.GetParameters().speedFactor, 1e-9);
     wheel.KeyUp(11);
     EXPECT_EQ(1.0, wheel.GetParameters().speedFactor);
-    EXPECT_TRUE(host.Settings().walkSpeed.IsRunning());  // ramping back to 1.0
+    EXPECT_TRUE(host.Settings().walkSpeed.IsRunning()); // ramping back to 1.0
     // The speed keys step the factor while walking.
     wheel.KeyUp(10);
     EXPECT_NEAR(1.3, wheel.GetParameters().speedFactor, 1e-9);
@@ -430,7 +431,7 @@ TEST_F(HelmringRegionTest, ZoomWithShiftDrawsARectangleAndAShiftClickZoomsOnce)
     wheel.MouseUp(spotX, spotY);
     EXPECT_EQ(0, zoom->mode);
     ASSERT_EQ(1u, host.zoomShots.size());
-    EXPECT_EQ(1, host.zoomShots[0].direction);  // Shift zooms out
+    EXPECT_EQ(1, host.zoomShots[0].direction); // Shift zooms out
     EXPECT_TRUE(wheel.GetActiveMenu()->IsLocked());
     RunOutShot();
     EXPECT_FALSE(wheel.GetActiveMenu()->IsLocked());
@@ -452,8 +453,8 @@ TEST_F(HelmringRegionTest, ShiftBeforeTheFirstMoveTurnsAZoomIntoARectangle)
     EXPECT_EQ(1, zoom->mode);
     EXPECT_TRUE(zoom->rectTool->active);
     EXPECT_FALSE(zoom->zoomTool->active);
-    EXPECT_TRUE(zoom->zoomTool->clickZooms);  // restored after the silent release
-    EXPECT_TRUE(host.zoomShots.empty());       // no zoom step
+    EXPECT_TRUE(zoom->zoomTool->clickZooms); // restored after the silent release
+    EXPECT_TRUE(host.zoomShots.empty());     // no zoom step
     wheel.MouseUp(spotX + 20, spotY - 20);
     wheel.KeyUp(0);
     RunOutShot();
@@ -463,7 +464,7 @@ TEST_F(HelmringRegionTest, RollDialNeedlePointsUpAtThePress)
 {
     wheel.GetParameters().preserveSceneUp = false;
     OpenOn(2, kFullOrbit);
-    wheel.KeyDown(0);  // the orbit spot rolls
+    wheel.KeyDown(0); // the orbit spot rolls
     wheel.MouseDown(spotX, spotY);
     EXPECT_EQ(9, host.begins.at(0).kind);
     EXPECT_TRUE(wheel.GetPivotBall()->IsVisible());

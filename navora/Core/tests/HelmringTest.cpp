@@ -193,7 +193,7 @@ TEST_F(HelmringTest, HotKeyOpensTheDefaultWheelAndClosesIt)
     EXPECT_TRUE(wheel.KeyUp(2));
     EXPECT_EQ(2u, wheel.GetActiveWheelIndex());
     EXPECT_TRUE(wheel.GetActiveMenu()->IsVisible());
-    EXPECT_TRUE(timers.IsRunning(500));  // the tooltip timer
+    EXPECT_TRUE(timers.IsRunning(500)); // the tooltip timer
     EXPECT_TRUE(wheel.KeyUp(2));
     EXPECT_EQ(8u, wheel.GetActiveWheelIndex());
     EXPECT_FALSE(wheel.GetMenu(2)->IsVisible());
@@ -205,7 +205,7 @@ TEST_F(HelmringTest, HotKeyOpensTheDefaultWheelAndClosesIt)
     wheel.ShowWheel(8);
     wheel.KeyUp(2);
     EXPECT_EQ(5u, wheel.GetActiveWheelIndex());
-    EXPECT_TRUE(wheel.KeyDown(2));  // the hot key's press changes nothing
+    EXPECT_TRUE(wheel.KeyDown(2)); // the hot key's press changes nothing
     EXPECT_EQ(5u, wheel.GetActiveWheelIndex());
     wheel.KeyUp(2);
 
@@ -223,7 +223,7 @@ TEST_F(HelmringTest, HotKeyOpensTheDefaultWheelAndClosesIt)
 TEST_F(HelmringTest, HotKeyDoesNothingWhileTheButtonIsDownOnTheWheel)
 {
     Create();
-    OpenOn(2, Vector3(0, 1, 0));  // pan
+    OpenOn(2, Vector3(0, 1, 0)); // pan
     ASSERT_TRUE(wheel.MouseDown(spotX, spotY));
     // The host sends Shift+W as Shift's press and the hot key's release.
     wheel.KeyDown(0);
@@ -231,7 +231,7 @@ TEST_F(HelmringTest, HotKeyDoesNothingWhileTheButtonIsDownOnTheWheel)
     wheel.KeyUp(0);
     EXPECT_EQ(2u, wheel.GetActiveWheelIndex());
     wheel.MouseUp(spotX, spotY);
-    wheel.KeyDown(0);  // the press on the wheel is over
+    wheel.KeyDown(0); // the press on the wheel is over
     wheel.KeyUp(2);
     wheel.KeyUp(0);
     EXPECT_EQ(8u, wheel.GetActiveWheelIndex());
@@ -240,7 +240,7 @@ TEST_F(HelmringTest, HotKeyDoesNothingWhileTheButtonIsDownOnTheWheel)
 TEST_F(HelmringTest, HotKeyClosesAfterAClickWhileShiftStaysHeld)
 {
     Create();
-    OpenOn(2, Vector3(0, 1, 0));  // pan
+    OpenOn(2, Vector3(0, 1, 0)); // pan
     wheel.KeyDown(0);
     wheel.MouseDown(spotX, spotY);
     wheel.MouseUp(spotX, spotY);
@@ -278,11 +278,11 @@ TEST_F(HelmringTest, ShiftAndCtrlSwapRegionsByTheirNumbers)
         bool whileDown;
     };
     const Case cases[] = {
-        {1, true, 2, 3, false},  {1, true, 2, 4, true},   {1, true, 4, 2, false},  {1, true, 4, 3, true},
-        {1, true, 6, 2, false},  {1, true, 6, 3, true},   {0, true, 2, 10, false}, {0, true, 2, 11, true},
-        {0, true, 5, 1, false},  {0, true, 5, 2, true},   {0, true, 6, 8, false},  {0, true, 6, 9, true},
-        {0, true, 2, 3, true},   {0, true, 2, 5, false},  {0, false, 2, 3, false}, {0, false, 2, 5, true},
-        {0, false, 4, 2, false}, {0, false, 4, 4, true},  {0, false, 6, 2, false}, {0, false, 6, 4, true},
+        {1, true, 2, 3, false},  {1, true, 2, 4, true},  {1, true, 4, 2, false},  {1, true, 4, 3, true},
+        {1, true, 6, 2, false},  {1, true, 6, 3, true},  {0, true, 2, 10, false}, {0, true, 2, 11, true},
+        {0, true, 5, 1, false},  {0, true, 5, 2, true},  {0, true, 6, 8, false},  {0, true, 6, 9, true},
+        {0, true, 2, 3, true},   {0, true, 2, 5, false}, {0, false, 2, 3, false}, {0, false, 2, 5, true},
+        {0, false, 4, 2, false}, {0, false, 4, 4, true}, {0, false, 6, 2, false}, {0, false, 6, 4, true},
     };
     Create();
     for (const Case& c : cases) {
@@ -300,14 +300,14 @@ TEST_F(HelmringTest, ShiftAndCtrlSwapRegionsByTheirNumbers)
 TEST_F(HelmringTest, ModifiersChooseTheListenerUnderTheCursor)
 {
     Create();
-    OpenOn(2, Vector3(0.5, 0, 0));  // the walk spot
+    OpenOn(2, Vector3(0.5, 0, 0)); // the walk spot
     EXPECT_EQ("walk", KindOf(Hot()));
     wheel.KeyDown(0);
     EXPECT_EQ("height", KindOf(Hot()));
     wheel.KeyUp(0);
     EXPECT_EQ("walk", KindOf(Hot()));
 
-    OpenOn(2, Vector3(0, 0, 1));  // the orbit spot
+    OpenOn(2, Vector3(0, 0, 1)); // the orbit spot
     EXPECT_EQ("orbit", KindOf(Hot()));
     wheel.KeyDown(1);
     EXPECT_EQ("pick", KindOf(Hot()));
@@ -334,7 +334,7 @@ TEST_F(HelmringTest, AWheelOpenedWhileShiftIsHeldStartsWithShift)
 TEST_F(HelmringTest, ClickAndDragReachTheObservers)
 {
     Create();
-    OpenOn(2, Vector3(0, 1, 0));  // pan
+    OpenOn(2, Vector3(0, 1, 0)); // pan
     observer.log.clear();
     EXPECT_TRUE(wheel.MouseDown(spotX, spotY));
     EXPECT_TRUE(wheel.MouseUp(spotX, spotY));
@@ -360,14 +360,14 @@ TEST_F(HelmringTest, ClickAndDragReachTheObservers)
 TEST_F(HelmringTest, CloseAndMenuRegionsAct)
 {
     Create();
-    OpenOn(2, Vector3(0.5, 0, 0.5));  // the full wheel's menu region
+    OpenOn(2, Vector3(0.5, 0, 0.5)); // the full wheel's menu region
     wheel.MouseDown(spotX, spotY);
     wheel.MouseUp(spotX + 40, spotY + 40);
     EXPECT_EQ(std::vector<MenuID>{MenuID(2)}, renderer.menus);
 
-    OpenOn(2, Vector3(0, 1, 1));  // close
+    OpenOn(2, Vector3(0, 1, 1)); // close
     wheel.MouseDown(spotX, spotY);
-    wheel.MouseMove(spotX + 60, spotY);  // ignored: the menu holds still
+    wheel.MouseMove(spotX + 60, spotY); // ignored: the menu holds still
     EXPECT_EQ(2u, wheel.GetActiveWheelIndex());
     wheel.MouseUp(spotX + 60, spotY);
     EXPECT_EQ(8u, wheel.GetActiveWheelIndex());
@@ -401,7 +401,7 @@ TEST_F(HelmringTest, SizesOpacitiesAndCursorsReachTheMenus)
 
 TEST_F(HelmringTest, TooltipSettingHidesTooltipsOnTheFullWheelsOnly)
 {
-    host.clock.Advance(1.0);  // stopwatches take a zero start for "not started"
+    host.clock.Advance(1.0); // stopwatches take a zero start for "not started"
     Create();
     struct Case {
         unsigned type;
@@ -417,7 +417,7 @@ TEST_F(HelmringTest, TooltipSettingHidesTooltipsOnTheFullWheelsOnly)
     for (const Case& c : cases) {
         wheel.GetParameters().showToolTips = c.tooltips;
         OpenOn(c.type, c.key);
-        host.clock.Advance(2.5);  // past the tooltip delay
+        host.clock.Advance(2.5); // past the tooltip delay
         renderer.drawn.clear();
         wheel.Render();
         bool drawn = false;
@@ -433,17 +433,17 @@ TEST_F(HelmringTest, HighlightVisibilityAndContextMenu)
     Create();
     OpenOn(2, Vector3(0, 1, 0));
     EXPECT_TRUE(wheel.HasActiveMenu());
-    EXPECT_TRUE(wheel.IsMenuShowingSubmenu());  // pan wraps its cursor text
+    EXPECT_TRUE(wheel.IsMenuShowingSubmenu()); // pan wraps its cursor text
     EXPECT_TRUE(wheel.OpenContextMenu());
     EXPECT_EQ(std::vector<MenuID>{MenuID(2)}, renderer.menus);
     wheel.MouseDown(spotX, spotY);
-    EXPECT_FALSE(wheel.OpenContextMenu());  // not while the button is down
+    EXPECT_FALSE(wheel.OpenContextMenu()); // not while the button is down
     wheel.SetRegionsHighlight(false);
-    EXPECT_TRUE(wheel.GetActiveMenu()->IsInteractive());  // its button is down
+    EXPECT_TRUE(wheel.GetActiveMenu()->IsInteractive()); // its button is down
     wheel.MouseUp(spotX, spotY);
     wheel.SetRegionsHighlight(false);
     EXPECT_FALSE(wheel.HasActiveMenu());
-    EXPECT_FALSE(wheel.MouseDown(spotX, spotY));  // not taken
+    EXPECT_FALSE(wheel.MouseDown(spotX, spotY)); // not taken
     wheel.MouseUp(spotX, spotY);
     wheel.SetRegionsHighlight(true);
     EXPECT_TRUE(wheel.HasActiveMenu());
@@ -495,7 +495,7 @@ TEST_F(HelmringTest, ApplyingTheSettingsAgainDoesNotCompoundTheWalkSpeed)
 {
     host.Settings().SetWalkSpeed(10.0);
     wheel.GetParameters().speedFactor = 2.0;
-    Create();  // applies the settings once
+    Create(); // applies the settings once
     EXPECT_DOUBLE_EQ(20.0, host.Settings().GetWalkSpeed());
     wheel.ApplyParameters();
     EXPECT_DOUBLE_EQ(20.0, host.Settings().GetWalkSpeed());

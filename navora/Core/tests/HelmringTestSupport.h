@@ -155,8 +155,8 @@ protected:
         const int half = static_cast<int>(map->GetWidth() / 2);
         auto is = [&](int px, int py) {
             double r, g, b;
-            return map->GetColorAt(Navora::Vector2(px, py), r, g, b)
-                && Navora::TrackMenu::ColorsMatch(Navora::Vector3(r, g, b), key);
+            return map->GetColorAt(Navora::Vector2(px, py), r, g, b) &&
+                   Navora::TrackMenu::ColorsMatch(Navora::Vector3(r, g, b), key);
         };
         for (int dy = -half; dy <= half; ++dy) {
             for (int dx = -half; dx <= half; ++dx) {

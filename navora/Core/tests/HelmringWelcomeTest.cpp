@@ -11,8 +11,8 @@ using namespace Navora;
 namespace {
 
 // The balloon's colour keys, in key order.
-const Vector3 kKeys[] = {{1, 0, 0},   {0, 0, 0.5},   {0, 1, 1}, {0.5, 0, 0},  {0, 0.5, 0},   {1, 1, 0},
-                         {0, 1, 0},   {1, 0, 1},     {0, 0, 1}, {0.5, 0.5, 0}, {0.5, 0, 0.5}};
+const Vector3 kKeys[] = {{1, 0, 0}, {0, 0, 0.5}, {0, 1, 1}, {0.5, 0, 0},   {0, 0.5, 0},  {1, 1, 0},
+                         {0, 1, 0}, {1, 0, 1},   {0, 0, 1}, {0.5, 0.5, 0}, {0.5, 0, 0.5}};
 
 class HelmringWelcomeTest : public WheelFixture {
 protected:
@@ -25,7 +25,7 @@ protected:
     {
         Create();
         ASSERT_NE(nullptr, wheel.GetWelcomeMenu());
-        wheel.SetCursorPosition(100, 50);  // the balloon's lower-left corner
+        wheel.SetCursorPosition(100, 50); // the balloon's lower-left corner
         observer.log.clear();
     }
     // Moves the cursor onto a key of the balloon's current map.
@@ -95,7 +95,7 @@ TEST_F(HelmringWelcomeTest, ClickOnACollapsedBalloonIsNotTaken)
     CreateWithBalloon();
     int x = 0, y = 0;
     ASSERT_TRUE(FindSpot(wheel.GetWelcomeMenu(), kKeys[5], x, y));
-    wheel.MouseMove(x, y);  // key 5 does not expand the balloon
+    wheel.MouseMove(x, y); // key 5 does not expand the balloon
     EXPECT_FALSE(wheel.welcomeExpanded);
     EXPECT_FALSE(wheel.MouseDown(x, y));
     EXPECT_FALSE(wheel.MouseUp(x, y));
@@ -106,10 +106,10 @@ TEST_F(HelmringWelcomeTest, ClickOnACollapsedBalloonIsNotTaken)
 TEST_F(HelmringWelcomeTest, ClicksChooseByTheShownPicture)
 {
     struct Case {
-        bool newcomer;  // switch to the newcomer variant first (key 4)
-        int hoverKey;   // hovered after expanding with key 0; -1: none
+        bool newcomer; // switch to the newcomer variant first (key 4)
+        int hoverKey;  // hovered after expanding with key 0; -1: none
         int code;
-        int wheelType;  // 8: none
+        int wheelType; // 8: none
     };
     const Case cases[] = {
         {false, -1, 0, 2}, {false, 8, 4, 2}, {false, 7, 5, 6}, {false, 6, 6, 5},

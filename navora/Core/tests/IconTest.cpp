@@ -100,7 +100,12 @@ TEST(IconTest, OpacityDrawsOnePassPerStartedUnit)
     };
     const double inf = std::numeric_limits<double>::infinity();
     const Case cases[] = {
-        {0.0, {}}, {0.3, {0.3}}, {1.0, {1.0}}, {1.5, {1.0, 0.5}}, {2.0, {1.0, 1.0}}, {-1.0, {}},
+        {0.0, {}},
+        {0.3, {0.3}},
+        {1.0, {1.0}},
+        {1.5, {1.0, 0.5}},
+        {2.0, {1.0, 1.0}},
+        {-1.0, {}},
         {std::numeric_limits<double>::quiet_NaN(), {}},
     };
     for (const Case& c : cases) {
@@ -121,8 +126,8 @@ TEST(IconTest, DrawBoxStartsOnWholePixels)
     ResourceIcon2D icon;
     icon.SetBox(Box2(Vector2(10.3, 5.7), Vector2(2.0, 1.5)));
     const Box2 quad = icon.GetDrawBox();
-    EXPECT_DOUBLE_EQ(10.0, quad.centre.x);  // floor(8.3) + 4 / 2
-    EXPECT_DOUBLE_EQ(5.5, quad.centre.y);   // floor(4.2) + 3 / 2
+    EXPECT_DOUBLE_EQ(10.0, quad.centre.x); // floor(8.3) + 4 / 2
+    EXPECT_DOUBLE_EQ(5.5, quad.centre.y);  // floor(4.2) + 3 / 2
     EXPECT_EQ(Vector2(2.0, 1.5), quad.halfExtent);
     EXPECT_DOUBLE_EQ(8.0, quad.GetMin().x);
     EXPECT_DOUBLE_EQ(4.0, quad.GetMin().y);
@@ -167,9 +172,9 @@ std::vector<std::uint8_t> MakeImage()
     for (int row = 0; row < 2; ++row) {
         for (int column = 0; column < 4; ++column) {
             const int index = row * 4 + column;
-            bytes.push_back(static_cast<std::uint8_t>(index));           // blue
-            bytes.push_back(static_cast<std::uint8_t>(100 + index));     // green
-            bytes.push_back(static_cast<std::uint8_t>(10 * (index + 1)));  // red
+            bytes.push_back(static_cast<std::uint8_t>(index));            // blue
+            bytes.push_back(static_cast<std::uint8_t>(100 + index));      // green
+            bytes.push_back(static_cast<std::uint8_t>(10 * (index + 1))); // red
             bytes.push_back(row == 1 && column == 2 ? 0 : 255);
         }
     }
@@ -182,9 +187,9 @@ TEST(IconTest, ColourUnderAPointFollowsRowsFromTheTop)
 {
     const std::vector<std::uint8_t> image = MakeImage();
     PixelIcon2D icon(4, 2, image.data(), PixelIcon2D::kFormatBGRA);
-    icon.SetBox(Box2(Vector2(10, 10), Vector2(2, 1)));  // x 8..12, y 9..11
+    icon.SetBox(Box2(Vector2(10, 10), Vector2(2, 1))); // x 8..12, y 9..11
     ASSERT_NE(nullptr, icon.GetPixels());
-    EXPECT_NE(image.data(), icon.GetPixels());  // its own copy
+    EXPECT_NE(image.data(), icon.GetPixels()); // its own copy
     EXPECT_EQ(4, icon.GetImageWidth());
     EXPECT_EQ(2, icon.GetImageHeight());
 
@@ -194,18 +199,16 @@ TEST(IconTest, ColourUnderAPointFollowsRowsFromTheTop)
         int row, column;
     };
     const Case cases[] = {
-        {8.5, 10.5, true, 0, 0},   // upper left pixel
-        {8.0, 9.9, true, 1, 0},    // left edge belongs to the image
-        {11.5, 9.5, true, 1, 3},   // lower right pixel
-        {11.99, 11.0, true, 0, 3},  // the top edge belongs to the image
-        {10.2, 10.2, true, 0, 2},
-        {12.0, 10.0, false, 0, 0},  // on the right edge
-        {10.0, 9.0, false, 0, 0},   // on the lower edge
-        {7.99, 10.0, false, 0, 0},  // left of the left edge
-        {13.0, 10.0, false, 0, 0},
-        {10.0, 12.5, false, 0, 0},  // above
-        {10.0, 8.0, false, 0, 0},   // below
-        {10.5, 9.5, false, 0, 0},   // transparent pixel
+        {8.5, 10.5, true, 0, 0},                                 // upper left pixel
+        {8.0, 9.9, true, 1, 0},                                  // left edge belongs to the image
+        {11.5, 9.5, true, 1, 3},                                 // lower right pixel
+        {11.99, 11.0, true, 0, 3},                               // the top edge belongs to the image
+        {10.2, 10.2, true, 0, 2},     {12.0, 10.0, false, 0, 0}, // on the right edge
+        {10.0, 9.0, false, 0, 0},                                // on the lower edge
+        {7.99, 10.0, false, 0, 0},                               // left of the left edge
+        {13.0, 10.0, false, 0, 0},    {10.0, 12.5, false, 0, 0}, // above
+        {10.0, 8.0, false, 0, 0},                                // below
+        {10.5, 9.5, false, 0, 0},                                // transparent pixel
         {1e300, -1e300, false, 0, 0},
     };
     for (const Case& c : cases) {

@@ -285,8 +285,8 @@ TEST_F(NavigationBarTest, SetWheelTypeTogglesTheMatchingWheel)
         int shownId;
     };
     const Case cases[] = {
-        {HelmringViewObject, 10},         {HelmringTourBuilding, 11},       {HelmringTwoD, 12},
-        {HelmringMiniViewObject, 8},      {HelmringMiniTourBuilding, 9},    {HelmringMiniFullNavigation, 7},
+        {HelmringViewObject, 10},    {HelmringTourBuilding, 11},    {HelmringTwoD, 12},
+        {HelmringMiniViewObject, 8}, {HelmringMiniTourBuilding, 9}, {HelmringMiniFullNavigation, 7},
         {HelmringFullNavigation, 6},
     };
     for (const Case& c : cases) {
@@ -297,7 +297,7 @@ TEST_F(NavigationBarTest, SetWheelTypeTogglesTheMatchingWheel)
         EXPECT_TRUE(bar.IsButtonToggled(c.shownId));
         bar.SetWheelType(HelmringNone);
         EXPECT_FALSE(bar.IsButtonToggled(c.shownId));
-        EXPECT_TRUE(bar.HasButton(c.shownId));  // still the flyout's face
+        EXPECT_TRUE(bar.HasButton(c.shownId)); // still the flyout's face
     }
     bar.SetWheelType(HelmringMiniViewObject);
     bar.SetWheelType(7);
@@ -313,7 +313,7 @@ TEST_F(NavigationBarTest, ContextMenusAreOfferedForAllButTheStripsOwnButtons)
         SCOPED_TRACE(id);
         EXPECT_FALSE(bar.OnContextRequested(*list.FindById(id)));
     }
-    EXPECT_TRUE(observer.log.size() == 2u);  // "add", "created"
+    EXPECT_TRUE(observer.log.size() == 2u); // "add", "created"
     ToolbarButton more = *list.FindById(4);
     more.buttonBox = Box2(Vector2(100.5, 50.0), Vector2(6.0, 6.0));
     EXPECT_TRUE(bar.OnContextRequested(more));
@@ -327,7 +327,7 @@ TEST_F(NavigationBarTest, ChoosingAWheelFromTheMoreMenuShowsItAndReportsItsClick
     ASSERT_TRUE(bar.Create());
     observer.log.clear();
     ToolbarButton more = Button(4);
-    EXPECT_FALSE(bar.OnButtonPressed(more));  // nothing chosen
+    EXPECT_FALSE(bar.OnButtonPressed(more)); // nothing chosen
     observer.moreChoice = 11;
     EXPECT_TRUE(bar.OnButtonPressed(more));
     EXPECT_TRUE(bar.HasButton(11));

@@ -25,7 +25,7 @@ class NavigationToolTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        host.Tick(1.0);  // the clock away from zero: stopwatches run
+        host.Tick(1.0); // the clock away from zero: stopwatches run
         ball.cameraOperations = &host;
         ball.renderer = &renderer;
         history.SetCameraOperations(&host);
@@ -66,9 +66,12 @@ TEST_F(NavigationToolTest, EveryToolAsksForItsCursor)
         CursorID cursor;
     };
     Case cases[] = {
-        {std::make_unique<OrbitTool>(), CursorOrbit},   {std::make_unique<PanTool>(), CursorPan},
-        {std::make_unique<LookTool>(), CursorLook},     {std::make_unique<LookMoveTool>(), CursorLook},
-        {std::make_unique<WalkTool>(), CursorWalk},     {std::make_unique<CenterTool>(), CursorArrow},
+        {std::make_unique<OrbitTool>(), CursorOrbit},
+        {std::make_unique<PanTool>(), CursorPan},
+        {std::make_unique<LookTool>(), CursorLook},
+        {std::make_unique<LookMoveTool>(), CursorLook},
+        {std::make_unique<WalkTool>(), CursorWalk},
+        {std::make_unique<CenterTool>(), CursorArrow},
         {std::make_unique<LookAtTool>(), CursorLookAtSurface},
     };
     for (Case& c : cases) {
@@ -103,11 +106,11 @@ TEST_F(NavigationToolTest, AConstrainedOrbitIgnoresVerticalMotionAndRestoresTheS
     EXPECT_TRUE(tool.OnMouseMove(900, 300));
     ASSERT_EQ(1u, host.moves.size());
     EXPECT_EQ(900, host.moves[0].x);
-    EXPECT_EQ(FlipY(450), host.moves[0].y);  // the press row, not 300
+    EXPECT_EQ(FlipY(450), host.moves[0].y); // the press row, not 300
     host.Tick(0.05);
     tool.Render();
     EXPECT_NE(before.eye, host.view.eye);
-    EXPECT_NEAR(before.eye.z, host.view.eye.z, 1e-9);  // turned about the up axis only
+    EXPECT_NEAR(before.eye.z, host.view.eye.z, 1e-9); // turned about the up axis only
 
     EXPECT_TRUE(tool.OnLeftButtonUp(900, 300));
     EXPECT_FALSE(p.orbitKeepUpright);
@@ -145,11 +148,11 @@ TEST_F(NavigationToolTest, APanThatHitsNothingPansAboutTheTargetPlaneAndKeepsThe
     ASSERT_TRUE(tool.OnLeftButtonDown(1000, 600));
     EXPECT_EQ(1, renderer.sceneQueries);
     EXPECT_NEAR(0.0, (host.view.pivot - (origin + direction)).Length(), 1e-12);
-    EXPECT_NEAR(0.0, host.view.pivot.y, 1e-9);  // on the plane through the target
+    EXPECT_NEAR(0.0, host.view.pivot.y, 1e-9); // on the plane through the target
     const Vector3 eye = host.view.eye;
     tool.OnMouseMove(1100, 600);
     host.Tick(0.05);
-    EXPECT_LT(host.view.eye.x, eye.x);  // the scene follows the cursor to the right
+    EXPECT_LT(host.view.eye.x, eye.x); // the scene follows the cursor to the right
     ASSERT_TRUE(tool.OnLeftButtonUp(1100, 600));
     EXPECT_EQ(Vector3(1, 2, 3), host.view.pivot);
     EXPECT_EQ(std::vector<int>{0}, host.ends);
@@ -228,7 +231,7 @@ TEST_F(NavigationToolTest, ALookAtReleaseAwayFromThePressDoesNothing)
 {
     LookAtTool tool;
     Bind(tool);
-    EXPECT_FALSE(tool.OnLeftButtonDown(800, 450));  // taken only while a shot runs
+    EXPECT_FALSE(tool.OnLeftButtonDown(800, 450)); // taken only while a shot runs
     EXPECT_TRUE(tool.IsActive());
     EXPECT_TRUE(renderer.highlighting);
     tool.OnLeftButtonUp(801, 450);
@@ -267,7 +270,7 @@ TEST_F(NavigationToolTest, ALookAtFliesToTheSurfaceFacingTheCameraWithinTheScene
         tool.SetRenderer(&renderer);
         tool.SetRewindHistory(&rewind);
         renderer.surfacePoint = Vector3(0, 0, 0);
-        renderer.surfaceNormal = Vector3(0, 1, 0);  // facing away from the eye
+        renderer.surfaceNormal = Vector3(0, 1, 0); // facing away from the eye
         tool.OnLeftButtonDown(800, 450);
         tool.OnLeftButtonUp(800, 450);
         ASSERT_EQ(1u, h.lookAtShots.size());
@@ -276,7 +279,7 @@ TEST_F(NavigationToolTest, ALookAtFliesToTheSurfaceFacingTheCameraWithinTheScene
         EXPECT_EQ(Vector3(0, -1, 0), p.normal);
         EXPECT_DOUBLE_EQ(0.75, p.duration);
         EXPECT_TRUE(tool.IsShotRunning());
-        EXPECT_TRUE(tool.OnMouseMove(5, 5));  // swallowed while flying
+        EXPECT_TRUE(tool.OnMouseMove(5, 5)); // swallowed while flying
         const int ends = renderer.mouseoverEnds;
         for (int i = 0; i < 100 && h.IsShotRunning(); ++i) {
             h.Tick(0.05);
@@ -299,22 +302,22 @@ TEST_F(NavigationToolTest, LookAndMoveTurnsHeldArrowsIntoASlide)
     EXPECT_EQ(2, host.begins[0].kind);
     EXPECT_EQ(8, host.begins[1].kind);
     EXPECT_EQ(0, host.begins[1].x);
-    EXPECT_TRUE(tool.OnKeyDown(3));  // Up
-    EXPECT_TRUE(tool.OnKeyDown(5));  // Right
+    EXPECT_TRUE(tool.OnKeyDown(3)); // Up
+    EXPECT_TRUE(tool.OnKeyDown(5)); // Right
     EXPECT_EQ(1000, host.moves.back().x);
     EXPECT_EQ(1000, host.moves.back().y);
     EXPECT_EQ(8, host.moves.back().kind);
     EXPECT_TRUE(tool.OnKeyUp(5));
     EXPECT_EQ(0, host.moves.back().x);
     EXPECT_EQ(1000, host.moves.back().y);
-    EXPECT_FALSE(tool.OnKeyDown(7));  // not an arrow
+    EXPECT_FALSE(tool.OnKeyDown(7)); // not an arrow
     tool.speed = 0.5;
-    EXPECT_TRUE(tool.OnKeyDown(6));  // Left
+    EXPECT_TRUE(tool.OnKeyDown(6)); // Left
     EXPECT_EQ(-500, host.moves.back().x);
     EXPECT_EQ(500, host.moves.back().y);
     tool.OnLeftButtonUp(800, 450);
     EXPECT_EQ((std::vector<int>{8, 2}), host.ends);
-    EXPECT_FALSE(tool.OnKeyDown(3));  // idle
+    EXPECT_FALSE(tool.OnKeyDown(3)); // idle
 }
 
 TEST_F(NavigationToolTest, TheLookToolSetsItsViewSettingsOnlyForTheDrag)
@@ -361,15 +364,15 @@ TEST_F(NavigationToolTest, AWalkStartsAtItsCentreAndLeavesEntriesAtItsInterval)
     EXPECT_EQ(800, host.begins[0].x);
     EXPECT_EQ(FlipY(180), host.begins[0].y);
     EXPECT_EQ(1, history.GetCount());
-    tool.OnMouseMove(800, 400);  // far above the centre: forward
+    tool.OnMouseMove(800, 400); // far above the centre: forward
     for (int i = 0; i < 12; ++i) {
         host.Tick(0.1);
         tool.Render();
     }
     EXPECT_EQ(CursorWalkForward, renderer.cursors.back());
-    EXPECT_EQ(2, history.GetCount());  // one snapshot after a second
+    EXPECT_EQ(2, history.GetCount()); // one snapshot after a second
     EXPECT_TRUE(tool.OnKeyDown(3));
-    EXPECT_FALSE(tool.OnKeyDown(11));  // fast mode is not reported as taken
+    EXPECT_FALSE(tool.OnKeyDown(11)); // fast mode is not reported as taken
     tool.OnKeyUp(11);
     tool.OnKeyUp(3);
     tool.OnLeftButtonUp(800, 400);
@@ -384,7 +387,7 @@ TEST_F(NavigationToolTest, TheCursorLabelFollowsAWrappedCursorModuloTheView)
     DynamicIcon2D* label = renderer.AcquireLabel(51);
     ASSERT_NE(nullptr, label);
     tool.SetCursorLabel(label);
-    tool.Render();  // idle: nothing drawn
+    tool.Render(); // idle: nothing drawn
     EXPECT_TRUE(renderer.drawn.empty());
     tool.OnLeftButtonDown(800, 450);
     tool.OnMouseMove(1700, -10);

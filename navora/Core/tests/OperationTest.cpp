@@ -67,14 +67,14 @@ TEST(OperationTest, ZoomStopsAtTheClosestRatioAndPushesThroughPastTheDeadBand)
         SCOPED_TRACE(p);
         host.MoveOperation(500 + p, 500, 5);
         host.Tick(0.02);
-        EXPECT_EQ(closest, host.view.eye);  // refused: the camera stays
+        EXPECT_EQ(closest, host.view.eye); // refused: the camera stays
         EXPECT_EQ(1.0, host.Zoom()->GetZoomState());
     }
     // 300 pixels: 98.8 beyond the closest point, 48 past the dead band.
     host.MoveOperation(500 + 300, 500, 5);
     host.Tick(0.02);
     const double u = 48.0 / 1000.0;
-    ExpectNear(Vector3(0, 10 * (u - m), 0), host.view.eye, 1e-12);  // through the pivot
+    ExpectNear(Vector3(0, 10 * (u - m), 0), host.view.eye, 1e-12); // through the pivot
     ExpectNear(host.view.eye + Vector3(0, m, 0), host.view.target, 1e-12);
     EXPECT_NEAR(1.0 + u, host.Zoom()->GetZoomState(), 1e-12);
 
@@ -90,7 +90,7 @@ TEST(OperationTest, ZoomOutFollowsThePowerAndStopsAtTheLimit)
     {
         OperationHost host;
         ASSERT_TRUE(host.BeginOperation(5, 500, 500));
-        host.MoveOperation(400, 500, 5);  // p = 100
+        host.MoveOperation(400, 500, 5); // p = 100
         host.Tick(0.02);
         ExpectNear(Vector3(0, -10 * std::pow(1.015, 100.0), 0), host.view.eye, 1e-9);
         ExpectNear(Vector3(0, 0, 0), host.view.target, 1e-9);
@@ -101,7 +101,7 @@ TEST(OperationTest, ZoomOutFollowsThePowerAndStopsAtTheLimit)
         host.view.eye = Vector3(0, -8, 0);
         host.Settings().zoomTargetDistance = 10.0;
         ASSERT_TRUE(host.BeginOperation(5, 500, 500));
-        host.MoveOperation(500, 700, 5);  // p = 200: far beyond
+        host.MoveOperation(500, 700, 5); // p = 200: far beyond
         host.Tick(0.02);
         ExpectNear(Vector3(0, -18, 0), host.view.eye);
         EXPECT_EQ(-1.0, host.Zoom()->GetZoomState());
@@ -113,7 +113,7 @@ TEST(OperationTest, OrthographicZoomScalesTheViewAndRefusesWhenTooClose)
     OperationHost host;
     host.view.projection = 1;
     ASSERT_TRUE(host.BeginOperation(5, 500, 500));
-    host.MoveOperation(600, 500, 5);  // p = -100
+    host.MoveOperation(600, 500, 5); // p = -100
     host.Tick(0.02);
     const double k = std::pow(1.015, -100.0);
     EXPECT_NEAR(0.2256, k, 1e-4);
@@ -194,7 +194,7 @@ TEST(OperationTest, DeviceFlyFarFromTheSceneMovesFaster)
 {
     OperationHost host;
     host.Settings().cam3DNavigationMode = 2;
-    host.Settings().sceneCenter = Vector3(0, 90, 0);  // 100 from the eye
+    host.Settings().sceneCenter = Vector3(0, 90, 0); // 100 from the eye
     host.Settings().sceneRadius = 10.0;
     ASSERT_TRUE(host.BeginOperation(10, 0, 0));
     host.MoveOperation3D(Vector3(0, 0, 0.1), Vector3(), 10);
@@ -209,7 +209,7 @@ TEST(OperationTest, DeviceWalkLookingStraightDownMovesAlongTheScreenUp)
     host.view.eye = Vector3(0, 0, 10);
     host.view.target = Vector3(0, 0, 0);
     host.view.up = Vector3(0, 1, 0);
-    host.Settings().sceneRadius = 1000.0;  // inside the scene: no scaling
+    host.Settings().sceneRadius = 1000.0; // inside the scene: no scaling
     ASSERT_TRUE(host.BeginOperation(10, 0, 0));
     host.MoveOperation3D(Vector3(0, 0.2, 0.4), Vector3(), 10);
     host.Tick(0.02);
@@ -225,8 +225,8 @@ TEST(OperationTest, RollByAQuarterViewTurnsAboutTheViewAxis)
     ASSERT_TRUE(host.BeginOperation(9, 500, 500));
     host.MoveOperation(750, 500, 9);
     host.Tick(0.02);
-    host.Tick(0.02);  // the angle comes from the drag since the start
-    const double a = -1.25;  // right-hand turn about the start view +y
+    host.Tick(0.02);        // the angle comes from the drag since the start
+    const double a = -1.25; // right-hand turn about the start view +y
     ExpectNear(Vector3(std::sin(a), 0, std::cos(a)), host.view.up);
     const Vector3 P(1, 0, 0);
     auto turn = [&](const Vector3& v) {
@@ -247,7 +247,7 @@ TEST(OperationTest, OrthographicPanMovesByTheViewWidthWhateverThePivot)
         host.view.projection = 1;
         host.view.pivot = Vector3(0, -10 + pivotDepth, 0);
         ASSERT_TRUE(host.BeginOperation(0, 500, 500));
-        host.MoveOperation(600, 500, 0);  // fx = 0.1
+        host.MoveOperation(600, 500, 0); // fx = 0.1
         host.Tick(0.02);
         // The view's left vector is up x view = (-1, 0, 0).
         ExpectNear(Vector3(-0.8, -10, 0), host.view.eye);
@@ -260,13 +260,13 @@ TEST(OperationTest, Zoom2DWaitsForTenPixelsAndPrefersVertical)
     OperationHost host;
     host.view.projection = 1;
     ASSERT_TRUE(host.BeginOperation(6, 500, 500));
-    host.MoveOperation(505, 505, 6);  // 10 pixels: undecided
+    host.MoveOperation(505, 505, 6); // 10 pixels: undecided
     host.Tick(0.02);
     EXPECT_EQ(8.0, host.view.orthoWidth);
-    host.MoveOperation(506, 506, 6);  // 12, a tie: vertical, from y 506
+    host.MoveOperation(506, 506, 6); // 12, a tie: vertical, from y 506
     host.Tick(0.02);
     EXPECT_EQ(8.0, host.view.orthoWidth);
-    host.MoveOperation(900, 526, 6);  // x is ignored now
+    host.MoveOperation(900, 526, 6); // x is ignored now
     host.Tick(0.02);
     EXPECT_NEAR(8.0 * std::pow(1.0049999952316284, 20), host.view.orthoWidth, 1e-12);
     EXPECT_NEAR(6.0 * std::pow(1.0049999952316284, 20), host.view.orthoHeight, 1e-12);
@@ -277,7 +277,7 @@ TEST(OperationTest, HeightClampsAtTheBandAndRefusesUntilTheDragReverses)
     OperationHost host;
     host.Settings().targetCenter = Vector3(0, 0, 0);
     host.Settings().targetRadius = 5.0;
-    host.Settings().lockToSelection = true;  // keep this target
+    host.Settings().lockToSelection = true; // keep this target
     ASSERT_TRUE(host.BeginOperation(7, 500, 500));
     auto* height = dynamic_cast<HeightOperation*>(host.GetOperation(7));
     ASSERT_NE(nullptr, height);
@@ -290,13 +290,13 @@ TEST(OperationTest, HeightClampsAtTheBandAndRefusesUntilTheDragReverses)
         host.MoveOperation(500, y, 7);
         host.Tick(0.02);
     }
-    EXPECT_NEAR(-5.0, host.view.eye.z, 1e-9);  // clamped on the crossing step
+    EXPECT_NEAR(-5.0, host.view.eye.z, 1e-9); // clamped on the crossing step
     EXPECT_NEAR(6.0, height->heightOffset, 1e-9);
     const double offset = height->heightOffset;
     y += 100;
     host.MoveOperation(500, y, 7);
     host.Tick(0.02);
-    EXPECT_EQ(offset, height->heightOffset);  // refused
+    EXPECT_EQ(offset, height->heightOffset); // refused
     EXPECT_TRUE(height->belowMinLatch);
     EXPECT_NEAR(-5.0, host.view.eye.z, 1e-9);
     EXPECT_EQ(0.0, height->GetHeightFraction());
@@ -359,7 +359,7 @@ TEST(OperationTest, OrbitSnapsOntoAnAlignedViewAndHoldsForTheMargin)
     };
     int aligned = -1;
     for (int i = 0; i < 40 && aligned < 0; ++i) {
-        x -= 2;  // drag left: towards +y
+        x -= 2; // drag left: towards +y
         host.MoveOperation(x, 500, 1);
         host.Tick(0.02);
         if (std::fabs(heading()) < 1e-12)
@@ -405,7 +405,7 @@ TEST(OperationTest, LookTurnsAboutTheWorldUpAndLevelsARolledCamera)
     }
     {
         OperationHost host;
-        host.view.up = Vector3(1, 0, 0);  // rolled onto its side, looking level
+        host.view.up = Vector3(1, 0, 0); // rolled onto its side, looking level
         ASSERT_TRUE(host.BeginOperation(2, 500, 500));
         host.MoveOperation(500, 500, 2);
         host.Tick(0.02);
@@ -421,7 +421,7 @@ TEST(OperationTest, WalkRampsBeyondTheDeadZone)
     host.Settings().flyDeadZone = 300;
     host.Settings().SetWalkSpeed(1.0);
     ASSERT_TRUE(host.BeginOperation(3, 3000, 3000));
-    host.MoveOperation(3000, 3000 - 768, 3);  // 0.1 of the view above its start
+    host.MoveOperation(3000, 3000 - 768, 3); // 0.1 of the view above its start
     host.Tick(1.0);
     const double u = (0.1 - 300.0 / 7680.0) * 4.0;
     EXPECT_DOUBLE_EQ(0.24375, u);
@@ -466,15 +466,15 @@ TEST(OperationTest, WalkTracksTheCursorWrappingAroundTheView)
     OperationHost host;
     ASSERT_TRUE(host.BeginOperation(3, 500, 500));
     auto* walk = dynamic_cast<FlyOperation*>(host.GetOperation(3));
-    host.MoveOperation(-200, 500, 3);  // far left: out of the dead zone
+    host.MoveOperation(-200, 500, 3); // far left: out of the dead zone
     host.Tick(0.02);
     EXPECT_FALSE(walk->nearStart);
-    host.MoveOperation(-480, 500, 3);  // wrapped once: folded x 520
+    host.MoveOperation(-480, 500, 3); // wrapped once: folded x 520
     EXPECT_TRUE(walk->IsCursorNearStart());
     host.Tick(0.02);
     EXPECT_EQ(-1000, walk->wrapOffset.x);
     EXPECT_FALSE(walk->IsTurningLeft());
-    EXPECT_FALSE(walk->IsTurningRight());  // offset +20 < 30
+    EXPECT_FALSE(walk->IsTurningRight()); // offset +20 < 30
 }
 
 TEST(OperationTest, ZeroSizedViewLeavesTheCameraUnchanged)
@@ -491,7 +491,7 @@ TEST(OperationTest, ZeroSizedViewLeavesTheCameraUnchanged)
             host.Tick(0.02);
             host.Tick(0.02);
             EXPECT_TRUE(IsFinite(host.view));
-            if (kind != 5 && kind != 6) {  // the zooms count pixels, not fractions
+            if (kind != 5 && kind != 6) { // the zooms count pixels, not fractions
                 EXPECT_EQ(Vector3(0, -10, 0), host.view.eye);
                 EXPECT_EQ(Vector3(0, 0, 0), host.view.target);
                 EXPECT_EQ(Vector3(0, 0, 1), host.view.up);

@@ -91,15 +91,15 @@ TEST_F(PivotBallTest, FadesAsTheCameraComesClose)
     ball.SetPosition(Vector3(0, 0, -10));
     ball.UpdateScale(camera);
     struct Case {
-        double eyeZ;  // distance to the ball: 10 + eyeZ... the ball is at -10
+        double eyeZ; // distance to the ball: 10 + eyeZ... the ball is at -10
         double opacity;
     };
     const Case cases[] = {
-        {0.0, 1.0},                                          // r = 1
-        {-7.5, 1.0},                                         // r = 0.25
-        {-8.0, (std::sin(0.3 * M_PI) + 1.0) / 2.0},          // r = 0.2: about 0.905
-        {-9.0, (std::sin(-0.1 * M_PI) + 1.0) / 2.0},         // r = 0.1: about 0.345
-        {-10.0, 0.0},                                        // r = 0
+        {0.0, 1.0},                                  // r = 1
+        {-7.5, 1.0},                                 // r = 0.25
+        {-8.0, (std::sin(0.3 * M_PI) + 1.0) / 2.0},  // r = 0.2: about 0.905
+        {-9.0, (std::sin(-0.1 * M_PI) + 1.0) / 2.0}, // r = 0.1: about 0.345
+        {-10.0, 0.0},                                // r = 0
     };
     for (const Case& c : cases) {
         CameraParameters near = camera;
@@ -127,7 +127,7 @@ TEST_F(PivotBallTest, RenderDrawsRingsTwiceThenTheSphereAtThePivotWithHalfOpacit
     EXPECT_EQ(&ball.rings, renderer.drawn[1].icon);
     EXPECT_EQ(Renderer::Filled, renderer.drawn[1].drawMode);
     EXPECT_EQ(&ball.sphere, renderer.drawn[2].icon);
-    EXPECT_EQ("dynamic", renderer.drawn[3].kind);  // the label, flat
+    EXPECT_EQ("dynamic", renderer.drawn[3].kind); // the label, flat
     EXPECT_EQ((std::vector<int>{Renderer::Scene, Renderer::Overlay}), renderer.renderModes);
     EXPECT_NEAR(0.905, renderer.drawn[2].opacity, 5e-4);
     EXPECT_FLOAT_EQ(renderer.drawn[2].opacity * 0.5f, renderer.drawn[0].opacity);
@@ -149,7 +149,7 @@ TEST_F(PivotBallTest, HiddenBallOrMissingServicesDrawNothing)
 TEST_F(PivotBallTest, HideAfterADelayRequestsARepaint)
 {
     ManualTimers timers;
-    EXPECT_FALSE(ball.Hide(0.5));  // not shown: nothing starts
+    EXPECT_FALSE(ball.Hide(0.5)); // not shown: nothing starts
     EXPECT_TRUE(timers.running.empty());
     ball.SetVisible(true);
     EXPECT_TRUE(ball.Hide(0.5));

@@ -22,12 +22,12 @@ TEST(RegionListenerTest, DraggedTellsAClickFromADrag)
     EXPECT_FALSE(listener.pressed);
     EXPECT_FALSE(listener.dragged);
 
-    listener.OnMouseMove(5, 5);  // not pressed: no drag
+    listener.OnMouseMove(5, 5); // not pressed: no drag
     EXPECT_FALSE(listener.dragged);
     listener.OnMouseDown(30, 40);
     listener.OnMouseMove(31, 40);
     listener.OnMouseUp(32, 41);
-    EXPECT_TRUE(listener.dragged);  // kept through the release
+    EXPECT_TRUE(listener.dragged); // kept through the release
     EXPECT_EQ(30, listener.pressX);
     EXPECT_EQ(40, listener.pressY);
     EXPECT_EQ(32, listener.cursorX);
@@ -69,7 +69,7 @@ TEST_F(WheelRegionTest, MenuRegionOpensTheContextMenuOnceAtTheRelease)
     listener.OnMouseDown(10, 10);
     EXPECT_TRUE(menu.IsTrackingSuspended());
     EXPECT_TRUE(renderer.menus.empty());
-    menu.MouseMove(200, 200);  // ignored: the menu stays put
+    menu.MouseMove(200, 200); // ignored: the menu stays put
     EXPECT_EQ(Vector2(0, 0), menu.GetCursorPosition());
     listener.OnMouseUp(200, 200);
     EXPECT_FALSE(menu.IsTrackingSuspended());
@@ -87,7 +87,7 @@ TEST_F(WheelRegionTest, PivotPickOnTheModelMovesThePivotAndShowsTheBall)
     EXPECT_GT(ball->GetScale(), 0.0);
     const Vector3 picked = host.view.pivot;
     listener.OnMouseUp(100, 150);
-    EXPECT_EQ(picked, host.view.pivot);  // kept
+    EXPECT_EQ(picked, host.view.pivot); // kept
     EXPECT_FALSE(ball->IsVisible());
     EXPECT_TRUE(menu.IsVisible());
 }
@@ -97,7 +97,7 @@ TEST_F(WheelRegionTest, PivotPickThatMissesRestoresThePivotOfThePress)
     PivotPickRegionListener listener(&menu, &wheel);
     listener.OnMouseDown(100, 150);
     ASSERT_TRUE(ball->IsVisible());
-    listener.OnMouseMove(300, 150);  // off the model
+    listener.OnMouseMove(300, 150); // off the model
     EXPECT_FALSE(listener.hit);
     EXPECT_FALSE(ball->IsVisible());
     renderer.cursors.clear();
@@ -106,7 +106,7 @@ TEST_F(WheelRegionTest, PivotPickThatMissesRestoresThePivotOfThePress)
     listener.OnMouseUp(300, 150);
     EXPECT_EQ(Vector3(1, 2, 3), host.view.pivot);
     renderer.cursors.clear();
-    listener.Render();  // released: no cursor request
+    listener.Render(); // released: no cursor request
     EXPECT_TRUE(renderer.cursors.empty());
 }
 

@@ -92,7 +92,7 @@ TEST(RendererTest, LabelsAreCachedByStringIdUntilUnreferenced)
     EXPECT_EQ((std::vector<std::string>{"tooltipHUD:text 51"}), r.made);
     EXPECT_EQ(nullptr, r.ReleaseLabel(51));
     r.UpdateResources();
-    EXPECT_TRUE(r.destroyed.empty());  // still one reference
+    EXPECT_TRUE(r.destroyed.empty()); // still one reference
     r.ReleaseLabel(51);
     r.UpdateResources();
     EXPECT_EQ(std::vector<DynamicIcon2D*>{a}, r.destroyed);
@@ -108,12 +108,13 @@ TEST(RendererTest, LabelKindFollowsTheStringIdRange)
     FakeRenderer r;
     struct Case {
         int id;
-        const char* made;  // null: no label
+        const char* made; // null: no label
     };
     const Case cases[] = {
-        {0, "tooltip"}, {28, "tooltip"}, {29, "messageHUD"}, {39, "messageHUD"}, {40, "pivot"}, {43, "pivot"},
-        {44, nullptr}, {47, nullptr}, {48, "tooltipHUD"}, {58, "tooltipHUD"}, {59, "miniWheel"}, {67, "miniWheel"},
-        {70, nullptr}, {104, "messageHUD"}, {105, "messageHUD"}, {107, nullptr}, {-1, nullptr},
+        {0, "tooltip"},    {28, "tooltip"},   {29, "messageHUD"}, {39, "messageHUD"},  {40, "pivot"},
+        {43, "pivot"},     {44, nullptr},     {47, nullptr},      {48, "tooltipHUD"},  {58, "tooltipHUD"},
+        {59, "miniWheel"}, {67, "miniWheel"}, {70, nullptr},      {104, "messageHUD"}, {105, "messageHUD"},
+        {107, nullptr},    {-1, nullptr},
     };
     for (const Case& c : cases) {
         r.made.clear();
@@ -142,8 +143,8 @@ TEST(RendererTest, TexturesLoadOnceAndReleaseWhenUnreferenced)
     EXPECT_EQ(std::vector<TextureID>{5}, r.releases);
     r.UpdateResources();
     EXPECT_EQ(1u, r.releases.size());
-    r.RemoveTextureReference(9);  // never added
-    r.RemoveTextureReference(5);  // already at 0
+    r.RemoveTextureReference(9); // never added
+    r.RemoveTextureReference(5); // already at 0
     r.ReferenceTexture(5, true);
     r.UpdateResources();
     EXPECT_EQ((std::vector<TextureID>{5, 5}), r.loads);
@@ -167,7 +168,7 @@ TEST(RendererTest, DeferredCursorAppliesOnlyTheLastRequest)
 {
     FakeRenderer r;
     EXPECT_EQ(CursorArrow, r.GetCurrentCursor());
-    EXPECT_TRUE(r.SetCursor(CursorArrow));  // applied even when unchanged
+    EXPECT_TRUE(r.SetCursor(CursorArrow)); // applied even when unchanged
     r.SetCursorDeferred(true);
     EXPECT_FALSE(r.SetCursor(CursorPan));
     EXPECT_FALSE(r.SetCursor(CursorLook));
@@ -190,7 +191,7 @@ TEST(RendererTest, PickingKeepsTheNearestAndTheEarlierOnTies)
     EXPECT_EQ(-1, r.GetPickedID());
     r.PickGeometry(4, far, 1);
     r.PickGeometry(4, near, 2);
-    r.PickGeometry(4, near, 3);  // same distance: the earlier stays
+    r.PickGeometry(4, near, 3); // same distance: the earlier stays
     EXPECT_TRUE(r.EndPick());
     EXPECT_EQ(2, r.GetPickedID());
 

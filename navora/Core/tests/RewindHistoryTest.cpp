@@ -106,7 +106,7 @@ TEST_F(RewindHistoryTest, AFullHistoryDropsItsOldestEntryForANewOne)
     EXPECT_EQ(100, history.GetCount());
     EXPECT_EQ(99, history.GetCurrentIndex());
     EXPECT_DOUBLE_EQ(Cam(1).eye.y, EyeOf(0));    // camera 0 went
-    EXPECT_DOUBLE_EQ(Cam(100).eye.y, EyeOf(99));  // the new one is current
+    EXPECT_DOUBLE_EQ(Cam(100).eye.y, EyeOf(99)); // the new one is current
     EXPECT_EQ((std::vector<std::string>{"removing 0", "current 98", "added 99"}), listener.log);
 }
 
@@ -117,14 +117,14 @@ TEST_F(RewindHistoryTest, ALowerCapacityDropsTheOldestEntries)
     EXPECT_EQ(4, history.GetCount());
     EXPECT_DOUBLE_EQ(Cam(6).eye.y, EyeOf(0));
     EXPECT_EQ(3, history.GetCurrentIndex());
-    history.SetCapacity(0);  // no limit
+    history.SetCapacity(0); // no limit
     Fill(20);
     EXPECT_GT(history.GetCount(), 20);
 }
 
 TEST_F(RewindHistoryTest, RecordingAfterSteppingBackDiscardsTheNewerEntries)
 {
-    Fill(5);  // cameras 0..5, current 5
+    Fill(5); // cameras 0..5, current 5
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(history.StepBack());
     ASSERT_EQ(2, history.GetCurrentIndex());
@@ -188,7 +188,7 @@ TEST_F(RewindHistoryTest, AViewThatLostTheSceneIsDroppedByTheNextCommit)
 {
     Fill(1);
     CameraParameters away = Cam(1);
-    away.target = Vector3(0, -20, 0);  // looking away from the scene
+    away.target = Vector3(0, -20, 0); // looking away from the scene
     history.Record(Cam(1));
     history.CommitCamera(away);
     ASSERT_EQ(3, history.GetCount());
@@ -219,7 +219,8 @@ TEST_F(RewindHistoryTest, ThumbnailsAreMadeReplacedAndGivenBack)
     EXPECT_DOUBLE_EQ(16.0, history.GetEntry(0)->box.halfExtent.x);
     history.Clear();
     EXPECT_EQ(0u, renderer.LiveLabels());
-    EXPECT_EQ((std::vector<std::string>{"cleared"}), std::vector<std::string>(listener.log.end() - 1, listener.log.end()));
+    EXPECT_EQ((std::vector<std::string>{"cleared"}),
+              std::vector<std::string>(listener.log.end() - 1, listener.log.end()));
 }
 
 TEST_F(RewindHistoryTest, RecordingTheCurrentViewKeepsItsEntryAndPicture)
@@ -236,15 +237,15 @@ TEST_F(RewindHistoryTest, RecordingTheCurrentViewKeepsItsEntryAndPicture)
 
 TEST_F(RewindHistoryTest, UpdatesSelectionAndRemoval)
 {
-    Fill(3);  // cameras 0..3
+    Fill(3); // cameras 0..3
     EXPECT_TRUE(history.UpdateNewest(Cam(30)));
     EXPECT_DOUBLE_EQ(Cam(30).eye.y, EyeOf(3));
-    EXPECT_EQ(nullptr, history.GetEntryThumbnail(3));  // made again at the next browse
+    EXPECT_EQ(nullptr, history.GetEntryThumbnail(3)); // made again at the next browse
     EXPECT_TRUE(history.Select(1));
     EXPECT_EQ(1, history.GetCurrentIndex());
-    EXPECT_FALSE(history.UpdateNewest(Cam(31)));  // the newest is not current
+    EXPECT_FALSE(history.UpdateNewest(Cam(31))); // the newest is not current
     EXPECT_FALSE(history.Select(9));
-    EXPECT_TRUE(history.UpdateCurrent(Cam(10)));  // drops the entries after it
+    EXPECT_TRUE(history.UpdateCurrent(Cam(10))); // drops the entries after it
     EXPECT_EQ(2, history.GetCount());
     EXPECT_DOUBLE_EQ(Cam(10).eye.y, EyeOf(1));
     CameraParameters away = Cam(1);
@@ -255,7 +256,7 @@ TEST_F(RewindHistoryTest, UpdatesSelectionAndRemoval)
     EXPECT_EQ(0, history.GetCurrentIndex());
     EXPECT_EQ((std::vector<std::string>{"removing 0", "current 0"}), listener.log);
     EXPECT_EQ(0, history.RemoveOldest(0));
-    EXPECT_EQ(1, history.RemoveOldest(5));  // all of them: cleared
+    EXPECT_EQ(1, history.RemoveOldest(5)); // all of them: cleared
     EXPECT_TRUE(history.IsEmpty());
     EXPECT_EQ("cleared", listener.log.back());
     EXPECT_FALSE(history.SetEntryThumbnail(0, nullptr));
@@ -316,7 +317,7 @@ TEST_F(RewindBrowseTest, HalfWayBetweenTwoThumbnailsBothWeighAHalfAndTheViewTurn
     history.Record(Cam(2));
     history.CommitCamera(side);
     history.CreateThumbnails();
-    history.LayoutForBrowse(Vector2(400, 300), side);  // entries at 196, 264, 332, 400
+    history.LayoutForBrowse(Vector2(400, 300), side); // entries at 196, 264, 332, 400
     ASSERT_EQ(4, history.GetCount());
     ASSERT_DOUBLE_EQ(332.0, history.GetEntry(2)->box.centre.x);
     history.TrackCursor(Vector2(366, 300));
@@ -362,11 +363,11 @@ TEST_F(RewindBrowseTest, TheMarkerSnapsWithinFourPixelsAndHoldsWithinSixteen)
         double marker;
     };
     const Step steps[] = {
-        {366, false, 366},  // between two entries
-        {340, false, 340},  // 8 px from entry 1: too far to snap
-        {335, true, 332},   // 3 px: snaps onto it
-        {345, true, 332},   // 13 px: held
-        {350, false, 350},  // 18 px: lets go
+        {366, false, 366}, // between two entries
+        {340, false, 340}, // 8 px from entry 1: too far to snap
+        {335, true, 332},  // 3 px: snaps onto it
+        {345, true, 332},  // 13 px: held
+        {350, false, 350}, // 18 px: lets go
     };
     for (const Step& s : steps) {
         history.TrackCursor(Vector2(s.cursor, 300));
@@ -389,12 +390,12 @@ TEST_F(RewindBrowseTest, EndingTheBrowseMakesTheSelectedEntryCurrent)
 
 TEST_F(RewindBrowseTest, SteppingBackFromJustAfterTheCurrentEntryFirstSnapsOntoIt)
 {
-    history.TrackCursor(Vector2(366, 300));  // between entries 1 and 2
+    history.TrackCursor(Vector2(366, 300)); // between entries 1 and 2
     history.EndBrowse();
     ASSERT_EQ(1, history.GetCurrentIndex());
     ASSERT_LT(history.GetSnapOffset().x, 0.0);
     EXPECT_TRUE(history.StepBack());
-    EXPECT_EQ(1, history.GetCurrentIndex());  // only snapped back
+    EXPECT_EQ(1, history.GetCurrentIndex()); // only snapped back
     EXPECT_TRUE(history.StepBack());
     EXPECT_EQ(0, history.GetCurrentIndex());
 }
@@ -430,12 +431,12 @@ TEST_F(RewindBrowseTest, DrawsTheMarkerThenEachEntryWithItsTwoBorders)
     history.TrackCursor(Vector2(333, 300));
     renderer.drawn.clear();
     history.Render(Cam(2));
-    EXPECT_EQ(92, renderer.drawn[0].texture);  // snapped
+    EXPECT_EQ(92, renderer.drawn[0].texture); // snapped
 }
 
 TEST_F(RewindHistoryTest, ScrollingStopsWithTheOldestEntryTwoThumbnailsInFromTheEdge)
 {
-    Fill(9);  // ten entries, the newest current
+    Fill(9); // ten entries, the newest current
     history.LayoutForBrowse(Vector2(400, 300), Cam(9));
     ASSERT_DOUBLE_EQ(400.0 - 9 * 68.0, history.GetEntry(0)->box.centre.x);
     // The cursor keeps pushing past the left edge (the host wraps it).

@@ -33,17 +33,13 @@ TEST(ShotTest, ProgressRules)
         double plain, eased;
         bool running;
     } cases[] = {
-        {0.0, 2.0, 1.0, 0.0, 0.0, true},
-        {0.5, 2.0, 1.0, Ease(0.25), Ease(0.25), true},
-        {1.0, 2.0, 0.5, 0.5, 1.0, true},   // the eased move is complete at half the time
-        {0.5, 2.0, 0.5, Ease(0.25), 0.5, true},
-        {1.5, 2.0, 0.5, Ease(0.75), 1.0, true},
-        {2.0, 2.0, 0.5, 1.0, 1.0, false},  // the tick that reaches the duration ends the shot
-        {0.0, 0.0, 1.0, 1.0, 1.0, false},  // duration 0: the full move at once
-        {0.0, -1.0, 1.0, 1.0, 1.0, false},
-        {0.0, nan, 1.0, 1.0, 1.0, false},  // never an undefined progress
-        {0.5, 2.0, nan, Ease(0.25), 1.0, true},
-        {0.5, 2.0, 0.0, Ease(0.25), 1.0, true},
+        {0.0, 2.0, 1.0, 0.0, 0.0, true},        {0.5, 2.0, 1.0, Ease(0.25), Ease(0.25), true},
+        {1.0, 2.0, 0.5, 0.5, 1.0, true}, // the eased move is complete at half the time
+        {0.5, 2.0, 0.5, Ease(0.25), 0.5, true}, {1.5, 2.0, 0.5, Ease(0.75), 1.0, true},
+        {2.0, 2.0, 0.5, 1.0, 1.0, false}, // the tick that reaches the duration ends the shot
+        {0.0, 0.0, 1.0, 1.0, 1.0, false}, // duration 0: the full move at once
+        {0.0, -1.0, 1.0, 1.0, 1.0, false},      {0.0, nan, 1.0, 1.0, 1.0, false}, // never an undefined progress
+        {0.5, 2.0, nan, Ease(0.25), 1.0, true}, {0.5, 2.0, 0.0, Ease(0.25), 1.0, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.elapsed << " of " << c.duration << " ease " << c.ease);
@@ -68,7 +64,7 @@ TEST(ShotTest, TrackShotCamerasAtGivenTimes)
         ShotTestHost host;
         const CameraParameters key = host.view;
         TrackShotParameters p;
-        p.direction = 0;  // right: V x up = (0,10,0) x (0,0,1) -> +x
+        p.direction = 0; // right: V x up = (0,10,0) x (0,0,1) -> +x
         p.placement = c.placement;
         p.duration = 2.0;
         p.distance = 10.0;
@@ -109,7 +105,7 @@ TEST(ShotTest, DurationZeroEndsOnTheFirstTickWithTheFullMove)
     EXPECT_FALSE(host.IsShotRunning());
     ExpectNear(Vector3(0, -5, 0), host.view.eye);
     ExpectNear(Vector3(0, 0, 0), host.view.target);
-    EXPECT_DOUBLE_EQ(4.0, host.view.orthoWidth);  // half the distance, half the size
+    EXPECT_DOUBLE_EQ(4.0, host.view.orthoWidth); // half the distance, half the size
     EXPECT_EQ(1, observer.calls);
     ExpectNear(Vector3(0, -5, 0), observer.last.eye);
     host.Tick(0.1);
@@ -328,15 +324,15 @@ TEST(ShotTest, PanZoomPastTheTargetAndWithTheTargetOnTheEye)
         ShotTestHost host;
         PanZoomShotParameters p;
         p.duration = 0.5;
-        p.zoomDistance = 15.0;  // beyond the target 10 ahead
+        p.zoomDistance = 15.0; // beyond the target 10 ahead
         p.sidewaysDistance = 2.0;
         ASSERT_TRUE(host.RunPanZoomShot(p));
-        host.Tick(0.25);  // progress 0: the moved target shows
+        host.Tick(0.25); // progress 0: the moved target shows
         ExpectNear(Vector3(0, -9, 0), host.view.target);
         host.RunOut(0.25);
         ExpectNear(Vector3(2, 5, 0), host.view.eye);
         ExpectNear(Vector3(2, 6, 0), host.view.target);
-        EXPECT_NEAR(8.0, host.view.orthoWidth, 1e-9);  // the distance stays 1
+        EXPECT_NEAR(8.0, host.view.orthoWidth, 1e-9); // the distance stays 1
     }
     {
         ShotTestHost host;
@@ -367,13 +363,13 @@ TEST(ShotTest, TransitionWithEaseHalfArrivesAtHalfTimeAndHolds)
     p.easeFraction = 0.5;
     p.duration = 2.0;
     ASSERT_TRUE(host.RunTransitionShot(p));
-    host.Tick(0.5);  // shows progress 0
+    host.Tick(0.5); // shows progress 0
     ExpectNear(Vector3(0, -10, 0), host.view.eye);
-    host.Tick(0.5);  // elapsed 0.5: s = 0.25 of a move complete at 0.5 -> eased 0.5
+    host.Tick(0.5); // elapsed 0.5: s = 0.25 of a move complete at 0.5 -> eased 0.5
     EXPECT_NEAR(10.0, host.view.target.x, 1e-9);
     EXPECT_EQ(1, host.view.projection);
     for (int i = 0; i < 3; ++i) {
-        host.Tick(0.5);  // elapsed 1.0, 1.5, 2.0
+        host.Tick(0.5); // elapsed 1.0, 1.5, 2.0
         ExpectNear(destination.eye, host.view.eye, 1e-9);
         ExpectNear(destination.target, host.view.target, 1e-9);
         EXPECT_DOUBLE_EQ(30.0, host.view.leftAngle);
@@ -406,7 +402,7 @@ TEST(ShotTest, ViewAlignKeepsARolledCameraRolled)
     ShotTestHost host;
     host.view.up = Vector3(-1, 0, 0.05);
     ViewAlignShotParameters p;
-    p.againstFront = true;  // the eye goes to -front: looking along +y as now
+    p.againstFront = true; // the eye goes to -front: looking along +y as now
     p.duration = 0.5;
     ASSERT_TRUE(host.RunViewAlignShot(p));
     host.RunOut(0.25);
@@ -418,10 +414,10 @@ TEST(ShotTest, ViewAlignKeepsARolledCameraRolled)
 TEST(ShotTest, ViewAlignAlreadyLookingThatWayKeepsAnAxisUp)
 {
     ShotTestHost host;
-    host.view.up = Vector3(1, 0, 0);  // on its side, one of the six axes
+    host.view.up = Vector3(1, 0, 0); // on its side, one of the six axes
     ViewAlignShotParameters p;
     p.againstFront = true;
-    p.keepFrame = true;  // the frame's up is not turned onto the camera's
+    p.keepFrame = true; // the frame's up is not turned onto the camera's
     p.duration = 0.5;
     ASSERT_TRUE(host.RunViewAlignShot(p));
     host.RunOut(0.25);
@@ -451,7 +447,7 @@ TEST(ShotTest, ProjectionTransitionBlendsOrEndsAtOnce)
         ShotTestHost host;
         host.Settings().animateProjectionChange = animate;
         ProjectionTransitionShotParameters p;
-        p.projection = animate ? 0 : 1;  // the projection it has, or animation off
+        p.projection = animate ? 0 : 1; // the projection it has, or animation off
         p.duration = 3.0;
         ASSERT_TRUE(host.RunProjectionTransitionShot(p));
         host.Tick(0.1);
@@ -529,8 +525,8 @@ TEST(ShotTest, RectangleZoomKeepsTheTargetOneUnitAheadUntilTheLastTick)
     EXPECT_GT(shot->GetZoomFactor(), 1.0);
     host.RunOut(0.25);
     ExpectNear(Vector3(1, -5, 0), host.view.eye);
-    ExpectNear(Vector3(1, 0, 0), host.view.target);  // at the pivot's depth
-    EXPECT_DOUBLE_EQ(4.0, host.view.orthoWidth);      // zoom factor 2
+    ExpectNear(Vector3(1, 0, 0), host.view.target); // at the pivot's depth
+    EXPECT_DOUBLE_EQ(4.0, host.view.orthoWidth);    // zoom factor 2
 }
 
 TEST(ShotTest, LookAtAlreadyThereEndsAtOnceAndLooksDownFromTheUp)
@@ -599,11 +595,11 @@ TEST(ShotTest, KeyframeExactlyAtKeyTimesWritesTheWholeCamera)
         double eyeX;
         int projection;
     } expected[] = {
-        {0, 1},   // elapsed 0: key 0 whole
-        {5, 1},   // elapsed 1: half-way to key 1; the projection of the camera handed in
-        {10, 0},  // elapsed 2: p 0.5 = the time of key floor(3 p) = 1, projection included
-        {20, 1},  // elapsed 3: p 0.75 = key 2
-        {30, 0},  // elapsed 4: the end
+        {0, 1},  // elapsed 0: key 0 whole
+        {5, 1},  // elapsed 1: half-way to key 1; the projection of the camera handed in
+        {10, 0}, // elapsed 2: p 0.5 = the time of key floor(3 p) = 1, projection included
+        {20, 1}, // elapsed 3: p 0.75 = key 2
+        {30, 0}, // elapsed 4: the end
     };
     for (const auto& e : expected) {
         SCOPED_TRACE(e.eyeX);
@@ -649,7 +645,8 @@ CameraPath::Key PathKey(const Vector3& eye, double duration, double wait = 0.0)
 TEST(ShotTest, PathShotPlaysOneKeyOfARealCameraPath)
 {
     auto path = std::make_shared<CameraPath>();
-    path->SetKeys({PathKey(Vector3(0, 0, 0), 2.0), PathKey(Vector3(100, 0, 0), 4.0, 1.0), PathKey(Vector3(100, 60, 0), 1.0)});
+    path->SetKeys(
+        {PathKey(Vector3(0, 0, 0), 2.0), PathKey(Vector3(100, 0, 0), 4.0, 1.0), PathKey(Vector3(100, 60, 0), 1.0)});
     ASSERT_NEAR(2.0, path->GetKeyStartTime(1), 1e-12);
 
     ShotTestHost host;
@@ -658,8 +655,8 @@ TEST(ShotTest, PathShotPlaysOneKeyOfARealCameraPath)
     p.keyIndex = 1;
     ASSERT_TRUE(host.RunPathKeyframeShot(p));
     std::weak_ptr<CameraPath> watch = path;
-    const CameraPath reference = *path;  // a handle on the same keys
-    path.reset();                         // the shot keeps its share
+    const CameraPath reference = *path; // a handle on the same keys
+    path.reset();                       // the shot keeps its share
     p.path.reset();
     EXPECT_FALSE(watch.expired());
     const std::vector<CameraParameters> cameras = host.RunOut(0.5);
@@ -672,10 +669,10 @@ TEST(ShotTest, PathShotPlaysOneKeyOfARealCameraPath)
         ExpectNear(eye + view, cameras[i].target, 1e-9);
         EXPECT_EQ(cameras[i].target, cameras[i].pivot);
     }
-    ExpectNear(Vector3(100, 0, 0), cameras.front().eye, 1e-9);  // starts at its key
+    ExpectNear(Vector3(100, 0, 0), cameras.front().eye, 1e-9); // starts at its key
     ExpectNear(Vector3(100, 60, 0), cameras.back().eye, 1e-9);
     EXPECT_FALSE(host.IsShotRunning());
-    EXPECT_TRUE(watch.expired());  // released with the shot
+    EXPECT_TRUE(watch.expired()); // released with the shot
 }
 
 TEST(ShotTest, PathShotOnTheLastKeyStopsAtThePathsEnd)
@@ -685,7 +682,7 @@ TEST(ShotTest, PathShotOnTheLastKeyStopsAtThePathsEnd)
     ShotTestHost host;
     PathKeyframeShotParameters p;
     p.path = path;
-    p.keyIndex = 1;  // its own time is 3 s, the path ends where it starts
+    p.keyIndex = 1; // its own time is 3 s, the path ends where it starts
     ASSERT_TRUE(host.RunPathKeyframeShot(p));
     const std::vector<CameraParameters> cameras = host.RunOut(0.5);
     EXPECT_EQ(2u, cameras.size());
@@ -723,22 +720,123 @@ TEST(ShotTest, DegenerateCamerasNeverBecomeNaN)
         host.view.projection = kind % 2;
         bool started = false;
         switch (kind) {
-        case 0: { TrackShotParameters p; p.duration = 1; p.distance = 2; p.keepTarget = true; started = host.RunTrackShot(p); break; }
-        case 1: { ZoomShotParameters p; p.duration = 1; p.zoomFraction = 2; started = host.RunZoomShot(p); break; }
-        case 2: { CraneShotParameters p; p.duration = 1; p.verticalDistance = 2; p.forwardRatio = 1; started = host.RunCraneShot(p); break; }
-        case 3: { OrbitShotParameters p; p.duration = 1; p.horizontalAngle = 30; p.verticalAngle = 30; started = host.RunOrbitShot(p); break; }
-        case 4: { LookShotParameters p; p.duration = 1; p.yawAngle = 30; p.pitchAngle = 30; started = host.RunLookShot(p); break; }
-        case 5: { SpinShotParameters p; p.duration = 1; p.axisMode = 1; p.angle = 30; started = host.RunSpinShot(p); break; }
-        case 6: { PanZoomShotParameters p; p.duration = 1; p.zoomDistance = 5; started = host.RunPanZoomShot(p); break; }
-        case 7: { TransitionShotParameters p; p.duration = 1; p.destination = host.view; started = host.RunTransitionShot(p); break; }
-        case 8: { ViewAlignShotParameters p; p.duration = 1; p.alongUp = true; p.fit = true; started = host.RunViewAlignShot(p); break; }
-        case 9: { ClosestViewAlignShotParameters p; p.tolerance = 0.1; p.smooth = true; p.alignUp = true; started = host.RunClosestViewAlignShot(p); break; }
-        case 10: { ProjectionTransitionShotParameters p; p.duration = 1; started = host.RunProjectionTransitionShot(p); break; }
-        case 11: { CenterShotParameters p; p.duration = 1; p.center = Vector3(1, 2, 3); started = host.RunCenterShot(p); break; }
-        case 12: { ZoomRectShotParameters p; p.duration = 1; p.forwardOffset = 1; started = host.RunZoomRectShot(p); break; }
-        case 13: { LookAtShotParameters p; p.duration = 1; p.point = Vector3(1, 2, 3); started = host.RunLookAtShot(p); break; }
-        case 14: { KeyframeShotParameters p; p.duration = 1; p.cameras = {host.view, host.view}; started = host.RunKeyframeShot(p); break; }
-        case 15: { PathKeyframeShotParameters p; p.path = path; started = host.RunPathKeyframeShot(p); break; }
+        case 0: {
+            TrackShotParameters p;
+            p.duration = 1;
+            p.distance = 2;
+            p.keepTarget = true;
+            started = host.RunTrackShot(p);
+            break;
+        }
+        case 1: {
+            ZoomShotParameters p;
+            p.duration = 1;
+            p.zoomFraction = 2;
+            started = host.RunZoomShot(p);
+            break;
+        }
+        case 2: {
+            CraneShotParameters p;
+            p.duration = 1;
+            p.verticalDistance = 2;
+            p.forwardRatio = 1;
+            started = host.RunCraneShot(p);
+            break;
+        }
+        case 3: {
+            OrbitShotParameters p;
+            p.duration = 1;
+            p.horizontalAngle = 30;
+            p.verticalAngle = 30;
+            started = host.RunOrbitShot(p);
+            break;
+        }
+        case 4: {
+            LookShotParameters p;
+            p.duration = 1;
+            p.yawAngle = 30;
+            p.pitchAngle = 30;
+            started = host.RunLookShot(p);
+            break;
+        }
+        case 5: {
+            SpinShotParameters p;
+            p.duration = 1;
+            p.axisMode = 1;
+            p.angle = 30;
+            started = host.RunSpinShot(p);
+            break;
+        }
+        case 6: {
+            PanZoomShotParameters p;
+            p.duration = 1;
+            p.zoomDistance = 5;
+            started = host.RunPanZoomShot(p);
+            break;
+        }
+        case 7: {
+            TransitionShotParameters p;
+            p.duration = 1;
+            p.destination = host.view;
+            started = host.RunTransitionShot(p);
+            break;
+        }
+        case 8: {
+            ViewAlignShotParameters p;
+            p.duration = 1;
+            p.alongUp = true;
+            p.fit = true;
+            started = host.RunViewAlignShot(p);
+            break;
+        }
+        case 9: {
+            ClosestViewAlignShotParameters p;
+            p.tolerance = 0.1;
+            p.smooth = true;
+            p.alignUp = true;
+            started = host.RunClosestViewAlignShot(p);
+            break;
+        }
+        case 10: {
+            ProjectionTransitionShotParameters p;
+            p.duration = 1;
+            started = host.RunProjectionTransitionShot(p);
+            break;
+        }
+        case 11: {
+            CenterShotParameters p;
+            p.duration = 1;
+            p.center = Vector3(1, 2, 3);
+            started = host.RunCenterShot(p);
+            break;
+        }
+        case 12: {
+            ZoomRectShotParameters p;
+            p.duration = 1;
+            p.forwardOffset = 1;
+            started = host.RunZoomRectShot(p);
+            break;
+        }
+        case 13: {
+            LookAtShotParameters p;
+            p.duration = 1;
+            p.point = Vector3(1, 2, 3);
+            started = host.RunLookAtShot(p);
+            break;
+        }
+        case 14: {
+            KeyframeShotParameters p;
+            p.duration = 1;
+            p.cameras = {host.view, host.view};
+            started = host.RunKeyframeShot(p);
+            break;
+        }
+        case 15: {
+            PathKeyframeShotParameters p;
+            p.path = path;
+            started = host.RunPathKeyframeShot(p);
+            break;
+        }
         }
         ASSERT_TRUE(started);
         for (int i = 0; i < 8; ++i) {
@@ -764,11 +862,12 @@ TEST(ShotTest, LookAtTurnsTowardsTheFaceAllTheWay)
     for (int i = 0; i < 10; ++i) {
         host.Tick(0.1);
         const double along = Vector3::Dot((host.view.target - host.view.eye).Normalized(), d);
-        EXPECT_GE(along, previous - 1e-12) << i;  // always turning towards the face
+        EXPECT_GE(along, previous - 1e-12) << i; // always turning towards the face
         previous = along;
-        EXPECT_NEAR(0.0, Vector3::Dot(host.view.up.Normalized(), (host.view.target - host.view.eye).Normalized()), 1e-9);
+        EXPECT_NEAR(0.0, Vector3::Dot(host.view.up.Normalized(), (host.view.target - host.view.eye).Normalized()),
+                    1e-9);
     }
-    EXPECT_GT(previous, 0.999);  // at p = ease(0.9), before the last tick
+    EXPECT_GT(previous, 0.999); // at p = ease(0.9), before the last tick
     host.RunOut(0.1);
     ExpectNear(p.point - d * 4.0, host.view.eye);
     EXPECT_EQ(p.point, host.view.target);

@@ -50,12 +50,12 @@ TEST(StoryboardNaming, FormatsFromTheStringTableAndTheirFallbacks)
         std::wstring expected;
     };
     const Case cases[] = {
-        {L"", L"Shot #1"},                  // empty text: built-in format
-        {L"Take %d", L"Take 1"},            // translated format
-        {L"%d%% take", L"1% take"},         // escaped percent
-        {L"Take %s", L"Shot #1"},           // a conversion with no argument behind it
-        {L"Take %d of %d", L"Shot #1"},     // two numbers asked for
-        {L"Take", L"Shot #1"},              // no number: every name would collide
+        {L"", L"Shot #1"},              // empty text: built-in format
+        {L"Take %d", L"Take 1"},        // translated format
+        {L"%d%% take", L"1% take"},     // escaped percent
+        {L"Take %s", L"Shot #1"},       // a conversion with no argument behind it
+        {L"Take %d of %d", L"Shot #1"}, // two numbers asked for
+        {L"Take", L"Shot #1"},          // no number: every name would collide
     };
     for (const Case& c : cases) {
         StoryboardFixture f;
@@ -65,7 +65,7 @@ TEST(StoryboardNaming, FormatsFromTheStringTableAndTheirFallbacks)
         f.board->NameNewShot(&sequence, &shot);
         EXPECT_EQ(c.expected, shot.name) << std::string(c.format.begin(), c.format.end());
     }
-    Storyboard bare;  // no renderer at all
+    Storyboard bare; // no renderer at all
     Sequence sequence;
     StoryboardShot shot;
     bare.NameNewShot(&sequence, &shot);

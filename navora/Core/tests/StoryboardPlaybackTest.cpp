@@ -45,17 +45,17 @@ TEST(StoryboardPlayback, FadesToBlackHalfASecondInAndOut)
     Sequence* s = StillShots(f, 2);
     ASSERT_TRUE(f.board->PlaySequence(s));
     float level = -1;
-    EXPECT_DOUBLE_EQ(1.0, Frame(f, 0.0, &level));  // starts fully black
+    EXPECT_DOUBLE_EQ(1.0, Frame(f, 0.0, &level)); // starts fully black
     EXPECT_EQ(0.0f, level);
     EXPECT_NEAR(0.5, Frame(f, 0.25), 1e-9);
-    EXPECT_EQ(0.0, Frame(f, 0.25));  // clear after 0.5 s
+    EXPECT_EQ(0.0, Frame(f, 0.25)); // clear after 0.5 s
     double mid = 0.0;
     for (int i = 0; i < 30; ++i)
         mid = Frame(f, 0.05);
-    EXPECT_EQ(0.0, mid);  // 2.0 s: mid-shot, no fade
+    EXPECT_EQ(0.0, mid); // 2.0 s: mid-shot, no fade
     double late = 0.0;
     for (int i = 0; i < 18; ++i)
-        late = Frame(f, 0.05);  // 2.9 s: fading out towards the next
+        late = Frame(f, 0.05); // 2.9 s: fading out towards the next
     EXPECT_GT(late, 0.9);
     EXPECT_LE(late, 1.0);
     // The move ends; the next shot starts covered and clears in 0.5 s.
@@ -136,7 +136,7 @@ TEST(StoryboardPlayback, PauseAndResumeContinueAtTheSavedTime)
     EXPECT_FALSE(f.host.IsShotRunning());
     EXPECT_EQ("paused", f.observer.log.back());
     EXPECT_FALSE(f.board->PausePlayback());
-    f.host.Tick(5.0);  // time passes while paused
+    f.host.Tick(5.0); // time passes while paused
     ASSERT_TRUE(f.board->ResumePlayback());
     EXPECT_EQ("resumed", f.observer.log.back());
     ASSERT_TRUE(f.host.IsShotRunning());
@@ -202,7 +202,7 @@ TEST(StoryboardPlayback, GoToShotGlidesThereInAQuarterSecond)
     EXPECT_FALSE(f.host.IsShotRunning());
     EXPECT_NEAR(target->camera.eye.x, f.host.view.eye.x, 1e-9);
     ASSERT_TRUE(f.board->PlayShot(target));
-    EXPECT_FALSE(f.board->GoToShotCamera(target));  // refused while playing
+    EXPECT_FALSE(f.board->GoToShotCamera(target)); // refused while playing
 }
 
 namespace {
@@ -249,7 +249,7 @@ TEST(StoryboardPlayback, ReplacingTheStoryEndsAPauseThatPointsIntoIt)
     ASSERT_TRUE(f.board->PlaySequence(s));
     Frame(f, 0.1);
     ASSERT_TRUE(f.board->PausePlayback());
-    f.board->Clear();  // the paused sequence is gone
+    f.board->Clear(); // the paused sequence is gone
     EXPECT_FALSE(f.board->IsPaused());
     EXPECT_FALSE(f.board->ResumePlayback());
     EXPECT_EQ("stopped", f.observer.log.back());

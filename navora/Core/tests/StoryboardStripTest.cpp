@@ -112,12 +112,12 @@ TEST(StoryboardStrip, DrawsTheBarThePanelAndDimsADraggedTile)
     StoryboardFixture f;
     Sequence* s = f.AddSequence(L"A", 3);
     f.board->SetVisible(true);
-    Click(*f.board, 60, 94);  // open the tab
+    Click(*f.board, 60, 94); // open the tab
     f.renderer.drawn.clear();
     f.board->Draw(true);
     const auto pictures = f.renderer.Pictures();
     ASSERT_FALSE(pictures.empty());
-    EXPECT_EQ(114, pictures[0].texture);  // the panel first
+    EXPECT_EQ(114, pictures[0].texture); // the panel first
     int barButtons = 0;
     for (const auto& p : pictures)
         if (p.box.centre.y == 258.0)
@@ -159,11 +159,11 @@ TEST(StoryboardInteraction, ClicksOpenAndCloseTabsAndSelectTiles)
     Click(*f.board, 60, 94);
     EXPECT_EQ(s, f.board->GetOpenSequence());
     EXPECT_EQ(std::vector<int>{StoryboardObserver::OpenSequence}, f.observer.commands);
-    ASSERT_EQ(4u, f.board->GetShotItems().size());  // three tiles and the slot
+    ASSERT_EQ(4u, f.board->GetShotItems().size()); // three tiles and the slot
     EXPECT_EQ(63.0, f.board->GetShotItems()[0].box.centre.x);
     EXPECT_EQ(double(kTileY), f.board->GetShotItems()[0].box.centre.y);
 
-    Click(*f.board, 125, kTileY - 10);  // the second tile's body
+    Click(*f.board, 125, kTileY - 10); // the second tile's body
     EXPECT_EQ(s->GetShot(1), f.board->GetSelectedShotOf(s));
     EXPECT_EQ(s->GetShot(1), f.editor.GetShot());
     EXPECT_EQ(StoryboardObserver::SelectShot, f.observer.commands.back());
@@ -190,7 +190,7 @@ TEST(StoryboardInteraction, WhilePlayingTabBodiesDoNothingButPlayButtonsPause)
     ASSERT_TRUE(f.board->PlaySequence(s));
     Click(*f.board, 60, 94);
     EXPECT_EQ(nullptr, f.board->GetOpenSequence());
-    Click(*f.board, 94 + 47, 94 + 46);  // the tab's play button
+    Click(*f.board, 94 + 47, 94 + 46); // the tab's play button
     EXPECT_TRUE(f.board->IsPaused());
     EXPECT_EQ(StoryboardObserver::PauseSequence, f.observer.commands.back());
 }
@@ -205,13 +205,13 @@ TEST(StoryboardInteraction, DragsStartBeyondTheThresholdAndScroll)
     f.board->OnMouseMove(200, 94);
     f.board->OnMouseDown(200, 94);
     f.board->OnMouseMove(202, 94);
-    EXPECT_EQ(0, f.board->GetScroll());  // 2 pixels right of the press: no drag
-    f.board->OnMouseMove(203, 94);        // 3 pixels: the drag starts
+    EXPECT_EQ(0, f.board->GetScroll()); // 2 pixels right of the press: no drag
+    f.board->OnMouseMove(203, 94);      // 3 pixels: the drag starts
     EXPECT_EQ(1, f.board->GetScroll());
     f.board->OnMouseMove(190, 94);
     EXPECT_EQ(-12, f.board->GetScroll());
     f.board->OnMouseUp(190, 94);
-    EXPECT_EQ(nullptr, f.board->GetOpenSequence());  // a drag is no click
+    EXPECT_EQ(nullptr, f.board->GetOpenSequence()); // a drag is no click
 }
 
 TEST(StoryboardInteraction, TheTileRowMovesOnlyTowardsStackedTiles)
@@ -259,7 +259,9 @@ TEST(StoryboardInteraction, ControlDropsMoveShots)
         f.board->OnKeyUp(Storyboard::KeyControl);
         ASSERT_EQ(4u, s->GetShotCount());
         for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(shots[static_cast<std::size_t>(c.order[static_cast<std::size_t>(i)])], s->GetShot(static_cast<std::size_t>(i))) << i;
+            EXPECT_EQ(shots[static_cast<std::size_t>(c.order[static_cast<std::size_t>(i)])],
+                      s->GetShot(static_cast<std::size_t>(i)))
+                << i;
     }
 }
 

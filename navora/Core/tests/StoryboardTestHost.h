@@ -23,8 +23,8 @@
 class RecordingRenderer : public Navora::Renderer {
 public:
     struct Drawn {
-        std::string kind;  // "picture", "icon", "geometry"
-        int texture = -1;  // picture id or icon handle
+        std::string kind; // "picture", "icon", "geometry"
+        int texture = -1; // picture id or icon handle
         Navora::Box2 box;
         double opacity = 1.0;
         float level = 0.0f;
@@ -56,8 +56,7 @@ public:
         inRender = false;
         return true;
     }
-    bool RenderGeometry(unsigned count, const float* positions, const float*,
-                        const MaterialParams* material) override
+    bool RenderGeometry(unsigned count, const float* positions, const float*, const MaterialParams* material) override
     {
         Drawn d;
         d.kind = "geometry";
@@ -66,8 +65,7 @@ public:
         d.level = material ? material->red : 0.0f;
         if (count == 4) {
             d.box.centre = Navora::Vector2((positions[0] + positions[6]) / 2, (positions[1] + positions[7]) / 2);
-            d.box.halfExtent =
-                Navora::Vector2((positions[6] - positions[0]) / 2, (positions[7] - positions[1]) / 2);
+            d.box.halfExtent = Navora::Vector2((positions[6] - positions[0]) / 2, (positions[7] - positions[1]) / 2);
         }
         drawn.push_back(d);
         return true;

@@ -43,7 +43,7 @@ TEST_F(StoryboardUndoRecordingTest, DeletingASequenceOfThreeShotsIsThreeSteps)
     EXPECT_EQ(story->GetSequenceCount(), 1u);
     EXPECT_EQ(queue.GetCount(), 3u);
 
-    EXPECT_TRUE(queue.Undo());  // the sequence with its first shot
+    EXPECT_TRUE(queue.Undo()); // the sequence with its first shot
     ASSERT_EQ(story->GetSequenceCount(), 2u);
     EXPECT_EQ(story->GetSequence(1), s);
     EXPECT_EQ(Names(s), (std::vector<std::wstring>{L"Shot #1"}));
@@ -120,7 +120,7 @@ TEST_F(StoryboardUndoRecordingTest, ADeletedShotStaysWithItsCommandUntilUndone)
     f.board->DeleteShot(second);
     EXPECT_EQ(s->GetShotCount(), 1u);
     ASSERT_EQ(queue.GetCount(), 1u);
-    EXPECT_FALSE(queue.GetCommand(0)->undone);  // done: the command holds the shot
+    EXPECT_FALSE(queue.GetCommand(0)->undone); // done: the command holds the shot
     EXPECT_TRUE(queue.Undo());
     EXPECT_EQ(s->GetShot(1), second);
     // Undone, the shot is the storyboard's again; discarding the command by

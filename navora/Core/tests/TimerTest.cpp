@@ -146,7 +146,7 @@ TEST(IntervalTimerTest, RepeatingTimerTicksUntilStopped)
     timer.Stop();
     EXPECT_FALSE(timer.IsRunning());
     EXPECT_EQ(std::vector<std::uintptr_t>{id}, platform.killed);
-    IntervalTimer::TimerProc(id);  // a late tick of a killed id
+    IntervalTimer::TimerProc(id); // a late tick of a killed id
     EXPECT_EQ(3, timer.ticks);
 }
 
@@ -220,7 +220,7 @@ TEST(IntervalTimerTest, DestructionKillsTheTimer)
         id = platform.LastId();
     }
     EXPECT_EQ(std::vector<std::uintptr_t>{id}, platform.killed);
-    IntervalTimer::TimerProc(id);  // ignored: no entry any more
+    IntervalTimer::TimerProc(id); // ignored: no entry any more
 }
 
 TEST(IntervalTimerTest, QtEventLoopDeliversTicks)

@@ -110,7 +110,7 @@ TEST(ToolbarButtonTest, ListKeepsDisplayOrder)
     ToolbarButton inserted;
     inserted.id = 9;
     list.Insert(1, inserted);
-    list.Insert(100, inserted);  // past the end: appended
+    list.Insert(100, inserted); // past the end: appended
     ASSERT_EQ(5u, list.Size());
     std::vector<int> ids;
     for (const ToolbarButton& b : list)

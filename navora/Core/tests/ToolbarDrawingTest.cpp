@@ -75,11 +75,11 @@ TEST_F(ToolbarDrawingTest, OpacityFollowsThePointersDistance)
         double opacity;
     };
     const Case cases[] = {
-        {10, 1.0},                                                    // inside
-        {72, 1.0},                                                    // within m of the strip
-        {108, 0.3 + 0.7 * (1.0 - std::sin(-0.25 * pi)) / 2.0},       // a quarter of the fall
-        {144, 0.65},                                                  // 36 + 72 beyond: halfway
-        {216, 0.3},                                                   // 36 + 144 beyond
+        {10, 1.0},                                             // inside
+        {72, 1.0},                                             // within m of the strip
+        {108, 0.3 + 0.7 * (1.0 - std::sin(-0.25 * pi)) / 2.0}, // a quarter of the fall
+        {144, 0.65},                                           // 36 + 72 beyond: halfway
+        {216, 0.3},                                            // 36 + 144 beyond
         {500, 0.3},
     };
     for (const Case& c : cases) {
@@ -132,7 +132,7 @@ TEST_F(ToolbarDrawingTest, HidingFadesOutAndShowingFadesIn)
     EXPECT_NEAR(bar.opacity.Evaluate(), 0.5, 1e-9);
     renderer.drawn.clear();
     bar.Draw();
-    EXPECT_GT(Geometry(), 0u);  // still drawn while fading
+    EXPECT_GT(Geometry(), 0u); // still drawn while fading
     clock.Advance(0.3);
     bar.Draw();
     EXPECT_FALSE(bar.fading);

@@ -173,7 +173,7 @@ TEST_F(ToolbarInteractionTest, DisabledButtonsAndSeparatorsNeverHoverOrPress)
         EXPECT_EQ(bar.buttons[i].state, ToolbarButton::StateDisabled);
         bar.OnPointerMove(X(b), Y(b));
         EXPECT_FALSE(bar.hovering);
-        EXPECT_TRUE(bar.OnPointerDown(X(b), Y(b)));  // inside the strip, still the toolbar's
+        EXPECT_TRUE(bar.OnPointerDown(X(b), Y(b))); // inside the strip, still the toolbar's
         EXPECT_FALSE(bar.pressed);
         bar.OnPointerUp(X(b), Y(b));
     }
@@ -251,7 +251,7 @@ TEST_F(ToolbarInteractionTest, ButtonsByIdReachFlyoutsThroughTheirChoices)
     EXPECT_TRUE(bar.SetButtonToggled(7, true));
     EXPECT_EQ(bar.buttons[0].id, 7);
     EXPECT_TRUE(bar.IsButtonToggled(7));
-    EXPECT_FALSE(bar.IsButtonToggled(6));  // choices are not searched
+    EXPECT_FALSE(bar.IsButtonToggled(6)); // choices are not searched
     EXPECT_TRUE(bar.SetButtonToggled(6, false));
     EXPECT_EQ(bar.buttons[0].id, 7);
     EXPECT_FALSE(bar.buttons[0].toggled);
@@ -388,8 +388,8 @@ INSTANTIATE_TEST_SUITE_P(Edges, ToolbarDropTest,
                              DropCase{2, 800, 600, 100, 300, 0}, DropCase{3, 800, 600, 400, 500, 1}),
                          [](const ::testing::TestParamInfo<DropCase>& info) {
                              const DropCase& c = info.param;
-                             return "From" + std::to_string(c.startMode) + "In" + std::to_string(c.width) + "x"
-                                 + std::to_string(c.height) + "At" + std::to_string(c.x) + "x" + std::to_string(c.y);
+                             return "From" + std::to_string(c.startMode) + "In" + std::to_string(c.width) + "x" +
+                                    std::to_string(c.height) + "At" + std::to_string(c.x) + "x" + std::to_string(c.y);
                          });
 
 TEST_F(ToolbarInteractionTest, TheReservedCornerBringsTheTopEdgeNearer)

@@ -82,7 +82,7 @@ TEST_F(ToolbarLayoutTest, CloseAndCustomizeShareOneColumnInAHorizontalStrip)
         int closeWidth;
         int customizeWidth;
         double halfWidth;  // (column + 2 * (2 + 2) + 2 * spacing) / 2
-        double halfHeight;  // (10 + 10 + 2 * (2 + 2)) / 2
+        double halfHeight; // (10 + 10 + 2 * (2 + 2)) / 2
     };
     const Case cases[] = {
         {10, 10, 14.0, 14.0},
@@ -111,8 +111,8 @@ TEST_F(ToolbarLayoutTest, CloseAndCustomizeShareOneColumnInAHorizontalStrip)
 
 TEST_F(ToolbarLayoutTest, ASecondButtonOfAOnceOnlyKindIsHiddenForGood)
 {
-    for (int kind : {ToolbarButton::KindClose, ToolbarButton::KindCustomize, ToolbarButton::KindGrip,
-                     ToolbarButton::KindMore}) {
+    for (int kind :
+         {ToolbarButton::KindClose, ToolbarButton::KindCustomize, ToolbarButton::KindGrip, ToolbarButton::KindMore}) {
         SCOPED_TRACE(kind);
         Toolbar strip;
         strip.cameraOperations = &host;

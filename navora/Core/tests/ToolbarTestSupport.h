@@ -23,8 +23,8 @@ inline Navora::ToolbarButton MakeToolbarButton(int id, int kind, int width, int 
 // A flyout whose face is its first choice, as the navigation bar builds it.
 inline Navora::ToolbarButton MakeFlyout(int width, int height, int arrowSize, const std::vector<int>& choices)
 {
-    Navora::ToolbarButton flyout = MakeToolbarButton(choices.front(), Navora::ToolbarButton::KindFlyout, width,
-                                                     height, arrowSize);
+    Navora::ToolbarButton flyout =
+        MakeToolbarButton(choices.front(), Navora::ToolbarButton::KindFlyout, width, height, arrowSize);
     for (int id : choices) {
         Navora::ToolbarButton choice;
         choice.id = id;

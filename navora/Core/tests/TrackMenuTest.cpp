@@ -24,7 +24,9 @@ constexpr TextureID kMapTexture = 16;
 class LoggingRegionListener : public RegionListener {
 public:
     LoggingRegionListener(TrackMenu* menu, std::string name, std::vector<std::string>* log)
-        : RegionListener(menu), name(std::move(name)), log(log)
+        : RegionListener(menu)
+        , name(std::move(name))
+        , log(log)
     {
     }
     void OnMouseMove(int x, int y) override
@@ -116,7 +118,7 @@ protected:
         RegionListenerState none;
         none.listener = new NullRegionListener(&menu);
         ASSERT_TRUE(menu.SetDefaultRegion(none));
-        menu.SetPosition(200, 150);  // the map covers x 150..249, y 100..199
+        menu.SetPosition(200, 150); // the map covers x 150..249, y 100..199
     }
     void TearDown() override { menu.ClearRegions(); }
 
@@ -168,16 +170,16 @@ TEST_F(TrackMenuTest, HiddenMapTravelsWithTheCursorWrappedIntoTheView)
     red->hideOnPress = true;
     menu.SetVisible(true);
     menu.SetPosition(110, 45);
-    menu.MouseMove(100, 50);  // on the red half of the map
+    menu.MouseMove(100, 50); // on the red half of the map
     ASSERT_EQ(red, menu.GetHotRegion()->listener);
-    menu.MouseDown(100, 50);  // drag offset (110 - 100, 45 - 50) = (10, -5)
+    menu.MouseDown(100, 50); // drag offset (110 - 100, 45 - 50) = (10, -5)
     ASSERT_FALSE(menu.IsVisible());
     struct Case {
         int x, y;
         double cx, cy;
     };
-    const Case cases[] = {{-3, 40, 407, 35}, {0, 40, 410, 35}, {120, 80, 130, 75}, {405, 310, 15, 5},
-                          {-400, -300, 410, 295}};
+    const Case cases[] = {
+        {-3, 40, 407, 35}, {0, 40, 410, 35}, {120, 80, 130, 75}, {405, 310, 15, 5}, {-400, -300, 410, 295}};
     for (const Case& c : cases) {
         menu.MouseMove(c.x, c.y);
         EXPECT_EQ(Vector2(c.cx, c.cy), menu.GetCurrentImage()->GetCenter()) << c.x << "," << c.y;
@@ -209,7 +211,7 @@ TEST_F(TrackMenuTest, SmoothEdgesKeepTheRegionUntilThreePixelsPastTheBoundary)
 {
     struct Case {
         bool smooth;
-        int x;  // the boundary is at x = 200; red left of it
+        int x; // the boundary is at x = 200; red left of it
         bool redStaysHot;
     };
     const Case cases[] = {{true, 202, true}, {true, 204, false}, {false, 200, false}, {false, 202, false}};
@@ -238,7 +240,7 @@ TEST_F(TrackMenuTest, PressIsHandedOverWhenTheHotRegionChanges)
     Add(kGreen, "B", 21);
     menu.SetVisible(true);
     menu.MouseMove(180, 150);
-    menu.MouseMove(230, 150);  // without the button: only moves
+    menu.MouseMove(230, 150); // without the button: only moves
     // A move goes to the region that was hot before it.
     EXPECT_EQ((std::vector<std::string>{"A load", "B load", "B move 180,150", "A move 230,150"}), log);
     menu.MouseMove(180, 150);
@@ -269,8 +271,8 @@ TEST_F(TrackMenuTest, TooltipShowsFromTwoToSixSecondsOfHover)
         double advance;
         bool shown;
     };
-    const Step steps[] = {{1.0, false}, {0.9, false}, {0.2, true}, {2.0, true}, {1.8, true}, {0.3, false},
-                          {5.0, false}};
+    const Step steps[] = {{1.0, false}, {0.9, false}, {0.2, true}, {2.0, true},
+                          {1.8, true},  {0.3, false}, {5.0, false}};
     double t = 0.0;
     for (const Step& s : steps) {
         clock.Advance(s.advance);
@@ -283,7 +285,7 @@ TEST_F(TrackMenuTest, TooltipShowsFromTwoToSixSecondsOfHover)
     menu.MouseMove(230, 150);
     Icon2D* tipB = menu.GetHotRegion()->tooltipLabel;
     ASSERT_NE(nullptr, tipB);
-    EXPECT_FALSE(tipB->visible);  // A's tooltip was gone by then
+    EXPECT_FALSE(tipB->visible); // A's tooltip was gone by then
     clock.Advance(2.5);
     menu.Render();
     ASSERT_TRUE(tipB->visible);
@@ -332,7 +334,7 @@ TEST_F(TrackMenuTest, OpacityAndSizeReachThePictures)
     region.overlayImage = new ResourceIcon2D(32);
     region.captionStringId = 59;
     menu.AddRegion(region);
-    menu.SetVisible(true);  // loads the caption label
+    menu.SetVisible(true); // loads the caption label
     menu.SetOpacity(1.8f);
     RegionListenerState* added = menu.GetRegion(0);
     EXPECT_NEAR(0.7, menu.GetDefaultRegion()->overlayImage->GetOpacity(), 1e-6);

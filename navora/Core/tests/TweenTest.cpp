@@ -36,7 +36,7 @@ TEST(TweenTest, SineRampIsHalfWayAfterHalfItsDuration)
     t.Start();
     clock.Advance(1.0);
     EXPECT_DOUBLE_EQ(0.5, t.Evaluate());
-    clock.Advance(0.5);  // elapsed 1.5 of 2: p = 0.75 eased
+    clock.Advance(0.5); // elapsed 1.5 of 2: p = 0.75 eased
     EXPECT_DOUBLE_EQ((std::sin(0.25 * M_PI) + 1) / 2, t.Evaluate());
     EXPECT_TRUE(t.IsRunning());
     clock.Advance(0.6);
@@ -55,7 +55,7 @@ TEST(TweenTest, LinearRampAccumulatesTimeBetweenEvaluations)
     EXPECT_DOUBLE_EQ(12.5, t.Evaluate());
     clock.Advance(2.0);
     EXPECT_DOUBLE_EQ(17.5, t.Evaluate());
-    clock.Advance(1.0);  // elapsed exactly the duration: still inside
+    clock.Advance(1.0); // elapsed exactly the duration: still inside
     EXPECT_DOUBLE_EQ(20.0, t.Evaluate());
     EXPECT_TRUE(t.IsRunning());
 }
@@ -111,7 +111,7 @@ TEST(TweenTest, ArithmeticShiftsAndScalesBothEnds)
     const Tween d = t / 4.0;
     EXPECT_EQ(0.25, d.startValue);
     EXPECT_EQ(0.5, d.endValue);
-    EXPECT_EQ(1.0, t.startValue);  // the source is untouched
+    EXPECT_EQ(1.0, t.startValue); // the source is untouched
     Tween i = t;
     i *= 2.0;
     i += 1.0;
@@ -159,9 +159,9 @@ TEST(TweenSequenceTest, RampsPlayOneAfterTheOther)
     EXPECT_DOUBLE_EQ(0.5, s.Evaluate());
     EXPECT_TRUE(s.IsRunning());
     clock.Advance(0.6);
-    EXPECT_EQ(1.0, s.Evaluate());  // first ramp ends
-    EXPECT_TRUE(s.IsRunning());    // a ramp remains
-    EXPECT_EQ(1.0, s.Evaluate());  // second ramp starts
+    EXPECT_EQ(1.0, s.Evaluate()); // first ramp ends
+    EXPECT_TRUE(s.IsRunning());   // a ramp remains
+    EXPECT_EQ(1.0, s.Evaluate()); // second ramp starts
     EXPECT_EQ(1, s.currentIndex);
     clock.Advance(0.5);
     EXPECT_DOUBLE_EQ(2.0, s.Evaluate());
@@ -187,7 +187,7 @@ TEST(TweenSequenceTest, StopRewindsToTheFirstRamp)
     s.Stop();
     EXPECT_EQ(0, s.currentIndex);
     EXPECT_FALSE(s.playing);
-    EXPECT_EQ(1.0, s.Evaluate());  // the first ramp at rest
+    EXPECT_EQ(1.0, s.Evaluate()); // the first ramp at rest
     clock.Advance(0.5);
     EXPECT_EQ(1.0, s.Evaluate());
     EXPECT_FALSE(s.IsRunning());

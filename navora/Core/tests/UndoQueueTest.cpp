@@ -62,7 +62,7 @@ TEST(UndoQueueTest, PushUndoRedoMoveTheCursorAndTheFlags)
     std::vector<std::string> log;
     UndoQueue queue;
     queue.Push(Logged("A", log), true);
-    queue.Push(Logged("B", log), false);  // an edit already made
+    queue.Push(Logged("B", log), false); // an edit already made
     EXPECT_EQ(log, (std::vector<std::string>{"execute A"}));
     EXPECT_TRUE(queue.CanUndo());
     EXPECT_FALSE(queue.CanRedo());
@@ -144,11 +144,11 @@ TEST_F(StoryboardUndoTest, AnUndoneAddBelongsToTheCommandAndAReDoneOneToTheStory
     EXPECT_EQ(f.board->GetEditedShot(), nullptr);
     EXPECT_TRUE(queue.Redo());
     EXPECT_EQ(s->GetShot(1), shot);
-    queue.Clear();  // done: the shot stays in the sequence
+    queue.Clear(); // done: the shot stays in the sequence
     EXPECT_EQ(s->GetShot(1)->name, L"Added");
     queue.Push(std::make_unique<AddShotCommand>(f.board.get(), s, new StoryboardShot(f.host.view)), true);
     queue.Undo();
-    queue.Clear();  // undone: the command deleted its shot
+    queue.Clear(); // undone: the command deleted its shot
     EXPECT_EQ(s->GetShotCount(), 2u);
 }
 
@@ -202,7 +202,7 @@ TEST_F(StoryboardUndoTest, ADeleteOfAnAbsentObjectAppendsWhenUndone)
     DeleteSequenceCommand command(f.board.get(), story, loose);
     EXPECT_EQ(command.index, ~std::uint64_t{0});
     command.Undo();
-    command.undone = true;  // back in the story: the story's to delete
+    command.undone = true; // back in the story: the story's to delete
     EXPECT_EQ(story->GetSequence(1), loose);
 }
 

@@ -34,7 +34,7 @@ TEST(Vector3Test, NormalizeTurnsVectorsNotAboveTheZeroThresholdIntoZero)
     const Case cases[] = {
         {{1e-8, 0, 0}, {0, 0, 0}},
         {{0, 0, 1e-8}, {0, 0, 0}},
-        {{1.1920928955078125e-7, 0, 0}, {0, 0, 0}},  // at the threshold: still zero
+        {{1.1920928955078125e-7, 0, 0}, {0, 0, 0}}, // at the threshold: still zero
         {{2e-7, 0, 0}, {1, 0, 0}},
         {{3, 0, 4}, {0.6, 0, 0.8}},
         {{0, -5, 0}, {0, -1, 0}},
@@ -96,12 +96,9 @@ TEST(NavoraMathTest, SineRampEasesBetweenItsBounds)
         double t, lower, upper, expected;
     };
     const Case cases[] = {
-        {-1.0, 0.0, 1.0, 0.0},
-        {0.0, 0.0, 1.0, 0.0},
-        {0.5, 0.0, 1.0, 0.5},
-        {0.25, 0.0, 1.0, (1.0 - std::sqrt(0.5)) / 2.0},
-        {3.0, 2.0, 4.0, 0.5},
-        {1.0, 0.0, 1.0, 1.0},
+        {-1.0, 0.0, 1.0, 0.0}, {0.0, 0.0, 1.0, 0.0},
+        {0.5, 0.0, 1.0, 0.5},  {0.25, 0.0, 1.0, (1.0 - std::sqrt(0.5)) / 2.0},
+        {3.0, 2.0, 4.0, 0.5},  {1.0, 0.0, 1.0, 1.0},
         {7.0, 0.0, 1.0, 1.0},
     };
     for (const Case& c : cases)
@@ -116,8 +113,8 @@ TEST(Box2Test, ContainsIncludesLowerAndExcludesUpperBounds)
         bool inside;
     };
     const Case cases[] = {
-        {{5, 5}, true}, {{14.999, 14.999}, true}, {{15, 10}, false}, {{10, 15}, false},
-        {{4.999, 10}, false}, {{10, 4.999}, false}, {{10, 10}, true},
+        {{5, 5}, true},       {{14.999, 14.999}, true}, {{15, 10}, false}, {{10, 15}, false},
+        {{4.999, 10}, false}, {{10, 4.999}, false},     {{10, 10}, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.inside, box.Contains(c.p)) << c.p.x << "," << c.p.y;
@@ -332,7 +329,7 @@ TEST(PickRayTest, ComputePickRayReachesTheFrustumEdges)
     c.target = Vector3(0, 0, -10);
     c.up = Vector3(0, 1, 0);
     c.leftAngle = c.rightAngle = c.topAngle = c.bottomAngle = 30;
-    const double edge = 10 * std::tan(30 * kDegToRad);  // 5.7735...
+    const double edge = 10 * std::tan(30 * kDegToRad); // 5.7735...
     EXPECT_NEAR(5.7735026918962573, edge, 1e-15);
 
     struct Case {
@@ -340,11 +337,8 @@ TEST(PickRayTest, ComputePickRayReachesTheFrustumEdges)
         Vector3 direction;
     };
     const Case cases[] = {
-        {0, 50, {-edge, 0, -10}},
-        {200, 50, {edge, 0, -10}},
-        {100, 50, {0, 0, -10}},
-        {100, 100, {0, edge, -10}},
-        {0, 0, {-edge, -edge, -10}},
+        {0, 50, {-edge, 0, -10}},   {200, 50, {edge, 0, -10}},   {100, 50, {0, 0, -10}},
+        {100, 100, {0, edge, -10}}, {0, 0, {-edge, -edge, -10}},
     };
     for (const Case& k : cases) {
         Vector3 origin, direction;
@@ -500,9 +494,9 @@ TEST(QuaternionTest, RotationMatrixRoundTripCoversEveryBranch)
     const Quaternion cases[] = {
         Quaternion(1, 0, 0, 0),
         Quaternion(Vector3(0, 0, 1), 0.5),
-        Quaternion(Vector3(1, 0, 0), kPi),  // trace -1: x largest
-        Quaternion(Vector3(0, 1, 0), kPi),  // y largest
-        Quaternion(Vector3(0, 0, 1), kPi),  // z largest
+        Quaternion(Vector3(1, 0, 0), kPi), // trace -1: x largest
+        Quaternion(Vector3(0, 1, 0), kPi), // y largest
+        Quaternion(Vector3(0, 0, 1), kPi), // z largest
         Quaternion(Vector3(1, 1, 1).Normalized(), 2.5),
     };
     for (const Quaternion& q : cases) {

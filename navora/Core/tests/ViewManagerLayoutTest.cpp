@@ -136,7 +136,7 @@ TEST_F(LayoutTest, WelcomePlaceOfTheWheelBesideTheCubeAndAboveTheStrip)
     manager.SetViewSize(800, 600);
     for (const Case& c : cases) {
         SetCubeSize(cube, c.size, c.location, c.compass, c.menu);
-        board.SetVisible(c.strip);  // tells the manager, which lays out again
+        board.SetVisible(c.strip); // tells the manager, which lays out again
         manager.UpdateLayout();
         EXPECT_EQ(0, wheel.cursorX);
         EXPECT_EQ(c.y, wheel.cursorY) << "size " << c.size << " location " << c.location << " strip " << c.strip;
@@ -167,7 +167,7 @@ TEST_F(LayoutTest, StripKeepsClearOfABottomCube)
     manager.SetGyrant(&cube);
     SetCubeSize(cube, 35, 3, true, false);
     manager.UpdateLayout();
-    EXPECT_EQ(46 + margin, board.GetOriginX());  // ceil(35 x 1.3)
+    EXPECT_EQ(46 + margin, board.GetOriginX()); // ceil(35 x 1.3)
     EXPECT_EQ(margin, board.GetOriginY());
 
     SetCubeSize(cube, 35, 3, false, false);
@@ -400,7 +400,7 @@ TEST_F(LayoutTest, ShutdownEndsTheShotOfACommand)
     host.Tick(0.5);
     ASSERT_TRUE(host.IsShotRunning());
     const CameraParameters halfway = host.view;
-    EXPECT_TRUE(manager.Shutdown());  // the wheel's shut-down clears its history
+    EXPECT_TRUE(manager.Shutdown()); // the wheel's shut-down clears its history
     EXPECT_FALSE(host.IsShotRunning());
     ASSERT_FALSE(listener.added.empty());
     EXPECT_TRUE(wheel.GetRewindHistory()->IsSameCamera(listener.added.back(), halfway));

@@ -56,10 +56,7 @@ public:
     bool OnRightMouseDown() override { return routing->Offer("cube", "right down"); }
     bool OnRightMouseUp(int, int) override { return routing->Offer("cube", "right up"); }
     void Update(bool) override {}
-    void Render() override
-    {
-        routing->log.push_back(GetParameters().suspended ? "cube draw inactive" : "cube draw");
-    }
+    void Render() override { routing->log.push_back(GetParameters().suspended ? "cube draw inactive" : "cube draw"); }
     bool CreateResources() override { return routing->Offer("cube", "create") || !fail; }
     bool ReleaseResources() override { return routing->Offer("cube", "destroy") || true; }
     bool fail = false;
@@ -208,7 +205,7 @@ protected:
 struct RoutingCase {
     const char* name;
     std::set<std::string> takers;
-    std::function<void(ViewManager&, Scene*)> state;  // before the log is cleared
+    std::function<void(ViewManager&, Scene*)> state; // before the log is cleared
     std::function<bool(ViewManager&)> event;
     Log expected;
     bool taken;
@@ -225,71 +222,154 @@ TEST(ViewManagerRoutingTable, EveryEventKindGoesToItsReceiversInOrder)
     auto pressed = [](ViewManager& m, Scene*) { m.OnLeftButtonDown(100, 100); };
     auto presenting = [](ViewManager& m, Scene*) { m.SetPresentationMode(true); };
     const RoutingCase cases[] = {
-        {"move, nobody takes", {}, none, move,
-         {"bar move", "toolbar move", "cube move", "wheel move", "tool move", "strip move"}, false},
+        {"move, nobody takes",
+         {},
+         none,
+         move,
+         {"bar move", "toolbar move", "cube move", "wheel move", "tool move", "strip move"},
+         false},
         {"move taken by the bar", {"bar"}, none, move, {"bar move"}, true},
         {"move taken by the cube", {"cube"}, none, move, {"bar move", "toolbar move", "cube move"}, true},
-        {"move taken by the tool", {"tool"}, none, move,
-         {"bar move", "toolbar move", "cube move", "wheel move", "tool move"}, true},
-        {"move in presentation mode reaches everyone", {}, presenting, move,
-         {"bar move", "toolbar move", "cube move", "wheel move", "tool move", "strip move"}, false},
+        {"move taken by the tool",
+         {"tool"},
+         none,
+         move,
+         {"bar move", "toolbar move", "cube move", "wheel move", "tool move"},
+         true},
+        {"move in presentation mode reaches everyone",
+         {},
+         presenting,
+         move,
+         {"bar move", "toolbar move", "cube move", "wheel move", "tool move", "strip move"},
+         false},
         {"move repeating the press with the left button down", {}, pressed, move, {}, false},
-        {"press, nobody takes", {}, none, press,
-         {"bar down", "toolbar down", "cube down", "wheel down", "strip down", "tool down"}, false},
+        {"press, nobody takes",
+         {},
+         none,
+         press,
+         {"bar down", "toolbar down", "cube down", "wheel down", "strip down", "tool down"},
+         false},
         {"press on the bar goes nowhere else", {"bar"}, none, press, {"bar down"}, true},
         {"press on the cube", {"cube"}, none, press, {"bar down", "toolbar down", "cube down"}, true},
-        {"press on the strip", {"strip"}, none, press,
-         {"bar down", "toolbar down", "cube down", "wheel down", "strip down"}, true},
+        {"press on the strip",
+         {"strip"},
+         none,
+         press,
+         {"bar down", "toolbar down", "cube down", "wheel down", "strip down"},
+         true},
         {"press in presentation mode", {}, presenting, press, {"toolbar down", "strip down", "tool down"}, false},
-        {"press while the right button is held", {},
-         [](ViewManager& m, Scene*) { m.OnRightButtonDown(100, 100); }, press, {}, false},
-        {"press over an extra toolbar keeps it from the tool", {},
-         [](ViewManager&, Scene* t) { t->toolbar.insideStrip = true; }, press,
-         {"bar down", "toolbar down", "cube down", "wheel down", "strip down"}, false},
-        {"press in the reserved corner", {},
+        {"press while the right button is held",
+         {},
+         [](ViewManager& m, Scene*) { m.OnRightButtonDown(100, 100); },
+         press,
+         {},
+         false},
+        {"press over an extra toolbar keeps it from the tool",
+         {},
+         [](ViewManager&, Scene* t) { t->toolbar.insideStrip = true; },
+         press,
+         {"bar down", "toolbar down", "cube down", "wheel down", "strip down"},
+         false},
+        {"press in the reserved corner",
+         {},
          [](ViewManager& m, Scene*) {
              m.SetCornerSize(200, 50);
              m.SetCornerReserved(true);
          },
-         [](ViewManager& m) { return m.OnLeftButtonDown(10, 590); }, {"bar down", "toolbar down"}, true},
-        {"release of a routed press", {}, pressed, release,
-         {"bar up", "toolbar up", "cube up", "wheel up", "strip up", "tool up"}, false},
-        {"release taken by the wheel", {"wheel"}, pressed, release,
-         {"bar up", "toolbar up", "cube up", "wheel up"}, true},
-        {"release in presentation mode", {},
+         [](ViewManager& m) { return m.OnLeftButtonDown(10, 590); },
+         {"bar down", "toolbar down"},
+         true},
+        {"release of a routed press",
+         {},
+         pressed,
+         release,
+         {"bar up", "toolbar up", "cube up", "wheel up", "strip up", "tool up"},
+         false},
+        {"release taken by the wheel",
+         {"wheel"},
+         pressed,
+         release,
+         {"bar up", "toolbar up", "cube up", "wheel up"},
+         true},
+        {"release in presentation mode",
+         {},
          [](ViewManager& m, Scene*) {
              m.SetPresentationMode(true);
              m.OnLeftButtonDown(100, 100);
          },
-         release, {"toolbar up", "strip up", "tool up"}, false},
+         release,
+         {"toolbar up", "strip up", "tool up"},
+         false},
         {"release without a routed press", {}, none, release, {}, false},
-        {"release after a press refused for the right button", {},
+        {"release after a press refused for the right button",
+         {},
          [](ViewManager& m, Scene*) {
              m.OnRightButtonDown(100, 100);
              m.OnLeftButtonDown(100, 100);
          },
-         release, {}, false},
-        {"right press, nobody takes", {}, none, [](ViewManager& m) { return m.OnRightButtonDown(100, 100); },
-         {"cube right down"}, false},
-        {"right release", {}, none, [](ViewManager& m) { return m.OnRightButtonUp(100, 100); },
-         {"bar context", "toolbar context", "cube right up", "strip context"}, false},
-        {"right release in presentation mode", {}, presenting,
-         [](ViewManager& m) { return m.OnRightButtonUp(100, 100); }, {"toolbar context", "strip context"}, false},
-        {"key down", {}, none, [](ViewManager& m) { return m.OnKeyDown(KeySpace); },
-         {"wheel key down 12", "strip key down 12", "tool key down 12"}, false},
-        {"key down taken by the wheel", {"wheel"}, none, [](ViewManager& m) { return m.OnKeyDown(KeyEscape); },
-         {"wheel key down 8"}, true},
-        {"space while the left button is down skips the strip", {"tool"}, pressed,
-         [](ViewManager& m) { return m.OnKeyDown(KeySpace); }, {"wheel key down 12", "tool key down 12"}, true},
-        {"key up", {}, none, [](ViewManager& m) { return m.OnKeyUp(KeyShift); },
-         {"wheel key up 0", "strip key up 0", "tool key up 0"}, false},
-        {"key up of space while the left button is down still reaches the strip", {}, pressed,
+         release,
+         {},
+         false},
+        {"right press, nobody takes",
+         {},
+         none,
+         [](ViewManager& m) { return m.OnRightButtonDown(100, 100); },
+         {"cube right down"},
+         false},
+        {"right release",
+         {},
+         none,
+         [](ViewManager& m) { return m.OnRightButtonUp(100, 100); },
+         {"bar context", "toolbar context", "cube right up", "strip context"},
+         false},
+        {"right release in presentation mode",
+         {},
+         presenting,
+         [](ViewManager& m) { return m.OnRightButtonUp(100, 100); },
+         {"toolbar context", "strip context"},
+         false},
+        {"key down",
+         {},
+         none,
+         [](ViewManager& m) { return m.OnKeyDown(KeySpace); },
+         {"wheel key down 12", "strip key down 12", "tool key down 12"},
+         false},
+        {"key down taken by the wheel",
+         {"wheel"},
+         none,
+         [](ViewManager& m) { return m.OnKeyDown(KeyEscape); },
+         {"wheel key down 8"},
+         true},
+        {"space while the left button is down skips the strip",
+         {"tool"},
+         pressed,
+         [](ViewManager& m) { return m.OnKeyDown(KeySpace); },
+         {"wheel key down 12", "tool key down 12"},
+         true},
+        {"key up",
+         {},
+         none,
+         [](ViewManager& m) { return m.OnKeyUp(KeyShift); },
+         {"wheel key up 0", "strip key up 0", "tool key up 0"},
+         false},
+        {"key up of space while the left button is down still reaches the strip",
+         {},
+         pressed,
          [](ViewManager& m) { return m.OnKeyUp(KeySpace); },
-         {"wheel key up 12", "strip key up 12", "tool key up 12"}, false},
-        {"mouse wheel without an open wheel", {"tool"}, none,
-         [](ViewManager& m) { return m.OnMouseWheel(100, 100, 120); }, {"tool wheel 120"}, true},
-        {"middle press without an open wheel", {}, none,
-         [](ViewManager& m) { return m.OnMiddleButtonDown(100, 100); }, {}, false},
+         {"wheel key up 12", "strip key up 12", "tool key up 12"},
+         false},
+        {"mouse wheel without an open wheel",
+         {"tool"},
+         none,
+         [](ViewManager& m) { return m.OnMouseWheel(100, 100, 120); },
+         {"tool wheel 120"},
+         true},
+        {"middle press without an open wheel",
+         {},
+         none,
+         [](ViewManager& m) { return m.OnMiddleButtonDown(100, 100); },
+         {},
+         false},
     };
     for (const RoutingCase& c : cases) {
         Scene fresh;
@@ -314,7 +394,7 @@ TEST_F(RoutingTest, ACubePressCapturesTheMouse)
 TEST_F(RoutingTest, SelectingAToolWithNoneCurrentClosesAnOpenWheel)
 {
     EXPECT_TRUE(manager.SelectTool(20));
-    EXPECT_TRUE(routing.log.empty());  // the current id changes nothing
+    EXPECT_TRUE(routing.log.empty()); // the current id changes nothing
     EXPECT_TRUE(manager.SelectTool(0));
     EXPECT_EQ(Log{"tool deactivate"}, routing.log);
     EXPECT_FALSE(bar.toggled[20]);
@@ -425,7 +505,7 @@ TEST_F(RoutingTest, TheCubeDrawsInactiveWhileTheCursorIsInTheReservedCorner)
     routing.log.clear();
     manager.RenderWidgets();
     EXPECT_EQ("cube draw inactive", routing.log[3]);
-    EXPECT_FALSE(cube.GetParameters().suspended);  // restored after drawing
+    EXPECT_FALSE(cube.GetParameters().suspended); // restored after drawing
     manager.OnMouseMove(400, 300);
     EXPECT_TRUE(manager.IsGyrantActive());
 }
@@ -464,13 +544,13 @@ TEST_F(RoutingTest, InitializeAndShutdownInOrder)
 
     routing.log.clear();
     EXPECT_TRUE(manager.Shutdown());
-    EXPECT_EQ((Log{"toolbar destroy", "tool deactivate", "bar destroy", "strip destroy", "cube destroy",
-                   "wheel destroy"}),
-              routing.log);
+    EXPECT_EQ(
+        (Log{"toolbar destroy", "tool deactivate", "bar destroy", "strip destroy", "cube destroy", "wheel destroy"}),
+        routing.log);
     EXPECT_EQ(nullptr, manager.GetPivotBall());
     EXPECT_EQ(nullptr, wheel.GetPivotBall());
     EXPECT_EQ(nullptr, registered->pivotBall);
-    EXPECT_EQ(20, manager.GetCurrentToolId());  // the id stays
+    EXPECT_EQ(20, manager.GetCurrentToolId()); // the id stays
 }
 
 TEST_F(RoutingTest, InitializeFailsWhenAWidgetCannotBeCreated)
@@ -494,7 +574,7 @@ TEST(ViewManagerPlaybackTest, RightButtonIsTakenWhileTheStoryboardPlays)
     manager.SetGyrant(&cube);
     manager.SetViewSize(1200, 800);
     ASSERT_TRUE(f.board->PlaySequence(s));
-    EXPECT_TRUE(manager.IsPlaybackLocked());  // told by the storyboard
+    EXPECT_TRUE(manager.IsPlaybackLocked()); // told by the storyboard
     EXPECT_TRUE(cube.GetParameters().suspended);
     EXPECT_TRUE(manager.OnRightButtonDown(600, 400));
     EXPECT_TRUE(manager.OnRightButtonUp(600, 400));

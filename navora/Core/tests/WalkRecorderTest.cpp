@@ -81,7 +81,7 @@ TEST(WalkRecorder, NearlyEqualCamerasAreSkippedWithTheirTime)
     a.autoProjection = true;
     r.OnUpdateOperation(1, 0.1, a);
     CameraParameters same = a;
-    same.eye.x += 1e-5;  // squared distance 1e-10: nearly equal
+    same.eye.x += 1e-5; // squared distance 1e-10: nearly equal
     r.OnUpdateOperation(2, 0.3, same);
     r.OnUpdateOperation(5, 0.2, CameraAt(1));
     ASSERT_EQ(2u, r.cameras.size());

@@ -21,11 +21,11 @@
 class WidgetTestRenderer : public Navora::Renderer {
 public:
     struct Drawn {
-        std::string kind;  // "resource", "dynamic", "mesh", "geometry"
+        std::string kind; // "resource", "dynamic", "mesh", "geometry"
         const void* icon;
         Navora::Box2 box;
         double opacity;
-        int drawMode;  // meshes and geometry
+        int drawMode; // meshes and geometry
         Navora::TextureID texture;
     };
 

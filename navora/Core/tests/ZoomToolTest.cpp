@@ -21,7 +21,7 @@ class ZoomToolTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        host.Tick(1.0);  // the clock away from zero: stopwatches run
+        host.Tick(1.0); // the clock away from zero: stopwatches run
         renderer.sceneHit = [](int, int) { return true; };
         ball.cameraOperations = &host;
         ball.renderer = &renderer;
@@ -65,7 +65,7 @@ TEST_F(ZoomToolTest, AClickZoomsInByAThirdAndWithShiftOutByAHalf)
         bool shift;
         int direction;
         double fraction;
-        double ratio;  // of the distance to the pivot
+        double ratio; // of the distance to the pivot
     };
     const Case cases[] = {{false, 0, 1.0 / 3.0, 2.0 / 3.0}, {true, 1, 0.5, 1.5}};
     for (const Case& c : cases) {
@@ -79,7 +79,7 @@ TEST_F(ZoomToolTest, AClickZoomsInByAThirdAndWithShiftOutByAHalf)
         ASSERT_TRUE(tool.OnLeftButtonDown(800, 450));
         EXPECT_TRUE(ball.IsVisible());
         const double before = host.PivotDistance();
-        EXPECT_FALSE(tool.OnMouseMove(803, 450));  // within the threshold
+        EXPECT_FALSE(tool.OnMouseMove(803, 450)); // within the threshold
         EXPECT_TRUE(tool.OnLeftButtonUp(803, 450));
         EXPECT_EQ(0, ZoomMoves());
         ASSERT_EQ(1u, host.zoomShots.size());
@@ -89,7 +89,7 @@ TEST_F(ZoomToolTest, AClickZoomsInByAThirdAndWithShiftOutByAHalf)
         EXPECT_DOUBLE_EQ(0.5, p.duration);
         EXPECT_DOUBLE_EQ(c.fraction, p.zoomFraction);
         EXPECT_TRUE(tool.IsShotRunning());
-        EXPECT_TRUE(ball.IsVisible());  // the ball stays while the shot runs
+        EXPECT_TRUE(ball.IsVisible()); // the ball stays while the shot runs
         RunShot(tool);
         EXPECT_FALSE(tool.IsShotRunning());
         EXPECT_FALSE(ball.IsVisible());
@@ -109,13 +109,13 @@ TEST_F(ZoomToolTest, ADragZoomsTowardsThePressAndGivesTheSettingsBack)
     tool.SetDragThreshold(4);
     ASSERT_TRUE(tool.OnLeftButtonDown(800, 450));
     const double before = host.PivotDistance();
-    EXPECT_TRUE(tool.OnMouseMove(800, 500));  // up: in
+    EXPECT_TRUE(tool.OnMouseMove(800, 500)); // up: in
     EXPECT_EQ(1, ZoomMoves());
     EXPECT_EQ(FlipY(500), host.moves.back().y);
     host.Tick(0.05);
     EXPECT_LT(host.PivotDistance(), before);
-    host.Settings().zoomFactor = 2.0;  // changed during the drag
-    host.Settings().viewWidth = 1280;  // and the view resized
+    host.Settings().zoomFactor = 2.0; // changed during the drag
+    host.Settings().viewWidth = 1280; // and the view resized
     EXPECT_TRUE(tool.OnLeftButtonUp(800, 500));
     EXPECT_TRUE(host.zoomShots.empty());
     EXPECT_DOUBLE_EQ(1.015, host.Settings().zoomFactor);
@@ -151,19 +151,19 @@ TEST_F(ZoomToolTest, LimitsKeepTheZoomOutNearTheTargetSphereAndStopAtTheClosestP
         host.Tick(0.05);
         tool.Render();
         if (c.limit == 0.0)
-            EXPECT_EQ(&maxOut, tool.hudLabel);  // no room from the start
+            EXPECT_EQ(&maxOut, tool.hudLabel); // no room from the start
         else
             EXPECT_EQ(nullptr, tool.hudLabel);
-        tool.OnMouseMove(800, 0);  // far down: out
+        tool.OnMouseMove(800, 0); // far down: out
         host.Tick(0.05);
         tool.Render();
         EXPECT_NEAR(c.limit, (host.view.eye - start).Length(), 1e-9);
         EXPECT_EQ(&maxOut, tool.hudLabel);
-        tool.OnMouseMove(800, 900);  // far up: in, past the closest point
+        tool.OnMouseMove(800, 900); // far up: in, past the closest point
         host.Tick(0.05);
         tool.Render();
         EXPECT_EQ(&maxIn, tool.hudLabel);
-        EXPECT_GT(Vector3::Dot(host.view.pivot - host.view.eye, Vector3(0, 1, 0)), 0.0);  // not pushed through
+        EXPECT_GT(Vector3::Dot(host.view.pivot - host.view.eye, Vector3(0, 1, 0)), 0.0); // not pushed through
         tool.OnLeftButtonUp(800, 900);
         EXPECT_EQ(std::numeric_limits<double>::max(), host.Settings().zoomTargetDistance);
         EXPECT_TRUE(host.Settings().zoomLimitEnabled);
@@ -180,18 +180,18 @@ TEST_F(ZoomToolTest, WheelNotchesAreAVirtualDragThatEndsHalfASecondAfterTheLastO
     EXPECT_EQ(FlipY(450), host.begins[0].y);
     EXPECT_EQ(FlipY(450) - 20, host.moves.back().y);
     EXPECT_EQ(800, host.moves.back().x);
-    tool.OnMouseWheel(900, 100, -120);  // the anchor stays
+    tool.OnMouseWheel(900, 100, -120); // the anchor stays
     EXPECT_EQ(FlipY(450) - 16, host.moves.back().y);
     EXPECT_EQ(800, host.moves.back().x);
 
     host.Tick(0.3);
-    EXPECT_TRUE(tool.OnMouseMove(1000, 500));  // swallowed while zooming
+    EXPECT_TRUE(tool.OnMouseMove(1000, 500)); // swallowed while zooming
     EXPECT_TRUE(tool.OnLeftButtonDown(1000, 500));
     EXPECT_TRUE(tool.OnLeftButtonUp(1000, 500));
     tool.Render();
     EXPECT_TRUE(tool.IsActive());
     host.Tick(0.3);
-    tool.OnMouseMove(1010, 500);  // moving does not keep it going
+    tool.OnMouseMove(1010, 500); // moving does not keep it going
     tool.Render();
     EXPECT_FALSE(tool.IsActive());
     EXPECT_EQ(std::vector<int>{5}, host.ends);
@@ -206,7 +206,7 @@ TEST_F(ZoomToolTest, ACentredRectangleKeepsTheViewsAspect)
     RectZoomTool tool;
     Bind(tool);
     ASSERT_TRUE(tool.OnLeftButtonDown(800, 450));
-    EXPECT_TRUE(tool.OnKeyDown(1));  // Ctrl: centred
+    EXPECT_TRUE(tool.OnKeyDown(1)); // Ctrl: centred
     EXPECT_TRUE(tool.OnMouseMove(810, 451));
     EXPECT_FLOAT_EQ(20.0f, tool.right - tool.left);
     EXPECT_FLOAT_EQ(11.25f, tool.top - tool.bottom);
@@ -221,7 +221,7 @@ TEST_F(ZoomToolTest, ACentredRectangleKeepsTheViewsAspect)
     EXPECT_FLOAT_EQ(0.0f, renderer.geometry[1].material.red);
     EXPECT_EQ(Renderer::OutlineOnTop, renderer.geometry[0].material.drawMode);
     EXPECT_EQ(kTextureNone, renderer.geometry[0].material.texture);
-    EXPECT_EQ(2u, renderer.geometry[2].count);  // the cross
+    EXPECT_EQ(2u, renderer.geometry[2].count); // the cross
     EXPECT_FLOAT_EQ(460.0f, renderer.geometry[2].positions[1]);
     // Too large for the view: the whole view.
     tool.OnMouseMove(1700, 451);

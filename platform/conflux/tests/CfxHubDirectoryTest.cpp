@@ -30,9 +30,10 @@ TEST(CfxHubDirectory, ListsEveryRegistrationWithItsFacts) {
   folders.writeRegistration("Lumeris.cfxcfg", "Lumeris", "/nonexistent/lumeris", "3.2", "x86");
   folders.writeRegistration("Tessor.cfxcfg.do_not_use", "Tessor", "/bin/true");
   folders.writeText("Broken.cfxcfg", "<CfxHubConfig><Application Name=\"Broken\"");
-  folders.writeText("Doctype.cfxcfg",
-                    "<!DOCTYPE CfxHubConfig [<!ENTITY n \"Evil\">]>"
-                    "<CfxHubConfig><Application Name=\"&n;\" NumericVersion=\"1\" ExecutablePath=\"/bin/true\"/></CfxHubConfig>");
+  folders.writeText(
+      "Doctype.cfxcfg",
+      "<!DOCTYPE CfxHubConfig [<!ENTITY n \"Evil\">]>"
+      "<CfxHubConfig><Application Name=\"&n;\" NumericVersion=\"1\" ExecutablePath=\"/bin/true\"/></CfxHubConfig>");
   folders.writeText("Other.cfxcfg", "<Other><Application Name=\"Other\" ExecutablePath=\"/bin/true\"/></Other>");
 
   const auto apps = directory();

@@ -90,7 +90,8 @@ public:
 private:
   static void notified(void* user) {
     auto* self = static_cast<HubFixture*>(user);
-    (std::this_thread::get_id() == self->m_testThread ? self->notifiedOnTestThread : self->notifiedOnOtherThread) = true;
+    (std::this_thread::get_id() == self->m_testThread ? self->notifiedOnTestThread : self->notifiedOnOtherThread) =
+        true;
     std::lock_guard<std::mutex> lock(self->m_mutex);
     self->m_waiting = true;
     self->m_wake.notify_all();
@@ -139,11 +140,14 @@ int rawHello(const std::string& socketPath, const std::string& name) {
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) { ::close(fd); return 2; }
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    ::close(fd);
+    return 2;
+  }
   const uint32_t length = static_cast<uint32_t>(name.size()) + 1;
   std::string frame{char(length >> 24), char(length >> 16), char(length >> 8), char(length), char(1)};
   frame += name;
-  (void)::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL);  // a refusal may close first
+  (void)::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL); // a refusal may close first
   timeval timeout{5, 0};
   ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
   char reply[5];
@@ -205,8 +209,8 @@ TEST(CfxHubLink, SecondProcessStartsLinksAndTradesMessagesAndEventsInOrder) {
   ASSERT_EQ(sendText(link, "m3"), 1);
   ASSERT_EQ(CfxHub_AppLink_sendEvent(link, 0), 1);
   ASSERT_TRUE(hub.pumpUntil([&] { return rec.seen.size() >= 5; }));
-  const std::vector<std::string> expected = {"message echo:m1 8", "message echo:m2 8", "event 107",
-                                             "message echo:m3 8", "event 100"};
+  const std::vector<std::string> expected = {"message echo:m1 8", "message echo:m2 8", "event 107", "message echo:m3 8",
+                                             "event 100"};
   EXPECT_EQ(rec.seen, expected);
 
   rec.seen.clear();
@@ -278,12 +282,9 @@ TEST(CfxHubLink, ARegistrationOthersMayChangeIsNotStarted) {
     bool starts;
   };
   const Case cases[] = {
-      {"executable writable by others", 0757, 0644, false},
-      {"executable writable by the group", 0775, 0644, false},
-      {"registration writable by others", 0755, 0646, false},
-      {"registration writable by the group", 0755, 0664, false},
-      {"executable not executable", 0644, 0644, false},
-      {"both safe", 0755, 0644, true},
+      {"executable writable by others", 0757, 0644, false},   {"executable writable by the group", 0775, 0644, false},
+      {"registration writable by others", 0755, 0646, false}, {"registration writable by the group", 0755, 0664, false},
+      {"executable not executable", 0644, 0644, false},       {"both safe", 0755, 0644, true},
   };
   for (const Case& c : cases) {
     const std::string file = hub.folders().writeRegistration("Tool.cfxcfg", "Tool", exe);
@@ -319,8 +320,8 @@ TEST(CfxHubLink, APeerOfAnotherUserIsRefused) {
   }
   ::chmod(hub.ownSocket().c_str(), 0777);
   const std::string peer = plenvia_test::Program("conflux_peer");
-  const int other = plenviatest::RunProgram({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", peer,
-                                             "--raw", hub.ownSocket(), "ConfluxTests"});
+  const int other = plenviatest::RunProgram(
+      {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", peer, "--raw", hub.ownSocket(), "ConfluxTests"});
   EXPECT_EQ(other, 1) << "2 means the other user could not reach the socket at all";
   EXPECT_EQ(rawHello(hub.ownSocket(), "ConfluxTests"), 0) << "our own user is still welcome";
 }
@@ -345,9 +346,9 @@ TEST(CfxHubLink, AStreamWithAnOversizedOrEmptyFrameEndsTheLink) {
   ASSERT_EQ(CfxHub_AppLink_addLinkStartedCallback(&rec, &Recorder::linkStarted), 1);
   ASSERT_EQ(CfxHub_AppLink_startServer(), 1);
   const std::string bad[] = {
-      std::string("\x7f\xff\xff\xff\x03", 5),  // a length far above the cap
-      std::string("\0\0\0\0", 4),              // a frame without even its type
-      std::string("\0\0\0\x01\x09", 5),        // a type that does not exist
+      std::string("\x7f\xff\xff\xff\x03", 5), // a length far above the cap
+      std::string("\0\0\0\0", 4),             // a frame without even its type
+      std::string("\0\0\0\x01\x09", 5),       // a type that does not exist
   };
   for (const std::string& frame : bad) {
     rec.started.clear();

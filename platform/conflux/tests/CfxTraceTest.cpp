@@ -18,8 +18,10 @@ namespace {
 class TraceCapture {
 public:
   explicit TraceCapture(const char* variable) {
-    if (variable) setenv("CFX_TRACE", variable, 1);
-    else unsetenv("CFX_TRACE");
+    if (variable)
+      setenv("CFX_TRACE", variable, 1);
+    else
+      unsetenv("CFX_TRACE");
     m_fd = ::open(m_folder.file("trace.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     CfxTrace_reconfigure(m_fd);
   }

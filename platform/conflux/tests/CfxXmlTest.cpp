@@ -66,7 +66,12 @@ TEST(CfxXml, CursorOperationsFollowTheTree) {
       {"document has no name", [](CfxHandle) { return 0; }, 0, "<none>"},
       {"close above the document fails", [](CfxHandle d) { return CfxXml_closeElement(d); }, 1, "<none>"},
       {"enter the root by name", [](CfxHandle d) { return CfxXml_openElement(d, "Send", 0); }, 0, "Send"},
-      {"second root does not exist", [](CfxHandle d) { CfxXml_closeElement(d); return CfxXml_openElement(d, "Send", 1); }, 1, "<none>"},
+      {"second root does not exist",
+       [](CfxHandle d) {
+         CfxXml_closeElement(d);
+         return CfxXml_openElement(d, "Send", 1);
+       },
+       1, "<none>"},
       {"enter the root by any name", [](CfxHandle d) { return CfxXml_openElement(d, nullptr, 0); }, 0, "Send"},
       {"third Object skips Extra", [](CfxHandle d) { return CfxXml_openElement(d, "Object", 2); }, 0, "Object"},
       {"back to the root", [](CfxHandle d) { return CfxXml_closeElement(d); }, 0, "Send"},
@@ -177,8 +182,7 @@ TEST(CfxXml, MalformedTextAndDoctypesAreRefused) {
       "<!DOCTYPE a SYSTEM \"file:///etc/passwd\"><a/>",
       "<a>&undefined;</a>",
   };
-  for (const char* text : refused)
-    EXPECT_EQ(CfxXml_parseDocument(text), 0) << text;
+  for (const char* text : refused) EXPECT_EQ(CfxXml_parseDocument(text), 0) << text;
   EXPECT_EQ(CfxXml_parseDocument(nullptr), 0);
 }
 

@@ -36,8 +36,7 @@ public:
   const plenviatest::ScratchFolder& scratch() const { return m_scratch; }
 
   // Writes "<file>" in the registration folder, mode 0644.
-  std::string writeRegistration(const std::string& file, const std::string& name,
-                                const std::string& executable,
+  std::string writeRegistration(const std::string& file, const std::string& name, const std::string& executable,
                                 const std::string& version = "2012.1.2.3.4",
                                 const std::string& architecture = "x86_64") const {
     const std::string path = registrations() + file;

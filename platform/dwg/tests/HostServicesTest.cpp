@@ -19,7 +19,8 @@ namespace {
 class SearchPlaces {
 public:
     SearchPlaces(const std::string& path, const std::string& working)
-        : m_path(std::getenv("PATH") ? std::getenv("PATH") : ""), m_working(fs::current_path())
+        : m_path(std::getenv("PATH") ? std::getenv("PATH") : "")
+        , m_working(fs::current_path())
     {
         setenv("PATH", path.c_str(), 1);
         fs::current_path(working);
@@ -35,7 +36,10 @@ private:
     fs::path m_working;
 };
 
-void touch(const fs::path& path) { std::ofstream(path) << "x"; }
+void touch(const fs::path& path)
+{
+    std::ofstream(path) << "x";
+}
 
 } // namespace
 
@@ -85,12 +89,12 @@ TEST(HostServices, LocateFileSearchesWorkingFolderAndPath)
         int status;
         fs::path found;
     } rows[] = {
-        {L"romans", 3, kLocateFound, onPath / "romans.ttf"},       // default extension added
-        {L"romans", 4, kLocateFound, onPath / "romans"},           // no extension for hint 4
-        {L"plan", 2, kLocateFound, working / "plan.shx"},          // working folder
-        {L"ltype.lin", 3, kLocateFound, onPath / "ltype.lin"},     // a name with an extension keeps it
-        {L"ltype", 3, kLocateNotFound, {}},                        // .ttf added, no such file
-        {L"hatch", 6, kLocateNotFound, {}},                        // only hatch.pat.bak exists
+        {L"romans", 3, kLocateFound, onPath / "romans.ttf"},   // default extension added
+        {L"romans", 4, kLocateFound, onPath / "romans"},       // no extension for hint 4
+        {L"plan", 2, kLocateFound, working / "plan.shx"},      // working folder
+        {L"ltype.lin", 3, kLocateFound, onPath / "ltype.lin"}, // a name with an extension keeps it
+        {L"ltype", 3, kLocateNotFound, {}},                    // .ttf added, no such file
+        {L"hatch", 6, kLocateNotFound, {}},                    // only hatch.pat.bak exists
         {L"", 3, kLocateNotFound, {}},
         {absolute.c_str(), 0, kLocateFound, onPath / "romans.ttf"},
     };

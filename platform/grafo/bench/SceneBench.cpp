@@ -73,7 +73,9 @@ struct RawGL {
 
     RawGL()
     {
-        auto load = [](auto& f, const char* name) { f = reinterpret_cast<std::decay_t<decltype(f)>>(eglGetProcAddress(name)); };
+        auto load = [](auto& f, const char* name) {
+            f = reinterpret_cast<std::decay_t<decltype(f)>>(eglGetProcAddress(name));
+        };
         load(GenVertexArrays, "glGenVertexArrays");
         load(BindVertexArray, "glBindVertexArray");
         load(GenBuffers, "glGenBuffers");
@@ -155,8 +157,8 @@ std::unique_ptr<Scene> MakeScene(int meshes, int boxesPerSide, int nodesPerMesh)
     ContextLock lock;
     s->colour = s->device->CreateOffscreenTarget(kSize, kSize, FORMAT_RGBA8);
     s->depth = s->device->CreateDepthStencilTarget(kSize, kSize);
-    const std::string effectText = std::string("[technique Main]\n[pass 0 vertex]\n") + kVertex +
-                                   "[pass 0 fragment]\n" + kFragment;
+    const std::string effectText =
+        std::string("[technique Main]\n[pass 0 vertex]\n") + kVertex + "[pass 0 fragment]\n" + kFragment;
     AutoPtr<IRenderEffect> effect =
         s->device->Caches().Effects().AcquireFromText(L":SceneBench", effectText, nullptr, nullptr, 0);
     if (!effect)
@@ -165,8 +167,8 @@ std::unique_ptr<Scene> MakeScene(int meshes, int boxesPerSide, int nodesPerMesh)
     instance->Values().AsFloat4(instance->IndexOf(Objects::Intern(L"gColor")), vec4<float>(0.8f, 0.5f, 0.2f, 1));
 
     std::string error;
-    s->program = GLProgram::Create(ProgramEffect::Prelude(true) + kVertex, ProgramEffect::Prelude(false) + kFragment,
-                                   error);
+    s->program =
+        GLProgram::Create(ProgramEffect::Prelude(true) + kVertex, ProgramEffect::Prelude(false) + kFragment, error);
     if (!s->program)
         return nullptr;
     s->wvp = s->gl.GetUniformLocation(s->program->GLName(), "grafoWorldViewProjection");
@@ -184,8 +186,8 @@ std::unique_ptr<Scene> MakeScene(int meshes, int boxesPerSide, int nodesPerMesh)
         vb.SetPositions(0, vertexCount, data.positions.data());
         IndexBufferBuilder ib(uint32_t(data.indices.size()));
         ib.SetIndices(0, 0, uint32_t(data.indices.size()), data.indices.data());
-        AutoPtr<SimpleMesh> mesh(new SimpleMesh(PRIMITIVE_TRIANGLELIST, vb.ToVertexBuffer(),
-                                                ib.ToIndexBuffer(nullptr, false), data.box));
+        AutoPtr<SimpleMesh> mesh(
+            new SimpleMesh(PRIMITIVE_TRIANGLELIST, vb.ToVertexBuffer(), ib.ToIndexBuffer(nullptr, false), data.box));
         // The minimal program's copy of the mesh.
         GLuint vao = 0, buffers[2] = {0, 0};
         s->gl.GenVertexArrays(1, &vao);
@@ -203,8 +205,7 @@ std::unique_ptr<Scene> MakeScene(int meshes, int boxesPerSide, int nodesPerMesh)
         s->vaos.push_back(vao);
         s->indexCounts.push_back(GLsizei(data.indices.size()));
         for (int k = 0; k < nodesPerMesh; ++k, ++n) {
-            const ADevMatrix placement =
-                ADevMatrix::Translation(float(n % side) * pitch, float(n / side) * pitch, 0);
+            const ADevMatrix placement = ADevMatrix::Translation(float(n % side) * pitch, float(n / side) * pitch, 0);
             AutoPtr<GeometryNode> node(new GeometryNode(mesh.get(), instance.get()));
             node->WorldMatrix(new SharedMatrix(placement));
             s->world->Add(node.get());
@@ -216,8 +217,8 @@ std::unique_ptr<Scene> MakeScene(int meshes, int boxesPerSide, int nodesPerMesh)
     ADevMatrix view;
     ADevMatrix::ComputeViewMatrix(vec3<float>(extent / 2, extent / 2, extent), vec3<float>(0, 0, -1),
                                   vec3<float>(0, 1, 0), view);
-    const ADevMatrix projection = ADevMatrix::ComputeOrthoProjection(extent * 1.05f, extent * 1.05f, 1.0f,
-                                                                     extent * 2.0f, false);
+    const ADevMatrix projection =
+        ADevMatrix::ComputeOrthoProjection(extent * 1.05f, extent * 1.05f, 1.0f, extent * 2.0f, false);
     s->viewProjection = ADevMatrix::Multiply(view, projection);
     AutoPtr<ARenderCamera> camera(new ARenderCamera(new SharedMatrix(view), new SharedMatrix(projection)));
     s->stage = new BaseStage(s->device.get());

@@ -59,8 +59,7 @@ SelectionScene MakeScene()
             s.indices.insert(s.indices.end(), {a, b, e, a, e, d});
         }
     AutoPtr<VertexFormat> format(new VertexFormat(VF_POSITION));
-    AutoPtr<AVertexBuffer> vb =
-        AVertexBuffer::Create(format, uint32_t(s.positions.size() / 3), s.positions.data());
+    AutoPtr<AVertexBuffer> vb = AVertexBuffer::Create(format, uint32_t(s.positions.size() / 3), s.positions.data());
     AutoPtr<AIndexBuffer> ib = AIndexBuffer::Create(uint32_t(s.indices.size()), false, s.indices.data());
     s.mesh = new SimpleMesh(PRIMITIVE_TRIANGLELIST, vb, ib,
                             Objects::SBox3(vec3<float>(-50, -25, -1), vec3<float>(50, 25, 1)));

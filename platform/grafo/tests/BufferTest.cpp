@@ -102,11 +102,13 @@ layout(location = GRAFO_LOC_POSITION) in vec3 aPosition;
 layout(location = GRAFO_LOC_COLOR) in vec4 aColor;
 out vec4 vColor;
 void main() { vColor = aColor; gl_Position = grafoClip(vec4(aPosition, 1.0)); }
-)", R"(
+)",
+                                                   R"(
 in vec4 vColor;
 layout(location = 0) out vec4 oColor;
 void main() { oColor = vColor; }
-)", error);
+)",
+                                                   error);
     ASSERT_TRUE(program) << error;
     AutoPtr<ATarget> target = Device()->CreateOffscreenTarget(4, 4, FORMAT_RGBA8);
     auto draw = [&] {
@@ -154,7 +156,8 @@ TEST(GrafoBuffers, InstancedMeshDrawsEveryInstance)
 layout(location = GRAFO_LOC_POSITION) in vec3 aPosition;
 layout(location = GRAFO_LOC_TEXCOORD9) in vec2 aOffset;
 void main() { gl_Position = grafoClip(vec4(aPosition.xy + aOffset, aPosition.z, 1.0)); }
-)", SolidFragmentShader(), error);
+)",
+                                                   SolidFragmentShader(), error);
     ASSERT_TRUE(program) << error;
     AutoPtr<ATarget> target = Device()->CreateOffscreenTarget(16, 16, FORMAT_RGBA8);
     {

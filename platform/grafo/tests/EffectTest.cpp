@@ -113,18 +113,17 @@ TEST_F(GrafoEffect, EveryMacroCombinationCompilesAndIsCachedBySet)
         for (unsigned b = 0; b < 4; ++b)
             if (mask & (1u << b))
                 macros.push_back(all[b]);
-        AutoPtr<IRenderEffect> e = AcquireEffect(Device(), dir.wfile("Variants10.fx"), nullptr, macros.data(),
-                                                 unsigned(macros.size()));
+        AutoPtr<IRenderEffect> e =
+            AcquireEffect(Device(), dir.wfile("Variants10.fx"), nullptr, macros.data(), unsigned(macros.size()));
         ASSERT_TRUE(e) << "mask " << mask;
         EXPECT_EQ(std::count(seen.begin(), seen.end(), e.get()), 0) << "mask " << mask;
         seen.push_back(e.get());
         held.push_back(e);
         // The same set in another order is the same effect.
         std::reverse(macros.begin(), macros.end());
-        EXPECT_EQ(AcquireEffect(Device(), dir.wfile("Variants10.fx"), nullptr, macros.data(),
-                                unsigned(macros.size()))
-                      .get(),
-                  e.get());
+        EXPECT_EQ(
+            AcquireEffect(Device(), dir.wfile("Variants10.fx"), nullptr, macros.data(), unsigned(macros.size())).get(),
+            e.get());
         // Texture coordinates are required only where the variant reads them.
         AutoPtr<VertexFormat> format = e->RequiredVertexFormat(nullptr);
         ASSERT_TRUE(format);
@@ -153,8 +152,10 @@ TEST_F(GrafoEffect, ParametersAreReflectedTypedAndDeclared)
         const wchar_t* name;
         AParameter::EType type;
     };
-    const Case cases[] = {{L"gScale", AParameter::TYPE_FLOAT},         {L"gTint", AParameter::TYPE_COLOR},
-                          {L"gTextureSampler", AParameter::TYPE_SAMPLER}, {L"gTexture", AParameter::TYPE_TEXTURE2},
+    const Case cases[] = {{L"gScale", AParameter::TYPE_FLOAT},
+                          {L"gTint", AParameter::TYPE_COLOR},
+                          {L"gTextureSampler", AParameter::TYPE_SAMPLER},
+                          {L"gTexture", AParameter::TYPE_TEXTURE2},
                           {L"gTransform", AParameter::TYPE_MATRIX}};
     for (const Case& c : cases) {
         AParameter* p = set->Find(c.name);
@@ -236,7 +237,8 @@ void main() {
     EXPECT_EQ(r.kind, L"Error: ");
     EXPECT_NE(r.detail1.find(L"Broken10.fx"), std::wstring::npos);
     EXPECT_NE(r.detail1.find(L"BREAK=1"), std::wstring::npos);
-    EXPECT_NE(r.detail2.find(L"undeclaredThing"), std::wstring::npos) << std::string(r.detail2.begin(), r.detail2.end());
+    EXPECT_NE(r.detail2.find(L"undeclaredThing"), std::wstring::npos)
+        << std::string(r.detail2.begin(), r.detail2.end());
     // The line of the error is the file's line.
     EXPECT_NE(r.detail2.find(L"10"), std::wstring::npos);
     // Failures are not kept: the next acquisition tries (and reports) again.
@@ -255,7 +257,8 @@ TEST_F(GrafoEffect, MalformedAndMissingFilesAreReported)
         {"NoTechnique10.fx", "[parameters]\nfloat a = 1\n", L"Effect file is malformed"},
         {"BadType10.fx", "[parameters]\nvector a\n[technique T]\n", L"Effect file is malformed"},
         {"HalfPass10.fx", "[technique T]\n[pass 0 vertex]\nvoid main() {}\n", L"Effect file is malformed"},
-        {"Include10.fx", "[include]\nmissing.glsl\n[technique T]\n[pass 0 vertex]\nvoid main(){}\n[pass 0 fragment]\nvoid main(){}\n",
+        {"Include10.fx",
+         "[include]\nmissing.glsl\n[technique T]\n[pass 0 vertex]\nvoid main(){}\n[pass 0 fragment]\nvoid main(){}\n",
          L"Effect include not found"},
         {"TypeClash10.fx",
          "[parameters]\nfloat gValue = 1\n[technique T]\n[pass 0 vertex]\nvoid main(){ gl_Position = vec4(0.0); }\n"
@@ -306,8 +309,7 @@ TEST_F(GrafoEffect, BasicMaterialRefusesOutOfRangeValuesAndClones)
     AutoPtr<VertexFormat> format = effect->RequiredVertexFormat(m);
     ASSERT_TRUE(format);
     EXPECT_EQ(format->Code(), uint32_t(VF_POSITION | VF_NORMAL));
-    AutoPtr<ASimpleTexture> texture = ASimpleTexture::Create(
-        TextureAttribute(2, 2, FORMAT_RGBA8));
+    AutoPtr<ASimpleTexture> texture = ASimpleTexture::Create(TextureAttribute(2, 2, FORMAT_RGBA8));
     if (texture) {
         m->BaseTexture(new Grafo::Devices::TextureInstance(texture.get()));
         format = effect->RequiredVertexFormat(m);

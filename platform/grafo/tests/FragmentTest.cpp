@@ -109,7 +109,8 @@ protected:
         ASSERT_TRUE(effect);
         world = new ARenderList;
         AutoPtr<EffectInstance> instance(effect->NewInstance());
-        world->Add(AutoPtr<GeometryNode>(new GeometryNode(BoxMesh(vec3<float>(0, 0, 0), 10).get(), instance.get())).get());
+        world->Add(
+            AutoPtr<GeometryNode>(new GeometryNode(BoxMesh(vec3<float>(0, 0, 0), 10).get(), instance.get())).get());
         first = Device()->CreateOffscreenTarget(kSize, kSize, FORMAT_RGBA8);
         second = Device()->CreateOffscreenTarget(kSize, kSize, FORMAT_RGBA8);
         depth = Device()->CreateDepthStencilTarget(kSize, kSize);
@@ -149,7 +150,8 @@ TEST_F(GrafoFragments, ScriptDrawsIntoTwoTargetsAtOnce)
     EXPECT_EQ(graph->Inputs()->Count(), 5);
     SetInputs(*graph, true);
     ScriptInterpreter interpreter(context.get());
-    ASSERT_TRUE(graph->Interpret(interpreter)) << std::string(interpreter.LastError().begin(), interpreter.LastError().end());
+    ASSERT_TRUE(graph->Interpret(interpreter))
+        << std::string(interpreter.LastError().begin(), interpreter.LastError().end());
     const Frame a = ReadFrame(first.get()), b = ReadFrame(second.get());
     ExpectPixel(a, kSize / 2, kSize / 2, {255, 0, 0, 255}, "first target, box");
     ExpectPixel(b, kSize / 2, kSize / 2, {0, 0, 255, 255}, "second target, box");
@@ -180,7 +182,8 @@ TEST_F(GrafoFragments, LibraryFragmentSkipsTheSecondTargetWhenItIsNotGiven)
     graph->AddGraph(fragment.get());
     SetInputs(*graph, false);
     ScriptInterpreter interpreter(context.get());
-    ASSERT_TRUE(graph->Interpret(interpreter)) << std::string(interpreter.LastError().begin(), interpreter.LastError().end());
+    ASSERT_TRUE(graph->Interpret(interpreter))
+        << std::string(interpreter.LastError().begin(), interpreter.LastError().end());
     ExpectPixel(ReadFrame(first.get()), kSize / 2, kSize / 2, {255, 0, 0, 255}, "first target");
     ExpectPixel(ReadFrame(second.get()), kSize / 2, kSize / 2, {0, 255, 0, 255}, "second target untouched");
     {
@@ -259,7 +262,9 @@ TEST_F(GrafoFragments, BadScriptsGiveErrorsWithFragmentAndPosition)
         {L"Frobnicate", {}, L"command 2 (Frobnicate): unknown command"},
         {L"Render", {L"@nothing"}, L"command 2 (Render): missing parameter \"nothing\""},
         {L"SetTarget", {L"0"}, L"command 2 (SetTarget): bad argument count 1"},
-        {L"SetStateCommand", {L"a", L"b", L"c", L"d", L"e", L"f", L"g"}, L"command 2 (SetStateCommand): bad argument count 7"},
+        {L"SetStateCommand",
+         {L"a", L"b", L"c", L"d", L"e", L"f", L"g"},
+         L"command 2 (SetStateCommand): bad argument count 7"},
         {L"If", {L"@world"}, L"If without EndIf"},
         {L"EndIf", {}, L"command 2 (EndIf): EndIf without If"},
         {L"SetState", {L"RenderState", L"NoSuchState"}, L"command 2 (SetState): unknown state \"NoSuchState\""},
@@ -297,7 +302,8 @@ TEST_F(GrafoFragments, MalformedLibrariesAreReportedWithTheLine)
         {"fragment A\ncommand Clear \"0,0,0,0\n end\n", L"line 2: bad command"},
         {"in world 27\n", L"line 1: statement outside a fragment"},
         {"fragment A\nin world x\nend\n", L"line 2: expected a name and a type code"},
-        {"fragment A\ncommand SetStateCommand \"1\" \"2\" \"3\" \"4\" \"5\" \"6\" \"7\"\nend\n", L"line 2: more than six"},
+        {"fragment A\ncommand SetStateCommand \"1\" \"2\" \"3\" \"4\" \"5\" \"6\" \"7\"\nend\n",
+         L"line 2: more than six"},
         {"fragment A\n", L"fragment without end"},
     };
     for (const auto& c : cases) {

@@ -100,8 +100,8 @@ TEST(GrafoProjection, ScreenQuadCameraCoversTheUnitSquare)
 {
     // eye (0.5, 0.5, -1) looking at the unit square, ortho 1 x 1, near 0,
     // far 2: (0, 0) is the bottom-left, (1, 1) the top-right of the view.
-    const ADevMatrix view = ADevMatrix::LookAtMatrix(vec3<float>(0.5f, 0.5f, -1), vec3<float>(0.5f, 0.5f, 0),
-                                                     vec3<float>(0, 1, 0));
+    const ADevMatrix view =
+        ADevMatrix::LookAtMatrix(vec3<float>(0.5f, 0.5f, -1), vec3<float>(0.5f, 0.5f, 0), vec3<float>(0, 1, 0));
     const ADevMatrix projection = ADevMatrix::ComputeOrthoProjection(1, 1, 0, 2, true);
     const ADevMatrix vp = ADevMatrix::Multiply(view, projection);
     ExpectNear(ADevMatrix::TransformCoord(vec3<float>(0, 0, 0), vp), vec3<float>(-1, -1, 0.5f));

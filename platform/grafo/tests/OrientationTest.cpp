@@ -58,7 +58,8 @@ AutoPtr<SimpleMesh> Box(const vec3<float>& centre, float half)
 }
 
 // Direct3D's viewport mapping of a scene point (x right, y down).
-void ToFractionalPixel(const vec3<float>& p, const ADevMatrix& viewProjection, float width, float height, float& x, float& y)
+void ToFractionalPixel(const vec3<float>& p, const ADevMatrix& viewProjection, float width, float height, float& x,
+                       float& y)
 {
     const vec3<float> n = ADevMatrix::TransformCoord(p, viewProjection);
     x = (n.x + 1) * width * 0.5f;

@@ -221,9 +221,9 @@ TEST_F(GrafoSelection, PickingAgreesWithDrawingAtRandomPixels)
     std::mt19937 random(27);
     std::uniform_real_distribution<float> where(-28.0f, 28.0f), size(3.0f, 11.0f), height(-15.0f, 15.0f);
     for (int i = 0; i < 12; ++i) {
-        AutoPtr<GeometryNode> node(new GeometryNode(
-            BoxMesh(vec3<float>(where(random), where(random), height(random)), size(random)).get(),
-            effect->NewInstance()));
+        AutoPtr<GeometryNode> node(
+            new GeometryNode(BoxMesh(vec3<float>(where(random), where(random), height(random)), size(random)).get(),
+                             effect->NewInstance()));
         node->RenderItem()->EffectInst()->Values().AsFloat4(
             node->RenderItem()->EffectInst()->IndexOf(Intern(L"gColor")),
             vec4<float>(float(i + 1) * 20 / 255.0f, 0, 0, 1));

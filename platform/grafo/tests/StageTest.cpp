@@ -124,7 +124,8 @@ protected:
 class RecolourAgent : public AAgent {
 public:
     RecolourAgent(Grafo::Graphics::ARenderNode* target, EffectInstance* instance)
-        : m_target(target), m_instance(instance)
+        : m_target(target)
+        , m_instance(instance)
     {
     }
     int Visit(ADrawContext& context, TraversalState* state, Grafo::Objects::IWorldIterator**) override
@@ -206,8 +207,8 @@ TEST_F(GrafoStage, TransparentItemIsDeferredAndBlendedOverTheOpaqueOnes)
     // The transparency agent of the stage's list held the deferred item.
     AAgent* agent = stage->Agents()->Find(Intern(L"TransparencyAgent"));
     ASSERT_TRUE(agent);
-    auto* list = dynamic_cast<Grafo::Graphics::TraversalStateList*>(
-        agent->Outputs()->Find(L"TransparencyList")->AsObject());
+    auto* list =
+        dynamic_cast<Grafo::Graphics::TraversalStateList*>(agent->Outputs()->Find(L"TransparencyList")->AsObject());
     ASSERT_TRUE(list);
     EXPECT_EQ(list->Count(), 1);
     EXPECT_EQ(agent->Outputs()->Find(L"TransparencyList")->Type(), AParameter::TYPE_COUNTEDOBJECT);
@@ -250,9 +251,9 @@ TEST_F(GrafoStage, DirectionalLightShadesTheFaceThatFacesItBrighter)
     world->Add(Node(QuadMesh(towards, 8, vec3<float>(0, 0, 1)), white).get());
     world->Add(Node(QuadMesh(away, 8, vec3<float>(0, 0, -1)), white).get());
     AutoPtr<Grafo::Devices::GraphicScheme> scheme(new Grafo::Devices::GraphicScheme);
-    scheme->AddInstance(new Grafo::Devices::LightInstance(Grafo::Devices::BasicLightValues(
-        Grafo::Devices::LIGHT_DIRECTIONAL, vec3<float>(1, 1, 1), vec3<float>(0.1f, 0.1f, 0.1f),
-        vec3<float>(0, 0, 0), vec3<float>(0, 0, -1))));
+    scheme->AddInstance(new Grafo::Devices::LightInstance(
+        Grafo::Devices::BasicLightValues(Grafo::Devices::LIGHT_DIRECTIONAL, vec3<float>(1, 1, 1),
+                                         vec3<float>(0.1f, 0.1f, 0.1f), vec3<float>(0, 0, 0), vec3<float>(0, 0, -1))));
     Arg(L"Lighting")->SetObject(scheme.get());
     Frame f = Draw();
     int tx, ty, ax, ay;
@@ -374,8 +375,8 @@ TEST_F(GrafoStage, AListThatAsksForItsOwnOrderIsWalkedThroughItsIterator)
     world->Add(AutoPtr<GroupNode>(new GroupNode(lastFirst.get())).get());
     std::vector<Grafo::Graphics::ARenderNode*> seen;
     const auto* name = Intern(L"TestVisitOrderAgent");
-    Grafo::Objects::ObjModel::Factory().ReplaceObject(
-        name, AutoPtr<Grafo::Objects::AObject>(new VisitOrderAgent(&seen)));
+    Grafo::Objects::ObjModel::Factory().ReplaceObject(name,
+                                                      AutoPtr<Grafo::Objects::AObject>(new VisitOrderAgent(&seen)));
     Arg(L"List of Agent Strings")->SetStrings({L"RealizeBoxAgent", L"TestVisitOrderAgent", L"DrawAgent"});
     Draw();
     Grafo::Objects::ObjModel::Factory().RemoveObject(name);

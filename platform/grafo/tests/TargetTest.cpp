@@ -123,11 +123,13 @@ layout(location = GRAFO_LOC_POSITION) in vec3 aPosition;
 layout(location = GRAFO_LOC_COLOR) in vec4 aColor;
 out vec4 vColor;
 void main() { vColor = aColor; gl_Position = grafoClip(vec4(aPosition, 1.0)); }
-)", R"(
+)",
+                                                   R"(
 in vec4 vColor;
 layout(location = 0) out vec4 oColor;
 void main() { oColor = vColor; }
-)", error);
+)",
+                                                   error);
     ASSERT_TRUE(program) << error;
     // 0xAARRGGBB
     AutoPtr<SimpleMesh> mesh = TopLeftTriangle(0x80402010u, true);
@@ -263,11 +265,13 @@ TEST(GrafoTarget, SecondColourTargetGetsItsOwnOutput)
     AutoPtr<GLProgram> program = GLProgram::Create(R"(
 layout(location = GRAFO_LOC_POSITION) in vec3 aPosition;
 void main() { gl_Position = grafoClip(vec4(aPosition, 1.0)); }
-)", R"(
+)",
+                                                   R"(
 layout(location = 0) out vec4 oFirst;
 layout(location = 1) out vec4 oSecond;
 void main() { oFirst = vec4(1, 0, 0, 1); oSecond = vec4(0, 0, 1, 1); }
-)", error);
+)",
+                                                   error);
     ASSERT_TRUE(program) << error;
     AutoPtr<SimpleMesh> mesh = TopLeftTriangle();
     {

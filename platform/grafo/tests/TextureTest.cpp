@@ -19,10 +19,10 @@ TEST(GrafoTexture, MapWritesALevelThatTheNextDrawShows)
     ASSERT_TRUE(texture->Map(0, 0, m));
     EXPECT_EQ(m.rowPitch, 8u);
     uint8_t* p = static_cast<uint8_t*>(m.data) + m.rowPitch + 4; // pixel (1, 1)
-    p[0] = 10;  // blue
-    p[1] = 20;  // green
-    p[2] = 30;  // red
-    p[3] = 255; // alpha
+    p[0] = 10;                                                   // blue
+    p[1] = 20;                                                   // green
+    p[2] = 30;                                                   // red
+    p[3] = 255;                                                  // alpha
     texture->Unmap();
     const Frame after = SampleIntoTarget(texture.get(), 2, 2);
     EXPECT_EQ(after.at(1, 1)[0], 30);

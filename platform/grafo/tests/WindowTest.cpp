@@ -45,7 +45,8 @@ TEST(GrafoWindow, PresentShowsTheTargetUprightInItsWindow)
         AutoPtr<GLProgram> program = GLProgram::Create(R"(
 layout(location = GRAFO_LOC_POSITION) in vec3 aPosition;
 void main() { gl_Position = grafoClip(vec4(aPosition, 1.0)); }
-)", SolidFragmentShader(), error);
+)",
+                                                       SolidFragmentShader(), error);
         ASSERT_TRUE(program) << error;
         ContextLock lock;
         program->Use();

@@ -172,7 +172,7 @@ TEST_F(GrafoTextureFiles, CubeMapLoadsAndEachFaceSamplesItsColour)
 {
     // Six 4 x 4 faces of one colour each, written by the layer's own cube
     // writer and read back through the texture cache.
-    const uint8_t colours[6][4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255},
+    const uint8_t colours[6][4] = {{255, 0, 0, 255},   {0, 255, 0, 255},   {0, 0, 255, 255},
                                    {255, 255, 0, 255}, {0, 255, 255, 255}, {255, 0, 255, 255}};
     ImageData cube;
     cube.width = cube.height = 4;
@@ -199,7 +199,8 @@ layout(location = GRAFO_LOC_POSITION) in vec3 aPosition;
 layout(location = GRAFO_LOC_TEXCOORD0) in vec2 aTex;
 out vec2 vTex;
 void main() { vTex = aTex; gl_Position = grafoClip(vec4(aPosition, 1.0)); }
-)", R"(
+)",
+                                                   R"(
 uniform samplerCube uCube;
 in vec2 vTex;
 layout(location = 0) out vec4 oColor;
@@ -210,7 +211,8 @@ void main()
     vec3 d[6] = vec3[6](vec3(1, 0, 0), vec3(-1, 0, 0), vec3(0, 1, 0), vec3(0, -1, 0), vec3(0, 0, 1), vec3(0, 0, -1));
     oColor = texture(uCube, d[i]);
 }
-)", compileError);
+)",
+                                                   compileError);
     ASSERT_TRUE(program) << compileError;
     AutoPtr<ATarget> target = Device()->CreateOffscreenTarget(6, 1, FORMAT_RGBA8);
     ASSERT_TRUE(target);

@@ -16,13 +16,16 @@ void Append(std::vector<AlignmentSampler::Point>& path, const AlignmentSampler::
     path.push_back(p);
 }
 
-bool Finite(const AlignmentSampler::Point& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+bool Finite(const AlignmentSampler::Point& p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
 
 // Five-point Gauss-Legendre nodes and weights on [-1, 1].
 constexpr double GaussNodes[5] = {-0.9061798459386640, -0.5384693101056831, 0.0, 0.5384693101056831,
                                   0.9061798459386640};
-constexpr double GaussWeights[5] = {0.2369268850561891, 0.4786286704993665, 0.5688888888888889,
-                                    0.4786286704993665, 0.2369268850561891};
+constexpr double GaussWeights[5] = {0.2369268850561891, 0.4786286704993665, 0.5688888888888889, 0.4786286704993665,
+                                    0.2369268850561891};
 
 } // namespace
 

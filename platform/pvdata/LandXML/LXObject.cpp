@@ -4,11 +4,7 @@
 
 namespace LX {
 
-Exception::Exception(std::wstring message)
-    : m_message(std::move(message))
-    , m_narrow(zyl::W2A_SLOW(m_message))
-{
-}
+Exception::Exception(std::wstring message) : m_message(std::move(message)), m_narrow(zyl::W2A_SLOW(m_message)) {}
 
 Filter::State StateFromText(const std::wstring& text)
 {

@@ -91,8 +91,7 @@ public:
 
 // --- Structures (manholes, inlets, outlets, connections).
 
-class PVDATA_EXPORT StructShape : public Shape {
-};
+class PVDATA_EXPORT StructShape : public Shape {};
 
 class PVDATA_EXPORT CircStruct : public StructShape {
 public:

@@ -11,8 +11,9 @@ const wchar_t* Pnts::elementName() const
 
 const std::wstring* Pnts::name(size_t i) const
 {
-    const auto it = std::lower_bound(m_names.begin(), m_names.end(), i,
-                                     [](const std::pair<size_t, std::wstring>& n, size_t index) { return n.first < index; });
+    const auto it =
+        std::lower_bound(m_names.begin(), m_names.end(), i,
+                         [](const std::pair<size_t, std::wstring>& n, size_t index) { return n.first < index; });
     return it != m_names.end() && it->first == i ? &it->second : nullptr;
 }
 

@@ -13,12 +13,9 @@ constexpr double Pi = 3.14159265358979323846;
 double AngleToRadians(double value, AngularUnit unit)
 {
     switch (unit) {
-    case AngularUnit::Radians:
-        return value;
-    case AngularUnit::Grads:
-        return value * Pi / 200.0;
-    case AngularUnit::DecimalDegrees:
-        return value * Pi / 180.0;
+    case AngularUnit::Radians: return value;
+    case AngularUnit::Grads: return value * Pi / 200.0;
+    case AngularUnit::DecimalDegrees: return value * Pi / 180.0;
     case AngularUnit::DegreesMinutesSeconds: {
         // dd.mmss: the two digits after the point are minutes, the rest
         // seconds (with their own decimals).
@@ -54,9 +51,15 @@ zyl::Unit LengthUnitFromText(const std::wstring& text)
         const wchar_t* name;
         zyl::Unit unit;
     } units[] = {
-        {L"millimeter", zyl::Millimeters}, {L"centimeter", zyl::Centimeters}, {L"meter", zyl::Meters},
-        {L"kilometer", zyl::Kilometers},   {L"foot", zyl::Feet},              {L"USSurveyFoot", zyl::USSurveyFeet},
-        {L"inch", zyl::Inches},            {L"mile", zyl::Miles},             {L"yard", zyl::Yards},
+        {L"millimeter", zyl::Millimeters},
+        {L"centimeter", zyl::Centimeters},
+        {L"meter", zyl::Meters},
+        {L"kilometer", zyl::Kilometers},
+        {L"foot", zyl::Feet},
+        {L"USSurveyFoot", zyl::USSurveyFeet},
+        {L"inch", zyl::Inches},
+        {L"mile", zyl::Miles},
+        {L"yard", zyl::Yards},
     };
     for (const auto& u : units) {
         if (text == u.name)

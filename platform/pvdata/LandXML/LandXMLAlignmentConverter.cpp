@@ -35,10 +35,19 @@ Point Required(const LX::GeomElement& element, const std::unique_ptr<LX::Point>&
     return p;
 }
 
-bool Present(const std::unique_ptr<LX::Point>& point) { return point && point->count() >= 2; }
+bool Present(const std::unique_ptr<LX::Point>& point)
+{
+    return point && point->count() >= 2;
+}
 
-double Cross(const Point& a, const Point& b) { return a.x * b.y - a.y * b.x; }
-double Length(const Point& a) { return std::hypot(a.x, a.y); }
+double Cross(const Point& a, const Point& b)
+{
+    return a.x * b.y - a.y * b.x;
+}
+double Length(const Point& a)
+{
+    return std::hypot(a.x, a.y);
+}
 
 void Curve(const AlignmentSampler& sampler, const LX::Curve& curve, std::vector<Point>& path)
 {
@@ -142,7 +151,8 @@ std::shared_ptr<GeometryBuffer> LandXMLAlignmentConverter::convert(const LX::Ali
     if (!alignment)
         throw LX::Exception(L"No alignment to convert.");
     if (!alignment->coordGeom)
-        throw LX::Exception(L"Alignment '" + LX::ShownName(alignment->name) + L"' has no horizontal geometry (CoordGeom).");
+        throw LX::Exception(L"Alignment '" + LX::ShownName(alignment->name) +
+                            L"' has no horizontal geometry (CoordGeom).");
     return convert(alignment->coordGeom.get());
 }
 

@@ -97,7 +97,8 @@ std::string Quoted(std::u16string_view text)
 
 [[noreturn]] void BadNumber(const char* what, std::u16string_view element, std::u16string_view token)
 {
-    throw XML::XmlContentError(std::string(what) + " of " + XML::ToUtf8(element) + " is not a number: " + Quoted(token));
+    throw XML::XmlContentError(std::string(what) + " of " + XML::ToUtf8(element) +
+                               " is not a number: " + Quoted(token));
 }
 
 // Reads up to max numbers of text into values; the count read. More than
@@ -573,8 +574,7 @@ void LandXMLContentHandler::startChild(const Frame& parent, std::u16string_view 
             slot = start ? &l->start : end ? &l->end : nullptr;
             break;
         }
-        case LX::GeomElement::Kind::Chain:
-            break;
+        case LX::GeomElement::Kind::Chain: break;
         }
         if (slot) {
             startPoint(*slot, name, attributes);
@@ -778,8 +778,7 @@ void LandXMLContentHandler::startChild(const Frame& parent, std::u16string_view 
         return push(Tag::Skip, p->shape.get());
     }
 
-    default:
-        break;
+    default: break;
     }
     push(Tag::Skip, nullptr);
 }
@@ -793,8 +792,10 @@ void LandXMLContentHandler::characters(std::u16string_view text)
     const Tag tag = m_stack.back().tag;
     const size_t limit = tag == Tag::PntList || tag == Tag::Chain ? MaxListText : MaxPointText;
     if (m_text.size() + text.size() > limit) {
-        throw XML::XmlContentError("the text of an element (" + std::string(tag == Tag::PntList ? "a point list" :
-                                                                            tag == Tag::Chain ? "Chain" : "a point") +
+        throw XML::XmlContentError("the text of an element (" +
+                                   std::string(tag == Tag::PntList ? "a point list"
+                                               : tag == Tag::Chain ? "Chain"
+                                                                   : "a point") +
                                    ") is longer than " + std::to_string(limit) + " characters");
     }
     m_text.append(text);
@@ -830,7 +831,8 @@ void LandXMLContentHandler::endText(const Frame& frame)
         int64_t ids[4] = {0, 0, 0, 0};
         int count = 0;
         size_t pos = 0;
-        for (std::u16string_view token = NextToken(std::u16string_view(m_text), pos); !token.empty(); token = NextToken(std::u16string_view(m_text), pos)) {
+        for (std::u16string_view token = NextToken(std::u16string_view(m_text), pos); !token.empty();
+             token = NextToken(std::u16string_view(m_text), pos)) {
             if (count == 4)
                 throw XML::XmlContentError("a face (F) has more than 4 points");
             if (!ParseInteger(token, ids[count]))
@@ -861,7 +863,8 @@ void LandXMLContentHandler::endText(const Frame& frame)
     case Tag::PntList: {
         auto* line = static_cast<LX::IrregularLine*>(frame.object);
         size_t pos = 0;
-        for (std::u16string_view token = NextToken(std::u16string_view(m_text), pos); !token.empty(); token = NextToken(std::u16string_view(m_text), pos)) {
+        for (std::u16string_view token = NextToken(std::u16string_view(m_text), pos); !token.empty();
+             token = NextToken(std::u16string_view(m_text), pos)) {
             double v = 0.0;
             if (!ParseDouble(token, v))
                 BadNumber("a coordinate", line->dimension == 2 ? u"PntList2D" : u"PntList3D", token);
@@ -885,8 +888,7 @@ void LandXMLContentHandler::endText(const Frame& frame)
         static_cast<LX::ProfAlign*>(frame.object)->points.push_back(m_profilePoint);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 

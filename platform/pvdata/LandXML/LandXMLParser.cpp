@@ -94,10 +94,11 @@ bool IsEngineCode(const std::wstring& text)
 
 bool LooksLikeWkt(const std::wstring& text)
 {
-    static const wchar_t* const keywords[] = {L"PROJCS[", L"GEOGCS[", L"GEOCCS[", L"COMPD_CS[", L"LOCAL_CS[",
+    static const wchar_t* const keywords[] = {L"PROJCS[",  L"GEOGCS[",  L"GEOCCS[",  L"COMPD_CS[",    L"LOCAL_CS[",
                                               L"PROJCRS[", L"GEOGCRS[", L"GEODCRS[", L"COMPOUNDCRS[", L"ENGCRS["};
     size_t begin = 0;
-    while (begin < text.size() && (text[begin] == L' ' || text[begin] == L'\t' || text[begin] == L'\n' || text[begin] == L'\r'))
+    while (begin < text.size() &&
+           (text[begin] == L' ' || text[begin] == L'\t' || text[begin] == L'\n' || text[begin] == L'\r'))
         ++begin;
     for (const wchar_t* k : keywords) {
         if (text.compare(begin, std::wcslen(k), k) == 0)
@@ -137,10 +138,7 @@ struct LandXMLParser::Index {
     }
 };
 
-LandXMLParser::LandXMLParser()
-    : m_index(std::make_unique<Index>(nullptr))
-{
-}
+LandXMLParser::LandXMLParser() : m_index(std::make_unique<Index>(nullptr)) {}
 
 LandXMLParser::~LandXMLParser() = default;
 

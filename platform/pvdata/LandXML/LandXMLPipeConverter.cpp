@@ -14,7 +14,10 @@ namespace {
 
 using Point = AlignmentSampler::Point;
 
-double Distance(const Point& a, const Point& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+double Distance(const Point& a, const Point& b)
+{
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
 
 // The center when the pipe can bend around it: both ends at one radius.
 bool BendCenter(const LX::Center* center, const Point& a, const Point& b, Point& c)

@@ -19,7 +19,10 @@ namespace {
 // of faces never needs a second copy of all its corners.
 constexpr size_t BatchTriangles = 65536;
 
-bool Finite(const Vec<3, double>& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+bool Finite(const Vec<3, double>& p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
 
 } // namespace
 

@@ -41,7 +41,6 @@
 
 namespace {
 
-
 struct Rows {
     std::vector<std::vector<unsigned char>> geometry;
     std::vector<std::vector<unsigned char>> wkb;
@@ -64,8 +63,8 @@ const Rows& TheRows(int kRows)
             const std::wstring wkt = L"POLYGON ((" + std::to_wstring(x) + L" " + std::to_wstring(y) + L", " +
                                      std::to_wstring(x + 10) + L" " + std::to_wstring(y) + L", " +
                                      std::to_wstring(x + 10) + L" " + std::to_wstring(y + 10) + L", " +
-                                     std::to_wstring(x) + L" " + std::to_wstring(y + 10) + L", " +
-                                     std::to_wstring(x) + L" " + std::to_wstring(y) + L"))";
+                                     std::to_wstring(x) + L" " + std::to_wstring(y + 10) + L", " + std::to_wstring(x) +
+                                     L" " + std::to_wstring(y) + L"))";
             VexaPtr<VexaIGeometry> g(factory->CreateGeometry(wkt.c_str()));
             VexaPtr<VexaByteArray> bytes(factory->GetVgf(g.get()));
             r.geometry.emplace_back(bytes->GetData(), bytes->GetData() + bytes->GetCount());

@@ -7,10 +7,9 @@
 //
 // The model starts as one that Database::Create made from the program's
 // schema template, cut to a few classes of each kind (bookkeeping, terrain,
-// city features) so that an input is read in a few milliseconds; the input, up to its first NUL byte, is edit records of
-// its SQLite file (testing/FuzzSqlite.h), and what follows a NUL byte is the
-// schema information file (no NUL: the model has none). Properties: Open
-// either refuses the model or gives class ids that name their classes.
+// city features) so that an input is read in a few milliseconds; the input, up to its first NUL byte, is edit records
+// of its SQLite file (testing/FuzzSqlite.h), and what follows a NUL byte is the schema information file (no NUL: the
+// model has none). Properties: Open either refuses the model or gives class ids that name their classes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -36,7 +35,7 @@
 namespace {
 
 // The tables that Open reads, in the order a seed lists them.
-const char* const kReadTables[] = {"vexa_pvdata_classes", "vexa_classes", "vexa_properties",
+const char* const kReadTables[] = {"vexa_pvdata_classes",   "vexa_classes",     "vexa_properties",
                                    "vexa_spatial_contexts", "geometry_columns", "City"};
 
 // A model made by the project's writer in a folder of its own: its SQLite
@@ -52,8 +51,8 @@ struct WrittenModel {
 // named here (a class runs from its "class" line to its "end").
 std::string TemplateCut(const std::string& text)
 {
-    static const char* const kept[] = {"City", "DataSources", "Layers", "TerrainSurfaces", "Transportation",
-                                       "Buildings"};
+    static const char* const kept[] = {"City",           "DataSources", "Layers", "TerrainSurfaces",
+                                       "Transportation", "Buildings"};
     std::string out, line;
     bool skipping = false;
     for (size_t start = 0; start < text.size();) {
@@ -90,8 +89,7 @@ WrittenModel WriteModel(const std::string& folder)
     {
         zyl::Database db;
         std::wstring error;
-        if (!db.Create(zyl::A2W_SLOW(m.path), zyl::SRSCoordSys::Create(L"LL84"), zyl::A2W_SLOW(templatePath),
-                       &error)) {
+        if (!db.Create(zyl::A2W_SLOW(m.path), zyl::SRSCoordSys::Create(L"LL84"), zyl::A2W_SLOW(templatePath), &error)) {
             std::fprintf(stderr, "the model cannot be made: %s\n", zyl::W2A_SLOW(error.c_str()).c_str());
             std::abort();
         }

@@ -19,12 +19,18 @@ using namespace zyl;
 const std::map<std::wstring, ClassType>& TemplateClasses()
 {
     static const std::map<std::wstring, ClassType> byName = {
-        {L"TerrainTextures", ClassTypeTerrainTextures}, {L"TerrainSurfaces", ClassTypeTerrainSurfaces},
-        {L"Markups", ClassTypeMarkups},                 {L"WaterCovers", ClassTypeWaterAreas},
-        {L"Coverages", ClassTypeCoverages},             {L"Trees", ClassTypeVegetation},
-        {L"CityFurniture", ClassTypeCityFurniture},     {L"Transportation", ClassTypeRoads},
-        {L"Rails", ClassTypeRailways},                  {L"Barriers", ClassTypeBarriers},
-        {L"Buildings", ClassTypeBuildings},             {L"Pipelines", ClassTypePipelines},
+        {L"TerrainTextures", ClassTypeTerrainTextures},
+        {L"TerrainSurfaces", ClassTypeTerrainSurfaces},
+        {L"Markups", ClassTypeMarkups},
+        {L"WaterCovers", ClassTypeWaterAreas},
+        {L"Coverages", ClassTypeCoverages},
+        {L"Trees", ClassTypeVegetation},
+        {L"CityFurniture", ClassTypeCityFurniture},
+        {L"Transportation", ClassTypeRoads},
+        {L"Rails", ClassTypeRailways},
+        {L"Barriers", ClassTypeBarriers},
+        {L"Buildings", ClassTypeBuildings},
+        {L"Pipelines", ClassTypePipelines},
         {L"PipeConnectors", ClassTypePipeConnectors},
     };
     return byName;
@@ -57,16 +63,20 @@ struct GroupCase {
 TEST(ClassTypeTest, GroupsHoldTheirClasses)
 {
     const GroupCase cases[] = {
-        {"ground", [](int c) { return IsGroundClassType(c); },
+        {"ground",
+         [](int c) { return IsGroundClassType(c); },
          {ClassTypeTerrainTextures, ClassTypeTerrainSurfaces, ClassTypeWaterAreas, ClassTypeCoverages, ClassTypeRoads,
           ClassTypeRailways}},
-        {"objects", [](int c) { return IsObjectClassType(c); },
+        {"objects",
+         [](int c) { return IsObjectClassType(c); },
          {ClassTypeMarkups, ClassTypeVegetation, ClassTypeCityFurniture, ClassTypeBarriers, ClassTypePipelines,
           ClassTypePipeConnectors}},
-        {"city features", [](int c) { return IsCityFeatureClassType(c); },
+        {"city features",
+         [](int c) { return IsCityFeatureClassType(c); },
          {ClassTypeWaterAreas, ClassTypeCoverages, ClassTypeVegetation, ClassTypeCityFurniture, ClassTypeRoads,
           ClassTypeRailways, ClassTypeBarriers, ClassTypeBuildings, ClassTypePipelines, ClassTypePipeConnectors}},
-        {"model targets", [](int c) { return IsModelTargetClassType(c); },
+        {"model targets",
+         [](int c) { return IsModelTargetClassType(c); },
          {ClassTypeVegetation, ClassTypeCityFurniture, ClassTypeRoads, ClassTypeRailways, ClassTypeBarriers,
           ClassTypeBuildings, ClassTypePipelines, ClassTypePipeConnectors}},
     };

@@ -30,10 +30,22 @@ struct ExpectedClass {
 };
 
 const ExpectedClass kClasses[] = {
-    {L"City", 0},           {L"DataSources", 0},  {L"Layers", 0},      {L"TerrainTextures", 101},
-    {L"TerrainSurfaces", 102}, {L"Markups", 104}, {L"WaterCovers", 201}, {L"Coverages", 202},
-    {L"Trees", 203},        {L"CityFurniture", 204}, {L"Transportation", 205}, {L"Rails", 206},
-    {L"Barriers", 207},     {L"Buildings", 208},  {L"Pipelines", 209}, {L"PipeConnectors", 210},
+    {L"City", 0},
+    {L"DataSources", 0},
+    {L"Layers", 0},
+    {L"TerrainTextures", 101},
+    {L"TerrainSurfaces", 102},
+    {L"Markups", 104},
+    {L"WaterCovers", 201},
+    {L"Coverages", 202},
+    {L"Trees", 203},
+    {L"CityFurniture", 204},
+    {L"Transportation", 205},
+    {L"Rails", 206},
+    {L"Barriers", 207},
+    {L"Buildings", 208},
+    {L"Pipelines", 209},
+    {L"PipeConnectors", 210},
 };
 
 std::string RunCommand(const std::string& command)
@@ -115,7 +127,8 @@ TEST(PvdataDatabase, CreatedModelOpensAgainAndOgrinfoListsItsClasses)
     EXPECT_EQ(13, db->GetClassID(L"Buildings"));
     EXPECT_EQ(208, db->GetClassType(L"Buildings"));
     EXPECT_FALSE(db->Versions());
-    const std::string listing = RunCommand("ogrinfo -ro -q -oo LIST_ALL_TABLES=YES '" + W2A_SLOW(model.File()) + "' 2>&1");
+    const std::string listing =
+        RunCommand("ogrinfo -ro -q -oo LIST_ALL_TABLES=YES '" + W2A_SLOW(model.File()) + "' 2>&1");
     for (const ExpectedClass& c : kClasses)
         EXPECT_NE(std::string::npos, listing.find(W2A_SLOW(c.name))) << listing;
 }
@@ -177,7 +190,8 @@ TEST(PvdataDatabase, OpenRefusesAModelWhoseClassesMovedFromTheirIds)
     model.Reset();
     sqlite3* raw = nullptr;
     ASSERT_EQ(SQLITE_OK, sqlite3_open(W2A_SLOW(model.File()).c_str(), &raw));
-    ASSERT_EQ(SQLITE_OK, sqlite3_exec(raw, "DELETE FROM vexa_classes WHERE name = 'Markups'", nullptr, nullptr, nullptr));
+    ASSERT_EQ(SQLITE_OK,
+              sqlite3_exec(raw, "DELETE FROM vexa_classes WHERE name = 'Markups'", nullptr, nullptr, nullptr));
     sqlite3_close(raw);
     auto db = std::make_shared<zyl::Database>();
     std::wstring error;
@@ -197,8 +211,8 @@ TEST(PvdataDatabase, ARefusedModelIsReadAfreshWhenOpenedAgain)
     std::filesystem::copy_file(file, good);
     sqlite3* raw = nullptr;
     ASSERT_EQ(SQLITE_OK, sqlite3_open(file.c_str(), &raw));
-    ASSERT_EQ(SQLITE_OK, sqlite3_exec(raw, "UPDATE vexa_pvdata_classes SET name = 'Moved' WHERE position = 3",
-                                      nullptr, nullptr, nullptr));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(raw, "UPDATE vexa_pvdata_classes SET name = 'Moved' WHERE position = 3", nullptr,
+                                      nullptr, nullptr));
     sqlite3_close(raw);
     {
         zyl::Database refused;
@@ -260,9 +274,9 @@ TEST(PvdataDatabase, GuidSyntax)
 TEST(PvdataDatabase, SchemaTemplateRejectsMalformedText)
 {
     const char* bad[] = {
-        "class A 1\n  column FeatId Int64\n",                         // missing end
-        "class A x\n  column FeatId Int64\nend\n",                    // type code
-        "class A 1\n  column FeatId Int64\n  column B Float\nend\n",  // type
+        "class A 1\n  column FeatId Int64\n",                        // missing end
+        "class A x\n  column FeatId Int64\nend\n",                   // type code
+        "class A 1\n  column FeatId Int64\n  column B Float\nend\n", // type
         "class A 1\n  column FeatId Int64\n  column B String\n  column B String\nend\n",
         "class A 1\n  column FeatId Int64\nend\nclass A 2\n  column FeatId Int64\nend\n",
         "class A 1\n  use Nothing\nend\n",
@@ -340,7 +354,8 @@ TEST(PvdataDatabase, OpenRecordsTheClassesOfAModelWithoutRecord)
     vexa::DbPool::CloseAllFreeConnections();
     ASSERT_EQ(SQLITE_OK, sqlite3_open(W2A_SLOW(model.File()).c_str(), &raw));
     sqlite3_stmt* s = nullptr;
-    ASSERT_EQ(SQLITE_OK, sqlite3_prepare_v2(raw, "SELECT count(*), max(class_type) FROM vexa_pvdata_classes", -1, &s, nullptr));
+    ASSERT_EQ(SQLITE_OK,
+              sqlite3_prepare_v2(raw, "SELECT count(*), max(class_type) FROM vexa_pvdata_classes", -1, &s, nullptr));
     ASSERT_EQ(SQLITE_ROW, sqlite3_step(s));
     EXPECT_EQ(16, sqlite3_column_int(s, 0));
     EXPECT_EQ(210, sqlite3_column_int(s, 1));

@@ -86,7 +86,11 @@ TEST(LandXMLAlignmentConverterTest, SpiralsArePlacedByTheirPointsWithinACentimet
         {"entry to the left by its PI", {Point(5000.0, 3000.0), 0.7, 80.0, 0.0, 1.0 / 250.0}, Inf, 250.0, false, true},
         {"entry to the right by its PI", {Point(0.0, 0.0), -2.0, 60.0, 0.0, -1.0 / 100.0}, Inf, 100.0, true, true},
         {"exit by its end point", {Point(10.0, 20.0), 1.0, 90.0, -1.0 / 30.0, 0.0}, 30.0, Inf, true, false},
-        {"compound by its end point", {Point(-7.0, 3.0), 3.0, 50.0, 1.0 / 400.0, 1.0 / 40.0}, 400.0, 40.0, false,
+        {"compound by its end point",
+         {Point(-7.0, 3.0), 3.0, 50.0, 1.0 / 400.0, 1.0 / 40.0},
+         400.0,
+         40.0,
+         false,
          false},
     };
     for (const Case& c : cases) {

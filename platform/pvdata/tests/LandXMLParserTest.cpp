@@ -308,9 +308,11 @@ TEST(LandXMLParser, UnitsOfMetricAndImperialDocuments)
         zyl::Unit size;
         LX::AngularUnit angles;
     } cases[] = {
-        {"<Metric linearUnit=\"meter\" diameterUnit=\"millimeter\" areaUnit=\"squareMeter\" volumeUnit=\"cubicMeter\"/>",
+        {"<Metric linearUnit=\"meter\" diameterUnit=\"millimeter\" areaUnit=\"squareMeter\" "
+         "volumeUnit=\"cubicMeter\"/>",
          zyl::Meters, zyl::Millimeters, LX::AngularUnit::DecimalDegrees},
-        {"<Metric linearUnit=\"kilometer\" diameterUnit=\"centimeter\" areaUnit=\"squareMeter\" volumeUnit=\"cubicMeter\" "
+        {"<Metric linearUnit=\"kilometer\" diameterUnit=\"centimeter\" areaUnit=\"squareMeter\" "
+         "volumeUnit=\"cubicMeter\" "
          "angularUnit=\"grads\"/>",
          zyl::Kilometers, zyl::Centimeters, LX::AngularUnit::Grads},
         {"<Metric areaUnit=\"squareMeter\" volumeUnit=\"cubicMeter\"/>", zyl::Meters, zyl::Millimeters,
@@ -385,13 +387,16 @@ TEST(LandXMLParser, CoordinateSystemTextsOnlyReachTheEngineInTheirExpectedForm)
 
 TEST(LandXMLParser, RepeatedAndMissingNamesGetUniqueKeys)
 {
-    const std::string xml = lxsamples::Header() +
-                            "<Surfaces><Surface name=\"S\"/><Surface/><Surface name=\"S\"/><Surface name=\"S (2)\"/></Surfaces>"
-                            "<PipeNetworks>"
-                            "<PipeNetwork name=\"N1\"><Pipes><Pipe name=\"P\" refStart=\"A\" refEnd=\"B\"><CircPipe diameter=\"1\"/></Pipe></Pipes></PipeNetwork>"
-                            "<PipeNetwork name=\"N2\"><Pipes><Pipe name=\"P\" refStart=\"A\" refEnd=\"B\"><CircPipe diameter=\"2\"/></Pipe></Pipes></PipeNetwork>"
-                            "</PipeNetworks>" +
-                            lxsamples::Footer();
+    const std::string xml =
+        lxsamples::Header() +
+        "<Surfaces><Surface name=\"S\"/><Surface/><Surface name=\"S\"/><Surface name=\"S (2)\"/></Surfaces>"
+        "<PipeNetworks>"
+        "<PipeNetwork name=\"N1\"><Pipes><Pipe name=\"P\" refStart=\"A\" refEnd=\"B\"><CircPipe "
+        "diameter=\"1\"/></Pipe></Pipes></PipeNetwork>"
+        "<PipeNetwork name=\"N2\"><Pipes><Pipe name=\"P\" refStart=\"A\" refEnd=\"B\"><CircPipe "
+        "diameter=\"2\"/></Pipe></Pipes></PipeNetwork>"
+        "</PipeNetworks>" +
+        lxsamples::Footer();
     LandXMLParser parser;
     ASSERT_TRUE(Load(parser, xml));
     std::vector<std::wstring> surfaces, pipes;
@@ -446,10 +451,11 @@ TEST(LandXMLParser, BillionLaughsAndExternalEntityFilesAreRefused)
         " <!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\">\n <!ENTITY g \"&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;\">\n"
         " <!ENTITY h \"&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;\">\n <!ENTITY i \"&h;&h;&h;&h;&h;&h;&h;&h;&h;&h;\">\n]>\n"
         "<LandXML version=\"1.2\"><Surfaces><Surface name=\"&i;\"/></Surfaces></LandXML>\n";
-    const std::string external = "<?xml version=\"1.0\"?>\n<!DOCTYPE LandXML [<!ENTITY x SYSTEM \"file://" +
-                                 folder.file("secret.txt") +
-                                 "\">]>\n<LandXML version=\"1.2\"><Surfaces><Surface name=\"&x;\"/></Surfaces></LandXML>\n";
-    for (const auto& [file, content] : {std::pair<std::string, std::string>("laughs.xml", laughs), {"xxe.xml", external}}) {
+    const std::string external =
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE LandXML [<!ENTITY x SYSTEM \"file://" + folder.file("secret.txt") +
+        "\">]>\n<LandXML version=\"1.2\"><Surfaces><Surface name=\"&x;\"/></Surfaces></LandXML>\n";
+    for (const auto& [file, content] :
+         {std::pair<std::string, std::string>("laughs.xml", laughs), {"xxe.xml", external}}) {
         WriteFile(folder.file(file), content);
         LandXMLParser parser;
         EXPECT_FALSE(parser.loadLandXMLFile(folder.wfile(file))) << file;
@@ -470,23 +476,32 @@ TEST(LandXMLParser, BrokenFilesGiveAClearErrorWithThePosition)
         {good.substr(0, good.size() - 4), L"line "},
         {lxsamples::Header() + "<Surfaces><Surface name=\"S\"><Definition><Pnts><P id=\"1\">1,5 2 3</P>",
          L"is not a number: \"1,5\""},
-        {lxsamples::Header() + "<Surfaces><Surface name=\"S\"><Definition><Pnts>\n<P id=\"1\">15</P></Pnts></Definition></Surface></Surfaces>" +
+        {lxsamples::Header() +
+             "<Surfaces><Surface name=\"S\"><Definition><Pnts>\n<P "
+             "id=\"1\">15</P></Pnts></Definition></Surface></Surfaces>" +
              lxsamples::Footer(),
          L"1 coordinates"},
-        {lxsamples::Header() + "<Surfaces><Surface name=\"S\"><Definition><Pnts><P id=\"x1\">1 2 3</P></Pnts></Definition></Surface></Surfaces>" +
+        {lxsamples::Header() +
+             "<Surfaces><Surface name=\"S\"><Definition><Pnts><P id=\"x1\">1 2 "
+             "3</P></Pnts></Definition></Surface></Surfaces>" +
              lxsamples::Footer(),
          L"the id of P is not a number"},
-        {lxsamples::Header() + "<Surfaces><Surface name=\"S\"><Definition><Faces><F>1 2</F></Faces></Definition></Surface></Surfaces>" +
+        {lxsamples::Header() +
+             "<Surfaces><Surface name=\"S\"><Definition><Faces><F>1 2</F></Faces></Definition></Surface></Surfaces>" +
              lxsamples::Footer(),
          L"2 points"},
-        {lxsamples::Header() + "<Alignments><Alignment name=\"A\"><CoordGeom><Curve rot=\"cw\" radius=\"2OO\"/></CoordGeom></Alignment></Alignments>" +
+        {lxsamples::Header() +
+             "<Alignments><Alignment name=\"A\"><CoordGeom><Curve rot=\"cw\" "
+             "radius=\"2OO\"/></CoordGeom></Alignment></Alignments>" +
              lxsamples::Footer(),
          L"the attribute radius of Curve is not a number: \"2OO\""},
-        {lxsamples::Header() + "<PipeNetworks><PipeNetwork name=\"N\"><Structs><Struct name=\"S\"><Center>1 2 3 4</Center></Struct></Structs></PipeNetwork></PipeNetworks>" +
+        {lxsamples::Header() +
+             "<PipeNetworks><PipeNetwork name=\"N\"><Structs><Struct name=\"S\"><Center>1 2 3 "
+             "4</Center></Struct></Structs></PipeNetwork></PipeNetworks>" +
              lxsamples::Footer(),
          L"more than 3 coordinates"},
-        {lxsamples::Header() + "<Surfaces><Surface name=\"S\"><Definition><Pnts><P id=\"1\">1 2" + std::string(5000, ' ') +
-             "3</P></Pnts></Definition></Surface></Surfaces>" + lxsamples::Footer(),
+        {lxsamples::Header() + "<Surfaces><Surface name=\"S\"><Definition><Pnts><P id=\"1\">1 2" +
+             std::string(5000, ' ') + "3</P></Pnts></Definition></Surface></Surfaces>" + lxsamples::Footer(),
          L"longer than 4096 characters"},
     };
     for (const auto& c : cases) {

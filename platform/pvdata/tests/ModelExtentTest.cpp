@@ -30,8 +30,8 @@ std::wstring Square(double x, double y, double side)
         return std::wstring(text, text + std::strlen(text));
     };
     const std::wstring x0 = n(x), y0 = n(y), x1 = n(x + side), y1 = n(y + side);
-    return L"POLYGON ((" + x0 + L" " + y0 + L", " + x1 + L" " + y0 + L", " + x1 + L" " + y1 + L", " + x0 + L" " +
-           y1 + L", " + x0 + L" " + y0 + L"))";
+    return L"POLYGON ((" + x0 + L" " + y0 + L", " + x1 + L" " + y0 + L", " + x1 + L" " + y1 + L", " + x0 + L" " + y1 +
+           L", " + x0 + L" " + y0 + L"))";
 }
 
 } // namespace
@@ -44,8 +44,8 @@ TEST(ModelExtentTest, APlaceIsFiniteAndWithinABillionMetres)
         bool plausible;
     };
     const Case cases[] = {
-        {0, 1, true},         {5500000, 1, true},   {-1e9, 1, true},  {1e9 + 1, 1, false}, {1e300, 1, false},
-        {-1.7e308, 1, false}, {nan, 1, false},      {inf, 1, false},  {-inf, 1, false},   {180, 111325, true},
+        {0, 1, true},         {5500000, 1, true},  {-1e9, 1, true},      {1e9 + 1, 1, false}, {1e300, 1, false},
+        {-1.7e308, 1, false}, {nan, 1, false},     {inf, 1, false},      {-inf, 1, false},    {180, 111325, true},
         {1e5, 111325, false}, {4e10, 0.001, true}, {4e12, 0.001, false},
     };
     for (const Case& c : cases) {

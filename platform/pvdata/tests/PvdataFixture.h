@@ -39,7 +39,11 @@ public:
     }
 
     const std::shared_ptr<zyl::Database>& Db() const { return m_db; }
-    void Reset() { m_db.reset(); vexa::DbPool::CloseAllFreeConnections(); }
+    void Reset()
+    {
+        m_db.reset();
+        vexa::DbPool::CloseAllFreeConnections();
+    }
     const std::wstring& File() const { return m_file; }
     const plenviatest::ScratchFolder& Folder() const { return m_folder; }
 

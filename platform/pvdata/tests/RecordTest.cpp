@@ -24,8 +24,8 @@ namespace {
 std::wstring RecordSquare(double x, double y, double s)
 {
     auto n = [](double v) { return std::to_wstring(static_cast<long long>(v)); };
-    return L"POLYGON ((" + n(x) + L" " + n(y) + L", " + n(x + s) + L" " + n(y) + L", " + n(x + s) + L" " +
-           n(y + s) + L", " + n(x) + L" " + n(y + s) + L", " + n(x) + L" " + n(y) + L"))";
+    return L"POLYGON ((" + n(x) + L" " + n(y) + L", " + n(x + s) + L" " + n(y) + L", " + n(x + s) + L" " + n(y + s) +
+           L", " + n(x) + L" " + n(y + s) + L", " + n(x) + L" " + n(y) + L"))";
 }
 
 int64_t InsertBuilding(zyl::CityObject& o, const std::wstring& source, const std::wstring& external, double x)
@@ -128,7 +128,8 @@ TEST(PvdataRecords, ExternalIdFilterFollowsItsStringValue)
     InsertBuilding(o, L"s", L"Y", 10);
     InsertBuilding(o, L"s", L"Y", 20);
     VexaPtr<VexaStringValue> value(VexaStringValue::Create(L"X"));
-    VexaPtr<VexaFilter> filter(zyl::CityObject::CreateFilterByExternalID(value.get(), VexaComparisonOperations_EqualTo));
+    VexaPtr<VexaFilter> filter(
+        zyl::CityObject::CreateFilterByExternalID(value.get(), VexaComparisonOperations_EqualTo));
     const struct {
         const wchar_t* id;
         int64_t count;
@@ -229,7 +230,8 @@ TEST(PvdataRecords, LayerClassNamesGiveClassIds)
     double x, y, z;
     read.getOrigin(x, y, z);
     EXPECT_EQ(3.0, z);
-    for (const auto& c : std::vector<std::pair<std::wstring, int64_t>>{{L"city", 1}, {L"city_", 1}, {L"c%", 0}, {L"town", 0}}) {
+    for (const auto& c :
+         std::vector<std::pair<std::wstring, int64_t>>{{L"city", 1}, {L"city_", 1}, {L"c%", 0}, {L"town", 0}}) {
         VexaPtr<VexaFilter> f(zyl::Layer::CreateFilterByNamePrefix(c.first.c_str()));
         EXPECT_EQ(c.second, read.queryCount(f.get())) << W2A_SLOW(c.first);
     }
@@ -333,7 +335,8 @@ TEST(PvdataRecords, DataSourcePasswordNeverStoredInClear)
 
     // Nowhere in the file, the journal and the write-ahead log included.
     model.Reset();
-    EXPECT_EQ("", RawText(model.File(), "SELECT ConnectionString FROM DataSources WHERE ConnectionString LIKE '%TopSecret42%'"));
+    EXPECT_EQ("", RawText(model.File(),
+                          "SELECT ConnectionString FROM DataSources WHERE ConnectionString LIKE '%TopSecret42%'"));
     std::string bytes;
     for (const char* suffix : {"", "-wal"}) {
         FILE* f = std::fopen((W2A_SLOW(model.File()) + suffix).c_str(), "rb");
@@ -379,7 +382,8 @@ TEST(PvdataRecords, PooledConnectionsOnFourThreadsReadWhileOneWrites)
     for (int t = 0; t < 4; ++t)
         readers.emplace_back([&] {
             zyl::CityObject o(model.Db(), L"Buildings");
-            VexaPtr<VexaFilter> seed(zyl::CityObject::CreateFilterByDataSourceID(L"seed", VexaComparisonOperations_EqualTo));
+            VexaPtr<VexaFilter> seed(
+                zyl::CityObject::CreateFilterByDataSourceID(L"seed", VexaComparisonOperations_EqualTo));
             int64_t last = -1;
             do {
                 const int64_t seen = o.queryCount(seed.get());

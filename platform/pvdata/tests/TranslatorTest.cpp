@@ -19,7 +19,10 @@ using zyl::VexaToJsTranslator;
 #ifdef PVDATA_HAVE_QTSCRIPT
 namespace {
 
-QString Q(const std::wstring& s) { return QString::fromStdWString(s); }
+QString Q(const std::wstring& s)
+{
+    return QString::fromStdWString(s);
+}
 
 // QtScript needs an application object; one for the whole test program.
 void EnsureApplication()

@@ -240,7 +240,8 @@ void StartRegion(int shape)
 TEST(ExpressionEditor, TheRegionButtonDeliversAContour)
 {
     VexaPtr<VexaClassDefinition> parcels = ParcelClass();
-    ExpressionEditorWrapper wrapper(nullptr, nullptr, 2098167, 69681, &StartRegion, [] {}, L"", L"en-US");
+    ExpressionEditorWrapper wrapper(
+        nullptr, nullptr, 2098167, 69681, &StartRegion, [] {}, L"", L"en-US");
     wrapper.setShowStartUp(false);
     g_wrapper = &wrapper;
     g_contour = {{0, 0, 0}, {10, 0, 0}, {10, 12.5, 0}};

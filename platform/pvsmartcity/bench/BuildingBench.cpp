@@ -40,11 +40,7 @@ using buildingbench::Vec3;
 
 class CountingProcessor : public SmartCity::IModelProcessor {
 public:
-    explicit CountingProcessor(bool deflate, const Vec3& origin)
-        : m_deflate(deflate)
-        , m_origin(origin)
-    {
-    }
+    explicit CountingProcessor(bool deflate, const Vec3& origin) : m_deflate(deflate), m_origin(origin) {}
     uint64_t buildings = 0;
     uint64_t triangles = 0;
     uint64_t rawBytes = 0;
@@ -66,8 +62,8 @@ public:
         for (uint64_t i = 0; i < mesh->positions.size(); ++i) {
             const Vec3 p = mesh->positions[i];
             const zyl::Vec<3, float> n = mesh->normals[i];
-            const float v[6] = {float(p.x - m_origin.x), float(p.y - m_origin.y), float(p.z - m_origin.z),
-                                n.x, n.y, n.z};
+            const float v[6] = {
+                float(p.x - m_origin.x), float(p.y - m_origin.y), float(p.z - m_origin.z), n.x, n.y, n.z};
             append(v, sizeof(v));
         }
         for (uint64_t i = 0; i < mesh->indices.size(); ++i) {
@@ -76,10 +72,7 @@ public:
         }
     }
     void AddInstanceMesh(ObjectLOD, const zyl::Mat<4, double>&, const wchar_t*) override {}
-    std::wstring AddTextureFile(const wchar_t* name, const std::shared_ptr<zyl::IImage>&, int) override
-    {
-        return name;
-    }
+    std::wstring AddTextureFile(const wchar_t* name, const std::shared_ptr<zyl::IImage>&, int) override { return name; }
     void EndObject() override { --m_depth; }
     void EndModel() override
     {

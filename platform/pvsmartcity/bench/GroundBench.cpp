@@ -61,10 +61,7 @@ public:
         triangles += mesh->indices.size() / 3;
     }
     void AddInstanceMesh(ObjectLOD, const zyl::Mat<4, double>&, const wchar_t*) override {}
-    std::wstring AddTextureFile(const wchar_t* name, const std::shared_ptr<zyl::IImage>&, int) override
-    {
-        return name;
-    }
+    std::wstring AddTextureFile(const wchar_t* name, const std::shared_ptr<zyl::IImage>&, int) override { return name; }
     void EndObject() override {}
     void EndModel() override {}
 };
@@ -77,8 +74,8 @@ double Seconds(std::chrono::steady_clock::time_point since)
 std::wstring Rectangle(double x0, double y0, double x1, double y1)
 {
     auto n = [](double v) { return std::to_wstring(v); };
-    return L"POLYGON ((" + n(x0) + L" " + n(y0) + L", " + n(x1) + L" " + n(y0) + L", " + n(x1) + L" " + n(y1) +
-           L", " + n(x0) + L" " + n(y1) + L", " + n(x0) + L" " + n(y0) + L"))";
+    return L"POLYGON ((" + n(x0) + L" " + n(y0) + L", " + n(x1) + L" " + n(y0) + L", " + n(x1) + L" " + n(y1) + L", " +
+           n(x0) + L" " + n(y1) + L", " + n(x0) + L" " + n(y0) + L"))";
 }
 
 void BM_GroundGeneration(benchmark::State& state)
@@ -125,7 +122,8 @@ void BM_GroundGeneration(benchmark::State& state)
                 record.setUri(zyl::A2W_SLOW(name));
                 record.setSurfaceType(L"0");
                 record.insert(nullptr);
-                files.push_back({zyl::W2A_SLOW(db->FilesPath()) + name, Box2(Vec2(x0, y1 - DemTile), Vec2(x0 + DemTile, y1))});
+                files.push_back(
+                    {zyl::W2A_SLOW(db->FilesPath()) + name, Box2(Vec2(x0, y1 - DemTile), Vec2(x0 + DemTile, y1))});
             }
         }
         record.endBulk();

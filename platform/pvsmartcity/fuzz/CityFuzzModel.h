@@ -52,7 +52,10 @@ constexpr int TerrainSide = 64;
 
 // Seed writing: a coordinate as the input's grid byte (0.5 m steps from
 // -16 m), and a contour as its point count less one and its grid bytes.
-inline char GridByte(double metres) { return char(int(metres * 2.0) + 32); }
+inline char GridByte(double metres)
+{
+    return char(int(metres * 2.0) + 32);
+}
 inline std::string Contour(std::initializer_list<std::pair<double, double>> points)
 {
     std::string bytes(1, char(points.size() - 1));
@@ -106,12 +109,12 @@ inline const std::vector<FuzzClass>& FuzzClasses()
 // classes above only, and the optional columns that the template lacks.
 inline std::string FuzzTemplate(const std::string& text)
 {
-    static const char* const kept[] = {"City", "DataSources", "Layers", "TerrainSurfaces", "WaterCovers",
-                                       "Coverages", "Transportation", "Rails", "Buildings"};
+    static const char* const kept[] = {"City",      "DataSources",    "Layers", "TerrainSurfaces", "WaterCovers",
+                                       "Coverages", "Transportation", "Rails",  "Buildings"};
     // The optional columns of a class, each added where the class has none
     // of its name.
     static const std::pair<const char*, const char*> optional[] = {
-        {"Transportation", "Lanes Int32"},  {"Transportation", "LanesForward Int32"},
+        {"Transportation", "Lanes Int32"},         {"Transportation", "LanesForward Int32"},
         {"Transportation", "LanesBackward Int32"}, {"Rails", "Lanes Int32"},
         {"WaterCovers", "WaterLevel Double"},
     };
@@ -169,8 +172,7 @@ inline double TerrainHeight(double x, double y)
 
 class FuzzModel {
 public:
-    FuzzModel()
-        : m_folder("fuzz-city")
+    FuzzModel() : m_folder("fuzz-city")
     {
         fuzztext::SilenceLog();
         const std::string templatePath = m_folder.file("template.pvschema");
@@ -322,19 +324,14 @@ public:
                 records.setGeometry(f.vgf.data(), int(f.vgf.size()));
                 for (const Value& v : f.values) {
                     switch (v.column->kind) {
-                    case OptionalColumn::Real:
-                        records.setValue(v.column->name, v.real);
-                        break;
-                    case OptionalColumn::Int:
-                        records.setValue(v.column->name, v.integer);
-                        break;
-                    case OptionalColumn::Flag:
-                        records.setValue(v.column->name, bool(v.integer & 1));
-                        break;
+                    case OptionalColumn::Real: records.setValue(v.column->name, v.real); break;
+                    case OptionalColumn::Int: records.setValue(v.column->name, v.integer); break;
+                    case OptionalColumn::Flag: records.setValue(v.column->name, bool(v.integer & 1)); break;
                     case OptionalColumn::Text: {
-                        static const wchar_t* const texts[] = {L"", L"grass", L"tree.sff", L"../up.sff",
-                                                               L"/abs/model.sff", L"Resources/x/house.sff",
-                                                               L"model.obj", L"a\\b.sff"};
+                        static const wchar_t* const texts[] = {
+                            L"",          L"grass",          L"tree.sff",
+                            L"../up.sff", L"/abs/model.sff", L"Resources/x/house.sff",
+                            L"model.obj", L"a\\b.sff"};
                         records.setValue(v.column->name, texts[v.integer % 8]);
                         break;
                     }
@@ -360,10 +357,7 @@ private:
 // runs can be compared.
 class CheckingProcessor : public SmartCity::IModelProcessor {
 public:
-    explicit CheckingProcessor(const Box2& bounds)
-        : m_bounds(bounds)
-    {
-    }
+    explicit CheckingProcessor(const Box2& bounds) : m_bounds(bounds) {}
 
     std::string bits;
     size_t meshes = 0;

@@ -24,11 +24,7 @@ using Vec3 = zyl::Vec<3, double>;
 
 class ByteReader {
 public:
-    ByteReader(const uint8_t* data, size_t size)
-        : m_data(data)
-        , m_size(size)
-    {
-    }
+    ByteReader(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
 
     bool empty() const { return m_pos >= m_size; }
     // 0 once the bytes are used up.
@@ -70,9 +66,9 @@ private:
 inline bool Special(uint8_t code, ByteReader& in, double previous, double unit, double& v)
 {
     switch (code) {
-    case 0: v = previous; return true;                                           // repeated
-    case 1: v = std::nextafter(previous, HUGE_VAL); return true;                 // one ulp up
-    case 2: v = std::nextafter(previous, -HUGE_VAL); return true;                // one ulp down
+    case 0: v = previous; return true;                                                // repeated
+    case 1: v = std::nextafter(previous, HUGE_VAL); return true;                      // one ulp up
+    case 2: v = std::nextafter(previous, -HUGE_VAL); return true;                     // one ulp down
     case 3: v = previous + unit * (double(in.byte()) - 128.0) / 65536.0; return true; // nearly the same
     case 4: v = std::numeric_limits<double>::quiet_NaN(); return true;
     case 5: v = HUGE_VAL; return true;
@@ -82,9 +78,9 @@ inline bool Special(uint8_t code, ByteReader& in, double previous, double unit, 
     case 9: v = DBL_MAX; return true;
     case 10: v = 4.0e7 + previous; return true; // large projected coordinates
     case 11: v = DBL_MIN; return true;
-    case 12: v = in.raw(); return true;          // any double
+    case 12: v = in.raw(); return true; // any double
     case 13: v = -0.0; return true;
-    case 14: v = 1e17 + previous; return true;   // beyond a double's integer steps
+    case 14: v = 1e17 + previous; return true; // beyond a double's integer steps
     case 15: v = previous * 1e-12; return true;
     default: return false;
     }
@@ -150,7 +146,13 @@ inline std::vector<std::vector<Vec3>> Contours(ByteReader& in, size_t maxContour
     return contours;
 }
 
-inline bool Finite(const Vec2& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
-inline bool Finite(const Vec3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+inline bool Finite(const Vec2& p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
+inline bool Finite(const Vec3& p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
 
 } // namespace cityfuzz

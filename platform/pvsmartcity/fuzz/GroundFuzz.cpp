@@ -81,12 +81,12 @@ extern "C" void PlenviaFuzzSeeds(fuzztext::SeedWriter& seeds)
     const auto contour = cityfuzz::Contour;
     // header: class in the low bits, kind (0 polygon, 2 line, 3 lines) in
     // bits 4 to 6.
-    const std::string road = std::string{char(2 | 2 << 4), char(0x08), char(16 + 3)} +
-                             std::string(1, '\0') + contour({{-5, 20}, {20, 22}, {30, 40}, {70, 41}});
+    const std::string road = std::string{char(2 | 2 << 4), char(0x08), char(16 + 3)} + std::string(1, '\0') +
+                             contour({{-5, 20}, {20, 22}, {30, 40}, {70, 41}});
     const std::string rail = std::string{char(3 | 3 << 4), char(0x06), at(1), at(2)} + std::string(1, '\1') +
                              contour({{0, 0}, {60, 60}}) + contour({{0, 60}, {30, 30}, {30, 31}});
-    const std::string water = std::string{char(0), char(0x02), at(4)} + std::string(1, '\0') +
-                              contour({{5, 5}, {25, 5}, {25, 25}, {5, 25}});
+    const std::string water =
+        std::string{char(0), char(0x02), at(4)} + std::string(1, '\0') + contour({{5, 5}, {25, 5}, {25, 25}, {5, 25}});
     const std::string coverage = std::string{char(1), char(0x02), char(1)} + std::string(1, '\1') +
                                  contour({{30, 30}, {60, 30}, {60, 60}, {30, 60}}) +
                                  contour({{40, 40}, {45, 40}, {45, 45}});

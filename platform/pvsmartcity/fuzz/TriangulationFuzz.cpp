@@ -162,8 +162,9 @@ extern "C" void PlenviaFuzzSeeds(fuzztext::SeedWriter& seeds)
     seeds.Add(std::string(1, '\0') + square);
     seeds.Add(std::string(1, '\1') + square + ring({{10, 10}, {10, 20}, {20, 20}, {20, 10}}));
     seeds.Add(std::string(1, '\0') + ring({{0, 0}, {40, 40}, {40, 0}, {0, 40}}));
-    seeds.Add(std::string(1, '\0') + ring({{0, 0}, {10, 0}, {20, 0}, {30, 0}, {30, 10}, {20, 10}, {20, 5}, {10, 5},
-                                           {10, 10}, {0, 10}, {0, 5}}));
+    seeds.Add(
+        std::string(1, '\0') +
+        ring({{0, 0}, {10, 0}, {20, 0}, {30, 0}, {30, 10}, {20, 10}, {20, 5}, {10, 5}, {10, 10}, {0, 10}, {0, 5}}));
     seeds.Add(std::string(1, '\1') + square + ring({{20, 20}, {60, 20}, {60, 60}, {20, 60}}) + point(30, 30) +
               point(5, 5));
     seeds.Add(std::string(1, '\1') + square + ring({{50, 50}, {60, 50}, {60, 60}}));

@@ -24,10 +24,19 @@ using SmartCity::SmartCityGenerator;
 
 namespace {
 
-double Slope(double x, double y) { return 10.0 + 0.5 * x + 0.25 * y; }
-double Raised(double x, double y) { return 300.0 + 0.2 * x - 0.1 * y; }
+double Slope(double x, double y)
+{
+    return 10.0 + 0.5 * x + 0.25 * y;
+}
+double Raised(double x, double y)
+{
+    return 300.0 + 0.2 * x - 0.1 * y;
+}
 // A pit of 10 m round (50, 50) in flat ground at 50 m.
-double Pit(double x, double y) { return 50.0 - 10.0 * std::exp(-((x - 50) * (x - 50) + (y - 50) * (y - 50)) / 20.0); }
+double Pit(double x, double y)
+{
+    return 50.0 - 10.0 * std::exp(-((x - 50) * (x - 50) + (y - 50) * (y - 50)) / 20.0);
+}
 
 // The heights of a building's walls and roof, and its footprint's corners.
 struct Extrusion {
@@ -68,7 +77,9 @@ TEST(EarClipper, CutsSimplePolygonsOfEitherWindingIntoCounterClockwiseTriangles)
         {"square", Rect(0, 0, 4, 4), 16.0},
         {"square clockwise", Reversed(Rect(0, 0, 4, 4)), 16.0},
         {"L", {{0, 0}, {6, 0}, {6, 2}, {2, 2}, {2, 6}, {0, 6}}, 20.0},
-        {"comb", {{0, 0}, {9, 0}, {9, 5}, {7, 5}, {7, 1}, {5, 1}, {5, 5}, {3, 5}, {3, 1}, {1, 1}, {1, 5}, {0, 5}}, 29.0},
+        {"comb",
+         {{0, 0}, {9, 0}, {9, 5}, {7, 5}, {7, 1}, {5, 1}, {5, 5}, {3, 5}, {3, 1}, {1, 1}, {1, 5}, {0, 5}},
+         29.0},
         {"straight corners", {{0, 0}, {2, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 2}}, 16.0},
         {"far from the origin", Rect(500000.5, 6000000.25, 500010.5, 6000003.25), 30.0},
     };
@@ -113,9 +124,8 @@ TEST(GroundProbe, FindsTheGroundThroughTheRelativeHierarchyAndThroughTheSurfaces
         const struct Point {
             Vec2 p;
             bool ground;
-        } points[] = {{{35.5, 47.25}, true},  {{60.0, 47.25}, true}, {{60.0, 80.0}, true},
-                      {{120.0, 10.0}, true},  {{150.3, 190.0}, true}, {{-30.0, 50.0}, false},
-                      {{50.0, 260.0}, false}};
+        } points[] = {{{35.5, 47.25}, true},  {{60.0, 47.25}, true},  {{60.0, 80.0}, true},  {{120.0, 10.0}, true},
+                      {{150.3, 190.0}, true}, {{-30.0, 50.0}, false}, {{50.0, 260.0}, false}};
         for (const Point& q : points) {
             SCOPED_TRACE(::testing::Message() << q.p.x << " " << q.p.y);
             EXPECT_NEAR(q.ground ? Slope(q.p.x, q.p.y) : 0.0, probe.heightAt(q.p.x, q.p.y), 2e-3);
@@ -193,17 +203,32 @@ TEST(BuildingGenerator, RoofsStandAtBasePlusHeightAndBasesOnTheLowestGround)
         {"relative", Rect(20, 40, 30, 50), {true, 12.0}, Slope(20, 40), Slope(20, 40) + 12.0},
         {"offset", Rect(60, 40, 70, 50), {true, 12.0, false, 2.5}, Slope(60, 40) + 2.5, Slope(60, 40) + 14.5},
         {"absolute", Rect(100, 40, 110, 50), {true, 120.0, true}, Slope(100, 40), 120.0},
-        {"no height", Rect(140, 40, 150, 50), {false}, Slope(140, 40),
+        {"no height",
+         Rect(140, 40, 150, 50),
+         {false},
+         Slope(140, 40),
          Slope(140, 40) + BuildingGenerator::DefaultRoofHeight},
-        {"absolute below the base", Rect(20, 100, 30, 110), {true, 5.0, true}, Slope(20, 100),
+        {"absolute below the base",
+         Rect(20, 100, 30, 110),
+         {true, 5.0, true},
+         Slope(20, 100),
          Slope(20, 100) + BuildingGenerator::MinimumHeight},
         {"diamond", {{80, 100}, {90, 110}, {80, 120}, {70, 110}}, {true, 7.0}, Slope(70, 110), Slope(70, 110) + 7.0},
         // Wrong numbers of real data would make a box no view can frame.
-        {"implausibly tall", Rect(100, 100, 110, 110), {true, 1e30}, Slope(100, 100),
+        {"implausibly tall",
+         Rect(100, 100, 110, 110),
+         {true, 1e30},
+         Slope(100, 100),
          Slope(100, 100) + BuildingGenerator::DefaultRoofHeight},
-        {"just below the most", Rect(140, 100, 150, 110), {true, BuildingGenerator::MaximumHeight}, Slope(140, 100),
+        {"just below the most",
+         Rect(140, 100, 150, 110),
+         {true, BuildingGenerator::MaximumHeight},
+         Slope(140, 100),
          Slope(140, 100) + BuildingGenerator::MaximumHeight},
-        {"absolute far above the base", Rect(20, 140, 30, 150), {true, 1e30, true}, Slope(20, 140),
+        {"absolute far above the base",
+         Rect(20, 140, 30, 150),
+         {true, 1e30, true},
+         Slope(20, 140),
          Slope(20, 140) + BuildingGenerator::DefaultRoofHeight},
     };
     std::vector<int64_t> ids;
@@ -245,7 +270,10 @@ TEST(BuildingGenerator, WallsFaceOutAndHolesStayOpenWhateverTheWinding)
         {"two parts", {{Rect(20, 20, 30, 30)}, {Rect(40, 20, 45, 28)}}, 140.0, 8, {HUGE_VAL, HUGE_VAL}, 0.0},
         {"part with a hole beside a reversed part",
          {{Rect(20, 150, 50, 180), Rect(30, 160, 40, 170)}, {Reversed(Rect(60, 150, 64, 154))}},
-         900.0 - 100.0 + 16.0, 12, {35, 165}, 5.0},
+         900.0 - 100.0 + 16.0,
+         12,
+         {35, 165},
+         5.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -303,7 +331,8 @@ TEST(BuildingGenerator, ComposedLevelsHoldFewerTrianglesAndTheLargestBuildings)
     size_t children = 0;
     for (int j = 0; j < 2; ++j) {
         for (int i = 0; i < 2; ++i)
-            children += model.generate(Box2(Vec2(100.0 * i, 100.0 * j), Vec2(100.0 * (i + 1), 100.0 * (j + 1)))).triangles();
+            children +=
+                model.generate(Box2(Vec2(100.0 * i, 100.0 * j), Vec2(100.0 * (i + 1), 100.0 * (j + 1)))).triangles();
     }
     const Box2 parent(Vec2(0, 0), Vec2(200, 200));
     const RecordingProcessor level3 = model.generate(parent, 3);
@@ -346,8 +375,8 @@ TEST(BuildingGenerator, AVisibleModelIsPlacedInsteadOfTheExtrusionByARelativePat
     const std::string files = W2A_SLOW(model.db->FilesPath());
     std::filesystem::create_directories(files + "Resources/g1");
     std::filesystem::create_directories(model.folder() + "/elsewhere");
-    for (const std::string& f : {files + "Resources/g1/house.sff", files + "Resources/g1/house.obj",
-                                 model.folder() + "/elsewhere/house.sff"})
+    for (const std::string& f :
+         {files + "Resources/g1/house.sff", files + "Resources/g1/house.obj", model.folder() + "/elsewhere/house.sff"})
         std::ofstream(f) << "model";
     const struct Case {
         const char* name;

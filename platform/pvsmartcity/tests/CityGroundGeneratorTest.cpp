@@ -42,17 +42,16 @@ using SmartCity::IModelProcessor;
 using SmartCity::SmartCityGenerator;
 using smartcitytest::A2W_SLOW;
 using smartcitytest::Box2;
+using smartcitytest::Hills;
+using smartcitytest::Plane;
 using smartcitytest::RecordedMesh;
 using smartcitytest::RecordingProcessor;
+using smartcitytest::Region;
 using smartcitytest::Vec2;
 using smartcitytest::Vec3;
 using smartcitytest::W2A_SLOW;
-using smartcitytest::Hills;
-using smartcitytest::Plane;
-using smartcitytest::Region;
 
 namespace {
-
 
 std::wstring Polygon(const std::vector<std::vector<Vec2>>& rings)
 {
@@ -68,7 +67,10 @@ std::wstring Polygon(const std::vector<std::vector<Vec2>>& rings)
     return text + L")";
 }
 
-std::vector<Vec2> Square(double x, double y, double s) { return {{x, y}, {x + s, y}, {x + s, y + s}, {x, y + s}}; }
+std::vector<Vec2> Square(double x, double y, double s)
+{
+    return {{x, y}, {x + s, y}, {x + s, y + s}, {x, y + s}};
+}
 
 // A model with a 100 x 100 elevation grid of 1 m cells over (0, 0) to
 // (100, 100).
@@ -89,7 +91,6 @@ public:
         return processor;
     }
 };
-
 
 TEST(CityGroundGenerator, TerrainIsALatticeGridWithSkirtsAtTheGridsHeights)
 {
@@ -121,8 +122,8 @@ TEST(CityGroundGenerator, TerrainIsALatticeGridWithSkirtsAtTheGridsHeights)
         for (const Vec3& v : m.positions) {
             extent.min = zyl::vmin(extent.min, Vec2(v.x, v.y));
             extent.max = zyl::vmax(extent.max, Vec2(v.x, v.y));
-            const bool onLattice = std::abs(v.x / step - std::round(v.x / step)) < 1e-9 ||
-                                   v.x == c.region.min.x || v.x == c.region.max.x;
+            const bool onLattice =
+                std::abs(v.x / step - std::round(v.x / step)) < 1e-9 || v.x == c.region.min.x || v.x == c.region.max.x;
             EXPECT_TRUE(onLattice) << v.x;
             const double ground = Plane(v.x, v.y);
             if (std::abs(v.z - ground) < 1e-4)
@@ -316,14 +317,13 @@ TEST(CityGroundGenerator, AreasKeepTheirHolesEmptyAndAreClippedToTheRegion)
         {L"WaterCovers", Polygon({Square(20, 20, 24), hole}), 24.0 * 24.0 - 8.0 * 8.0},
         // Reaching over the border: only the part inside the region.
         {L"Coverages", Polygon({Square(40, 20, 20)}), 8.0 * 20.0},
-        {L"Coverages",
-         L"MULTIPOLYGON (((20 20, 24 20, 24 24, 20 24, 20 20)), ((30 30, 40 30, 40 40, 30 40, 30 30)))",
+        {L"Coverages", L"MULTIPOLYGON (((20 20, 24 20, 24 24, 20 24, 20 20)), ((30 30, 40 30, 40 40, 30 40, 30 30)))",
          16.0 + 100.0},
         // A ring crossing itself: the even-odd rule keeps both lobes.
         {L"Coverages", L"POLYGON ((20 20, 40 40, 40 20, 20 40, 20 20))", 200.0},
         // Two polygons sharing an edge.
-        {L"Coverages",
-         L"MULTIPOLYGON (((20 20, 30 20, 30 30, 20 30, 20 20)), ((30 20, 40 20, 40 30, 30 30, 30 20)))", 200.0},
+        {L"Coverages", L"MULTIPOLYGON (((20 20, 30 20, 30 30, 20 30, 20 20)), ((30 20, 40 20, 40 30, 30 30, 30 20)))",
+         200.0},
     };
     for (const Case& c : cases) {
         GroundModel model;
@@ -362,18 +362,16 @@ TEST(CityGroundGenerator, DegenerateGeometryIsLeftOutWithAWarning)
         const wchar_t* className;
         std::wstring wkt;
     } cases[] = {
-        {L"Coverages", L"POLYGON ((20 20, 30 20, 40 20, 20 20))"},
-        {L"Coverages", L"LINESTRING (20 20, 30 30)"},
-        {L"Transportation", L"LINESTRING (20 20, 20 20)"},
-        {L"Transportation", L"POINT (20 20)"},
+        {L"Coverages", L"POLYGON ((20 20, 30 20, 40 20, 20 20))"},   {L"Coverages", L"LINESTRING (20 20, 30 30)"},
+        {L"Transportation", L"LINESTRING (20 20, 20 20)"},           {L"Transportation", L"POINT (20 20)"},
         {L"WaterCovers", L"POLYGON ((20 20, 20 20, 20 20, 20 20))"},
     };
     for (const Case& c : cases) {
         GroundModel model;
         model.insert(c.className, c.wkt);
-        const int64_t good = model.insert(c.className, c.className == std::wstring(L"Transportation")
-                                                           ? L"LINESTRING (20 40, 40 40)"
-                                                           : Polygon({Square(40, 40, 4)}));
+        const int64_t good =
+            model.insert(c.className, c.className == std::wstring(L"Transportation") ? L"LINESTRING (20 40, 40 40)"
+                                                                                     : Polygon({Square(40, 40, 4)}));
         // Each case is a run of its own: the faults counted so far go.
         SmartCity::LeftOutFeatures::Report();
         zyltest::LogCapture log(zyl::LogLevel::Warn);
@@ -459,8 +457,9 @@ TEST(CityGroundGenerator, FeaturesOutsideTheirLifetimeAtTheDateAreLeftOut)
 {
     GroundModel model;
     const int64_t always = model.insert(L"Transportation", L"LINESTRING (20 20, 40 20)");
-    const int64_t later = model.insert(L"Transportation", L"LINESTRING (20 30, 40 30)",
-                                       [](zyl::CityObject& o) { o.setValue(zyl::CityObject::_CreationDate(), L"2030-01-01"); });
+    const int64_t later = model.insert(L"Transportation", L"LINESTRING (20 30, 40 30)", [](zyl::CityObject& o) {
+        o.setValue(zyl::CityObject::_CreationDate(), L"2030-01-01");
+    });
     const int64_t gone = model.insert(L"Transportation", L"LINESTRING (20 40, 40 40)", [](zyl::CityObject& o) {
         o.setValue(zyl::CityObject::_TerminationDate(), L"2020-01-01");
     });
@@ -649,4 +648,3 @@ TEST(CityGroundGenerator, RegionsWhoseSidesDifferInTheLastBitsGetOneLatticeStep)
     for (int lod = 0; lod <= 4; ++lod)
         EXPECT_EQ(CityGroundGenerator::LatticeStep(a, lod), CityGroundGenerator::LatticeStep(b, lod)) << lod;
 }
-

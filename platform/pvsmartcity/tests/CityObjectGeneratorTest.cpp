@@ -31,9 +31,8 @@ using namespace objecttest;
 
 namespace {
 
-
 RecordingProcessor Generate(const ObjectModel& model, const Box2& region, const std::vector<std::wstring>& classes,
-                       int lod = 1, const std::wstring& resources = L"")
+                            int lod = 1, const std::wstring& resources = L"")
 {
     SmartCityGenerator::Settings settings = model.settings(lod);
     settings.setResourcePath(resources);
@@ -45,7 +44,10 @@ RecordingProcessor Generate(const ObjectModel& model, const Box2& region, const 
     return processor;
 }
 
-Vec3 Translation(const zyl::Mat<4, double>& m) { return Vec3(m[3][0], m[3][1], m[3][2]); }
+Vec3 Translation(const zyl::Mat<4, double>& m)
+{
+    return Vec3(m[3][0], m[3][1], m[3][2]);
+}
 
 // Each undirected edge of a mesh, by the positions of its ends, with the
 // number of triangles that use it.
@@ -64,7 +66,10 @@ std::map<std::pair<std::string, std::string>, int> Edges(const RecordedMesh& m)
     return edges;
 }
 
-double Dot(const Vec3& a, const Vec3f& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+double Dot(const Vec3& a, const Vec3f& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 
 // A closed surface: every edge joins exactly two triangles.
 void ExpectClosed(const RecordedMesh& m)
@@ -139,7 +144,10 @@ TEST(CityObjectGenerator, VegetationAndFurnitureStandOnTheSlopedGround)
         double scale;
     } cases[] = {
         {L"Trees", Point({20.5, 30.25}), NAN, {{20.5, 30.25}}, CityObjectGenerator::TreeHeight},
-        {L"Trees", L"MULTIPOINT ((17 17), (40 44), (60 60))", NAN, {{17, 17}, {40, 44}},
+        {L"Trees",
+         L"MULTIPOINT ((17 17), (40 44), (60 60))",
+         NAN,
+         {{17, 17}, {40, 44}},
          CityObjectGenerator::TreeHeight},
         {L"Trees", Polygon({{30, 30}, {34, 30}, {34, 36}, {30, 36}}), NAN, {{32, 33}}, CityObjectGenerator::TreeHeight},
         {L"CityFurniture", Point({25, 26}), 1.5, {{25, 26}}, CityObjectGenerator::FurnitureHeight},
@@ -265,13 +273,14 @@ TEST(CityObjectGenerator, PipesAreClosedTubesOfTheirRadiusAlongTheirLine)
         double offset;   // elevation offset
         double from, to; // offsets at the ends
         bool threeD;
-        double reach;    // how far from the centre line vertices may lie, in radii
+        double reach; // how far from the centre line vertices may lie, in radii
     } cases[] = {
         // A right angle and a gentle turn (mitred).
         {Line({{20, 20}, {40, 20}, {40, 40}}), 0.6, -2.0, 0.0, 0.0, false, std::sqrt(2.0)},
         {Line({{20, 20}, {30, 20}, {40, 23}}), 0.6, -2.0, 0.0, 0.0, false, 1.0 / std::cos(0.5 * std::atan(0.3))},
         // Sharp turns (135 and about 120 degrees), mitred too.
-        {Line({{20, 20}, {40, 40}, {40, 22}, {26, 30}}), 0.6, -2.0, 0.0, 0.0, false, 1.03 / std::cos(67.5 * M_PI / 180.0)},
+        {Line({{20, 20}, {40, 40}, {40, 22}, {26, 30}}), 0.6, -2.0, 0.0, 0.0, false,
+         1.03 / std::cos(67.5 * M_PI / 180.0)},
         {Line({{20, 20}, {44, 30}}), NAN, 0.0, -1.0, -3.0, false, 1.0},
         {L"LINESTRING Z (20 20 3, 40 30 5)", 1.0, 0.5, 0.0, 0.0, true, 1.0},
     };
@@ -364,8 +373,14 @@ TEST(CityObjectGenerator, ConnectorsAreBoxesOfTheirSizeAndHeight)
         std::wstring wkt;
         double base; // NaN: on the ground
     } cases[] = {
-        {NAN, NAN, NAN, NAN, {CityObjectGenerator::ConnectorSize, CityObjectGenerator::ConnectorSize},
-         CityObjectGenerator::ConnectorHeight, Point({30, 40}), NAN},
+        {NAN,
+         NAN,
+         NAN,
+         NAN,
+         {CityObjectGenerator::ConnectorSize, CityObjectGenerator::ConnectorSize},
+         CityObjectGenerator::ConnectorHeight,
+         Point({30, 40}),
+         NAN},
         {2.0, 1.0, 3.0, NAN, {2.0, 1.0}, 3.0, Point({30, 40}), NAN},
         {2.0, 1.0, 3.0, 90.0, {1.0, 2.0}, 3.0, Point({30, 40}), NAN},
         // A 3D point gives its own height.
@@ -446,23 +461,20 @@ TEST(CityObjectGenerator, OnlyPlainModelFileNamesOfTheAssetsFolderArePlaced)
         std::wstring uri;
         bool placed;
     } cases[] = {
-        {L"tree.sff", true},       {L"Tree2.SFF", true},       {L"../tree.sff", false},
-        {L"sub/tree.sff", false},  {L"/abs/tree.sff", false},  {L"..\\tree.sff", false},
-        {L"C:tree.sff", false},    {L"..", false},             {L"tree.obj", false},
-        {L"missing.sff", false},   {L"tree\n.sff", false},
+        {L"tree.sff", true},       {L"Tree2.SFF", true},     {L"../tree.sff", false}, {L"sub/tree.sff", false},
+        {L"/abs/tree.sff", false}, {L"..\\tree.sff", false}, {L"C:tree.sff", false},  {L"..", false},
+        {L"tree.obj", false},      {L"missing.sff", false},  {L"tree\n.sff", false},
     };
     for (const Case& c : cases) {
         ObjectModel model;
         model.addAsset("tree.sff");
         model.addAsset("Tree2.SFF");
-        model.insert(L"Trees", Point({20, 20}), [&](zyl::CityObject& o) {
-            o.setValue(zyl::CityFeature::_ModelUri(), c.uri);
-        });
+        model.insert(L"Trees", Point({20, 20}),
+                     [&](zyl::CityObject& o) { o.setValue(zyl::CityFeature::_ModelUri(), c.uri); });
         zyltest::LogCapture log(zyl::LogLevel::Warn);
         const RecordingProcessor p = Generate(model, Region, {L"Trees"}, 1, model.resources());
         ASSERT_EQ(1u, p.instances.size());
-        EXPECT_EQ(c.placed ? c.uri : zyl::BuiltInStyles::InstanceModelID(), p.instances[0].model)
-            << W2A_SLOW(c.uri);
+        EXPECT_EQ(c.placed ? c.uri : zyl::BuiltInStyles::InstanceModelID(), p.instances[0].model) << W2A_SLOW(c.uri);
         EXPECT_EQ(c.placed ? 0u : 1u, log.events().size()) << W2A_SLOW(c.uri);
         // The built-in model is scaled to a tree; a model file keeps its size.
         EXPECT_EQ(c.placed ? 1.0 : CityObjectGenerator::TreeHeight, p.instances[0].placement[1][1]);
@@ -589,9 +601,9 @@ TEST(CityObjectGenerator, TheDefaultEngineReportsTheObjectsInsideTheModel)
     SmartCityGenerator::Settings settings;
     settings.featureDb = model.db;
     RecordingProcessor p;
-    SmartCity::CityEngine().generate(p, settings, Region, L"",
-                                     {model.classID(L"TerrainSurfaces"), model.classID(L"Trees"),
-                                      model.classID(L"Barriers")});
+    SmartCity::CityEngine().generate(
+        p, settings, Region, L"",
+        {model.classID(L"TerrainSurfaces"), model.classID(L"Trees"), model.classID(L"Barriers")});
     EXPECT_EQ("BeginModel", p.calls.front());
     EXPECT_EQ("EndModel", p.calls.back());
     ASSERT_EQ(1u, p.instances.size());
@@ -605,12 +617,10 @@ TEST(CityObjectGenerator, TheDefaultEngineReportsTheObjectsInsideTheModel)
 TEST(CityObjectGenerator, FeaturesOutsideTheirLifetimeAtTheDateAndCancelledRunsGiveNothing)
 {
     ObjectModel model;
-    model.insert(L"Trees", Point({20, 20}), [](zyl::CityObject& o) {
-        o.setValue(zyl::CityObject::_CreationDate(), L"2020-01-01");
-    });
-    model.insert(L"Trees", Point({22, 20}), [](zyl::CityObject& o) {
-        o.setValue(zyl::CityObject::_TerminationDate(), L"2010-01-01");
-    });
+    model.insert(L"Trees", Point({20, 20}),
+                 [](zyl::CityObject& o) { o.setValue(zyl::CityObject::_CreationDate(), L"2020-01-01"); });
+    model.insert(L"Trees", Point({22, 20}),
+                 [](zyl::CityObject& o) { o.setValue(zyl::CityObject::_TerminationDate(), L"2010-01-01"); });
     model.insert(L"Trees", Point({24, 20}));
     struct Case {
         const wchar_t* date;
@@ -704,7 +714,8 @@ TEST(CityObjectGenerator, ALineAlongATileBorderIsInExactlyOneTile)
     std::map<std::pair<int, int64_t>, int> tiles;
     for (double x : {16.0, 48.0})
         for (double y : {-16.0, 16.0, 48.0}) {
-            const RecordingProcessor p = Generate(model, Box2(Vec2(x, y), Vec2(x + 32, y + 32)), {L"Barriers", L"Pipelines"});
+            const RecordingProcessor p =
+                Generate(model, Box2(Vec2(x, y), Vec2(x + 32, y + 32)), {L"Barriers", L"Pipelines"});
             for (const RecordedMesh& m : p.meshes)
                 ++tiles[{int(m.path[0]), m.path[1]}];
         }
@@ -749,10 +760,10 @@ TEST(CityObjectGenerator, ExtremeValuesGiveFiniteWellFormedMeshes)
 {
     ObjectModel model;
     const std::vector<std::wstring> lines = {
-        Line({{20, 20}, {20.000000000001, 20}, {30, 30}}),              // a segment of almost nothing
-        Line({{-1e7, 30}, {1e7, 30.5}}),                                 // far beyond the region
-        Line({{20, 20}, {30, 20}, {20, 20.0001}}),                       // a turn back on itself
-        L"LINESTRING Z (20 20 1e6, 30 30 -1e6)",                         // far up and down
+        Line({{20, 20}, {20.000000000001, 20}, {30, 30}}), // a segment of almost nothing
+        Line({{-1e7, 30}, {1e7, 30.5}}),                   // far beyond the region
+        Line({{20, 20}, {30, 20}, {20, 20.0001}}),         // a turn back on itself
+        L"LINESTRING Z (20 20 1e6, 30 30 -1e6)",           // far up and down
     };
     const double sizes[] = {1e-9, -5.0, 1e4};
     for (const std::wstring& wkt : lines) {

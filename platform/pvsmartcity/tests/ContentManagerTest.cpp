@@ -77,7 +77,8 @@ std::string Dump(const IContentManager& manager, const std::wstring& library = s
         out += "L " + zyl::StringUtils::WString2Utf8String(id) + "\n" + Dump(manager, id);
     manager.enumerateContent(ids, library, false);
     for (const std::wstring& id : ids)
-        out += "C " + zyl::StringUtils::WString2Utf8String(id) + "\n" + ContentManager::Serialize(*manager.getContent(id));
+        out +=
+            "C " + zyl::StringUtils::WString2Utf8String(id) + "\n" + ContentManager::Serialize(*manager.getContent(id));
     return out;
 }
 
@@ -110,8 +111,8 @@ TEST(ContentIds, EncodeDecodeAndValidity)
         const wchar_t* id;
         bool valid;
     };
-    const Case cases[] = {{L"", true},         {L"a", true},       {L"a:b c/d", true}, {L"..:.", true},
-                          {L"a::b", false},    {L":a", false},     {L"a:", false},     {L"a\nb", false},
+    const Case cases[] = {{L"", true},           {L"a", true},        {L"a:b c/d", true}, {L"..:.", true},
+                          {L"a::b", false},      {L":a", false},      {L"a:", false},     {L"a\nb", false},
                           {L"tab\there", false}, {L"caf\u00e9", true}};
     for (const Case& c : cases)
         EXPECT_EQ(IContentManager::IsValidID(c.id), c.valid) << zyl::StringUtils::WString2Utf8String(c.id);
@@ -124,7 +125,7 @@ TEST(ContentIds, NamesAreEncodedForTheFileSystemAndBack)
         const char* name;
     };
     const Case cases[] = {{L"Road", "Road"},          {L"Main road", "Main road"}, {L"..", "%2E%2E"},
-                          {L"a/b", "a%2Fb"},          {L".hidden", "%2Ehidden"},    {L"100%", "100%25"},
+                          {L"a/b", "a%2Fb"},          {L".hidden", "%2Ehidden"},   {L"100%", "100%25"},
                           {L"caf\u00e9", "caf%C3%A9"}};
     for (const Case& c : cases) {
         EXPECT_EQ(ContentManager::EncodeName(c.component), c.name);

@@ -37,7 +37,10 @@ namespace {
 
 const Box2 Whole(Vec2(0, 0), Vec2(100, 100));
 
-zyl::Color4B Rgb(int r, int g, int b) { return zyl::Color4B(uint8_t(r), uint8_t(g), uint8_t(b), 255); }
+zyl::Color4B Rgb(int r, int g, int b)
+{
+    return zyl::Color4B(uint8_t(r), uint8_t(g), uint8_t(b), 255);
+}
 
 template <class T>
 T& Add(StyleCatalog<T>& catalogue, const std::wstring& id)
@@ -174,7 +177,10 @@ std::set<uint32_t> Colours(const RecordingProcessor& p)
     return colours;
 }
 
-bool HasColour(const RecordingProcessor& p, const zyl::Color4B& c) { return Colours(p).count(c.packed()) > 0; }
+bool HasColour(const RecordingProcessor& p, const zyl::Color4B& c)
+{
+    return Colours(p).count(c.packed()) > 0;
+}
 
 Box2 PlanBox(const RecordingProcessor& p)
 {
@@ -253,7 +259,8 @@ TEST_F(FeatureStylesTest, EachClassIsDrawnAsItsStyleSays)
              for (const RecordedMesh& m : d.styled.meshes) {
                  if (m.materialCopy.diffuseColor.packed() != Rgb(180, 40, 30).packed())
                      continue;
-                 textured = m.materialCopy.textures.size() == 1 && m.materialCopy.textures[0].fileName == L"brick.png" &&
+                 textured = m.materialCopy.textures.size() == 1 &&
+                            m.materialCopy.textures[0].fileName == L"brick.png" &&
                             m.materialCopy.effectName == zyl::BuiltInStyles::LitTexturedID() &&
                             m.uv0.size() == m.positions.size();
                  // Along the 20 m walls, four metres a repeat; 10 m high.
@@ -422,9 +429,8 @@ TEST_F(FeatureStylesTest, TheManagersCataloguesOfTheModelGoFirstAndAChangedFolde
 {
     ObjectModel model([](double, double) { return 0.0; });
     TestCatalogues catalogues(model);
-    model.insert(L"Buildings", Polygon({{40, 40}, {60, 40}, {60, 60}, {40, 60}}), [](zyl::CityObject& o) {
-        o.setValue(zyl::CityFeature::_ManualStyle(), L"TestFacade:Red");
-    });
+    model.insert(L"Buildings", Polygon({{40, 40}, {60, 40}, {60, 60}, {40, 60}}),
+                 [](zyl::CityObject& o) { o.setValue(zyl::CityFeature::_ManualStyle(), L"TestFacade:Red"); });
     EXPECT_TRUE(HasColour(Generate(model, L"Buildings"), Rgb(200, 0, 0)));
 
     // The folder changes: the next run reads it again.

@@ -25,7 +25,6 @@ using smartcitytest::Hills;
 
 namespace {
 
-
 // A road of the model with the given line and elevation offsets.
 int64_t Road(BuildingModel& model, const std::wstring& wkt, double offset, double from, double to)
 {
@@ -60,8 +59,8 @@ TEST(PolygonTriangulator, PointsBeyondAnyCoordinateSystemAreLeftOut)
     for (const double far : {DBL_MAX, -DBL_MAX, 1e300, 1e16}) {
         std::vector<Vec2> vertices;
         std::vector<uint32_t> triangles;
-        ASSERT_TRUE(PolygonTriangulator::Triangulate({square, {{5, -5}, {far, 5}, {5, 15}}}, {{far, far}}, vertices,
-                                                     triangles))
+        ASSERT_TRUE(
+            PolygonTriangulator::Triangulate({square, {{5, -5}, {far, 5}, {5, 15}}}, {{far, far}}, vertices, triangles))
             << far;
         EXPECT_EQ(6u, triangles.size()) << far;
         for (const Vec2& v : vertices) {

@@ -116,7 +116,8 @@ bool IsOpen(const std::string& path)
 
 TEST(GroundHeightSampler, AModelsGridsAreOpenedAheadButNotItsTinsOrFilesOutside)
 {
-    smartcitytest::GridModel model("pvsmartcity-grids-ahead", [](double, double) { return 3.0; }, 32);
+    smartcitytest::GridModel model(
+        "pvsmartcity-grids-ahead", [](double, double) { return 3.0; }, 32);
     const std::string files = zyl::W2A_SLOW(model.db->FilesPath());
     WriteGrid(files + "Rasters/Surfaces/tin.tif", 1.0f);
     WriteGrid(files + "../outside.tif", 1.0f);

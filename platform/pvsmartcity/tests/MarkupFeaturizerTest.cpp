@@ -76,7 +76,10 @@ TEST(MarkupFeaturizer, EachSketchGivesOneMarkupAndOneFeatureOfItsClass)
         std::vector<Vec3> points;
     };
     const std::vector<Case> cases = {
-        {"polygon", L"Buildings", VexaGeometryType_Polygon, {{10, 10, 0}, {20, 10, 0}, {20, 25, 0}, {10, 25, 0}, {10, 10, 0}}},
+        {"polygon",
+         L"Buildings",
+         VexaGeometryType_Polygon,
+         {{10, 10, 0}, {20, 10, 0}, {20, 25, 0}, {10, 25, 0}, {10, 10, 0}}},
         {"line", L"Transportation", VexaGeometryType_LineString, {{0, 0, 0}, {30, 5, 0}, {60, 0, 0}}},
         {"point", L"Trees", VexaGeometryType_Point, {{42, 17, 0}}},
     };

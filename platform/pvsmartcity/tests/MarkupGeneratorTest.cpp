@@ -291,7 +291,8 @@ TEST(MarkupGenerator, ASmoothedSketchIsFilledAsTheToolsSmoothIt)
         const zyl::GeometryBuffer& outline = smoothing > 0.0 ? smoothed : *square;
         double expected = 0.0;
         for (int i = 0; i + 1 < outline.point_count(); ++i)
-            expected += 0.5 * (outline.x_coord(i) * outline.y_coord(i + 1) - outline.x_coord(i + 1) * outline.y_coord(i));
+            expected +=
+                0.5 * (outline.x_coord(i) * outline.y_coord(i + 1) - outline.x_coord(i + 1) * outline.y_coord(i));
         EXPECT_NEAR(expected, area, 1e-6) << smoothing;
         if (smoothing > 0.0) {
             EXPECT_LT(area, 100.0 - 1.0);

@@ -52,7 +52,10 @@ inline std::wstring Line(const std::vector<Vec2>& points)
     return text + L")";
 }
 
-inline std::wstring Point(const Vec2& p) { return L"POINT (" + Number(p.x) + L" " + Number(p.y) + L")"; }
+inline std::wstring Point(const Vec2& p)
+{
+    return L"POINT (" + Number(p.x) + L" " + Number(p.y) + L")";
+}
 
 // A model in a scratch folder with a 100 x 100 elevation grid of 1 m cells
 // over (0, 0) to (100, 100), written as a GeoTIFF and registered as a

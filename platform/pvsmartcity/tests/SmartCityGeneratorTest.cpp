@@ -60,7 +60,8 @@ TEST(SmartCityGenerator, WithoutAnEngineTheModelIsEmptyButComplete)
 {
     const auto previous = SmartCityGenerator::SetEngine(nullptr);
     RecordingProcessor processor;
-    SmartCityGenerator::generate(processor, SmartCityGenerator::Settings(), zyl::BBox<2, double>(), L"", std::vector<short>{1, 2});
+    SmartCityGenerator::generate(processor, SmartCityGenerator::Settings(), zyl::BBox<2, double>(), L"",
+                                 std::vector<short>{1, 2});
     EXPECT_EQ((std::vector<std::string>{"BeginModel", "EndModel"}), processor.calls);
     EXPECT_EQ(-1, processor.CurrentLevel());
     SmartCityGenerator::SetEngine(previous);
@@ -73,7 +74,8 @@ TEST(SmartCityGenerator, TheInstalledEngineServesTheCall)
     EXPECT_EQ(engine, SmartCityGenerator::GetEngine());
     RecordingProcessor processor;
     const zyl::BBox<2, double> region(zyl::Vec<2, double>(1, 2), zyl::Vec<2, double>(3, 4));
-    SmartCityGenerator::generate(processor, SmartCityGenerator::Settings(), region, L"2026-01-01", std::vector<short>{7});
+    SmartCityGenerator::generate(processor, SmartCityGenerator::Settings(), region, L"2026-01-01",
+                                 std::vector<short>{7});
     EXPECT_EQ((std::vector<std::string>{"BeginModel", "BeginObject 7", "EndObject", "EndModel"}), processor.calls);
     EXPECT_EQ(region, engine->region);
     EXPECT_EQ(L"2026-01-01", engine->date);

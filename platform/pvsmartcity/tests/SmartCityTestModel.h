@@ -45,8 +45,14 @@ using zyl::W2A_SLOW;
 
 // Grounds of the generator tests: a sloped plane and rolling hills; Region
 // is the part of the 64 m grid that most tests generate.
-inline double Plane(double x, double y) { return 10.0 + 0.5 * x + 0.25 * y; }
-inline double Hills(double x, double y) { return 20.0 + 3.0 * std::sin(x / 7.0) * std::cos(y / 5.0); }
+inline double Plane(double x, double y)
+{
+    return 10.0 + 0.5 * x + 0.25 * y;
+}
+inline double Hills(double x, double y)
+{
+    return 20.0 + 3.0 * std::sin(x / 7.0) * std::cos(y / 5.0);
+}
 inline const Box2 Region(Vec2(16, 16), Vec2(48, 48));
 
 // One AddMesh call: the mesh copied, its material and the open object ids
@@ -168,10 +174,7 @@ public:
             numbers({placement.m[k / 4][k % 4]});
         text += "\n";
     }
-    std::wstring AddTextureFile(const wchar_t* name, const std::shared_ptr<zyl::IImage>&, int) override
-    {
-        return name;
-    }
+    std::wstring AddTextureFile(const wchar_t* name, const std::shared_ptr<zyl::IImage>&, int) override { return name; }
     void EndObject() override
     {
         calls.push_back("EndObject");
@@ -276,8 +279,8 @@ public:
         orientation[1][1] = -1.0;
         orientation[2][1] = double(side);
         std::filesystem::create_directories(W2A_SLOW(db->FilesPath()) + "Rasters/Surfaces");
-        EXPECT_TRUE(zyl::GDALRasterData::Save(db->FilesPath() + L"Rasters/Surfaces/dem.tif", image, orientation,
-                                              nullptr));
+        EXPECT_TRUE(
+            zyl::GDALRasterData::Save(db->FilesPath() + L"Rasters/Surfaces/dem.tif", image, orientation, nullptr));
         const std::wstring s = std::to_wstring(side);
         const std::wstring square = L"POLYGON ((0 0, " + s + L" 0, " + s + L" " + s + L", 0 " + s + L", 0 0))";
         surfaceID = insert(L"TerrainSurfaces", square, [](zyl::CityObject& o) {

@@ -90,9 +90,9 @@ std::map<std::wstring, T> Snapshot()
 template <class T>
 class EveryStyleType : public ::testing::Test {
 };
-using StyleTypes = ::testing::Types<BarrierStyle, FacadeStyle, Material, MaterialGroupStyle, InstancedModelStyle,
-                                    PipeConnectorStyle, PipelineStyle, RailwayStyle, StreetStyle, WaterAreaStyle,
-                                    FacadeTheme>;
+using StyleTypes =
+    ::testing::Types<BarrierStyle, FacadeStyle, Material, MaterialGroupStyle, InstancedModelStyle, PipeConnectorStyle,
+                     PipelineStyle, RailwayStyle, StreetStyle, WaterAreaStyle, FacadeTheme>;
 TYPED_TEST_SUITE(EveryStyleType, StyleTypes);
 
 TYPED_TEST(EveryStyleType, LoadResolveAddUpdateRemoveSaveAndReloadFresh)
@@ -328,10 +328,10 @@ TEST(CatalogueManager, DamagedRefusedAndEscapingCataloguesAreSkippedAndTheRestLo
     EXPECT_EQ(0u, manager.getCatalogs<StreetStyle>()->size());
     EXPECT_EQ(0u, manager.getCatalogs<RailwayStyle>()->size());
     EXPECT_EQ(0u, manager.getCatalogs<PipelineStyle>()->size());
-    for (const char* named : {"Street.xml could not be read", "Railway.xml could not be read",
-                              "Pipeline.xml could not be read", "\"../../outside.xml\" is absolute or leads out",
-                              "\"/etc/hostname\" is absolute or leads out", "is named twice",
-                              "FacadeTheme.xml leads out of the catalogue folder through a link"})
+    for (const char* named :
+         {"Street.xml could not be read", "Railway.xml could not be read", "Pipeline.xml could not be read",
+          "\"../../outside.xml\" is absolute or leads out", "\"/etc/hostname\" is absolute or leads out",
+          "is named twice", "FacadeTheme.xml leads out of the catalogue folder through a link"})
         EXPECT_EQ(1, log.count(named)) << named;
     EXPECT_TRUE(log.contains("DOCTYPE") || log.contains("doctype") || log.contains("DTD")) << "the refusal's cause";
     EXPECT_TRUE(log.contains("\"wide\" of \"SizeX\""));
@@ -597,7 +597,8 @@ TEST(DefaultStyles, TheBuildWroteThemIntoTheProgramsResources)
 // and sizes it draws with to the default styles.
 TEST(DefaultStyles, TheyHoldTheValuesTheGeneratorDrawsWith)
 {
-    smartcitytest::GridModel model("pvsmartcity-defaults", [](double, double) { return 0.0; }, 100);
+    smartcitytest::GridModel model(
+        "pvsmartcity-defaults", [](double, double) { return 0.0; }, 100);
     const int64_t road = model.insert(L"Transportation", L"LINESTRING (20 50, 80 50)");
     const int64_t rail = model.insert(L"Rails", L"LINESTRING (20 30, 80 30)");
     const int64_t water = model.insert(L"WaterCovers", L"POLYGON ((10 70, 30 70, 30 90, 10 90, 10 70))");
@@ -614,11 +615,14 @@ TEST(DefaultStyles, TheyHoldTheValuesTheGeneratorDrawsWith)
                 out.push_back(&m);
         return out;
     };
-    CityEngine().generate(p, model.settings(1), smartcitytest::Box2(smartcitytest::Vec2(0, 0), smartcitytest::Vec2(100, 100)),
-                          L"", model.classIDs({L"Transportation", L"Rails", L"WaterCovers", L"Barriers", L"Pipelines",
-                                               L"PipeConnectors", L"Buildings"}));
+    CityEngine().generate(p, model.settings(1),
+                          smartcitytest::Box2(smartcitytest::Vec2(0, 0), smartcitytest::Vec2(100, 100)), L"",
+                          model.classIDs({L"Transportation", L"Rails", L"WaterCovers", L"Barriers", L"Pipelines",
+                                          L"PipeConnectors", L"Buildings"}));
     const auto materials = DefaultStyles::Make<Material>();
-    const auto colourOf = [&](const wchar_t* id) { return materials->find(StyleBase::MakeRefID(materials->id, id))->color; };
+    const auto colourOf = [&](const wchar_t* id) {
+        return materials->find(StyleBase::MakeRefID(materials->id, id))->color;
+    };
     const auto expectColour = [&](const wchar_t* className, int64_t feature, const zyl::Color4B& colour,
                                   const char* what) {
         const auto meshes = meshesOf(className, feature);

@@ -172,7 +172,8 @@ TEST(StyleSample, ReferencesAreFollowedThroughTheCollection)
     StyleSample s = StyleSample::Make(theme, &collection);
     ASSERT_EQ(2u, s.parts.size()); // one block: the missing facade is left out
     EXPECT_EQ(zyl::Color4B(200, 10, 10, 255).packed(), s.parts[0].material.diffuseColor.packed());
-    EXPECT_EQ(zyl::Color4B(200, 10, 10, 255).packed(), StyleSample::MainColor(*collection.resolveMaterialID(L"M:Red"), &collection).packed());
+    EXPECT_EQ(zyl::Color4B(200, 10, 10, 255).packed(),
+              StyleSample::MainColor(*collection.resolveMaterialID(L"M:Red"), &collection).packed());
 
     MaterialGroupStyle group;
     group.materials = {L"M:Red", L"M:Red", L"M:Gone"};

@@ -189,9 +189,8 @@ TEST_F(Previews, AFacadeShowsItsWallsAndItsRoof)
     facade.roofMaterial.clear();
     facade.wallColor = zyl::Color4B(20, 200, 20, 255);
     facade.roofColor = zyl::Color4B(200, 20, 20, 255);
-    const QImage image =
-        SmartCityUI::StylePreviewRenderer::Render(StylePreviewCache::DefaultDeviceSource()(), facade, &manager,
-                                                 QSize(80, 80), manager.getLoadedResourcePath());
+    const QImage image = SmartCityUI::StylePreviewRenderer::Render(
+        StylePreviewCache::DefaultDeviceSource()(), facade, &manager, QSize(80, 80), manager.getLoadedResourcePath());
     ASSERT_FALSE(image.isNull());
     int green = 0, red = 0;
     const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
@@ -281,7 +280,7 @@ TEST_F(Previews, AModelStyleShowsItsModelFileAndASwatchWhenTheFileIsMissing)
     // A model file: a tall box, written as the SFF model files are.
     zyl::TriangleMesh box;
     const double x0 = -1, x1 = 1, y0 = -1, y1 = 1, z1 = 6;
-    const zyl::Vec<3, double> corners[8] = {{x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0},
+    const zyl::Vec<3, double> corners[8] = {{x0, y0, 0},  {x1, y0, 0},  {x1, y1, 0},  {x0, y1, 0},
                                             {x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}};
     for (const auto& c : corners) {
         box.positions.push_back(c);
@@ -306,7 +305,7 @@ TEST_F(Previews, AModelStyleShowsItsModelFileAndASwatchWhenTheFileIsMissing)
     drawn.save("style-previews/Model_tower.png");
     const PixelStats s = Stats(drawn);
     EXPECT_GT(s.opaque, 64 * 64 / 20);
-    EXPECT_LT(s.opaque, 64 * 64 / 2); // a slim tower, not a swatch
+    EXPECT_LT(s.opaque, 64 * 64 / 2);  // a slim tower, not a swatch
     EXPECT_GT(s.r + s.g + s.b, 150.0); // lit in grey, not black
 
     InstancedModelStyle missing(tower);

@@ -142,7 +142,8 @@ TEST(StyleRuleIOTest, ARuleFileThatIsNoRegularFileIsRefusedAtOnce)
 TEST(StyleRuleIOTest, TheResourceRulesRead)
 {
     Rules rules;
-    ASSERT_TRUE(StyleRuleIO::ReadStyleRules(zyl::A2W_SLOW(plenvia_test::SourceDir() + "/resources/styles/rules"), rules));
+    ASSERT_TRUE(
+        StyleRuleIO::ReadStyleRules(zyl::A2W_SLOW(plenvia_test::SourceDir() + "/resources/styles/rules"), rules));
     EXPECT_FALSE(rules.empty());
 }
 

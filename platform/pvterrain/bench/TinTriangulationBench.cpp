@@ -76,8 +76,8 @@ double ThreadSeconds()
 void BM_ContoursLayerVsCgal(benchmark::State& state)
 {
     const Contours contours = MakeContours(state.range(0));
-    const std::string folder = std::filesystem::temp_directory_path().string() + "/tin-bench-" +
-                               std::to_string(::getpid());
+    const std::string folder =
+        std::filesystem::temp_directory_path().string() + "/tin-bench-" + std::to_string(::getpid());
     std::filesystem::create_directories(folder);
     const std::string file = folder + "/bench.ovix";
     double layer = 0.0, cgal = 0.0, write = 0.0;

@@ -78,8 +78,7 @@ std::vector<bool> RaceTheCallers(const std::string& folder)
     for (size_t i = 0; i < callers.size(); ++i)
         threads.emplace_back([&, i] {
             ++ready;
-            while (ready.load() < int(callers.size())) {
-            }
+            while (ready.load() < int(callers.size())) {}
             results[i] = callers[i]();
         });
     for (std::thread& t : threads)
@@ -88,7 +87,7 @@ std::vector<bool> RaceTheCallers(const std::string& folder)
     return std::vector<bool>(results.begin(), results.end());
 }
 
-}  // namespace
+} // namespace
 
 TEST(GdalDrivers, CallersOnSeveralThreadsAtTheStartRegisterThemOnceAndAllGoOn)
 {

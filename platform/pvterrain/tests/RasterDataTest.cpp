@@ -25,7 +25,10 @@ using namespace zyl;
 using rastertest::RasterSpec;
 using rastertest::WriteRaster;
 
-std::wstring W(const std::string& s) { return A2W_SLOW(s); }
+std::wstring W(const std::string& s)
+{
+    return A2W_SLOW(s);
+}
 
 RasterCellBox Cells(int64_t x0, int64_t y0, int64_t x1, int64_t y1)
 {
@@ -45,7 +48,10 @@ Color4B ColourAt(const IImage& image, uint64_t x, uint64_t y)
     return Color4B(p[0], p[1], p[2], p[3]);
 }
 
-bool Same(const Color4B& a, const Color4B& b) { return a.packed() == b.packed(); }
+bool Same(const Color4B& a, const Color4B& b)
+{
+    return a.packed() == b.packed();
+}
 
 const IDataArray<const uint64_t> NoBands;
 const IDataArray<const float> NoValues;
@@ -125,9 +131,9 @@ TEST_F(RasterDataTest, FloatReadsFillMissingCellsWithTheNoDataValue)
                           {"none given", {}, std::numeric_limits<float>::quiet_NaN()}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const IImagePtr image = raster->read(Cells(-1, -1, 3, 3), IImage::Float32, NoBands,
-                                             IDataArray<const float>(c.noData.data(), c.noData.size()), Color4B(),
-                                             nullptr);
+        const IImagePtr image =
+            raster->read(Cells(-1, -1, 3, 3), IImage::Float32, NoBands,
+                         IDataArray<const float>(c.noData.data(), c.noData.size()), Color4B(), nullptr);
         ASSERT_TRUE(image);
         ASSERT_EQ(4u, image->width());
         ASSERT_EQ(4u, image->height());
@@ -181,9 +187,9 @@ TEST_F(RasterDataTest, ColourReadsFollowTheBandsAndMakeMaskedCellsTransparent)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const IImagePtr image = raster->read(Cells(0, 0, 4, 4), c.format,
-                                             IDataArray<const uint64_t>(c.bands.data(), c.bands.size()), NoValues,
-                                             c.mask, nullptr);
+        const IImagePtr image =
+            raster->read(Cells(0, 0, 4, 4), c.format, IDataArray<const uint64_t>(c.bands.data(), c.bands.size()),
+                         NoValues, c.mask, nullptr);
         ASSERT_TRUE(image);
         EXPECT_EQ(c.format, image->format());
         EXPECT_TRUE(Same(c.atOneTwo, ColourAt(*image, 1, 2)));
@@ -363,8 +369,8 @@ TEST_F(RasterDataTest, NeighbouringRastersFormOneMosaic)
     const std::shared_ptr<IRasterData> pair[] = {rasters[0], rasters[2]};
     EXPECT_FALSE(MultiSourceRasterData::OpenFromRasters(IDataArray<const std::shared_ptr<IRasterData>>(pair, 2)));
     // One raster is its own group.
-    EXPECT_EQ(rasters[2], MultiSourceRasterData::OpenFromRasters(
-                              IDataArray<const std::shared_ptr<IRasterData>>(&rasters[2], 1)));
+    EXPECT_EQ(rasters[2],
+              MultiSourceRasterData::OpenFromRasters(IDataArray<const std::shared_ptr<IRasterData>>(&rasters[2], 1)));
 }
 
 TEST_F(RasterDataTest, ConcurrentReadsGiveTheSameCellsAsOneThread)
@@ -431,8 +437,8 @@ TEST_F(RasterDataTest, CellRegionCoversTheBoxWithItsMargin)
          Cells(8, 8, 22, 21)},
         {"cut to the raster", BBox<2, double>(Vec<2, double>(900.0, 4900.0), Vec<2, double>(1010.0, 5100.0)), 4, 4,
          false, Cells(0, 0, 9, 50)},
-        {"allowed outside", BBox<2, double>(Vec<2, double>(990.0, 4990.0), Vec<2, double>(1004.0, 5002.0)), 0, 4,
-         true, Cells(-8, -4, 2, 5)},
+        {"allowed outside", BBox<2, double>(Vec<2, double>(990.0, 4990.0), Vec<2, double>(1004.0, 5002.0)), 0, 4, true,
+         Cells(-8, -4, 2, 5)},
         {"missing the raster", BBox<2, double>(Vec<2, double>(0.0, 0.0), Vec<2, double>(10.0, 10.0)), 1, 2, false,
          Cells(0, 0, 0, 0)},
         {"empty box", BBox<2, double>(), 1, 2, false, Cells(0, 0, 0, 0)},

@@ -43,7 +43,7 @@ void WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes
 // far away at x 10.
 std::vector<Vec3> ThreeTriangles()
 {
-    return {Vec3(0, 0, 1), Vec3(1, 0, 2), Vec3(0, 1, 3),  Vec3(1, 0, 2),  Vec3(2, 0, 4),
+    return {Vec3(0, 0, 1), Vec3(1, 0, 2),  Vec3(0, 1, 3),  Vec3(1, 0, 2), Vec3(2, 0, 4),
             Vec3(1, 1, 5), Vec3(10, 0, 6), Vec3(11, 0, 7), Vec3(10, 1, 8)};
 }
 

@@ -147,8 +147,7 @@ std::string ShapeSchema()
 {
     return std::string("<?xml version=\"1.0\"?>\n"
                        "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" targetNamespace=\"") +
-           TestNamespace +
-           "\" xmlns=\"" + TestNamespace +
+           TestNamespace + "\" xmlns=\"" + TestNamespace +
            "\" elementFormDefault=\"qualified\">\n"
            "  <xs:element name=\"Shape\">\n"
            "    <xs:complexType>\n"
@@ -195,8 +194,9 @@ TEST(XmlDom, AValidatingParseTakesTheSchemaOnlyFromItsLocalFile)
         {"unknown element", Shape("Name=\"a\"><Other/></Shape>"), pair, false, "Other"},
         {"other namespace", Shape("Name=\"a\"/>", "urn:other"), pair, false, "urn:other"},
         {"no namespace", "<Shape Name=\"a\"/>", schema, false, "grammar not found"},
-        {"doctype", "<?xml version=\"1.0\"?>\n<!DOCTYPE Shape [<!ENTITY e \"x\">]>\n" + Shape("Name=\"&e;\"/>").substr(22),
-         pair, false, "DOCTYPE"},
+        {"doctype",
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE Shape [<!ENTITY e \"x\">]>\n" + Shape("Name=\"&e;\"/>").substr(22), pair,
+         false, "DOCTYPE"},
         {"network schema", Shape("Name=\"a\"/>"), std::string(TestNamespace) + " http://example.com/shape.xsd", false,
          "only local"},
         {"missing schema", Shape("Name=\"a\"/>"), folder.file("none.xsd"), false, "schema cannot be read"},
@@ -225,8 +225,9 @@ TEST(XmlDom, ASchemaThatIncludesOtherFilesOrHasADoctypeIsRefused)
                                   TestNamespace + "\"><xs:include schemaLocation=\"" + folder.file("part.xsd") +
                                   "\"/></xs:schema>\n";
     Write(folder.file("including.xsd"), including);
-    Write(folder.file("doctype.xsd"), "<?xml version=\"1.0\"?>\n<!DOCTYPE xs:schema SYSTEM \"http://example.com/x.dtd\">\n" +
-                                          ShapeSchema().substr(22));
+    Write(folder.file("doctype.xsd"),
+          "<?xml version=\"1.0\"?>\n<!DOCTYPE xs:schema SYSTEM \"http://example.com/x.dtd\">\n" +
+              ShapeSchema().substr(22));
     Write(folder.file("doc.xml"), Shape("Name=\"a\"/>"));
     for (const char* schema : {"including.xsd", "doctype.xsd"}) {
         std::string error;
@@ -243,8 +244,8 @@ TEST(XmlDom, ASchemaThatIncludesOtherFilesOrHasADoctypeIsRefused)
 
 TEST(XmlDom, AttributesOfANamedChildAreReadByLocalName)
 {
-    const auto document = XML::ParseDocumentFromMemory(
-        "<t:Root xmlns:t=\"urn:x\"><t:Other A=\"1\"/><t:Style A=\"2\" B=\"\"/></t:Root>");
+    const auto document =
+        XML::ParseDocumentFromMemory("<t:Root xmlns:t=\"urn:x\"><t:Other A=\"1\"/><t:Style A=\"2\" B=\"\"/></t:Root>");
     ASSERT_TRUE(document);
     const xercesc::DOMElement* root = document->getDocumentElement();
     std::wstring value = L"untouched";

@@ -73,20 +73,19 @@ std::string ParseError(const XML::XmlStreamParser& parser, const std::string& xm
     return {};
 }
 
-const char* const BillionLaughs =
-    "<?xml version=\"1.0\"?>\n"
-    "<!DOCTYPE lolz [\n"
-    " <!ENTITY lol \"lol\">\n"
-    " <!ENTITY lol2 \"&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;\">\n"
-    " <!ENTITY lol3 \"&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;\">\n"
-    " <!ENTITY lol4 \"&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;\">\n"
-    " <!ENTITY lol5 \"&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;\">\n"
-    " <!ENTITY lol6 \"&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;\">\n"
-    " <!ENTITY lol7 \"&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;\">\n"
-    " <!ENTITY lol8 \"&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;\">\n"
-    " <!ENTITY lol9 \"&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;\">\n"
-    "]>\n"
-    "<lolz>&lol9;</lolz>\n";
+const char* const BillionLaughs = "<?xml version=\"1.0\"?>\n"
+                                  "<!DOCTYPE lolz [\n"
+                                  " <!ENTITY lol \"lol\">\n"
+                                  " <!ENTITY lol2 \"&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;\">\n"
+                                  " <!ENTITY lol3 \"&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;\">\n"
+                                  " <!ENTITY lol4 \"&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;\">\n"
+                                  " <!ENTITY lol5 \"&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;\">\n"
+                                  " <!ENTITY lol6 \"&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;\">\n"
+                                  " <!ENTITY lol7 \"&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;\">\n"
+                                  " <!ENTITY lol8 \"&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;\">\n"
+                                  " <!ENTITY lol9 \"&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;\">\n"
+                                  "]>\n"
+                                  "<lolz>&lol9;</lolz>\n";
 
 TEST(XmlStreamParser, ReportsElementsAttributesAndTextInDocumentOrder)
 {
@@ -230,14 +229,16 @@ TEST(XmlStreamParser, RefusesAnyDoctype)
     const std::string utf16le("\xFF\xFE<\0!\0D\0O\0C\0T\0Y\0P\0E\0 \0a\0>\0<\0a\0/\0>\0", 32);
     const std::string utf16be("\0<\0!\0D\0O\0C\0T\0Y\0P\0E\0 \0a\0>\0<\0a\0/\0>", 30);
     for (const std::string& xml :
-         {std::string("<!DOCTYPE a><a/>"), std::string("\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- <a> -->\n<?pi <a/> ?> <!DOCTYPE a><a/>"),
-          utf16le, utf16be, std::string("<!DOCTYPE a []><a/>"), std::string("<!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>"),
-          std::string("<!DOCTYPE a SYSTEM \"a.dtd\"><a/>"), std::string("<!DOCTYPE a PUBLIC \"-//x//y\" \"a.dtd\"><a/>"),
-          std::string(BillionLaughs)}) {
+         {std::string("<!DOCTYPE a><a/>"),
+          std::string("\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- <a> -->\n<?pi <a/> ?> <!DOCTYPE a><a/>"), utf16le,
+          utf16be, std::string("<!DOCTYPE a []><a/>"), std::string("<!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>"),
+          std::string("<!DOCTYPE a SYSTEM \"a.dtd\"><a/>"),
+          std::string("<!DOCTYPE a PUBLIC \"-//x//y\" \"a.dtd\"><a/>"), std::string(BillionLaughs)}) {
         const std::string error = ParseError(parser, xml);
         EXPECT_NE(error.find("DOCTYPE"), std::string::npos) << xml << " -> " << error;
     }
-    EXPECT_NE(ParseError(parser, "<?xml version=\"1.0\"?>\n\n  <!DOCTYPE a><a/>").find("line 3, column 3"), std::string::npos);
+    EXPECT_NE(ParseError(parser, "<?xml version=\"1.0\"?>\n\n  <!DOCTYPE a><a/>").find("line 3, column 3"),
+              std::string::npos);
 
     Recorder recorder;
     const std::string text = "<a>&lt;!DOCTYPE a&gt;<![CDATA[<!DOCTYPE a>]]></a>";
@@ -328,10 +329,7 @@ TEST(XmlStreamParser, HandlerCanStopQuietlyOrFailWithThePosition)
     enum class Mode { Quiet, Content, Other };
     class Stopper : public XML::XmlContentHandler {
     public:
-        explicit Stopper(Mode mode)
-            : m_mode(mode)
-        {
-        }
+        explicit Stopper(Mode mode) : m_mode(mode) {}
         void startElement(std::u16string_view name, const XML::XmlAttributes&) override
         {
             ++started;

@@ -17,8 +17,7 @@ TEST(PropertyBrowserDemo, ScreenshotShowsBothBrowsers)
     plenviatest::ScratchFolder scratch("propertybrowser-demo");
     const std::string file = scratch.file("demo.png");
 
-    const int status =
-        plenviatest::RunProgram({plenvia_test::Program("propertybrowser-demo"), "--screenshot", file});
+    const int status = plenviatest::RunProgram({plenvia_test::Program("propertybrowser-demo"), "--screenshot", file});
 
     ASSERT_EQ(status, 0);
     const QImage image(QString::fromStdString(file));

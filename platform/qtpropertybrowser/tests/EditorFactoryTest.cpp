@@ -25,8 +25,7 @@ QWidget* EditorFor(QtAbstractEditorFactoryBase& factory, QtProperty* property, Q
 
 // A spin box factory that adjusts the base's spin box, as the settings
 // pages do.
-class SuffixSpinBoxFactory : public QtSpinBoxFactory
-{
+class SuffixSpinBoxFactory : public QtSpinBoxFactory {
 protected:
     QWidget* createEditor(QtIntPropertyManager* manager, QtProperty* property, QWidget* parent) override
     {

@@ -20,8 +20,7 @@
 
 namespace {
 
-class GroupBoxBrowserTest : public ::testing::Test
-{
+class GroupBoxBrowserTest : public ::testing::Test {
 protected:
     void SetUp() override
     {

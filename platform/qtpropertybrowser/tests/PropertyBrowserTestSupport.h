@@ -57,8 +57,7 @@ inline int DistinctColours(const QImage& image)
 
 // A manager that keeps one value per property; an invalid value stands for
 // objects that disagree (various values).
-class ValueManager : public QtAbstractPropertyManager
-{
+class ValueManager : public QtAbstractPropertyManager {
 public:
     using QtAbstractPropertyManager::QtAbstractPropertyManager;
     ~ValueManager() override { clear(); }
@@ -107,8 +106,7 @@ private:
 // Line edits for a ValueManager. Writes "create NAME" and "destroy NAME" into
 // a shared log as its editors come and go, and remembers the manager it was
 // last asked for.
-class LineEditFactory : public QtAbstractEditorFactory<ValueManager>
-{
+class LineEditFactory : public QtAbstractEditorFactory<ValueManager> {
 public:
     explicit LineEditFactory(std::vector<std::string>* log, QObject* parent = nullptr)
         : QtAbstractEditorFactory<ValueManager>(parent)

@@ -119,8 +119,7 @@ TEST(QtProperty, RefusesSubPropertiesThatWouldLoopOrRepeat)
     root->addSubProperty(child);
     child->addSubProperty(grandChild);
 
-    struct Case
-    {
+    struct Case {
         const char* what;
         QtProperty* parent;
         QtProperty* property;
@@ -149,8 +148,7 @@ TEST(QtProperty, ChangesAreAnnouncedOnceThroughTheManager)
     ValueManager manager;
     QtProperty* property = manager.addProperty(QStringLiteral("Name"));
     QSignalSpy changed(&manager, &QtAbstractPropertyManager::propertyChanged);
-    struct Case
-    {
+    struct Case {
         const char* what;
         std::function<void()> change;
     };

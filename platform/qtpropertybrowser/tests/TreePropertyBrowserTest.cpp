@@ -26,8 +26,7 @@ namespace {
 // A window with a tree browser and a line edit to move the focus to, shown
 // and active, over a group manager, a spin box factory for integers and the
 // test's value manager with its line edit factory.
-class TreeBrowserTest : public ::testing::Test
-{
+class TreeBrowserTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -85,8 +84,7 @@ protected:
 
 // A composite editor as the property panel's choosers are: a line edit
 // (the focus proxy) beside a button, inside a container widget.
-class ChooserFactory : public QtAbstractEditorFactory<pbtest::ValueManager>
-{
+class ChooserFactory : public QtAbstractEditorFactory<pbtest::ValueManager> {
 public:
     std::vector<std::string> log;
     QPointer<QWidget> lastEditor;
@@ -118,13 +116,9 @@ protected:
 
 // Answers every text of one context with a marker, so that a test sees in
 // which context a text was translated.
-class ContextTranslator : public QTranslator
-{
+class ContextTranslator : public QTranslator {
 public:
-    explicit ContextTranslator(const char* context)
-        : m_context(context)
-    {
-    }
+    explicit ContextTranslator(const char* context) : m_context(context) {}
     bool isEmpty() const override { return false; }
     QString translate(const char* context, const char* sourceText, const char* = nullptr, int = -1) const override
     {

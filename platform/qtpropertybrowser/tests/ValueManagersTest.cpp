@@ -28,8 +28,7 @@ TEST(QtIntPropertyManager, ValuesAreKeptInsideTheRange)
     QtIntPropertyManager manager;
     QtProperty* property = manager.addProperty(QStringLiteral("Lanes"));
     manager.setRange(property, 0, 10);
-    struct Case
-    {
+    struct Case {
         int given;
         int kept;
     };
@@ -111,8 +110,7 @@ TEST(QtVariantPropertyManager, ValuesAreConvertedToThePropertyType)
 {
     pbtest::EnsureGuiApp();
     QtVariantPropertyManager manager;
-    struct Case
-    {
+    struct Case {
         const char* what;
         int type;
         QVariant given;

@@ -74,8 +74,7 @@ TEST_F(Decoders, PngRowsComeTopDownInBgra)
     // pictures are converted too.
     for (const char* kind : {"PNG32:", "PNG64:", "PNG8:"}) {
         const std::vector<unsigned char> bytes = Make(
-            {"-size", "3x1", "xc:red", "-size", "3x1", "xc:rgba(0,0,255,0.5)", "-append"},
-            std::string(kind) + "p.png");
+            {"-size", "3x1", "xc:red", "-size", "3x1", "xc:rgba(0,0,255,0.5)", "-append"}, std::string(kind) + "p.png");
         unsigned w = 0, h = 0;
         const auto pixels = tezora::AGGImageIO::DecodePNG(bytes.data(), bytes.size(), w, h);
         ASSERT_TRUE(pixels) << kind;
@@ -162,7 +161,8 @@ TEST_F(Decoders, CorruptJpegDataIsAFailureNotAGreyPicture)
     cut[cut.size() - 300] = 0xFF;
     cut[cut.size() - 299] = 0xD9;
     std::vector<unsigned char> scrambled = jpg;
-    for (size_t i = scrambled.size() - 400; i < scrambled.size() - 380; ++i) scrambled[i] = 0xFF;
+    for (size_t i = scrambled.size() - 400; i < scrambled.size() - 380; ++i)
+        scrambled[i] = 0xFF;
     for (const auto* bytes : {&cut, &scrambled}) {
         EXPECT_FALSE(tezora::AGGImageIO::DecodeJPEG(bytes->data(), bytes->size(), w, h));
         std::vector<unsigned char> target(64 * 64 * 4);

@@ -168,11 +168,26 @@ TEST(LineBuffer, CurveStringArcsAreFlattenedOntoTheCircle)
 {
     // Curve string: start (1,0), arc through (0,1) to (-1,0), then a line to (-1,-1).
     std::vector<unsigned char> b;
-    auto i32 = [&](int32_t v) { b.insert(b.end(), reinterpret_cast<unsigned char*>(&v), reinterpret_cast<unsigned char*>(&v) + 4); };
-    auto f64 = [&](double v) { b.insert(b.end(), reinterpret_cast<unsigned char*>(&v), reinterpret_cast<unsigned char*>(&v) + 8); };
-    i32(10); i32(0); f64(1); f64(0); i32(2);
-    i32(130); f64(0); f64(1); f64(-1); f64(0);
-    i32(131); i32(1); f64(-1); f64(-1);
+    auto i32 = [&](int32_t v) {
+        b.insert(b.end(), reinterpret_cast<unsigned char*>(&v), reinterpret_cast<unsigned char*>(&v) + 4);
+    };
+    auto f64 = [&](double v) {
+        b.insert(b.end(), reinterpret_cast<unsigned char*>(&v), reinterpret_cast<unsigned char*>(&v) + 8);
+    };
+    i32(10);
+    i32(0);
+    f64(1);
+    f64(0);
+    i32(2);
+    i32(130);
+    f64(0);
+    f64(1);
+    f64(-1);
+    f64(0);
+    i32(131);
+    i32(1);
+    f64(-1);
+    f64(-1);
     LineBuffer lb(8, Dimensionality_XY, true);
     ASSERT_TRUE(lb.LoadFromVgf(b.data(), static_cast<int>(b.size())));
     EXPECT_EQ(lb.geom_type(), GeometryType_LineString);
@@ -267,7 +282,8 @@ TEST(LineBuffer, VgfLoadSurvivesMutatedBytes)
     for (int round = 0; round < 20000; ++round) {
         std::vector<unsigned char> m = bytes;
         int edits = 1 + next() % 4;
-        for (int e = 0; e < edits; ++e) m[next() % m.size()] = static_cast<unsigned char>(next());
+        for (int e = 0; e < edits; ++e)
+            m[next() % m.size()] = static_cast<unsigned char>(next());
         size_t len = next() % (m.size() + 1);
         LineBuffer lb(8, Dimensionality_Z, false);
         if (lb.LoadFromVgf(m.data(), static_cast<int>(len))) {

@@ -233,7 +233,8 @@ TEST(TzCoordinateSystemTest, CatalogueListsEachCategoryOnceWithItsSystems)
     EXPECT_TRUE(sawXY);
     bool sawLL84 = false;
     for (const auto& item : catalog->EnumerateCoordinateSystems("World"))
-        if (*item.FindProperty("Code") == "LL84") sawLL84 = *item.FindProperty("Projection") == "LL";
+        if (*item.FindProperty("Code") == "LL84")
+            sawLL84 = *item.FindProperty("Projection") == "LL";
     EXPECT_TRUE(sawLL84);
     EXPECT_TRUE(catalog->EnumerateCoordinateSystems("No such category").empty());
 }
@@ -271,8 +272,7 @@ struct DictionaryFile {
     ~DictionaryFile() { std::remove(path.c_str()); }
 };
 
-const char* const GoodLine =
-    "EPSG:32632\t32632\tTM\t3\t1\tMeter\t1\t6\t0\t12\t84\tUTM|Europe\tWGS 84 / UTM zone 32N";
+const char* const GoodLine = "EPSG:32632\t32632\tTM\t3\t1\tMeter\t1\t6\t0\t12\t84\tUTM|Europe\tWGS 84 / UTM zone 32N";
 
 } // namespace
 
@@ -306,14 +306,14 @@ TEST(TzCoordinateSystemTest, AMalformedDictionaryLineIsReportedWithItsNumber)
         return line.replace(line.find(from), from.size(), to);
     };
     const std::vector<std::string> bad = {
-        good + "\textra",              // a field too many
+        good + "\textra",                 // a field too many
         good.substr(0, good.rfind('\t')), // a field too few
-        replaced("EPSG:32632\t", "\t"), // no code
+        replaced("EPSG:32632\t", "\t"),   // no code
         replaced("\t32632\t", "\t32632x\t"),
         replaced("\t32632\t", "\t-5\t"),
         replaced("\t32632\t", "\t99999999999\t"), // beyond an int
-        replaced("\t1\t6\t", "\t0\t6\t"),   // unit scale not positive
-        replaced("\t1\t6\t", "\t1,5\t6\t"), // not the "C" form
+        replaced("\t1\t6\t", "\t0\t6\t"),         // unit scale not positive
+        replaced("\t1\t6\t", "\t1,5\t6\t"),       // not the "C" form
         replaced("\t6\t0\t", "\tnan\t0\t"),
         replaced("\t6\t0\t", "\t\t0\t"),
         replaced("\t6\t0\t", "\t1e999\t0\t"),

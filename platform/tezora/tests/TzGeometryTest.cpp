@@ -101,7 +101,8 @@ TEST(TzGeometry, DifferenceAgreesWithGeosAndWritesBackAsVgf)
     Ptr<TzGeometry> a = FromLineBuffer(Polygon({{0, 0, 10, 0, 10, 10, 0, 10}}));
     Ptr<TzGeometry> b = FromLineBuffer(Polygon({{5, 5, 15, 5, 15, 15, 5, 15}}));
     Ptr<TzGeometry> d(a->Difference(b.p()));
-    Ptr<TzGeometry> ref = Direct("POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0))", 0, "POLYGON ((5 5, 15 5, 15 15, 5 15, 5 5))");
+    Ptr<TzGeometry> ref =
+        Direct("POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0))", 0, "POLYGON ((5 5, 15 5, 15 15, 5 15, 5 5))");
     EXPECT_DOUBLE_EQ(d->GetArea(), 75.0);
     EXPECT_TRUE(d->EqualsWithin(ref.p(), 0.0));
 
@@ -163,6 +164,8 @@ TEST(TzGeometry, EachThreadUsesItsOwnContext)
                 areas[t] = b->GetArea();
             }
         });
-    for (auto& th : threads) th.join();
-    for (int t = 0; t < 4; ++t) EXPECT_GT(areas[t], 100.0 + 40.0 * (1.0 + t));
+    for (auto& th : threads)
+        th.join();
+    for (int t = 0; t < 4; ++t)
+        EXPECT_GT(areas[t], 100.0 + 40.0 * (1.0 + t));
 }

@@ -99,11 +99,11 @@ std::vector<Row> const& Rows(int count = kRows)
         for (int i = 0; i < count; ++i) {
             Row& r = out[size_t(i)];
             double const x = pos(rng), y = pos(rng), w = size(rng), h = size(rng);
-            std::wstring const wkt = L"POLYGON ((" + std::to_wstring(x) + L" " + std::to_wstring(y) + L", " +
-                                     std::to_wstring(x + w) + L" " + std::to_wstring(y) + L", " + std::to_wstring(x + w) +
-                                     L" " + std::to_wstring(y + h) + L", " + std::to_wstring(x + w / 2) + L" " +
-                                     std::to_wstring(y + h * 1.5) + L", " + std::to_wstring(x) + L" " +
-                                     std::to_wstring(y + h) + L", " + std::to_wstring(x) + L" " + std::to_wstring(y) + L"))";
+            std::wstring const wkt =
+                L"POLYGON ((" + std::to_wstring(x) + L" " + std::to_wstring(y) + L", " + std::to_wstring(x + w) + L" " +
+                std::to_wstring(y) + L", " + std::to_wstring(x + w) + L" " + std::to_wstring(y + h) + L", " +
+                std::to_wstring(x + w / 2) + L" " + std::to_wstring(y + h * 1.5) + L", " + std::to_wstring(x) + L" " +
+                std::to_wstring(y + h) + L", " + std::to_wstring(x) + L" " + std::to_wstring(y) + L"))";
             VexaPtr<VexaIGeometry> g(f->CreateGeometry(wkt.c_str()));
             r.vgf = VexaPtr<VexaByteArray>(f->GetVgf(g.get()));
             VexaPtr<VexaByteArray> wkb(f->GetWkb(g.get()));
@@ -183,7 +183,7 @@ void LayerInsert(VexaIConnection* c, int count = kRows, int first = 0, int total
     VexaPtr<VexaInt32Value> lanes(VexaInt32Value::Create());
     VexaPtr<VexaGeometryValue> geom(VexaGeometryValue::Create());
     std::pair<wchar_t const*, VexaValueExpression*> const bound[] = {
-        {L"Name", name.get()}, {L"Kind", kind.get()}, {L"Width", width.get()},
+        {L"Name", name.get()},     {L"Kind", kind.get()},   {L"Width", width.get()},
         {L"Height", height.get()}, {L"Lanes", lanes.get()}, {L"Geometry", geom.get()}};
     for (auto const& b : bound) {
         VexaPtr<VexaPropertyValue> pv(VexaPropertyValue::Create(b.first, b.second));
@@ -465,7 +465,7 @@ void BM_BoxQueryFullScan(benchmark::State& state)
     state.counters["features"] = double(found);
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_LayerInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RawInsertWithBoxIndex)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -70,7 +70,7 @@ bool Time(std::wstring const& t, size_t& pos, VexaDateTime& v)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool ParseDateTime(std::wstring const& t, VexaDateTime& v)
 {
@@ -79,8 +79,8 @@ bool ParseDateTime(std::wstring const& t, VexaDateTime& v)
     if (t.size() >= 5 && t[2] == L':')
         return Time(t, pos, v) && pos == t.size();
     int y, mo, d;
-    if (!Digits(t, pos, 4, y) || pos >= t.size() || t[pos++] != L'-' || !Digits(t, pos, 2, mo) ||
-        pos >= t.size() || t[pos++] != L'-' || !Digits(t, pos, 2, d))
+    if (!Digits(t, pos, 4, y) || pos >= t.size() || t[pos++] != L'-' || !Digits(t, pos, 2, mo) || pos >= t.size() ||
+        t[pos++] != L'-' || !Digits(t, pos, 2, d))
         return false;
     if (mo < 1 || mo > 12 || d < 1 || d > 31)
         return false;
@@ -99,4 +99,4 @@ bool ParseDateTime(std::wstring const& t, VexaDateTime& v)
     return pos == t.size();
 }
 
-}  // namespace vexadata
+} // namespace vexadata

@@ -21,10 +21,34 @@ struct Cell {
     std::wstring s;
     std::vector<uint8_t> b;
 
-    static Cell OfInt(int64_t v) { Cell c; c.kind = Int; c.i = v; return c; }
-    static Cell OfReal(double v) { Cell c; c.kind = Real; c.d = v; return c; }
-    static Cell OfText(std::wstring v) { Cell c; c.kind = Text; c.s = std::move(v); return c; }
-    static Cell OfBytes(Kind k, std::vector<uint8_t> v) { Cell c; c.kind = k; c.b = std::move(v); return c; }
+    static Cell OfInt(int64_t v)
+    {
+        Cell c;
+        c.kind = Int;
+        c.i = v;
+        return c;
+    }
+    static Cell OfReal(double v)
+    {
+        Cell c;
+        c.kind = Real;
+        c.d = v;
+        return c;
+    }
+    static Cell OfText(std::wstring v)
+    {
+        Cell c;
+        c.kind = Text;
+        c.s = std::move(v);
+        return c;
+    }
+    static Cell OfBytes(Kind k, std::vector<uint8_t> v)
+    {
+        Cell c;
+        c.kind = k;
+        c.b = std::move(v);
+        return c;
+    }
     bool IsNull() const { return kind == Null; }
     bool IsNumber() const { return kind == Int || kind == Real; }
     double AsReal() const { return kind == Int ? double(i) : d; }
@@ -44,4 +68,4 @@ std::wstring DateTimeText(::VexaDateTime const& v);
 // False when the text is no date-time of that form (a blank may stand for T).
 bool ParseDateTime(std::wstring const& text, ::VexaDateTime& v);
 
-}  // namespace vexadata
+} // namespace vexadata

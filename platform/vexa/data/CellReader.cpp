@@ -22,19 +22,18 @@ namespace {
 // to copy and hash).
 constexpr size_t kSearchedColumns = 8;
 
-}  // namespace
+} // namespace
 
-CellReader::CellReader(std::vector<Column> columns, VexaClassDefinition* classDef, VexaFilter* residual,
-                       int visible)
+CellReader::CellReader(std::vector<Column> columns, VexaClassDefinition* classDef, VexaFilter* residual, int visible)
     : m_columns(std::move(columns))
 {
-    m_visible = visible < 0 || visible > static_cast<int>(m_columns.size()) ? static_cast<int>(m_columns.size())
-                                                                          : visible;
+    m_visible =
+        visible < 0 || visible > static_cast<int>(m_columns.size()) ? static_cast<int>(m_columns.size()) : visible;
     vexaref::Assign(m_class, classDef, nullptr);
     vexaref::Assign(m_residual, residual, nullptr);
     if (m_columns.size() > kSearchedColumns)
         for (size_t i = 0; i < m_columns.size(); ++i)
-            m_index.emplace(m_columns[i].name, static_cast<int>(i));  // first wins
+            m_index.emplace(m_columns[i].name, static_cast<int>(i)); // first wins
     m_vgf.resize(m_columns.size());
     m_vgfReady.assign(m_columns.size(), false);
 }
@@ -265,4 +264,4 @@ VexaClassDefinition* CellReader::GetClassDefinition()
     return vexaref::Share(m_class);
 }
 
-}  // namespace vexadata
+} // namespace vexadata

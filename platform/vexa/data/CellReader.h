@@ -74,4 +74,4 @@ private:
     bool m_closed = false;
 };
 
-}  // namespace vexadata
+} // namespace vexadata

@@ -36,4 +36,4 @@ wchar_t const* DataStoreListReader::GetDescription()
     return m_rows[m_pos - 1].second.c_str();
 }
 
-}  // namespace vexadata
+} // namespace vexadata

@@ -26,4 +26,4 @@ private:
     size_t m_pos = 0;
 };
 
-}  // namespace vexadata
+} // namespace vexadata

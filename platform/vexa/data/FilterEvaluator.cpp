@@ -217,8 +217,9 @@ public:
         } else if (name == L"abs") {
             need(1);
             Cell const& v = values[0];
-            m_result = v.kind == Cell::Int ? Cell::OfInt(v.i < 0 ? -v.i : v.i)
-                       : v.kind == Cell::Real ? Cell::OfReal(std::fabs(v.d)) : Cell();
+            m_result = v.kind == Cell::Int    ? Cell::OfInt(v.i < 0 ? -v.i : v.i)
+                       : v.kind == Cell::Real ? Cell::OfReal(std::fabs(v.d))
+                                              : Cell();
         } else if (name == L"trim") {
             need(1);
             std::wstring s = TextOf(values[0]);
@@ -229,8 +230,8 @@ public:
                 --en;
             m_result = values[0].IsNull() ? Cell() : Cell::OfText(s.substr(b, en - b));
         } else {
-            throw VexaException::Create((L"The function " + std::wstring(e.GetName()) +
-                                         L"() cannot be evaluated in a filter.").c_str());
+            throw VexaException::Create(
+                (L"The function " + std::wstring(e.GetName()) + L"() cannot be evaluated in a filter.").c_str());
         }
     }
     void ProcessIdentifier(VexaIdentifier& e) override
@@ -249,19 +250,34 @@ public:
     {
         throw VexaException::Create((L"The parameter :" + std::wstring(e.GetName()) + L" has no value.").c_str());
     }
-    void ProcessBooleanValue(VexaBooleanValue& v) override { m_result = v.IsNull() ? Cell() : Cell::OfInt(v.GetBoolean()); }
+    void ProcessBooleanValue(VexaBooleanValue& v) override
+    {
+        m_result = v.IsNull() ? Cell() : Cell::OfInt(v.GetBoolean());
+    }
     void ProcessByteValue(VexaByteValue& v) override { m_result = v.IsNull() ? Cell() : Cell::OfInt(v.GetByte()); }
     void ProcessDateTimeValue(VexaDateTimeValue& v) override
     {
         m_result = v.IsNull() ? Cell() : Cell::OfText(DateTimeText(v.GetDateTime()));
     }
-    void ProcessDecimalValue(VexaDecimalValue& v) override { m_result = v.IsNull() ? Cell() : Cell::OfReal(v.GetDecimal()); }
-    void ProcessDoubleValue(VexaDoubleValue& v) override { m_result = v.IsNull() ? Cell() : Cell::OfReal(v.GetDouble()); }
+    void ProcessDecimalValue(VexaDecimalValue& v) override
+    {
+        m_result = v.IsNull() ? Cell() : Cell::OfReal(v.GetDecimal());
+    }
+    void ProcessDoubleValue(VexaDoubleValue& v) override
+    {
+        m_result = v.IsNull() ? Cell() : Cell::OfReal(v.GetDouble());
+    }
     void ProcessInt16Value(VexaInt16Value& v) override { m_result = v.IsNull() ? Cell() : Cell::OfInt(v.GetInt16()); }
     void ProcessInt32Value(VexaInt32Value& v) override { m_result = v.IsNull() ? Cell() : Cell::OfInt(v.GetInt32()); }
     void ProcessInt64Value(VexaInt64Value& v) override { m_result = v.IsNull() ? Cell() : Cell::OfInt(v.GetInt64()); }
-    void ProcessSingleValue(VexaSingleValue& v) override { m_result = v.IsNull() ? Cell() : Cell::OfReal(v.GetSingle()); }
-    void ProcessStringValue(VexaStringValue& v) override { m_result = v.IsNull() ? Cell() : Cell::OfText(v.GetString()); }
+    void ProcessSingleValue(VexaSingleValue& v) override
+    {
+        m_result = v.IsNull() ? Cell() : Cell::OfReal(v.GetSingle());
+    }
+    void ProcessStringValue(VexaStringValue& v) override
+    {
+        m_result = v.IsNull() ? Cell() : Cell::OfText(v.GetString());
+    }
     void ProcessBLOBValue(VexaBLOBValue& v) override { m_result = Bytes(Cell::Blob, v.GetData()); }
     void ProcessCLOBValue(VexaCLOBValue& v) override { m_result = Bytes(Cell::Blob, v.GetData()); }
     void ProcessGeometryValue(VexaGeometryValue& v) override { m_result = Bytes(Cell::Vgf, v.GetGeometry()); }
@@ -295,9 +311,13 @@ public:
         }
         Truth const b = Run(r.get());
         if (isAnd)
-            m_result = b == Truth::False ? Truth::False : (a == Truth::True && b == Truth::True) ? Truth::True : Truth::Unknown;
+            m_result = b == Truth::False                        ? Truth::False
+                       : (a == Truth::True && b == Truth::True) ? Truth::True
+                                                                : Truth::Unknown;
         else
-            m_result = b == Truth::True ? Truth::True : (a == Truth::False && b == Truth::False) ? Truth::False : Truth::Unknown;
+            m_result = b == Truth::True                           ? Truth::True
+                       : (a == Truth::False && b == Truth::False) ? Truth::False
+                                                                  : Truth::Unknown;
     }
     void ProcessUnaryLogicalOperator(VexaUnaryLogicalOperator& f) override
     {
@@ -408,7 +428,7 @@ private:
     Truth m_result = Truth::Unknown;
 };
 
-}  // namespace
+} // namespace
 
 bool FilterEvaluator::Matches(CellReader& row)
 {
@@ -437,4 +457,4 @@ std::vector<FilterEvaluator::Function> const& FilterEvaluator::Functions()
     return functions;
 }
 
-}  // namespace vexadata
+} // namespace vexadata

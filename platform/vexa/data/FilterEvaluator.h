@@ -39,4 +39,4 @@ private:
     VexaFilter* m_filter;
 };
 
-}  // namespace vexadata
+} // namespace vexadata

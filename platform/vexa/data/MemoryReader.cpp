@@ -26,4 +26,4 @@ bool MemoryReader::FetchRow()
     return true;
 }
 
-}  // namespace vexadata
+} // namespace vexadata

@@ -21,4 +21,4 @@ private:
     size_t m_next = 0;
 };
 
-}  // namespace vexadata
+} // namespace vexadata

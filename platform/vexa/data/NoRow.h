@@ -11,4 +11,4 @@ namespace vexadata {
     throw VexaException::Create(L"The reader stands on no row.");
 }
 
-}  // namespace vexadata
+} // namespace vexadata

@@ -17,13 +17,14 @@ ProviderEntry const kProviders[] = {
     {L"Tesmo.OGR", L"OGR", L"Any vector file GDAL/OGR reads (GeoPackage, GML, ...).", ProviderKind::Ogr},
     {L"Velmora.DesignService", L"Drawings", L"DWG drawings (no reader on this system).", ProviderKind::Unavailable},
     {L"Velmora.Oracle", L"Oracle", L"Oracle databases (no client on this system).", ProviderKind::Unavailable},
-    {L"Velmora.SqlServer", L"SQL Server", L"SQL Server databases (no client on this system).", ProviderKind::Unavailable},
+    {L"Velmora.SqlServer", L"SQL Server", L"SQL Server databases (no client on this system).",
+     ProviderKind::Unavailable},
     {L"Tesmo.SQLServerSpatial", L"SQL Server Spatial", L"SQL Server Spatial (no client on this system).",
      ProviderKind::Unavailable},
     {L"Tesmo.ArcSDE", L"ArcSDE", L"ArcSDE servers (no client on this system).", ProviderKind::Unavailable},
     {L"Tesmo.WMS", L"Web Map Service", L"WMS servers (no reader on this system).", ProviderKind::Unavailable},
 };
-}  // namespace
+} // namespace
 
 ProviderEntry const* Providers(int& count)
 {
@@ -41,4 +42,4 @@ ProviderEntry const* FindProvider(wchar_t const* name)
     return nullptr;
 }
 
-}  // namespace vexadata
+} // namespace vexadata

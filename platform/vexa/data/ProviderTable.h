@@ -18,4 +18,4 @@ struct ProviderEntry {
 ProviderEntry const* Providers(int& count);
 ProviderEntry const* FindProvider(wchar_t const* name);
 
-}  // namespace vexadata
+} // namespace vexadata

@@ -81,4 +81,4 @@ VexaIDataReader* AggregateRows(VexaIdentifierCollection* properties, std::functi
     return vexadata::MemoryReader::Create(std::move(columns), std::move(rows));
 }
 
-}  // namespace vexadata
+} // namespace vexadata

@@ -18,4 +18,4 @@ namespace vexadata {
 // every row of the reader that open makes; one result row.
 VexaIDataReader* AggregateRows(VexaIdentifierCollection* properties, std::function<VexaIFeatureReader*()> const& open);
 
-}  // namespace vexadata
+} // namespace vexadata

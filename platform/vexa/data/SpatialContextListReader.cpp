@@ -29,4 +29,4 @@ SpatialContextRow const& SpatialContextListReader::Current() const
     return m_rows[m_pos - 1];
 }
 
-}  // namespace vexadata
+} // namespace vexadata

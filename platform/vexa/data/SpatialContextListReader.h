@@ -29,7 +29,7 @@ protected:
 private:
     SpatialContextRow const& Current() const;
     std::vector<SpatialContextRow> m_rows;
-    size_t m_pos = 0;  // 1-based current row; 0 before the first
+    size_t m_pos = 0; // 1-based current row; 0 before the first
 };
 
-}  // namespace vexadata
+} // namespace vexadata

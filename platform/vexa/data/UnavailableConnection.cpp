@@ -14,9 +14,9 @@ UnavailableConnection::~UnavailableConnection() = default;
 
 VexaConnectionState UnavailableConnection::Open()
 {
-    throw VexaException::Create((L"The provider '" + m_provider +
-                                 L"' is not available on this system: no reader for its data exists here.")
-                                    .c_str());
+    throw VexaException::Create(
+        (L"The provider '" + m_provider + L"' is not available on this system: no reader for its data exists here.")
+            .c_str());
 }
 
 VexaICommandCapabilities* UnavailableConnection::GetCommandCapabilities()
@@ -34,4 +34,4 @@ VexaITransaction* UnavailableConnection::BeginTransaction()
     throw VexaException::Create((L"The provider '" + m_provider + L"' has no transactions on this system.").c_str());
 }
 
-}  // namespace vexadata
+} // namespace vexadata

@@ -22,4 +22,4 @@ protected:
     ~UnavailableConnection() override;
 };
 
-}  // namespace vexadata
+} // namespace vexadata

@@ -26,4 +26,4 @@ std::wstring FromUtf8(std::string const& bytes)
     return VexaUtf8::Decode(bytes.data(), bytes.size());
 }
 
-}  // namespace vexadata
+} // namespace vexadata

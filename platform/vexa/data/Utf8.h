@@ -14,4 +14,4 @@ std::string ToUtf8(wchar_t const* text);
 std::wstring FromUtf8(char const* bytes, size_t length);
 std::wstring FromUtf8(std::string const& bytes);
 
-}  // namespace vexadata
+} // namespace vexadata

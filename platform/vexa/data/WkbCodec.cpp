@@ -16,8 +16,18 @@ namespace {
 constexpr int kMaxDepth = 32;
 
 enum : uint32_t {
-    kPoint = 1, kLine = 2, kPolygon = 3, kMultiPoint = 4, kMultiLine = 5, kMultiPolygon = 6,
-    kCollection = 7, kCircular = 8, kCompound = 9, kCurvePolygon = 10, kMultiCurve = 11, kMultiSurface = 12
+    kPoint = 1,
+    kLine = 2,
+    kPolygon = 3,
+    kMultiPoint = 4,
+    kMultiLine = 5,
+    kMultiPolygon = 6,
+    kCollection = 7,
+    kCircular = 8,
+    kCompound = 9,
+    kCurvePolygon = 10,
+    kMultiCurve = 11,
+    kMultiSurface = 12
 };
 
 [[noreturn]] void Invalid(wchar_t const* what)
@@ -136,7 +146,6 @@ void Positions(Reader& r, Head const& h, std::vector<double>& out)
     r.Doubles(count * n, out, h.little);
 }
 
-
 // A curve member (line string, circular string or compound curve) appended to
 // a ring; the first member sets the start.
 void AppendCurve(Reader& r, Head const& h, vgf::CurveRing& ring, bool& started, int& dim, int depth)
@@ -174,9 +183,9 @@ void AppendCurve(Reader& r, Head const& h, vgf::CurveRing& ring, bool& started, 
         if (count == 1)
             return;
     } else {
-        from = 1;  // repeats the previous end
+        from = 1; // repeats the previous end
         if (count == 1)
-            return;  // adds no position: no (empty) segment
+            return; // adds no position: no (empty) segment
     }
     if (h.base == kLine) {
         vgf::Segment s;
@@ -224,7 +233,7 @@ vgf::Geometry CurvePolygon(Reader& r, Head const& h, int depth)
                 continue;
             vgf::CurveRing ring;
             ring.start.assign(pts.begin(), pts.begin() + std::ptrdiff_t(n));
-            if (pts.size() > n) {  // a ring of one position has no (empty) segment
+            if (pts.size() > n) { // a ring of one position has no (empty) segment
                 vgf::Segment s;
                 s.type = VgfSegmentType_LineString;
                 s.ords.assign(pts.begin() + std::ptrdiff_t(n), pts.end());
@@ -275,21 +284,27 @@ vgf::Geometry ReadBody(Reader& r, Head const& h, int depth)
         return g;
     }
     case kCircular:
-    case kCompound:
-        return CurveString(r, h, depth);
-    case kCurvePolygon:
-        return CurvePolygon(r, h, depth);
+    case kCompound: return CurveString(r, h, depth);
+    case kCurvePolygon: return CurvePolygon(r, h, depth);
     case kMultiPoint:
     case kMultiLine:
     case kMultiPolygon:
     case kCollection:
     case kMultiCurve:
     case kMultiSurface: {
-        static int const vgfType[] = {0, 0, 0, 0,
-                                      VexaGeometryType_MultiPoint, VexaGeometryType_MultiLineString,
-                                      VexaGeometryType_MultiPolygon, VexaGeometryType_MultiGeometry,
-                                      0, 0, 0,
-                                      VexaGeometryType_MultiCurveString, VexaGeometryType_MultiCurvePolygon};
+        static int const vgfType[] = {0,
+                                      0,
+                                      0,
+                                      0,
+                                      VexaGeometryType_MultiPoint,
+                                      VexaGeometryType_MultiLineString,
+                                      VexaGeometryType_MultiPolygon,
+                                      VexaGeometryType_MultiGeometry,
+                                      0,
+                                      0,
+                                      0,
+                                      VexaGeometryType_MultiCurveString,
+                                      VexaGeometryType_MultiCurvePolygon};
         g.type = vgfType[h.base];
         size_t const count = r.UnsignedCount(h.little, 5);
         for (size_t i = 0; i < count; ++i) {
@@ -308,8 +323,7 @@ vgf::Geometry ReadBody(Reader& r, Head const& h, int depth)
         }
         return g;
     }
-    default:
-        Invalid(L"Unsupported geometry type.");
+    default: Invalid(L"Unsupported geometry type.");
     }
 }
 
@@ -361,9 +375,9 @@ int Straight(StraightReader& r, std::vector<uint8_t>& out, double box[4], int wa
     int const type = r.I32();
     if (wanted != VexaGeometryType_None && type != wanted)
         throw NotStraight();
-    if (wanted == VexaGeometryType_None && (type == VexaGeometryType_MultiPoint ||
-                                            type == VexaGeometryType_MultiLineString ||
-                                            type == VexaGeometryType_MultiPolygon)) {
+    if (wanted == VexaGeometryType_None &&
+        (type == VexaGeometryType_MultiPoint || type == VexaGeometryType_MultiLineString ||
+         type == VexaGeometryType_MultiPolygon)) {
         size_t const count = r.SignedCount(8);
         size_t const head = out.size();
         Header(out, uint32_t(type), 0);
@@ -413,13 +427,13 @@ bool StraightToWkb(uint8_t const* vgf, size_t length, std::vector<uint8_t>& out,
     }
 }
 
-}  // namespace
+} // namespace
 
 void AppendWkb(vgf::Geometry const& g, std::vector<uint8_t>& out)
 {
     if (vgf::IsMulti(g.type)) {
-        static uint32_t const wkbType[] = {0, 0, 0, 0, kMultiPoint, kMultiLine, kMultiPolygon, kCollection,
-                                           0, 0, 0, 0, kMultiCurve, kMultiSurface};
+        static uint32_t const wkbType[] = {0,           0, 0, 0, kMultiPoint, kMultiLine,  kMultiPolygon,
+                                           kCollection, 0, 0, 0, 0,           kMultiCurve, kMultiSurface};
         int const dim = g.parts.empty() ? 0 : g.parts[0].dim;
         Header(out, wkbType[g.type], dim);
         PutU32(out, uint32_t(g.parts.size()));
@@ -454,8 +468,7 @@ void AppendWkb(vgf::Geometry const& g, std::vector<uint8_t>& out)
         for (auto const& ring : g.curves)
             PutCompound(out, ring, g.dim);
         return;
-    default:
-        Invalid(L"Unsupported geometry type.");
+    default: Invalid(L"Unsupported geometry type.");
     }
 }
 
@@ -493,8 +506,7 @@ void SpatiaLiteBody(Blob& in, std::vector<uint8_t>& out, uint32_t type, bool lit
     uint32_t const base = type % 1000;
     if (dims > 3 || base < 1 || base > 7)
         throw VexaException::Create(
-            (L"Unsupported SpatiaLite geometry class " + std::to_wstring(type) + L" (compressed geometry?).")
-                .c_str());
+            (L"Unsupported SpatiaLite geometry class " + std::to_wstring(type) + L" (compressed geometry?).").c_str());
     size_t const point = 8 * (2 + (dims == 1 || dims == 2 ? 1 : 0) + (dims == 3 ? 2 : 0));
     auto copy = [&](size_t n) {
         uint8_t const* p = in.Take(n);
@@ -533,7 +545,7 @@ void SpatiaLiteBody(Blob& in, std::vector<uint8_t>& out, uint32_t type, bool lit
     }
 }
 
-}  // namespace
+} // namespace
 
 bool IsSpatiaLiteBlob(uint8_t const* data, size_t length)
 {
@@ -622,4 +634,4 @@ std::vector<uint8_t> IsoWkbToVgf(uint8_t const* wkb, size_t length)
     return vgf::Encode(ReadWkb(wkb, length));
 }
 
-}  // namespace vexadata
+} // namespace vexadata

@@ -37,4 +37,4 @@ std::vector<uint8_t> VgfToIsoWkb(uint8_t const* vgf, size_t length, double box[4
 void VgfToIsoWkb(uint8_t const* vgf, size_t length, double box[4], bool* hasBox, std::vector<uint8_t>& out);
 std::vector<uint8_t> IsoWkbToVgf(uint8_t const* wkb, size_t length);
 
-}  // namespace vexadata
+} // namespace vexadata

@@ -18,7 +18,7 @@ char const* LocalName(char const* name)
     return colon ? colon + 1 : name;
 }
 
-}  // namespace
+} // namespace
 
 XmlDocument::XmlDocument(std::string const& utf8)
 {
@@ -76,7 +76,7 @@ CPLXMLNode const* FindAttribute(CPLXMLNode const* element, wchar_t const* name)
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 bool XmlDocument::HasAttribute(CPLXMLNode const* element, wchar_t const* name)
 {
@@ -109,4 +109,4 @@ std::wstring XmlDocument::Text(CPLXMLNode const* element)
     return FromUtf8(out);
 }
 
-}  // namespace vexadata
+} // namespace vexadata

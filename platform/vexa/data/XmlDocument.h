@@ -38,4 +38,4 @@ private:
     CPLXMLNode const* m_root = nullptr;
 };
 
-}  // namespace vexadata
+} // namespace vexadata

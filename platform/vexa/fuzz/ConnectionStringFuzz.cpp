@@ -36,9 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 // Seeds: connection strings of the providers.
 extern "C" void PlenviaFuzzSeeds(fuzztext::SeedWriter& seeds)
 {
-    static const char* const texts[] = {
-        "File=\"/tmp/model.sqlite\";UseVexaMetadata=TRUE", "File=/data/a.shp;ReadOnly=TRUE",
-        "DataSource='a;b=c';Password='it''s'", " Name = value ; Other=\"x\"\"y\" ", "Host=db:5432;User=u;password=secret"};
+    static const char* const texts[] = {"File=\"/tmp/model.sqlite\";UseVexaMetadata=TRUE",
+                                        "File=/data/a.shp;ReadOnly=TRUE", "DataSource='a;b=c';Password='it''s'",
+                                        " Name = value ; Other=\"x\"\"y\" ", "Host=db:5432;User=u;password=secret"};
     for (const char* t : texts)
         seeds.Add(std::string(t));
 }

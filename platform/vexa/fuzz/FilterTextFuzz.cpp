@@ -58,14 +58,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 // Seeds: filter and expression texts of the kinds the tests use.
 extern "C" void PlenviaFuzzSeeds(fuzztext::SeedWriter& seeds)
 {
-    static const char* const texts[] = {
-        "A = 1", "(A = 1 OR B = 2) AND C = 3", "NOT (A <> 1 AND b != 2)", "A + B * C - D / E = -F",
-        "-(-5) = -(-5)", "A = (1.0 / 0.0)", "1 IN (1, 2, 'x')", "A IN (B)", "A + 1 IS NULL", "Name LIKE 'a%'",
-        "\"dist.m\" > 2.5", "Roads.Width >= 2147483648", "A = DATE '2011-05-04'", "T = TIME '13:07:09.5'",
-        "T = TIMESTAMP '2011-05-04 13:07:09'", "Geometry INTERSECTS GeomFromText('POINT (1 2)')",
-        "Geometry WITHINDISTANCE GeomFromText('LINESTRING (0 0, 1 1)') 5", "Concat(A, 'x') = 'ax'",
-        "Upper(Name) = 'X'", ":param = 3", "A = -9223372036854775808", "'a' = 'a'", "A > 1 OR A >= 2 OR A < 3 OR A <= 4",
-        "Length2D(Geometry) + 1 AS len"};
+    static const char* const texts[] = {"A = 1",
+                                        "(A = 1 OR B = 2) AND C = 3",
+                                        "NOT (A <> 1 AND b != 2)",
+                                        "A + B * C - D / E = -F",
+                                        "-(-5) = -(-5)",
+                                        "A = (1.0 / 0.0)",
+                                        "1 IN (1, 2, 'x')",
+                                        "A IN (B)",
+                                        "A + 1 IS NULL",
+                                        "Name LIKE 'a%'",
+                                        "\"dist.m\" > 2.5",
+                                        "Roads.Width >= 2147483648",
+                                        "A = DATE '2011-05-04'",
+                                        "T = TIME '13:07:09.5'",
+                                        "T = TIMESTAMP '2011-05-04 13:07:09'",
+                                        "Geometry INTERSECTS GeomFromText('POINT (1 2)')",
+                                        "Geometry WITHINDISTANCE GeomFromText('LINESTRING (0 0, 1 1)') 5",
+                                        "Concat(A, 'x') = 'ax'",
+                                        "Upper(Name) = 'X'",
+                                        ":param = 3",
+                                        "A = -9223372036854775808",
+                                        "'a' = 'a'",
+                                        "A > 1 OR A >= 2 OR A < 3 OR A <= 4",
+                                        "Length2D(Geometry) + 1 AS len"};
     for (const char* t : texts)
         seeds.Add(std::string(t));
 }

@@ -164,7 +164,8 @@ extern "C" void PlenviaFuzzSeeds(fuzztext::SeedWriter& seeds)
         "p\tRoads\tFeatId\t0\t0\t7\tid\t~\t0\t1\t1\t0\t0\t0\t0\t0\t0\t~\t1\n"
         "p\tRoads\tName\t1\t0\t9\t~\tunnamed\t1\t0\t0\t64\t0\t0\t0\t0\t0\t~\t0\n"
         "p\tRoads\tGeometry\t2\t1\t~\t~\t~\t1\t0\t0\t0\t0\t0\t4\t1\t0\tLL84\t0\n"
-        "s\tLL84\tlatitude and longitude\tLL84\tGEOGCS[\"WGS 84\",DATUM[\"WGS_1984\",SPHEROID[\"WGS 84\",6378137,298.257223563]],PRIMEM[\"Greenwich\",0],UNIT[\"degree\",0.0174532925199433]]\t4326\t1\n"
+        "s\tLL84\tlatitude and longitude\tLL84\tGEOGCS[\"WGS 84\",DATUM[\"WGS_1984\",SPHEROID[\"WGS "
+        "84\",6378137,298.257223563]],PRIMEM[\"Greenwich\",0],UNIT[\"degree\",0.0174532925199433]]\t4326\t1\n"
         "g\tRoads\tGeometry\t3\t3\t4326\tWKB\n"
         "r\t4326\tEPSG\t4326\tGEOGCS[\"WGS 84\"]\n"));
     seeds.Add(std::string("t\tNotes\tId\ta\tText\tb\nc\tNotes\tfree notes\t0\t~\t~\n"

@@ -75,9 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         return 0;
     }
-    VexaPtr<VexaXmlFlags> flags(VexaXmlFlags::Create(
-        VexaXmlFlags::FeatureSchemaNamespace(),
-        data[0] % 3 == 0 ? VexaXmlFlags::ErrorLevel_High : VexaXmlFlags::ErrorLevel_Normal));
+    VexaPtr<VexaXmlFlags> flags(
+        VexaXmlFlags::Create(VexaXmlFlags::FeatureSchemaNamespace(),
+                             data[0] % 3 == 0 ? VexaXmlFlags::ErrorLevel_High : VexaXmlFlags::ErrorLevel_Normal));
     std::string once;
     if (!ReadAndWrite(text, flags.get(), once))
         return 0;

@@ -22,4 +22,4 @@ VexaICommand* CreateOdbcCommand(OdbcConnection* conn, int type)
     }
 }
 
-}  // namespace vexaodbc
+} // namespace vexaodbc

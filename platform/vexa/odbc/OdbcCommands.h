@@ -11,4 +11,4 @@ class OdbcConnection;
 // types.
 VexaICommand* CreateOdbcCommand(OdbcConnection* conn, int type);
 
-}  // namespace vexaodbc
+} // namespace vexaodbc

@@ -113,7 +113,7 @@ std::vector<std::wstring> Secrets(std::wstring const& connectionString)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 OdbcConnection* OdbcConnection::Create()
 {
@@ -182,8 +182,8 @@ VexaConnectionState OdbcConnection::Open()
     in.push_back(0);
     SQLCHAR out[1024];
     SQLSMALLINT outLength = 0;
-    SQLRETURN const rc = SQLDriverConnect(dbc->Get(), nullptr, in.data(), SQL_NTS, out, sizeof out, &outLength,
-                                          SQL_DRIVER_NOPROMPT);
+    SQLRETURN const rc =
+        SQLDriverConnect(dbc->Get(), nullptr, in.data(), SQL_NTS, out, sizeof out, &outLength, SQL_DRIVER_NOPROMPT);
     dbc->Check(rc, L"Cannot connect to the ODBC data source (" + Masked() + L")",
                [this](std::string const& m) { return Sanitize(m); });
     // The driver's message (SQL_SUCCESS_WITH_INFO) is not kept: it may hold
@@ -264,7 +264,8 @@ VexaICommand* OdbcConnection::CreateCommand(int type)
     VexaICommand* c = CreateOdbcCommand(this, type);
     if (!c)
         throw VexaException::Create(
-            (L"The provider Tesmo.ODBC has no command of type " + std::to_wstring(type) + L" (it reads only).").c_str());
+            (L"The provider Tesmo.ODBC has no command of type " + std::to_wstring(type) + L" (it reads only).")
+                .c_str());
     return c;
 }
 
@@ -273,4 +274,4 @@ VexaITransaction* OdbcConnection::BeginTransaction()
     throw VexaException::Create(L"The provider Tesmo.ODBC reads only; it has no transactions.");
 }
 
-}  // namespace vexaodbc
+} // namespace vexaodbc

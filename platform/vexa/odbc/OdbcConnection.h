@@ -63,4 +63,4 @@ private:
     std::string m_quote = "\"";
 };
 
-}  // namespace vexaodbc
+} // namespace vexaodbc

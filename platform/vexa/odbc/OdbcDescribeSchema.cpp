@@ -18,4 +18,4 @@ VexaFeatureSchemaCollection* OdbcDescribeSchema::Execute()
     return result.Detach();
 }
 
-}  // namespace vexaodbc
+} // namespace vexaodbc

@@ -18,4 +18,4 @@ VexaPhysicalSchemaMappingCollection* OdbcDescribeSchemaMapping::Execute()
     return result.Detach();
 }
 
-}  // namespace vexaodbc
+} // namespace vexaodbc

@@ -19,4 +19,4 @@ private:
     VexaPtr<OdbcConnection> m_conn;
 };
 
-}  // namespace vexaodbc
+} // namespace vexaodbc

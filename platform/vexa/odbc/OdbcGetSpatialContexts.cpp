@@ -9,4 +9,4 @@ VexaISpatialContextReader* OdbcGetSpatialContexts::Execute()
     return vexadata::SpatialContextListReader::Create(m_conn->Store().contexts);
 }
 
-}  // namespace vexaodbc
+} // namespace vexaodbc

@@ -18,4 +18,4 @@ private:
     VexaPtr<OdbcConnection> m_conn;
 };
 
-}  // namespace vexaodbc
+} // namespace vexaodbc

@@ -54,4 +54,4 @@ void OdbcHandle::Check(SQLRETURN rc, std::wstring const& what,
     throw VexaException::Create((what + (detail.empty() ? std::wstring(L".") : L": " + detail)).c_str());
 }
 
-}  // namespace vexaodbc
+} // namespace vexaodbc

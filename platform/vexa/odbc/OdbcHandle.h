@@ -40,4 +40,4 @@ inline bool Succeeded(SQLRETURN rc)
     return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO;
 }
 
-}  // namespace vexaodbc
+} // namespace vexaodbc

@@ -31,4 +31,4 @@ VexaIDataStoreReader* OdbcListDataStores::Execute()
     return vexadata::DataStoreListReader::Create(std::move(rows));
 }
 
-}  // namespace vexaodbc
+} // namespace vexaodbc

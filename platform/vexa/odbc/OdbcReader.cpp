@@ -79,7 +79,7 @@ OdbcReader::Fetch FetchOf(VexaDataType type)
     }
 }
 
-}  // namespace
+} // namespace
 
 OdbcReader* OdbcReader::Open(OdbcConnection* conn, std::wstring const& className, VexaFilter* filter,
                              VexaIdentifierCollection* properties)
@@ -88,7 +88,7 @@ OdbcReader* OdbcReader::Open(OdbcConnection* conn, std::wstring const& className
     VexaPtr<VexaPropertyDefinitionCollection> props(src.definition->GetProperties());
 
     std::vector<vexadata::Column> columns;
-    std::vector<int> order;  // property index of each reader column
+    std::vector<int> order; // property index of each reader column
     auto add = [&](int i) {
         VexaPtr<VexaPropertyDefinition> p(props->GetItem(i));
         vexadata::Column c;
@@ -153,18 +153,18 @@ OdbcReader* OdbcReader::Open(OdbcConnection* conn, std::wstring const& className
     if (!src.owner.empty())
         table = conn->Quote(src.owner) + "." + table;
     std::string const sql = "SELECT " + (list.empty() ? std::string("1") : list) + " FROM " + table;
-    return new OdbcReader(conn, sql, std::move(fetch), std::move(sources), std::move(columns),
-                          src.definition.get(), filter, visible, src.definition->GetName());
+    return new OdbcReader(conn, sql, std::move(fetch), std::move(sources), std::move(columns), src.definition.get(),
+                          filter, visible, src.definition->GetName());
 }
 
 OdbcReader::OdbcReader(OdbcConnection* conn, std::string const& sql, std::vector<Fetch> fetch,
                        std::vector<Source> sources, std::vector<vexadata::Column> columns, VexaClassDefinition* def,
                        VexaFilter* residual, int visible, std::wstring const& className)
-    : CellReader(std::move(columns), def, residual, visible),
-      m_conn(VexaPtr<OdbcConnection>::Share(conn)),
-      m_fetch(std::move(fetch)),
-      m_sources(std::move(sources)),
-      m_className(className)
+    : CellReader(std::move(columns), def, residual, visible)
+    , m_conn(VexaPtr<OdbcConnection>::Share(conn))
+    , m_fetch(std::move(fetch))
+    , m_sources(std::move(sources))
+    , m_className(className)
 {
     m_stmt = std::make_unique<OdbcHandle>(SQL_HANDLE_STMT, m_conn->Dbc());
     std::vector<SQLCHAR> text(sql.begin(), sql.end());
@@ -275,4 +275,4 @@ void OdbcReader::CloseSource()
     m_stmt.reset();
 }
 
-}  // namespace vexaodbc
+} // namespace vexaodbc

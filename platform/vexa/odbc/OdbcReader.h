@@ -53,4 +53,4 @@ private:
     std::wstring m_className;
 };
 
-}  // namespace vexaodbc
+} // namespace vexaodbc

@@ -15,4 +15,4 @@ VexaIFeatureReader* OdbcSelect::Execute()
     return OdbcReader::Open(m_conn.get(), m_className, m_filter, m_properties);
 }
 
-}  // namespace vexaodbc
+} // namespace vexaodbc

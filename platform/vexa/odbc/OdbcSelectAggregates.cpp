@@ -13,4 +13,4 @@ VexaIDataReader* OdbcSelectAggregates::Execute()
                                    [&] { return OdbcReader::Open(m_conn.get(), m_className, m_filter, nullptr); });
 }
 
-}  // namespace vexaodbc
+} // namespace vexaodbc

@@ -43,7 +43,7 @@ struct CatalogColumn {
 struct CatalogTable {
     std::wstring owner, name;
     std::vector<CatalogColumn> columns;
-    std::vector<std::pair<int, std::wstring>> keys;  // key sequence, column
+    std::vector<std::pair<int, std::wstring>> keys; // key sequence, column
 };
 
 // Text of a result column; empty for null.
@@ -193,7 +193,7 @@ std::vector<CatalogTable> ListTables(OdbcConnection& conn)
     return tables;
 }
 
-}  // namespace
+} // namespace
 
 OdbcStore ReadCatalog(OdbcConnection& conn)
 {
@@ -344,4 +344,4 @@ ClassSource ResolveClass(OdbcStore const& store, std::wstring const& qualified)
     return src;
 }
 
-}  // namespace vexaodbc
+} // namespace vexaodbc

@@ -40,9 +40,9 @@ OdbcStore ReadConfiguration(std::string const& utf8);
 // Where one property of a class is read from.
 struct PropertySource {
     enum Kind {
-        None,       // not stored in a column (reads as null)
-        Column,     // a data property: one column
-        Ordinates   // a point: the X, Y and (when named) Z columns
+        None,     // not stored in a column (reads as null)
+        Column,   // a data property: one column
+        Ordinates // a point: the X, Y and (when named) Z columns
     } kind = None;
     std::wstring column, x, y, z;
 };
@@ -57,4 +57,4 @@ struct ClassSource {
 // The class named "Class", ":Class" or "Schema:Class"; throws when there is none.
 ClassSource ResolveClass(OdbcStore const& store, std::wstring const& qualified);
 
-}  // namespace vexaodbc
+} // namespace vexaodbc

@@ -20,4 +20,4 @@ VexaICommand* CreateOgrCommand(OgrConnection* conn, int type)
     }
 }
 
-}  // namespace vexaogr
+} // namespace vexaogr

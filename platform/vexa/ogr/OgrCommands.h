@@ -10,4 +10,4 @@ class OgrConnection;
 // and list data stores (50); null for other types.
 VexaICommand* CreateOgrCommand(OgrConnection* conn, int type);
 
-}  // namespace vexaogr
+} // namespace vexaogr

@@ -12,7 +12,6 @@
 #include <cpl_error.h>
 #include <gdal.h>
 
-
 namespace vexaogr {
 
 namespace {
@@ -64,8 +63,8 @@ std::string QuotedValue(std::wstring const& v)
 std::string PlainValue(std::wstring const& v, wchar_t const* what, wchar_t const* forbidden)
 {
     if (v.find_first_of(forbidden) != std::wstring::npos)
-        throw VexaException::Create((std::wstring(L"The ") + what + L" holds a character this provider cannot pass on.")
-                                        .c_str());
+        throw VexaException::Create(
+            (std::wstring(L"The ") + what + L" holds a character this provider cannot pass on.").c_str());
     return vexadata::ToUtf8(v);
 }
 
@@ -80,7 +79,7 @@ void SplitService(std::wstring const& service, std::wstring& host, std::wstring&
     }
 }
 
-}  // namespace
+} // namespace
 
 OgrConnection* OgrConnection::Create(wchar_t const* provider)
 {
@@ -239,8 +238,9 @@ VexaICommand* OgrConnection::CreateCommand(int type)
         throw VexaException::Create((L"The connection of " + m_provider + L" is not open.").c_str());
     VexaICommand* c = CreateOgrCommand(this, type);
     if (!c)
-        throw VexaException::Create((L"The provider " + m_provider + L" has no command of type " +
-                                     std::to_wstring(type) + L" (it reads only).").c_str());
+        throw VexaException::Create(
+            (L"The provider " + m_provider + L" has no command of type " + std::to_wstring(type) + L" (it reads only).")
+                .c_str());
     return c;
 }
 
@@ -249,4 +249,4 @@ VexaITransaction* OgrConnection::BeginTransaction()
     throw VexaException::Create((L"The provider " + m_provider + L" reads only; it has no transactions.").c_str());
 }
 
-}  // namespace vexaogr
+} // namespace vexaogr

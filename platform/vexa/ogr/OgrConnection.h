@@ -52,4 +52,4 @@ private:
     std::wstring m_normalised;
 };
 
-}  // namespace vexaogr
+} // namespace vexaogr

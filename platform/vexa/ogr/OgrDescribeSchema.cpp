@@ -20,11 +20,12 @@ VexaFeatureSchemaCollection* OgrDescribeSchema::Execute()
     VexaPtr<VexaFeatureSchema> fs(VexaFeatureSchema::Create(vexasqlite::kSchemaName, nullptr));
     VexaPtr<VexaClassCollection> classes(fs->GetClasses());
     for (int i = 0; i < GDALDatasetGetLayerCount(ds); ++i) {
-        VexaPtr<VexaClassDefinition> def(vexasqlite::ToClassDefinition(DescribeLayer(GDALDatasetGetLayer(ds, i), nullptr)));
+        VexaPtr<VexaClassDefinition> def(
+            vexasqlite::ToClassDefinition(DescribeLayer(GDALDatasetGetLayer(ds, i), nullptr)));
         classes->Add(def.get());
     }
     result->Add(fs.get());
     return result.Detach();
 }
 
-}  // namespace vexaogr
+} // namespace vexaogr

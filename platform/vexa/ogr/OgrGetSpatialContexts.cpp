@@ -42,4 +42,4 @@ VexaISpatialContextReader* OgrGetSpatialContexts::Execute()
     return vexadata::SpatialContextListReader::Create(std::move(rows));
 }
 
-}  // namespace vexaogr
+} // namespace vexaogr

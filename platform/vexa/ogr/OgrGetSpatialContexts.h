@@ -18,4 +18,4 @@ private:
     VexaPtr<OgrConnection> m_conn;
 };
 
-}  // namespace vexaogr
+} // namespace vexaogr

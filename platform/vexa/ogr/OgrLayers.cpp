@@ -33,7 +33,6 @@ std::wstring ContextName(OGRSpatialReferenceH srs)
     return name && *name ? W(name) : std::wstring(L"Default");
 }
 
-
 Class DescribeLayer(OGRLayerH layer, std::vector<Source>* sources)
 {
     Class c;
@@ -57,7 +56,9 @@ Class DescribeLayer(OGRLayerH layer, std::vector<Source>* sources)
         OGRFieldSubType const sub = OGR_Fld_GetSubType(f);
         switch (OGR_Fld_GetType(f)) {
         case OFTInteger:
-            p.dataType = sub == OFSTBoolean ? VexaDataType_Boolean : sub == OFSTInt16 ? VexaDataType_Int16 : VexaDataType_Int32;
+            p.dataType = sub == OFSTBoolean ? VexaDataType_Boolean
+                         : sub == OFSTInt16 ? VexaDataType_Int16
+                                            : VexaDataType_Int32;
             break;
         case OFTInteger64: p.dataType = VexaDataType_Int64; break;
         case OFTReal: p.dataType = sub == OFSTFloat32 ? VexaDataType_Single : VexaDataType_Double; break;
@@ -115,7 +116,6 @@ OGRLayerH FindLayer(GDALDatasetH ds, std::wstring const& qualified)
     return layer;
 }
 
-
 // A box from the spatial conditions on the main geometry among the filter's
 // top-level ANDs: the layer's own spatial filter narrows the scan with it.
 bool PrefilterBox(VexaFilter* f, std::wstring const& mainGeometry, double box[4])
@@ -169,8 +169,8 @@ OgrReader* OpenReader(OgrConnection* conn, std::wstring const& className, VexaFi
             VexaPtr<VexaIdentifier> id(properties->GetItem(i));
             int const index = cls.Find(id->GetName());
             if (index < 0 || dynamic_cast<VexaComputedIdentifier*>(id.get()))
-                throw VexaException::Create((L"The class '" + cls.name + L"' has no property '" +
-                                             std::wstring(id->GetName()) + L"'.").c_str());
+                throw VexaException::Create(
+                    (L"The class '" + cls.name + L"' has no property '" + std::wstring(id->GetName()) + L"'.").c_str());
             add(size_t(index));
         }
         int const visible = count ? count : -1;
@@ -191,4 +191,4 @@ OgrReader* OpenReader(OgrConnection* conn, std::wstring const& className, VexaFi
     }
 }
 
-}  // namespace vexaogr
+} // namespace vexaogr

@@ -42,4 +42,4 @@ bool PrefilterBox(VexaFilter* f, std::wstring const& mainGeometry, double box[4]
 OgrReader* OpenReader(OgrConnection* conn, std::wstring const& className, VexaFilter* filter,
                       VexaIdentifierCollection* properties);
 
-}  // namespace vexaogr
+} // namespace vexaogr

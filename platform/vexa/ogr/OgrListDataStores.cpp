@@ -34,4 +34,4 @@ VexaIDataStoreReader* OgrListDataStores::Execute()
     return vexadata::DataStoreListReader::Create(std::move(rows));
 }
 
-}  // namespace vexaogr
+} // namespace vexaogr

@@ -62,11 +62,14 @@ Cell Read(OGRFeatureH f, Source const& s, Column const& c)
     }
 }
 
-}  // namespace
+} // namespace
 
 OgrReader::OgrReader(GDALDatasetH ds, OGRLayerH layer, std::vector<Column> columns, std::vector<Source> sources,
                      VexaClassDefinition* def, VexaFilter* residual, int visible)
-    : CellReader(std::move(columns), def, residual, visible), m_ds(ds), m_layer(layer), m_sources(std::move(sources))
+    : CellReader(std::move(columns), def, residual, visible)
+    , m_ds(ds)
+    , m_layer(layer)
+    , m_sources(std::move(sources))
 {
     OGR_L_ResetReading(m_layer);
 }
@@ -113,4 +116,4 @@ void OgrReader::CloseSource()
     m_layer = nullptr;
 }
 
-}  // namespace vexaogr
+} // namespace vexaogr

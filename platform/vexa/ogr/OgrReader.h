@@ -25,4 +25,4 @@ private:
     std::vector<Source> m_sources;
 };
 
-}  // namespace vexaogr
+} // namespace vexaogr

@@ -16,4 +16,4 @@ VexaIFeatureReader* OgrSelect::Execute()
     return OpenReader(m_conn.get(), m_className, m_filter, m_properties);
 }
 
-}  // namespace vexaogr
+} // namespace vexaogr

@@ -17,4 +17,4 @@ private:
     VexaPtr<OgrConnection> m_conn;
 };
 
-}  // namespace vexaogr
+} // namespace vexaogr

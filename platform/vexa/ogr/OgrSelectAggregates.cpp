@@ -34,7 +34,7 @@ bool OnlyCounts(VexaIdentifierCollection* properties)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 VexaIDataReader* OgrSelectAggregates::Execute()
 {
@@ -72,4 +72,4 @@ VexaIDataReader* OgrSelectAggregates::Execute()
                                    [&] { return OpenReader(m_conn.get(), m_className, m_filter, nullptr); });
 }
 
-}  // namespace vexaogr
+} // namespace vexaogr

@@ -42,7 +42,9 @@ namespace vexasqlite {
 using vexadata::Cell;
 
 SqlFilter::SqlFilter(SqlFilter&& o) noexcept
-    : where(std::move(o.where)), params(std::move(o.params)), residual(o.residual)
+    : where(std::move(o.where))
+    , params(std::move(o.params))
+    , residual(o.residual)
 {
     o.residual = nullptr;
 }
@@ -76,8 +78,8 @@ public:
     {
         int const index = cls.Find(id.GetName());
         if (index < 0)
-            throw VexaException::Create((L"The class '" + cls.name + L"' has no property '" +
-                                         std::wstring(id.GetName()) + L"'.").c_str());
+            throw VexaException::Create(
+                (L"The class '" + cls.name + L"' has no property '" + std::wstring(id.GetName()) + L"'.").c_str());
         return index;
     }
 
@@ -139,7 +141,10 @@ public:
     {
         Param(v.IsNull() ? Cell() : Cell::OfText(vexadata::DateTimeText(v.GetDateTime())));
     }
-    void ProcessDecimalValue(VexaDecimalValue& v) override { Param(v.IsNull() ? Cell() : Cell::OfReal(v.GetDecimal())); }
+    void ProcessDecimalValue(VexaDecimalValue& v) override
+    {
+        Param(v.IsNull() ? Cell() : Cell::OfReal(v.GetDecimal()));
+    }
     void ProcessDoubleValue(VexaDoubleValue& v) override { Param(v.IsNull() ? Cell() : Cell::OfReal(v.GetDouble())); }
     void ProcessInt16Value(VexaInt16Value& v) override { Param(v.IsNull() ? Cell() : Cell::OfInt(v.GetInt16())); }
     void ProcessInt32Value(VexaInt32Value& v) override { Param(v.IsNull() ? Cell() : Cell::OfInt(v.GetInt32())); }
@@ -159,7 +164,10 @@ private:
 class FilterSql : public VexaIFilterProcessor {
 public:
     FilterSql(Class const& cls, std::string& out, std::vector<Cell>& params)
-        : m_cls(cls), m_out(out), m_params(params), m_expr(cls, out, params)
+        : m_cls(cls)
+        , m_out(out)
+        , m_params(params)
+        , m_expr(cls, out, params)
     {
     }
     void Run(VexaFilter* f) { f->Process(this); }
@@ -266,7 +274,7 @@ void Conjuncts(VexaFilter* f, std::vector<VexaPtr<VexaFilter>>& out)
     out.push_back(VexaPtr<VexaFilter>::Share(f));
 }
 
-}  // namespace
+} // namespace
 
 SqlFilter TranslateFilter(VexaFilter* filter, Class const& cls)
 {
@@ -282,7 +290,8 @@ SqlFilter TranslateFilter(VexaFilter* filter, Class const& cls)
         try {
             FilterSql(cls, sql, params).Run(part.get());
         } catch (NoSql const&) {
-            residual = VexaPtr<VexaFilter>(VexaFilter::Combine(residual.get(), VexaBinaryLogicalOperations_And, part.get()));
+            residual =
+                VexaPtr<VexaFilter>(VexaFilter::Combine(residual.get(), VexaBinaryLogicalOperations_And, part.get()));
             continue;
         }
         if (!result.where.empty())
@@ -310,4 +319,4 @@ bool TranslateExpression(VexaExpression* expr, Class const& cls, std::string& sq
     return true;
 }
 
-}  // namespace vexasqlite
+} // namespace vexasqlite

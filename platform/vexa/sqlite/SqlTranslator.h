@@ -20,9 +20,9 @@ namespace vexasqlite {
 struct Class;
 
 struct SqlFilter {
-    std::string where;  // empty: no condition
+    std::string where; // empty: no condition
     std::vector<vexadata::Cell> params;
-    VexaFilter* residual = nullptr;  // one reference, or null
+    VexaFilter* residual = nullptr; // one reference, or null
 
     SqlFilter() = default;
     SqlFilter(SqlFilter&& o) noexcept;
@@ -34,7 +34,6 @@ struct SqlFilter {
 // Throws a VexaException for a property the class does not have.
 SqlFilter TranslateFilter(VexaFilter* filter, Class const& cls);
 // False when SQL cannot express the expression.
-bool TranslateExpression(VexaExpression* expr, Class const& cls, std::string& sql,
-                         std::vector<vexadata::Cell>& params);
+bool TranslateExpression(VexaExpression* expr, Class const& cls, std::string& sql, std::vector<vexadata::Cell>& params);
 
-}  // namespace vexasqlite
+} // namespace vexasqlite

@@ -18,4 +18,4 @@ void SqliteApplySchema::Execute()
     m_conn->InvalidateSchema();
 }
 
-}  // namespace vexasqlite
+} // namespace vexasqlite

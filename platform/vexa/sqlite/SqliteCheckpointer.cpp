@@ -110,4 +110,4 @@ void SqliteCheckpointer::Run()
     sqlite3_close_v2(db);
 }
 
-}  // namespace vexasqlite
+} // namespace vexasqlite

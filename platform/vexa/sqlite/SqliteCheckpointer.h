@@ -55,4 +55,4 @@ private:
     std::thread m_thread;
 };
 
-}  // namespace vexasqlite
+} // namespace vexasqlite

@@ -35,4 +35,4 @@ VexaICommand* CreateSqliteCommand(SqliteConnection* conn, int type)
     }
 }
 
-}  // namespace vexasqlite
+} // namespace vexasqlite

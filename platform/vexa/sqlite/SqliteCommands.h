@@ -10,4 +10,4 @@ class SqliteConnection;
 // provider does not have.
 VexaICommand* CreateSqliteCommand(SqliteConnection* conn, int type);
 
-}  // namespace vexasqlite
+} // namespace vexasqlite

@@ -74,8 +74,8 @@ std::vector<int> ValueProps(Class const& cls, VexaPropertyValueCollection* value
                               ? guess
                               : cls.Find(pv->NameText());
         if (index < 0)
-            throw VexaException::Create((L"The class '" + cls.name + L"' has no property '" +
-                                         std::wstring(pv->NameText()) + L"'.").c_str());
+            throw VexaException::Create(
+                (L"The class '" + cls.name + L"' has no property '" + std::wstring(pv->NameText()) + L"'.").c_str());
         out.push_back(index);
     }
     return out;
@@ -108,8 +108,8 @@ std::vector<int64_t> SelectedRowids(SqliteConnection* conn, Class const& cls, Sq
     }
     Stmt s(conn->Db(), sql);
     BindAll(s, filter.params, 1);
-    VexaPtr<SqliteReader> reader(SqliteReader::Create(conn, std::move(s), std::move(columns), nullptr,
-                                                      filter.residual));
+    VexaPtr<SqliteReader> reader(
+        SqliteReader::Create(conn, std::move(s), std::move(columns), nullptr, filter.residual));
     while (reader->ReadNext())
         ids.push_back(reader->Row()[0].i);
     return ids;
@@ -126,4 +126,4 @@ void PutBox(Stmt& s, int64_t id, double const box[4])
     s.Run();
 }
 
-}  // namespace vexasqlite
+} // namespace vexasqlite

@@ -36,4 +36,4 @@ std::vector<int64_t> SelectedRowids(SqliteConnection* conn, Class const& cls, Sq
 // Puts a box into an R*Tree insert statement (id, minx, maxx, miny, maxy) and runs it.
 void PutBox(Stmt& s, int64_t id, double const box[4]);
 
-}  // namespace vexasqlite
+} // namespace vexasqlite

@@ -79,7 +79,7 @@ std::string JournalMode(sqlite3* db)
     return s.Step() ? Utf8(s.Text(0)) : std::string();
 }
 
-}  // namespace
+} // namespace
 
 SqliteConnection* SqliteConnection::Create()
 {
@@ -316,7 +316,7 @@ size_t const kMostHeld = size_t(1) << 19;
 // empty tree against 0.17 ms one by one, 256 boxes 0.17 against 0.65).
 size_t const kFewestPacked = 64;
 
-}  // namespace
+} // namespace
 
 void SqliteConnection::HoldBox(std::wstring const& rtree, int64_t id, double const box[4])
 {
@@ -403,4 +403,4 @@ VexaITransaction* SqliteConnection::BeginTransaction()
     return new SqliteTransaction(this);
 }
 
-}  // namespace vexasqlite
+} // namespace vexasqlite

@@ -42,7 +42,11 @@ public:
     // The open database as it is, for inserts (which may hold entries back).
     sqlite3* InsertDb();
     std::shared_ptr<Schema const> GetSchema();
-    void InvalidateSchema() { m_schema.reset(); ++m_schemaVersion; }
+    void InvalidateSchema()
+    {
+        m_schema.reset();
+        ++m_schemaVersion;
+    }
     // Changes whenever the schema may have changed (for statement caches).
     uint64_t SchemaVersion() const { return m_schemaVersion; }
     // The File value of the connection string.
@@ -99,9 +103,9 @@ private:
         std::wstring rtree;
         std::vector<RtreeEntry> entries;
     };
-    std::vector<HeldBoxes> m_held;  // per R*Tree, the one used last at the end
+    std::vector<HeldBoxes> m_held; // per R*Tree, the one used last at the end
     size_t m_heldCount = 0;
-    SqliteCheckpointer m_checkpointer;  // a writer's in WAL mode
+    SqliteCheckpointer m_checkpointer; // a writer's in WAL mode
 };
 
-}  // namespace vexasqlite
+} // namespace vexasqlite

@@ -49,4 +49,4 @@ void SqliteCreateDataStore::Execute()
     sqlite3_close_v2(db);
 }
 
-}  // namespace vexasqlite
+} // namespace vexasqlite

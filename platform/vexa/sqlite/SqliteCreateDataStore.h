@@ -19,4 +19,4 @@ private:
     VexaPtr<SqliteConnection> m_conn;
 };
 
-}  // namespace vexasqlite
+} // namespace vexasqlite

@@ -12,4 +12,4 @@ void SqliteCreateSpatialContext::Execute()
     m_conn->InvalidateSchema();
 }
 
-}  // namespace vexasqlite
+} // namespace vexasqlite

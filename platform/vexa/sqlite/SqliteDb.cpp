@@ -108,8 +108,7 @@ bool Stmt::Step()
 
 void Stmt::Run()
 {
-    while (Step()) {
-    }
+    while (Step()) {}
 }
 
 std::wstring Stmt::Text(int col) const
@@ -183,4 +182,4 @@ void Savepoint::Release()
     m_open = false;
 }
 
-}  // namespace vexasqlite
+} // namespace vexasqlite

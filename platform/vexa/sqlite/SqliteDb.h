@@ -78,4 +78,4 @@ private:
     bool m_open = false;
 };
 
-}  // namespace vexasqlite
+} // namespace vexasqlite

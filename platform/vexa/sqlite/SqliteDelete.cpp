@@ -50,4 +50,4 @@ int64_t SqliteDelete::Execute()
     return count;
 }
 
-}  // namespace vexasqlite
+} // namespace vexasqlite

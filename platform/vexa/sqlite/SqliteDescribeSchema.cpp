@@ -27,4 +27,4 @@ VexaFeatureSchemaCollection* SqliteDescribeSchema::Execute()
     return result.Detach();
 }
 
-}  // namespace vexasqlite
+} // namespace vexasqlite

@@ -45,4 +45,4 @@ private:
     std::vector<Entry> m_kept; // the one ended last at the back
 };
 
-}  // namespace vexasqlite
+} // namespace vexasqlite

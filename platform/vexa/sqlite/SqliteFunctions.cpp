@@ -48,8 +48,8 @@ void Relate(sqlite3_context* ctx, int, sqlite3_value** argv)
         bool result;
         if (op == 10) {
             double a[4], b[4];
-            result = vgf::Bounds(stored, a) && vgf::Bounds(*query, b) && a[0] <= b[2] && a[2] >= b[0] &&
-                     a[1] <= b[3] && a[3] >= b[1];
+            result = vgf::Bounds(stored, a) && vgf::Bounds(*query, b) && a[0] <= b[2] && a[2] >= b[0] && a[1] <= b[3] &&
+                     a[3] >= b[1];
         } else {
             result = geos::Relate(stored, op, *query);
         }
@@ -87,7 +87,7 @@ void ExtentFinal(sqlite3_context* ctx)
     sqlite3_result_blob(ctx, vgf.data(), static_cast<int>(vgf.size()), SQLITE_TRANSIENT);
 }
 
-}  // namespace
+} // namespace
 
 void Extent::Add(double const b[4])
 {
@@ -125,4 +125,4 @@ void RegisterFunctions(sqlite3* db)
     sqlite3_create_function_v2(db, "vexa_extent", 1, flags, nullptr, nullptr, ExtentStep, ExtentFinal, nullptr);
 }
 
-}  // namespace vexasqlite
+} // namespace vexasqlite

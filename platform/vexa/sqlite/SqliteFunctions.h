@@ -32,4 +32,4 @@ struct Extent {
 // (minX maxY), (minX minY).
 std::vector<uint8_t> BoxPolygon(double const box[4]);
 
-}  // namespace vexasqlite
+} // namespace vexasqlite

@@ -15,4 +15,4 @@ VexaISpatialContextReader* SqliteGetSpatialContexts::Execute()
     return vexadata::SpatialContextListReader::Create(std::move(rows));
 }
 
-}  // namespace vexasqlite
+} // namespace vexasqlite

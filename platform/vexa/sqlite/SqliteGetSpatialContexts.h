@@ -17,4 +17,4 @@ private:
     VexaPtr<SqliteConnection> m_conn;
 };
 
-}  // namespace vexasqlite
+} // namespace vexasqlite

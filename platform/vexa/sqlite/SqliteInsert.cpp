@@ -198,7 +198,7 @@ void SqliteInsert::Prepare(Class const& cls, std::vector<int> const& props)
     m_kinds.assign(props.size(), LiteralKind());
     m_rtree = cls.rtree.empty() ? Stmt()
                                 : Stmt(m_conn->InsertDb(), "INSERT OR REPLACE INTO " + QuoteName(cls.rtree) +
-                                                         " (id, minx, maxx, miny, maxy) VALUES (?, ?, ?, ?, ?)");
+                                                               " (id, minx, maxx, miny, maxy) VALUES (?, ?, ?, ?, ?)");
     m_prepared = true;
 }
 
@@ -222,4 +222,4 @@ void SqliteInsert::PrepareInsert(sqlite3* db, Class const& cls, int omitted)
     m_omitted = omitted;
 }
 
-}  // namespace vexasqlite
+} // namespace vexasqlite

@@ -15,4 +15,4 @@ VexaIDataStoreReader* SqliteListDataStores::Execute()
     return vexadata::DataStoreListReader::Create(std::move(rows));
 }
 
-}  // namespace vexasqlite
+} // namespace vexasqlite

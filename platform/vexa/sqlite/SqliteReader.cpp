@@ -12,7 +12,9 @@ SqliteReader* SqliteReader::Create(SqliteConnection* conn, Stmt stmt, std::vecto
 
 SqliteReader::SqliteReader(SqliteConnection* conn, Stmt stmt, std::vector<vexadata::Column> columns,
                            VexaClassDefinition* classDef, VexaFilter* residual, int visible)
-    : CellReader(std::move(columns), classDef, residual, visible), m_conn(conn), m_stmt(std::move(stmt))
+    : CellReader(std::move(columns), classDef, residual, visible)
+    , m_conn(conn)
+    , m_stmt(std::move(stmt))
 {
     m_conn->AddRef();
 }
@@ -32,8 +34,7 @@ bool SqliteReader::FetchRow()
         return false;
     m_row.resize(m_columns.size());
     for (size_t i = 0; i < m_columns.size(); ++i)
-        m_row[i] = m_stmt.Value(static_cast<int>(i),
-                                m_columns[i].propertyType == VexaPropertyType_GeometricProperty);
+        m_row[i] = m_stmt.Value(static_cast<int>(i), m_columns[i].propertyType == VexaPropertyType_GeometricProperty);
     return true;
 }
 
@@ -44,4 +45,4 @@ void SqliteReader::CloseSource()
     m_stmt = Stmt();
 }
 
-}  // namespace vexasqlite
+} // namespace vexasqlite

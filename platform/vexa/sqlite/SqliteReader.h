@@ -37,4 +37,4 @@ private:
     uint64_t m_schemaVersion = 0;
 };
 
-}  // namespace vexasqlite
+} // namespace vexasqlite

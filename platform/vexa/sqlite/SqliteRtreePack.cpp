@@ -22,8 +22,8 @@ double const kNudge = 1.0 / 8388608.0;
 // them floats lose precision or overflow).
 double const kSmallest = 1e-30, kLargest = 1e30;
 
-size_t const kCell = 24;   // id and four floats
-size_t const kHeader = 4;  // depth and count
+size_t const kCell = 24;  // id and four floats
+size_t const kHeader = 4; // depth and count
 
 // A cell of a node being built: its box as stored (minx, maxx, miny, maxy)
 // and what it points to (an entry's rowid, or a node of the level below).
@@ -165,7 +165,10 @@ size_t PlainTreeNodeSize(sqlite3* db, std::wstring const& name, std::vector<uint
     return size;
 }
 
-unsigned GetU16(uint8_t const* p) { return (unsigned(p[0]) << 8) | p[1]; }
+unsigned GetU16(uint8_t const* p)
+{
+    return (unsigned(p[0]) << 8) | p[1];
+}
 
 // The node size of `name` when it is a plain, empty 2-D rtree of the main
 // database; 0 when not.
@@ -183,7 +186,7 @@ size_t EmptyTreeNodeSize(sqlite3* db, std::wstring const& name)
     return size;
 }
 
-}  // namespace
+} // namespace
 
 float RtreeRoundDown(double v)
 {
@@ -243,8 +246,7 @@ bool MayWrite(sqlite3* db, std::vector<RtreeEntry> const& entries, std::vector<i
 
 Item ItemOf(RtreeEntry const& e)
 {
-    return {{RtreeRoundDown(e.box[0]), RtreeRoundUp(e.box[2]), RtreeRoundDown(e.box[1]), RtreeRoundUp(e.box[3])},
-            e.id};
+    return {{RtreeRoundDown(e.box[0]), RtreeRoundUp(e.box[2]), RtreeRoundDown(e.box[1]), RtreeRoundUp(e.box[3])}, e.id};
 }
 
 // Writes the entries as one packed tree into the empty tree `name` whose
@@ -259,7 +261,7 @@ void PackInto(sqlite3* db, std::wstring const& name, std::vector<RtreeEntry> con
     levels[0].reserve(entries.size());
     for (RtreeEntry const& e : entries)
         levels[0].push_back(ItemOf(e));
-    std::vector<std::vector<size_t>> starts;  // per level below the root: where its nodes start
+    std::vector<std::vector<size_t>> starts; // per level below the root: where its nodes start
     while (levels.back().size() > capacity) {
         std::vector<Item>& items = levels.back();
         starts.push_back(Tile(items, capacity));
@@ -351,7 +353,7 @@ void PackInto(sqlite3* db, std::wstring const& name, std::vector<RtreeEntry> con
     }
 }
 
-}  // namespace
+} // namespace
 
 bool PackRtree(sqlite3* db, std::wstring const& name, std::vector<RtreeEntry> const& entries)
 {
@@ -404,9 +406,15 @@ bool CellsOf(uint8_t const* blob, size_t size, size_t nodeSize, std::vector<Item
     return true;
 }
 
-double Area(float const b[4]) { return (double(b[1]) - b[0]) * (double(b[3]) - b[2]); }
+double Area(float const b[4])
+{
+    return (double(b[1]) - b[0]) * (double(b[3]) - b[2]);
+}
 
-double Margin(float const b[4]) { return (double(b[1]) - b[0]) + (double(b[3]) - b[2]); }
+double Margin(float const b[4])
+{
+    return (double(b[1]) - b[0]) + (double(b[3]) - b[2]);
+}
 
 void Grow(float b[4], float const o[4])
 {
@@ -422,8 +430,13 @@ class GraftedTree {
 public:
     GraftedTree(sqlite3* db, std::wstring const& name, size_t nodeSize, unsigned depth, std::vector<Item> root,
                 int64_t nextNode)
-        : m_db(db), m_name(name), m_nodeSize(nodeSize), m_capacity((nodeSize - kHeader) / kCell), m_depth(depth),
-          m_next(nextNode), m_read(db, "SELECT data FROM main." + QuoteName(name + L"_node") + " WHERE nodeno = ?")
+        : m_db(db)
+        , m_name(name)
+        , m_nodeSize(nodeSize)
+        , m_capacity((nodeSize - kHeader) / kCell)
+        , m_depth(depth)
+        , m_next(nextNode)
+        , m_read(db, "SELECT data FROM main." + QuoteName(name + L"_node") + " WHERE nodeno = ?")
     {
         m_nodes[1] = Node{std::move(root), true, false};
     }
@@ -606,7 +619,7 @@ private:
     int64_t m_next;
     Stmt m_read;
     std::map<int64_t, Node> m_nodes;
-    std::map<int64_t, int64_t> m_parents;  // changed parents, by node
+    std::map<int64_t, int64_t> m_parents; // changed parents, by node
 };
 
 int64_t IntOf(sqlite3* db, std::string const& sql)
@@ -615,7 +628,7 @@ int64_t IntOf(sqlite3* db, std::string const& sql)
     return s.Step() && !s.IsNull(0) ? s.Int(0) : 0;
 }
 
-}  // namespace
+} // namespace
 
 bool AddToRtree(sqlite3* db, std::wstring const& name, std::vector<RtreeEntry> const& entries)
 {
@@ -707,4 +720,4 @@ bool AddToRtree(sqlite3* db, std::wstring const& name, std::vector<RtreeEntry> c
     return true;
 }
 
-}  // namespace vexasqlite
+} // namespace vexasqlite

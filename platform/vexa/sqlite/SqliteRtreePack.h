@@ -72,4 +72,4 @@ VEXA_EXPORT bool PackRtree(sqlite3* db, std::wstring const& name, std::vector<Rt
 // tree already (the module replaces it).
 VEXA_EXPORT bool AddToRtree(sqlite3* db, std::wstring const& name, std::vector<RtreeEntry> const& entries);
 
-}  // namespace vexasqlite
+} // namespace vexasqlite

@@ -279,24 +279,23 @@ void AddPlainColumns(TableQueries& tables, Class& c, GeometryColumns const& geom
     }
 }
 
-}  // namespace
+} // namespace
 
 void EnsureMetadata(sqlite3* db)
 {
-    Exec(db,
-         "CREATE TABLE IF NOT EXISTS geometry_columns (f_table_name VARCHAR, f_geometry_column VARCHAR, "
-         "geometry_type INTEGER, coord_dimension INTEGER, srid INTEGER, geometry_format VARCHAR);"
-         "CREATE TABLE IF NOT EXISTS spatial_ref_sys (srid INTEGER UNIQUE, auth_name TEXT, auth_srid TEXT, "
-         "srtext TEXT);"
-         "CREATE TABLE IF NOT EXISTS vexa_classes (name TEXT PRIMARY KEY, description TEXT, "
-         "class_type INTEGER NOT NULL, main_geometry TEXT, rtree TEXT);"
-         "CREATE TABLE IF NOT EXISTS vexa_properties (class TEXT NOT NULL, name TEXT NOT NULL, "
-         "position INTEGER NOT NULL, property_type INTEGER NOT NULL, data_type INTEGER, description TEXT, "
-         "default_value TEXT, nullable INTEGER, auto_generated INTEGER, read_only INTEGER, length INTEGER, "
-         "precision INTEGER, scale INTEGER, geometry_types INTEGER, has_z INTEGER, has_m INTEGER, "
-         "spatial_context TEXT, is_identity INTEGER, PRIMARY KEY (class, name));"
-         "CREATE TABLE IF NOT EXISTS vexa_spatial_contexts (name TEXT PRIMARY KEY, description TEXT, "
-         "cs_name TEXT, cs_wkt TEXT, srid INTEGER, seq INTEGER)");
+    Exec(db, "CREATE TABLE IF NOT EXISTS geometry_columns (f_table_name VARCHAR, f_geometry_column VARCHAR, "
+             "geometry_type INTEGER, coord_dimension INTEGER, srid INTEGER, geometry_format VARCHAR);"
+             "CREATE TABLE IF NOT EXISTS spatial_ref_sys (srid INTEGER UNIQUE, auth_name TEXT, auth_srid TEXT, "
+             "srtext TEXT);"
+             "CREATE TABLE IF NOT EXISTS vexa_classes (name TEXT PRIMARY KEY, description TEXT, "
+             "class_type INTEGER NOT NULL, main_geometry TEXT, rtree TEXT);"
+             "CREATE TABLE IF NOT EXISTS vexa_properties (class TEXT NOT NULL, name TEXT NOT NULL, "
+             "position INTEGER NOT NULL, property_type INTEGER NOT NULL, data_type INTEGER, description TEXT, "
+             "default_value TEXT, nullable INTEGER, auto_generated INTEGER, read_only INTEGER, length INTEGER, "
+             "precision INTEGER, scale INTEGER, geometry_types INTEGER, has_z INTEGER, has_m INTEGER, "
+             "spatial_context TEXT, is_identity INTEGER, PRIMARY KEY (class, name));"
+             "CREATE TABLE IF NOT EXISTS vexa_spatial_contexts (name TEXT PRIMARY KEY, description TEXT, "
+             "cs_name TEXT, cs_wkt TEXT, srid INTEGER, seq INTEGER)");
 }
 
 namespace {
@@ -305,15 +304,35 @@ namespace {
 // its layout.
 std::vector<wchar_t const*> const& SpatiaLiteOwnNames()
 {
-    static std::vector<wchar_t const*> const own = {
-        L"spatialite_history", L"spatial_ref_sys_aux", L"spatial_ref_sys_all", L"geom_cols_ref_sys",
-        L"geometry_columns_auth", L"geometry_columns_statistics", L"geometry_columns_field_infos",
-        L"geometry_columns_time", L"views_geometry_columns", L"views_geometry_columns_auth",
-        L"views_geometry_columns_statistics", L"views_geometry_columns_field_infos", L"virts_geometry_columns",
-        L"virts_geometry_columns_auth", L"virts_geometry_columns_statistics", L"virts_geometry_columns_field_infos",
-        L"vector_layers", L"vector_layers_auth", L"vector_layers_statistics", L"vector_layers_field_infos",
-        L"data_licenses", L"sql_statements_log", L"SpatialIndex", L"ElementaryGeometries", L"KNN", L"KNN2",
-        L"layer_statistics", L"views_layer_statistics", L"virts_layer_statistics"};
+    static std::vector<wchar_t const*> const own = {L"spatialite_history",
+                                                    L"spatial_ref_sys_aux",
+                                                    L"spatial_ref_sys_all",
+                                                    L"geom_cols_ref_sys",
+                                                    L"geometry_columns_auth",
+                                                    L"geometry_columns_statistics",
+                                                    L"geometry_columns_field_infos",
+                                                    L"geometry_columns_time",
+                                                    L"views_geometry_columns",
+                                                    L"views_geometry_columns_auth",
+                                                    L"views_geometry_columns_statistics",
+                                                    L"views_geometry_columns_field_infos",
+                                                    L"virts_geometry_columns",
+                                                    L"virts_geometry_columns_auth",
+                                                    L"virts_geometry_columns_statistics",
+                                                    L"virts_geometry_columns_field_infos",
+                                                    L"vector_layers",
+                                                    L"vector_layers_auth",
+                                                    L"vector_layers_statistics",
+                                                    L"vector_layers_field_infos",
+                                                    L"data_licenses",
+                                                    L"sql_statements_log",
+                                                    L"SpatialIndex",
+                                                    L"ElementaryGeometries",
+                                                    L"KNN",
+                                                    L"KNN2",
+                                                    L"layer_statistics",
+                                                    L"views_layer_statistics",
+                                                    L"virts_layer_statistics"};
     return own;
 }
 
@@ -335,7 +354,7 @@ bool IsSpatiaLiteTable(std::wstring const& name, GeometryColumns const& geometry
     return false;
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -536,7 +555,7 @@ void LinkSpatialContexts(Class& c, size_t first, std::map<std::pair<std::wstring
     }
 }
 
-}  // namespace
+} // namespace
 
 std::shared_ptr<Schema const> LoadSchema(sqlite3* db)
 {
@@ -583,10 +602,9 @@ std::shared_ptr<Schema const> LoadSchema(sqlite3* db)
             byName[c.name] = schema->classes.size();
             schema->classes.push_back(std::move(c));
         }
-        Stmt p(db,
-               "SELECT class, name, property_type, data_type, description, default_value, nullable, "
-               "auto_generated, read_only, length, precision, scale, geometry_types, has_z, has_m, "
-               "spatial_context, is_identity FROM vexa_properties ORDER BY class, position");
+        Stmt p(db, "SELECT class, name, property_type, data_type, description, default_value, nullable, "
+                   "auto_generated, read_only, length, precision, scale, geometry_types, has_z, has_m, "
+                   "spatial_context, is_identity FROM vexa_properties ORDER BY class, position");
         while (p.Step()) {
             auto it = byName.find(p.Text(0));
             if (it == byName.end())
@@ -645,9 +663,9 @@ std::shared_ptr<Schema const> LoadSchema(sqlite3* db)
 VexaClassDefinition* ToClassDefinition(Class const& c)
 {
     wchar_t const* description = c.hasDescription ? c.description.c_str() : nullptr;
-    VexaPtr<VexaClassDefinition> def(c.feature ? static_cast<VexaClassDefinition*>(
-                                                     VexaFeatureClass::Create(c.name.c_str(), description))
-                                               : VexaClass::Create(c.name.c_str(), description));
+    VexaPtr<VexaClassDefinition> def(
+        c.feature ? static_cast<VexaClassDefinition*>(VexaFeatureClass::Create(c.name.c_str(), description))
+                  : VexaClass::Create(c.name.c_str(), description));
     VexaPtr<VexaPropertyDefinitionCollection> props(def->GetProperties());
     VexaPtr<VexaDataPropertyDefinitionCollection> ids(def->GetIdentityProperties());
     for (auto const& p : c.props) {
@@ -714,19 +732,17 @@ Prop FromDefinition(VexaPropertyDefinition* def, bool identity)
         p.readOnly = g->GetReadOnly();
         p.spatialContext = g->GetSpatialContextAssociation() ? g->GetSpatialContextAssociation() : L"";
     } else {
-        throw VexaException::Create((L"The property '" + p.name +
-                                     L"' is an object property; SQLite stores data and geometry only.")
-                                        .c_str());
+        throw VexaException::Create(
+            (L"The property '" + p.name + L"' is an object property; SQLite stores data and geometry only.").c_str());
     }
     return p;
 }
 
 void InsertPropertyRow(sqlite3* db, std::wstring const& cls, Prop const& p, int position)
 {
-    Stmt s(db,
-           "INSERT OR REPLACE INTO vexa_properties (class, name, position, property_type, data_type, description, "
-           "default_value, nullable, auto_generated, read_only, length, precision, scale, geometry_types, has_z, "
-           "has_m, spatial_context, is_identity) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    Stmt s(db, "INSERT OR REPLACE INTO vexa_properties (class, name, position, property_type, data_type, description, "
+               "default_value, nullable, auto_generated, read_only, length, precision, scale, geometry_types, has_z, "
+               "has_m, spatial_context, is_identity) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
     s.BindText(1, cls);
     s.BindText(2, p.name);
     s.BindInt(3, position);
@@ -770,9 +786,8 @@ void RegisterGeometryColumn(sqlite3* db, std::wstring const& cls, Prop const& p)
     del.BindText(1, cls);
     del.BindText(2, p.name);
     del.Run();
-    Stmt s(db,
-           "INSERT INTO geometry_columns (f_table_name, f_geometry_column, geometry_type, coord_dimension, srid, "
-           "geometry_format) VALUES (?, ?, ?, ?, (SELECT srid FROM vexa_spatial_contexts WHERE name = ?), 'WKB')");
+    Stmt s(db, "INSERT INTO geometry_columns (f_table_name, f_geometry_column, geometry_type, coord_dimension, srid, "
+               "geometry_format) VALUES (?, ?, ?, ?, (SELECT srid FROM vexa_spatial_contexts WHERE name = ?), 'WKB')");
     s.BindText(1, cls);
     s.BindText(2, p.name);
     s.BindInt(3, GeometryTypeCode(p.geometryTypes));
@@ -788,7 +803,7 @@ void CheckName(std::wstring const& name)
             (L"The class name '" + name + L"' is reserved for the provider's own tables.").c_str());
 }
 
-}  // namespace
+} // namespace
 
 void ApplySchema(sqlite3* db, VexaFeatureSchema* schema, Schema const& current)
 {
@@ -818,7 +833,8 @@ void ApplySchema(sqlite3* db, VexaFeatureSchema* schema, Schema const& current)
         }
         std::wstring mainGeometry;
         if (def->GetClassType() == VexaClassType_FeatureClass) {
-            VexaPtr<VexaGeometricPropertyDefinition> g(static_cast<VexaFeatureClass*>(def.get())->GetGeometryProperty());
+            VexaPtr<VexaGeometricPropertyDefinition> g(
+                static_cast<VexaFeatureClass*>(def.get())->GetGeometryProperty());
             if (g)
                 mainGeometry = g->GetName();
         }
@@ -968,4 +984,4 @@ void CreateSpatialContext(sqlite3* db, SpatialContext const& sc, bool updateExis
     sp.Release();
 }
 
-}  // namespace vexasqlite
+} // namespace vexasqlite

@@ -96,4 +96,4 @@ void CreateSpatialContext(sqlite3* db, SpatialContext const& sc, bool updateExis
 // The SQL column type of a data type.
 char const* SqlType(VexaDataType type);
 
-}  // namespace vexasqlite
+} // namespace vexasqlite

@@ -40,8 +40,9 @@ VexaIFeatureReader* SqliteSelect::Execute()
                 VexaPtr<VexaExpression> e(computed->GetExpression());
                 std::string sql;
                 if (!e || !TranslateExpression(e.get(), cls, sql, params))
-                    throw VexaException::Create((L"The computed property '" + std::wstring(computed->GetName()) +
-                                                 L"' cannot be selected.").c_str());
+                    throw VexaException::Create(
+                        (L"The computed property '" + std::wstring(computed->GetName()) + L"' cannot be selected.")
+                            .c_str());
                 Column c;
                 c.name = computed->GetName();
                 c.computed = true;
@@ -52,8 +53,8 @@ VexaIFeatureReader* SqliteSelect::Execute()
             }
             int const index = cls.Find(id->GetName());
             if (index < 0)
-                throw VexaException::Create((L"The class '" + cls.name + L"' has no property '" +
-                                             std::wstring(id->GetName()) + L"'.").c_str());
+                throw VexaException::Create(
+                    (L"The class '" + cls.name + L"' has no property '" + std::wstring(id->GetName()) + L"'.").c_str());
             columns.push_back(ColumnOf(cls.props[size_t(index)]));
             addColumn(QuoteName(cls.props[size_t(index)].name));
         }
@@ -77,10 +78,10 @@ VexaIFeatureReader* SqliteSelect::Execute()
             int const index = cls.Find(id->GetName());
             if (index < 0)
                 throw VexaException::Create((L"The class '" + cls.name + L"' has no property '" +
-                                             std::wstring(id->GetName()) + L"' to order by.").c_str());
-            VexaOrderingOption const option = HasOrderingOption(id->GetName())
-                                                  ? VexaIExtendedSelect::GetOrderingOption(id->GetName())
-                                                  : m_ordering;
+                                             std::wstring(id->GetName()) + L"' to order by.")
+                                                .c_str());
+            VexaOrderingOption const option =
+                HasOrderingOption(id->GetName()) ? VexaIExtendedSelect::GetOrderingOption(id->GetName()) : m_ordering;
             sql += (i ? ", " : "") + QuoteName(cls.props[size_t(index)].name) +
                    (option == VexaOrderingOption_Descending ? " DESC" : " ASC");
         }
@@ -90,10 +91,10 @@ VexaIFeatureReader* SqliteSelect::Execute()
     BindAll(stmt, params, 1);
     BindAll(stmt, filter.params, 1 + static_cast<int>(params.size()));
     VexaPtr<VexaClassDefinition> def(ToClassDefinition(cls));
-    SqliteReader* reader = SqliteReader::Create(m_conn.get(), std::move(stmt), std::move(columns), def.get(),
-                                                filter.residual, visible);
+    SqliteReader* reader =
+        SqliteReader::Create(m_conn.get(), std::move(stmt), std::move(columns), def.get(), filter.residual, visible);
     reader->ReturnStatementAs(std::move(sql), version);
     return reader;
 }
 
-}  // namespace vexasqlite
+} // namespace vexasqlite

@@ -18,4 +18,4 @@ private:
     VexaPtr<SqliteConnection> m_conn;
 };
 
-}  // namespace vexasqlite
+} // namespace vexasqlite

@@ -24,8 +24,7 @@ namespace {
 // Count() and SpatialExtents() over the rows the filter keeps, when part
 // of it is evaluated here.
 template <class Get>
-std::vector<Cell> ScanWithResidual(SqliteConnection* conn, Class const& cls, size_t count, Get get,
-                                   SqlFilter& filter)
+std::vector<Cell> ScanWithResidual(SqliteConnection* conn, Class const& cls, size_t count, Get get, SqlFilter& filter)
 {
     std::vector<int64_t> counts(count, 0);
     std::vector<Extent> extents(count, Extent{});
@@ -72,7 +71,7 @@ std::vector<Cell> ScanWithResidual(SqliteConnection* conn, Class const& cls, siz
     return row;
 }
 
-}  // namespace
+} // namespace
 
 SqliteSelectAggregates::~SqliteSelectAggregates() = default;
 
@@ -82,7 +81,7 @@ VexaIDataReader* SqliteSelectAggregates::Execute()
     Class const& cls = FindClass(schema, m_className);
     struct Agg {
         std::wstring name, function;
-        int prop = -1;  // -1: Count() of rows
+        int prop = -1; // -1: Count() of rows
         std::string sqlArg;
         std::vector<Cell> params;
     };
@@ -178,4 +177,4 @@ VexaIDataReader* SqliteSelectAggregates::Execute()
     return vexadata::MemoryReader::Create(std::move(columns), std::move(rows));
 }
 
-}  // namespace vexasqlite
+} // namespace vexasqlite

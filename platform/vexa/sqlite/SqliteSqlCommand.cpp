@@ -21,7 +21,7 @@ struct StmtHolder {
     ~StmtHolder() { sqlite3_finalize(s); }
 };
 
-}  // namespace
+} // namespace
 
 SqliteSqlCommand::~SqliteSqlCommand() = default;
 
@@ -40,13 +40,12 @@ int64_t SqliteSqlCommand::ExecuteNonQuery()
             Fail(db, "SQL statement failed");
         tail = next;
         if (!raw)
-            continue;  // blanks or a comment
+            continue; // blanks or a comment
         StmtHolder h{raw};
         Bind(raw);
         schemaChanged = schemaChanged || !sqlite3_stmt_readonly(raw);
         int rc;
-        while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
-        }
+        while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {}
         if (rc != SQLITE_DONE) {
             if (schemaChanged)
                 m_conn->InvalidateSchema();
@@ -99,8 +98,8 @@ void SqliteSqlCommand::Bind(sqlite3_stmt* s)
             break;
         }
         default:
-            rc = sqlite3_bind_blob64(s, index, c.b.empty() ? "" : static_cast<void const*>(c.b.data()),
-                                     c.b.size(), SQLITE_TRANSIENT);
+            rc = sqlite3_bind_blob64(s, index, c.b.empty() ? "" : static_cast<void const*>(c.b.data()), c.b.size(),
+                                     SQLITE_TRANSIENT);
             break;
         }
         if (rc != SQLITE_OK)
@@ -108,4 +107,4 @@ void SqliteSqlCommand::Bind(sqlite3_stmt* s)
     }
 }
 
-}  // namespace vexasqlite
+} // namespace vexasqlite

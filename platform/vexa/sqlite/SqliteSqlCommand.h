@@ -22,4 +22,4 @@ private:
     VexaPtr<SqliteConnection> m_conn;
 };
 
-}  // namespace vexasqlite
+} // namespace vexasqlite

@@ -14,16 +14,15 @@
 #include <cstring>
 #include <optional>
 
-
 namespace vexasqlite {
 
 using vexadata::Cell;
 
 enum class CompareShape : char {
-    Aside,     // written, not compared
-    Compared,  // c COLLATE BINARY IS NOT ?
-    Typed,     // an integer in a column without affinity: its type compared too
-    Inexact,   // compared by reading the row before and after
+    Aside,    // written, not compared
+    Compared, // c COLLATE BINARY IS NOT ?
+    Typed,    // an integer in a column without affinity: its type compared too
+    Inexact,  // compared by reading the row before and after
 };
 
 namespace {
@@ -82,10 +81,10 @@ bool HoldsBox(Stmt& get, int64_t id, double const box[4])
 class BoxFollower {
 public:
     BoxFollower(SqliteConnection& conn, Class const& cls)
-        : m_get(conn.Prepared("SELECT minx, maxx, miny, maxy FROM " + QuoteName(cls.rtree) + " WHERE id = ?")),
-          m_put(conn.Prepared("INSERT OR REPLACE INTO " + QuoteName(cls.rtree) +
-                              " (id, minx, maxx, miny, maxy) VALUES (?, ?, ?, ?, ?)")),
-          m_drop(conn.Prepared("DELETE FROM " + QuoteName(cls.rtree) + " WHERE id = ?"))
+        : m_get(conn.Prepared("SELECT minx, maxx, miny, maxy FROM " + QuoteName(cls.rtree) + " WHERE id = ?"))
+        , m_put(conn.Prepared("INSERT OR REPLACE INTO " + QuoteName(cls.rtree) +
+                              " (id, minx, maxx, miny, maxy) VALUES (?, ?, ?, ?, ?)"))
+        , m_drop(conn.Prepared("DELETE FROM " + QuoteName(cls.rtree) + " WHERE id = ?"))
     {
     }
     void Follow(int64_t id, double const* box)
@@ -147,7 +146,7 @@ CompareShape ShapeOf(Prop const& p, Cell const& c, std::vector<std::wstring> con
     return CompareShape::Compared;
 }
 
-}  // namespace
+} // namespace
 
 SqliteUpdate::~SqliteUpdate() = default;
 
@@ -256,9 +255,9 @@ void SqliteUpdate::MakePlan(Class const& cls)
         else
             plan.get = "SELECT " + compared + " FROM " + table + " WHERE rowid = ?";
     }
-    plan.rest = aside.empty() ? "SELECT 1 FROM " + table + " WHERE rowid = ?1"
-                              : "UPDATE " + table + " SET " + aside + " WHERE rowid = ?" +
-                                    std::to_string(asideCount + 1);
+    plan.rest = aside.empty()
+                    ? "SELECT 1 FROM " + table + " WHERE rowid = ?1"
+                    : "UPDATE " + table + " SET " + aside + " WHERE rowid = ?" + std::to_string(asideCount + 1);
 }
 
 // The stored row is read first: SELECT (c1 IS NOT ?1 OR ...) FROM ...
@@ -374,4 +373,4 @@ int64_t SqliteUpdate::CompareAndWrite(Class const& cls, std::vector<int> const& 
     return count;
 }
 
-}  // namespace vexasqlite
+} // namespace vexasqlite

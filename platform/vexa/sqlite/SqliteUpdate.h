@@ -30,10 +30,10 @@ private:
         std::wstring className;
         std::vector<int> props;
         std::vector<CompareShape> shapes;
-        std::string probe;  // whether the row is there and a compared value differs
-        std::string write;  // every value
-        std::string get;    // the compared values, where comparing in SQL is inexact
-        std::string rest;   // the values aside, or whether the row is there
+        std::string probe; // whether the row is there and a compared value differs
+        std::string write; // every value
+        std::string get;   // the compared values, where comparing in SQL is inexact
+        std::string rest;  // the values aside, or whether the row is there
     };
     void MakePlan(Class const& cls);
     int64_t CompareAndWrite(Class const& cls, std::vector<int> const& props, std::vector<vexadata::Cell>& cells,
@@ -48,4 +48,4 @@ private:
     ComparePlan m_plan;
 };
 
-}  // namespace vexasqlite
+} // namespace vexasqlite

@@ -163,7 +163,7 @@ Cell& Reused(Cell& c, Cell::Kind kind)
     return c;
 }
 
-}  // namespace
+} // namespace
 
 void LiteralKind::See(VexaValueExpression* value)
 {
@@ -174,8 +174,7 @@ void LiteralKind::See(VexaValueExpression* value)
     m_data = m_geometry ? nullptr : dynamic_cast<VexaDataValue*>(value);
 }
 
-void StoreValue(Cell& out, LiteralKind& kind, VexaValueExpression* value, Prop const& prop, double* box,
-                bool* hasBox)
+void StoreValue(Cell& out, LiteralKind& kind, VexaValueExpression* value, Prop const& prop, double* box, bool* hasBox)
 {
     if (hasBox)
         *hasBox = false;
@@ -233,7 +232,8 @@ Cell NaturalValue(VexaValueExpression* value)
         VexaPtr<VexaByteArray> vgf(g->GetGeometry());
         if (!vgf)
             return Cell();
-        return Cell::OfBytes(Cell::Wkb, vexadata::VgfToIsoWkb(vgf->GetData(), size_t(vgf->GetCount()), nullptr, nullptr));
+        return Cell::OfBytes(Cell::Wkb,
+                             vexadata::VgfToIsoWkb(vgf->GetData(), size_t(vgf->GetCount()), nullptr, nullptr));
     }
     auto* d = dynamic_cast<VexaDataValue*>(value);
     if (!d)
@@ -251,4 +251,4 @@ Cell DefaultValue(Prop const& prop)
     return value;
 }
 
-}  // namespace vexasqlite
+} // namespace vexasqlite

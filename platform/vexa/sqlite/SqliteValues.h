@@ -34,16 +34,15 @@ private:
 // property's type (numbers, texts, date-times, bytes; VGF geometry to WKB).
 // Throws a VexaException when it cannot be converted.
 // For geometry, box and hasBox (when given) receive its x/y box.
-vexadata::Cell StoredValue(VexaValueExpression* value, Prop const& prop, double* box = nullptr,
-                           bool* hasBox = nullptr);
+vexadata::Cell StoredValue(VexaValueExpression* value, Prop const& prop, double* box = nullptr, bool* hasBox = nullptr);
 // The same into out, whose text and byte buffers it reuses; kind keeps the
 // class of the value between the calls for one property.
-void StoreValue(vexadata::Cell& out, LiteralKind& kind, VexaValueExpression* value, Prop const& prop,
-                double* box, bool* hasBox);
+void StoreValue(vexadata::Cell& out, LiteralKind& kind, VexaValueExpression* value, Prop const& prop, double* box,
+                bool* hasBox);
 // A literal as SQLite stores it without a property to fit (booleans as
 // integers, date-times as text, geometry as WKB); null for no value.
 vexadata::Cell NaturalValue(VexaValueExpression* value);
 // The property's default value, or null.
 vexadata::Cell DefaultValue(Prop const& prop);
 
-}  // namespace vexasqlite
+} // namespace vexasqlite

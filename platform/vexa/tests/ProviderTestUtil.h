@@ -89,10 +89,10 @@ inline double DoubleAt(uint8_t const* bytes, int offset)
 inline bool SqliteExec(std::string const& path, char const* sql)
 {
     sqlite3* db = nullptr;
-    bool const ok = sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
-                    sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    bool const ok =
+        sqlite3_open(path.c_str(), &db) == SQLITE_OK && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close(db);
     return ok;
 }
 
-}  // namespace vexatest
+} // namespace vexatest

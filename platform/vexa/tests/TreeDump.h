@@ -150,7 +150,10 @@ public:
     {
         out += v.IsNull() ? "[bool null]" : v.GetBoolean() ? "[bool 1]" : "[bool 0]";
     }
-    void ProcessByteValue(VexaByteValue& v) override { Lit("byte", v, [&] { return std::to_string(v.GetByte()); }); }
+    void ProcessByteValue(VexaByteValue& v) override
+    {
+        Lit("byte", v, [&] { return std::to_string(v.GetByte()); });
+    }
     void ProcessDateTimeValue(VexaDateTimeValue& v) override
     {
         Lit("datetime", v, [&] {
@@ -159,18 +162,42 @@ public:
                    std::to_string(d.hour) + ":" + std::to_string(d.minute) + ":" + Hex(d.seconds);
         });
     }
-    void ProcessDecimalValue(VexaDecimalValue& v) override { Lit("decimal", v, [&] { return Hex(v.GetDecimal()); }); }
-    void ProcessDoubleValue(VexaDoubleValue& v) override { Lit("double", v, [&] { return Hex(v.GetDouble()); }); }
-    void ProcessInt16Value(VexaInt16Value& v) override { Lit("int16", v, [&] { return std::to_string(v.GetInt16()); }); }
-    void ProcessInt32Value(VexaInt32Value& v) override { Lit("int32", v, [&] { return std::to_string(v.GetInt32()); }); }
-    void ProcessInt64Value(VexaInt64Value& v) override { Lit("int64", v, [&] { return std::to_string(v.GetInt64()); }); }
-    void ProcessSingleValue(VexaSingleValue& v) override { Lit("single", v, [&] { return Hex(v.GetSingle()); }); }
+    void ProcessDecimalValue(VexaDecimalValue& v) override
+    {
+        Lit("decimal", v, [&] { return Hex(v.GetDecimal()); });
+    }
+    void ProcessDoubleValue(VexaDoubleValue& v) override
+    {
+        Lit("double", v, [&] { return Hex(v.GetDouble()); });
+    }
+    void ProcessInt16Value(VexaInt16Value& v) override
+    {
+        Lit("int16", v, [&] { return std::to_string(v.GetInt16()); });
+    }
+    void ProcessInt32Value(VexaInt32Value& v) override
+    {
+        Lit("int32", v, [&] { return std::to_string(v.GetInt32()); });
+    }
+    void ProcessInt64Value(VexaInt64Value& v) override
+    {
+        Lit("int64", v, [&] { return std::to_string(v.GetInt64()); });
+    }
+    void ProcessSingleValue(VexaSingleValue& v) override
+    {
+        Lit("single", v, [&] { return Hex(v.GetSingle()); });
+    }
     void ProcessStringValue(VexaStringValue& v) override
     {
         Lit("string", v, [&] { return Narrow(v.GetString()); });
     }
-    void ProcessBLOBValue(VexaBLOBValue& v) override { Lit("blob", v, [&] { return Bytes(VexaPtr<VexaByteArray>(v.GetData())); }); }
-    void ProcessCLOBValue(VexaCLOBValue& v) override { Lit("clob", v, [&] { return Bytes(VexaPtr<VexaByteArray>(v.GetData())); }); }
+    void ProcessBLOBValue(VexaBLOBValue& v) override
+    {
+        Lit("blob", v, [&] { return Bytes(VexaPtr<VexaByteArray>(v.GetData())); });
+    }
+    void ProcessCLOBValue(VexaCLOBValue& v) override
+    {
+        Lit("clob", v, [&] { return Bytes(VexaPtr<VexaByteArray>(v.GetData())); });
+    }
     void ProcessGeometryValue(VexaGeometryValue& v) override
     {
         out += v.IsNull() ? "[geom null]" : "[geom " + Bytes(VexaPtr<VexaByteArray>(v.GetGeometry())) + "]";

@@ -68,7 +68,7 @@ struct Geos {
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST(VexaGeometry, TextFormsRoundTripForEveryType)
 {
@@ -138,9 +138,12 @@ TEST(VexaGeometry, VgfLayoutOfAPointAndAPolygon)
 TEST(VexaGeometry, WkbOfEitherByteOrderGivesTheSameGeometry)
 {
     Geos geos;
-    static char const* const texts[] = {"POINT (1 2)", "POINT Z (1 2 3)", "LINESTRING (0 0, 1 1, 2 0)",
+    static char const* const texts[] = {"POINT (1 2)",
+                                        "POINT Z (1 2 3)",
+                                        "LINESTRING (0 0, 1 1, 2 0)",
                                         "POLYGON Z ((0 0 1, 4 0 1, 4 4 1, 0 0 1), (1 1 1, 2 1 1, 2 2 1, 1 1 1))",
-                                        "MULTIPOINT ((1 2), (3 4))", "MULTILINESTRING ((0 0, 1 1), (2 2, 3 3))",
+                                        "MULTIPOINT ((1 2), (3 4))",
+                                        "MULTILINESTRING ((0 0, 1 1), (2 2, 3 3))",
                                         "MULTIPOLYGON Z (((0 0 5, 1 0 5, 1 1 5, 0 0 5)))",
                                         "GEOMETRYCOLLECTION (POINT (1 2), LINESTRING (0 0, 1 1))"};
     for (char const* text : texts) {
@@ -163,8 +166,8 @@ TEST(VexaGeometry, BadBytesAndTextsAreRefusedWithoutReadingPastTheEnd)
 {
     std::vector<uint8_t> const full =
         VgfBytes(FromText(L"GEOMETRYCOLLECTION (MULTIPOLYGON (((0 0, 1 0, 1 1, 0 0))), CURVESTRING (0 0 "
-                     L"(CIRCULARARCSEGMENT (1 1, 2 0), LINESTRINGSEGMENT (3 0))))")
-                .get());
+                          L"(CIRCULARARCSEGMENT (1 1, 2 0), LINESTRINGSEGMENT (3 0))))")
+                     .get());
     // Every proper prefix is refused; each copy is exactly as long as its prefix.
     for (size_t n = 1; n < full.size(); ++n) {
         std::vector<uint8_t> const prefix(full.begin(), full.begin() + long(n));
@@ -195,9 +198,10 @@ TEST(VexaGeometry, BadBytesAndTextsAreRefusedWithoutReadingPastTheEnd)
             e->Release();
         }
     }
-    static wchar_t const* const badTexts[] = {L"POINT EMPTY", L"POINT (1)", L"POINT (1 2, 3 4)", L"LINESTRING (0 0, 1)",
-                                              L"POLYGON ((0 0, 1 1)", L"CIRCLE (0 0)", L"POINT (1 2) x",
-                                              L"CURVESTRING (0 0 (CIRCULARARCSEGMENT (1 1)))", L"POINT (nan 1)"};
+    static wchar_t const* const badTexts[] = {
+        L"POINT EMPTY",         L"POINT (1)",    L"POINT (1 2, 3 4)", L"LINESTRING (0 0, 1)",
+        L"POLYGON ((0 0, 1 1)", L"CIRCLE (0 0)", L"POINT (1 2) x",    L"CURVESTRING (0 0 (CIRCULARARCSEGMENT (1 1)))",
+        L"POINT (nan 1)"};
     for (wchar_t const* text : badTexts) {
         try {
             FromText(text);
@@ -266,7 +270,7 @@ TEST(VexaGeometry, SpatialPredicatesAgreeWithGeos)
         "POLYGON Z ((0 0 1, 10 0 2, 10 10 3, 0 10 4, 0 0 1))",
     };
     using Predicate = char (*)(GEOSContextHandle_t, GEOSGeometry const*, GEOSGeometry const*);
-    Predicate const predicates[] = {GEOSContains_r, GEOSCrosses_r,  GEOSDisjoint_r, GEOSEquals_r,  GEOSIntersects_r,
+    Predicate const predicates[] = {GEOSContains_r, GEOSCrosses_r, GEOSDisjoint_r, GEOSEquals_r,   GEOSIntersects_r,
                                     GEOSOverlaps_r, GEOSTouches_r, GEOSWithin_r,   GEOSCoveredBy_r};
     Geos geos;
     int checked = 0;
@@ -306,8 +310,8 @@ TEST(VexaGeometry, SpatialPredicatesAgreeWithGeos)
                 GEOSGeom_getXMax_r(geos.h, both[i], &box[i][2]);
                 GEOSGeom_getYMax_r(geos.h, both[i], &box[i][3]);
             }
-            bool const meet = box[0][0] <= box[1][2] && box[1][0] <= box[0][2] && box[0][1] <= box[1][3] &&
-                              box[1][1] <= box[0][3];
+            bool const meet =
+                box[0][0] <= box[1][2] && box[1][0] <= box[0][2] && box[0][1] <= box[1][3] && box[1][1] <= box[0][3];
             EXPECT_EQ(VexaSpatialUtility::Evaluate(ga.get(), VexaSpatialOperations_EnvelopeIntersects, gb.get()), meet)
                 << a << " envelope " << b;
             double distance = 0;
@@ -336,8 +340,8 @@ TEST(VexaGeometry, InsideDiffersFromWithinOnTheBoundary)
 TEST(VexaGeometry, ArcsAreFollowedWhenTested)
 {
     // A circle of radius 1 around (0, 0) from two arcs.
-    VexaPtr<VexaIGeometry> circle = FromText(
-        L"CURVEPOLYGON ((1 0 (CIRCULARARCSEGMENT (0 1, -1 0), CIRCULARARCSEGMENT (0 -1, 1 0))))");
+    VexaPtr<VexaIGeometry> circle =
+        FromText(L"CURVEPOLYGON ((1 0 (CIRCULARARCSEGMENT (0 1, -1 0), CIRCULARARCSEGMENT (0 -1, 1 0))))");
     VexaPtr<VexaIGeometry> nearRim = FromText(L"POINT (0.7 0.7)");
     VexaPtr<VexaIGeometry> outside = FromText(L"POINT (0.72 0.72)");
     VexaPtr<VexaIGeometry> chordGap = FromText(L"POINT (0 0.99)");

@@ -31,7 +31,7 @@ private:
     ~Probe() override { --g_live; }
 };
 
-}  // namespace
+} // namespace
 
 TEST(VexaObjects, ATreeHoldsItsOwnReferencesAndFreesThemOnce)
 {
@@ -133,7 +133,7 @@ TEST(VexaObjects, CombineJoinsTwoFiltersAndPassesOneThrough)
 
     VexaPtr<VexaFilter> only(VexaFilter::Combine(nullptr, VexaBinaryLogicalOperations_And, a.get()));
     EXPECT_EQ(only.get(), a.get());
-    EXPECT_EQ(a->GetRefCount(), 4);  // a, both, either, only
+    EXPECT_EQ(a->GetRefCount(), 4); // a, both, either, only
     EXPECT_EQ(VexaFilter::Combine(nullptr, VexaBinaryLogicalOperations_Or, nullptr), nullptr);
 }
 

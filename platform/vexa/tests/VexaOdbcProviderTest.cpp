@@ -82,16 +82,15 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(source.DriverInstalled()) << "the SQLite ODBC driver (libsqliteodbc) is not installed";
-        source.Exec(
-            "CREATE TABLE places (ID INTEGER PRIMARY KEY, Longitude DOUBLE, Latitude DOUBLE, Height DOUBLE, "
-            "Name TEXT, Visitors INTEGER, Price NUMERIC(10,2), Opened DATE, Photo BLOB);"
-            "INSERT INTO places VALUES (1, 7.5, 47.25, 300.125, 'Münster', 12, 3.5, '2020-01-02', x'0102ff');"
-            "INSERT INTO places VALUES (2, -0.1, 51.5, NULL, 'Tower', 7, NULL, NULL, NULL);"
-            "INSERT INTO places VALUES (3, NULL, 48.0, 1.0, 'Nowhere', 0, NULL, NULL, NULL);"
-            "CREATE TABLE \"we\"\"ird name\" (\"k\"\"ey\" INTEGER PRIMARY KEY, \"v al\" TEXT);"
-            "INSERT INTO \"we\"\"ird name\" VALUES (5, 'five');"
-            "CREATE TABLE a_b (only_ab INTEGER);"
-            "CREATE TABLE axb (only_axb INTEGER, second INTEGER);");
+        source.Exec("CREATE TABLE places (ID INTEGER PRIMARY KEY, Longitude DOUBLE, Latitude DOUBLE, Height DOUBLE, "
+                    "Name TEXT, Visitors INTEGER, Price NUMERIC(10,2), Opened DATE, Photo BLOB);"
+                    "INSERT INTO places VALUES (1, 7.5, 47.25, 300.125, 'Münster', 12, 3.5, '2020-01-02', x'0102ff');"
+                    "INSERT INTO places VALUES (2, -0.1, 51.5, NULL, 'Tower', 7, NULL, NULL, NULL);"
+                    "INSERT INTO places VALUES (3, NULL, 48.0, 1.0, 'Nowhere', 0, NULL, NULL, NULL);"
+                    "CREATE TABLE \"we\"\"ird name\" (\"k\"\"ey\" INTEGER PRIMARY KEY, \"v al\" TEXT);"
+                    "INSERT INTO \"we\"\"ird name\" VALUES (5, 'five');"
+                    "CREATE TABLE a_b (only_ab INTEGER);"
+                    "CREATE TABLE axb (only_axb INTEGER, second INTEGER);");
     }
 
     VexaPtr<VexaIConnection> Open(std::wstring const& configuration = L"")
@@ -145,7 +144,7 @@ TEST_F(OdbcProvider, TablesBecomeClassesWithTheirColumnsTypesAndPrimaryKey)
     std::vector<Case> const cases = {
         {L"ID", VexaDataType_Int32},      {L"Longitude", VexaDataType_Double}, {L"Latitude", VexaDataType_Double},
         {L"Height", VexaDataType_Double}, {L"Name", VexaDataType_String},      {L"Visitors", VexaDataType_Int32},
-        {L"Price", VexaDataType_Double}, {L"Opened", VexaDataType_DateTime},  {L"Photo", VexaDataType_BLOB},
+        {L"Price", VexaDataType_Double},  {L"Opened", VexaDataType_DateTime},  {L"Photo", VexaDataType_BLOB},
     };
     VexaPtr<VexaPropertyDefinitionCollection> props(places->GetProperties());
     ASSERT_EQ(props->GetCount(), int(cases.size()));
@@ -266,7 +265,7 @@ TEST_F(OdbcProvider, FailuresAreClearAndNeverShowThePassword)
 {
     struct Case {
         std::wstring connection;
-        std::wstring expected;  // part of the message
+        std::wstring expected; // part of the message
     };
     std::vector<Case> const cases = {
         {L"DataSourceName=\"plenvia_no_such_dsn\";Username=u;Password=\"S3cr3t;x\"", L"Cannot connect"},
@@ -434,7 +433,8 @@ TEST_F(OdbcProvider, AConfigurationServesCoordinateColumnsAsPoints)
         EXPECT_EQ(DoubleAt(box, 56), 51.5);
 
         // Spatial filters run on the made points.
-        auto inside = Select(c.get(), L"Sites", L"Geometry INTERSECTS GeomFromText('POLYGON ((7 47, 8 47, 8 48, 7 48, 7 47))')");
+        auto inside =
+            Select(c.get(), L"Sites", L"Geometry INTERSECTS GeomFromText('POLYGON ((7 47, 8 47, 8 48, 7 48, 7 47))')");
         std::vector<int> ids;
         while (inside->ReadNext())
             ids.push_back(inside->GetInt32(L"ID"));
@@ -588,7 +588,8 @@ TEST(VexaXml, SchemasAndMappingsReadBackEqual)
     std::string const first = write(schemas.get(), mappings.get());
     VexaPtr<VexaFeatureSchemaCollection> readSchemas(VexaFeatureSchemaCollection::Create());
     VexaPtr<VexaPhysicalSchemaMappingCollection> readMappings(VexaPhysicalSchemaMappingCollection::Create());
-    VexaPtr<VexaXmlFlags> strict(VexaXmlFlags::Create(VexaXmlFlags::FeatureSchemaNamespace(), VexaXmlFlags::ErrorLevel_High));
+    VexaPtr<VexaXmlFlags> strict(
+        VexaXmlFlags::Create(VexaXmlFlags::FeatureSchemaNamespace(), VexaXmlFlags::ErrorLevel_High));
     VexaXmlSchemaSerializer::Read(first, readSchemas.get(), readMappings.get(), strict.get());
     EXPECT_EQ(write(readSchemas.get(), readMappings.get()), first);
 
@@ -649,4 +650,4 @@ TEST(VexaXml, SpatialContextsReadBack)
     EXPECT_FALSE(r->ReadNext());
 }
 
-}  // namespace
+} // namespace

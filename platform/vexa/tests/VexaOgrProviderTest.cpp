@@ -63,9 +63,9 @@ void WriteParcels(std::string const& path, char const* driverName)
         double area;
         char const* wkt;
     };
-    for (P const& p : {P{"north", 4.0, "POLYGON ((0 10,2 10,2 12,0 12,0 10))"},
-                       P{"south", 1.0, "POLYGON ((0 0,1 0,1 1,0 1,0 0))"},
-                       P{"east", 9.0, "POLYGON ((20 0,23 0,23 3,20 3,20 0))"}}) {
+    for (P const& p :
+         {P{"north", 4.0, "POLYGON ((0 10,2 10,2 12,0 12,0 10))"}, P{"south", 1.0, "POLYGON ((0 0,1 0,1 1,0 1,0 0))"},
+          P{"east", 9.0, "POLYGON ((20 0,23 0,23 3,20 3,20 0))"}}) {
         OGRFeatureH f = OGR_F_Create(OGR_L_GetLayerDefn(layer));
         OGR_F_SetFieldString(f, 0, p.name);
         OGR_F_SetFieldDouble(f, 1, p.area);
@@ -122,7 +122,7 @@ class OgrFiles : public ::testing::TestWithParam<char const*> {};
 
 void ReadParcels(char const* driverName);
 
-}  // namespace
+} // namespace
 
 TEST_P(OgrFiles, FilesMadeByGdalAreReadThroughTheProvider)
 {
@@ -137,9 +137,8 @@ void ReadParcels(char const* driverName)
     bool const shp = std::string(driverName) == "ESRI Shapefile";
     std::wstring const file = dir.File(shp ? "parcels.shp" : "parcels.gpkg");
     WriteParcels(Narrow(file), driverName);
-    VexaPtr<VexaIConnection> c =
-        shp ? NewConnection(L"Tesmo.SHP", L"DefaultFileLocation=\"" + file + L"\";")
-            : NewConnection(L"Tesmo.OGR", L"DataSource=\"" + file + L"\"");
+    VexaPtr<VexaIConnection> c = shp ? NewConnection(L"Tesmo.SHP", L"DefaultFileLocation=\"" + file + L"\";")
+                                     : NewConnection(L"Tesmo.OGR", L"DataSource=\"" + file + L"\"");
     ASSERT_EQ(c->Open(), VexaConnectionState_Open);
 
     VexaPtr<VexaIDescribeSchema> describe(
@@ -164,7 +163,8 @@ void ReadParcels(char const* driverName)
     EXPECT_EQ(Names(c.get(), L"parcels", nullptr), (std::vector<std::wstring>{L"north", L"south", L"east"}));
     EXPECT_EQ(Names(c.get(), L"Default:parcels", L"area > 2 AND name LIKE '%th'"), std::vector<std::wstring>{L"north"});
     std::wstring const geometry = g->GetName();
-    std::wstring const box = geometry + L" ENVELOPEINTERSECTS GeomFromText('POLYGON ((-1 -1, 5 -1, 5 11, -1 11, -1 -1))')";
+    std::wstring const box =
+        geometry + L" ENVELOPEINTERSECTS GeomFromText('POLYGON ((-1 -1, 5 -1, 5 11, -1 11, -1 -1))')";
     EXPECT_EQ(Names(c.get(), L"parcels", box.c_str()), (std::vector<std::wstring>{L"north", L"south"}));
     std::wstring const within = geometry + L" WITHIN GeomFromText('POLYGON ((-1 -1, 5 -1, 5 5, -1 5, -1 -1))')";
     EXPECT_EQ(Names(c.get(), L"parcels", within.c_str()), std::vector<std::wstring>{L"south"});
@@ -192,8 +192,9 @@ void ReadParcels(char const* driverName)
     agg->SetFeatureClassName(L"parcels");
     agg->SetFilter(L"area < 5");
     VexaPtr<VexaIdentifierCollection> list(agg->GetPropertyNames());
-    for (auto [name, text] : {std::pair<wchar_t const*, std::wstring>{L"TheCount", L"Count()"},
-                              std::pair<wchar_t const*, std::wstring>{L"Extents", L"SpatialExtents(" + geometry + L")"}}) {
+    for (auto [name, text] :
+         {std::pair<wchar_t const*, std::wstring>{L"TheCount", L"Count()"},
+          std::pair<wchar_t const*, std::wstring>{L"Extents", L"SpatialExtents(" + geometry + L")"}}) {
         VexaPtr<VexaExpression> e(VexaExpression::Parse(text.c_str()));
         VexaPtr<VexaComputedIdentifier> ci(VexaComputedIdentifier::Create(name, e.get()));
         list->Add(ci.get());
@@ -243,7 +244,7 @@ void ReadParcels(char const* driverName)
     EXPECT_FALSE(ThrownMessage([&] { VexaPtr<VexaICommand>(c->CreateCommand(VexaCommandType_Insert)); }).empty());
     EXPECT_NE(ThrownMessage([&] { Names(c.get(), L"nothere", nullptr); }).find(L"nothere"), std::wstring::npos);
 }
-}  // namespace
+} // namespace
 
 INSTANTIATE_TEST_SUITE_P(Drivers, OgrFiles, ::testing::Values("ESRI Shapefile", "GPKG"));
 
@@ -297,8 +298,8 @@ TEST(OgrShapeFilters, EnvelopeIntersectsMeansTheEnvelope)
         wchar_t const* operation;
         std::vector<std::wstring> names;
     };
-    for (Case const& test : {Case{L" ENVELOPEINTERSECTS ", {L"triangle", L"inside"}},
-                             Case{L" INTERSECTS ", {L"inside"}}}) {
+    for (Case const& test :
+         {Case{L" ENVELOPEINTERSECTS ", {L"triangle", L"inside"}}, Case{L" INTERSECTS ", {L"inside"}}}) {
         std::wstring const filter = L"Geometry" + std::wstring(test.operation) + polygon;
         EXPECT_EQ(Names(c.get(), L"shapes", filter.c_str()), test.names) << Narrow(filter);
     }

@@ -18,7 +18,7 @@ std::string Utf8(std::wstring const& s)
 {
     std::string out;
     for (wchar_t c : s) {
-        out += static_cast<char>(c);  // the corpus is ASCII
+        out += static_cast<char>(c); // the corpus is ASCII
     }
     return out;
 }
@@ -73,7 +73,7 @@ struct MemoryLayer {
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST(VexaOgrText, PrintedFiltersAreOgrAttributeFilters)
 {
@@ -91,7 +91,7 @@ TEST(VexaOgrText, PrintedFiltersAreOgrAttributeFilters)
         {L"A IN (1, 3, 7)", 2},
         {L"A NOT IN (1)", 2},
         {L"S LIKE 'x%'", 1},
-        {L"S NOT LIKE 'x%'", 2},  // OGR counts the unset S as not like
+        {L"S NOT LIKE 'x%'", 2}, // OGR counts the unset S as not like
         {L"\"my col\" = 'it''s'", 1},
         {L"A + B * 2 - 1 = 1", 1},
         {L"-(A + 1) < -3", 1},

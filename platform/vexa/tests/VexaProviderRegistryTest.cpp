@@ -21,10 +21,21 @@ TEST(VexaProviderRegistry, ListsEveryKnownProviderInAFixedOrder)
         names.push_back(p->GetName());
         EXPECT_STRNE(p->GetDisplayName(), L"");
     }
-    std::vector<std::wstring> const expected = {
-        L"Tesmo.SQLite", L"Tesmo.SDF", L"Tesmo.SHP", L"Tesmo.WFS", L"Tesmo.PostgreSQL", L"Tesmo.PostGIS",
-        L"Tesmo.MySQL", L"Tesmo.ODBC", L"Tesmo.OGR", L"Velmora.DesignService", L"Velmora.Oracle",
-        L"Velmora.SqlServer", L"Tesmo.SQLServerSpatial", L"Tesmo.ArcSDE", L"Tesmo.WMS"};
+    std::vector<std::wstring> const expected = {L"Tesmo.SQLite",
+                                                L"Tesmo.SDF",
+                                                L"Tesmo.SHP",
+                                                L"Tesmo.WFS",
+                                                L"Tesmo.PostgreSQL",
+                                                L"Tesmo.PostGIS",
+                                                L"Tesmo.MySQL",
+                                                L"Tesmo.ODBC",
+                                                L"Tesmo.OGR",
+                                                L"Velmora.DesignService",
+                                                L"Velmora.Oracle",
+                                                L"Velmora.SqlServer",
+                                                L"Tesmo.SQLServerSpatial",
+                                                L"Tesmo.ArcSDE",
+                                                L"Tesmo.WMS"};
     EXPECT_EQ(names, expected);
 }
 
@@ -39,8 +50,9 @@ TEST(VexaProviderRegistry, ProvidersKnownByNameOnlyFailToConnectWithAClearMessag
         EXPECT_NE(msg.find(L"not available"), std::wstring::npos) << Narrow(msg);
     }
     VexaPtr<VexaIConnectionManager> manager(VexaFeatureAccessManager::GetConnectionManager());
-    EXPECT_NE(ThrownMessage([&] { VexaPtr<VexaIConnection>(manager->CreateConnection(L"Tesmo.SQLite.3.0")); })
-                  .find(L"Unknown provider"),
+    EXPECT_NE(ThrownMessage([&] {
+                  VexaPtr<VexaIConnection>(manager->CreateConnection(L"Tesmo.SQLite.3.0"));
+              }).find(L"Unknown provider"),
               std::wstring::npos);
 }
 
@@ -88,13 +100,13 @@ TEST(VexaConnectionString, PasswordsInsideAGdalDataSourceNameAreMasked)
     // A GDAL data source name given as the connection text reads as one
     // pair whose value lists blank-separated key=value words: the password
     // goes, what names the store stays.
-    struct Case
-    {
+    struct Case {
         wchar_t const* text;
         wchar_t const* kept;
     };
     Case const cases[] = {
-        {L"PG:dbname=city host=/tmp user=bob password=s3cret port=5432", L"city host=/tmp user=bob password=***** port=5432"},
+        {L"PG:dbname=city host=/tmp user=bob password=s3cret port=5432",
+         L"city host=/tmp user=bob password=***** port=5432"},
         {L"PG:dbname=city PASSWORD='s3 cret' port=5432", L"city PASSWORD=*****"},
         {L"PG:dbname=city host=h pwd=s3cret", L"city host=h pwd=*****"},
         {L"PG:password=s3cret dbname=city", L"PG:password=*****"},

@@ -73,7 +73,7 @@ bool Eventually(F&& done)
     return done();
 }
 
-}  // namespace
+} // namespace
 
 TEST(SqliteCheckpointer, ALargeCommitIsCopiedIntoTheDatabaseBesideTheWriter)
 {

@@ -57,7 +57,7 @@ TEST(SqliteEndedQueries, TheOneEndedLongestAgoGivesWay)
     int made = 0;
     for (int i = 0; i < 8; ++i)
         RunQuery(cache, i, made);
-    EXPECT_FALSE(RunQuery(cache, 0, made)); // 0 is now the newest
+    EXPECT_FALSE(RunQuery(cache, 0, made));  // 0 is now the newest
     EXPECT_TRUE(RunQuery(cache, 100, made)); // pushes out 1
     EXPECT_FALSE(RunQuery(cache, 0, made));
     EXPECT_TRUE(RunQuery(cache, 1, made)); // made again, pushes out 2

@@ -153,15 +153,16 @@ TEST(SqliteForeignSystem, AColumnWithoutAKnownSystemHasNoContext)
     // and the file still reads.
     TempDir dir;
     std::string const file = (dir.Path() / "bare.sqlite").string();
-    ASSERT_TRUE(SqliteExec(file, "CREATE TABLE geometry_columns (f_table_name VARCHAR, f_geometry_column VARCHAR, "
-                          "geometry_type INTEGER, coord_dimension INTEGER, srid INTEGER, geometry_format VARCHAR);"
-                          "CREATE TABLE spatial_ref_sys (srid INTEGER UNIQUE, auth_name TEXT, auth_srid TEXT, "
-                          "srtext TEXT);"
-                          "INSERT INTO spatial_ref_sys VALUES (-1, 'NONE', '-1', 'Undefined');"
-                          "CREATE TABLE sites (ogc_fid INTEGER PRIMARY KEY, GEOMETRY BLOB);"
-                          "CREATE TABLE others (ogc_fid INTEGER PRIMARY KEY, GEOMETRY BLOB);"
-                          "INSERT INTO geometry_columns VALUES ('sites', 'GEOMETRY', 3, 2, 4711, 'WKB');"
-                          "INSERT INTO geometry_columns VALUES ('others', 'GEOMETRY', 3, 2, -1, 'WKB');"));
+    ASSERT_TRUE(SqliteExec(file,
+                           "CREATE TABLE geometry_columns (f_table_name VARCHAR, f_geometry_column VARCHAR, "
+                           "geometry_type INTEGER, coord_dimension INTEGER, srid INTEGER, geometry_format VARCHAR);"
+                           "CREATE TABLE spatial_ref_sys (srid INTEGER UNIQUE, auth_name TEXT, auth_srid TEXT, "
+                           "srtext TEXT);"
+                           "INSERT INTO spatial_ref_sys VALUES (-1, 'NONE', '-1', 'Undefined');"
+                           "CREATE TABLE sites (ogc_fid INTEGER PRIMARY KEY, GEOMETRY BLOB);"
+                           "CREATE TABLE others (ogc_fid INTEGER PRIMARY KEY, GEOMETRY BLOB);"
+                           "INSERT INTO geometry_columns VALUES ('sites', 'GEOMETRY', 3, 2, 4711, 'WKB');"
+                           "INSERT INTO geometry_columns VALUES ('others', 'GEOMETRY', 3, 2, -1, 'WKB');"));
     SiteSystem const read = Read(L"Tesmo.SQLite", L"File=\"" + dir.File("bare.sqlite") + L"\"");
     EXPECT_TRUE(read.association.empty()) << Narrow(read.association);
     EXPECT_EQ(read.contexts, 0);

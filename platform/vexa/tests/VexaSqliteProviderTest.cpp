@@ -187,7 +187,7 @@ struct Road {
     std::wstring name;
     double width;
     int lanes;
-    std::wstring geometry;  // empty: null
+    std::wstring geometry; // empty: null
 };
 
 int64_t InsertRoad(VexaIInsert* insert, Road const& r)
@@ -310,7 +310,7 @@ std::vector<Road> const kRoads = {
     {L"c'q", 3.0, 2, L""},
 };
 
-}  // namespace
+} // namespace
 
 // SQLite's process-wide memory statistics (one mutex around every
 // allocation) are off in every program that links the provider, even with
@@ -341,7 +341,8 @@ TEST_F(SqliteModel, ReopenedDatabaseDescribesTheSameSchemaWithTheTableTag)
         VexaPtr<VexaPropertyDefinition> p(props->GetItem(i));
         names.push_back(p->GetName());
     }
-    EXPECT_EQ(names, (std::vector<std::wstring>{L"FeatId", L"Name", L"Width", L"Lanes", L"Opened", L"Open", L"Geometry"}));
+    EXPECT_EQ(names,
+              (std::vector<std::wstring>{L"FeatId", L"Name", L"Width", L"Lanes", L"Opened", L"Open", L"Geometry"}));
     VexaPtr<VexaDataPropertyDefinitionCollection> ids(roads->GetIdentityProperties());
     ASSERT_EQ(ids->GetCount(), 1);
     VexaPtr<VexaDataPropertyDefinition> id(ids->GetItem(0));
@@ -353,8 +354,7 @@ TEST_F(SqliteModel, ReopenedDatabaseDescribesTheSameSchemaWithTheTableTag)
     EXPECT_STREQ(name->GetDefaultValue(), L"unnamed");
     VexaPtr<VexaDataPropertyDefinition> opened(dynamic_cast<VexaDataPropertyDefinition*>(props->GetItem(4)));
     EXPECT_EQ(opened->GetDataType(), VexaDataType_DateTime);
-    VexaPtr<VexaGeometricPropertyDefinition> geom(
-        static_cast<VexaFeatureClass*>(roads.get())->GetGeometryProperty());
+    VexaPtr<VexaGeometricPropertyDefinition> geom(static_cast<VexaFeatureClass*>(roads.get())->GetGeometryProperty());
     ASSERT_TRUE(geom);
     EXPECT_STREQ(geom->GetSpatialContextAssociation(), L"LL84");
     EXPECT_EQ(geom->GetGeometryTypes(), VexaGeometricType_Surface);
@@ -400,9 +400,9 @@ TEST_F(SqliteModel, RowByRowGeometryUpdatesKeepTheBoxIndexRight)
             out << v;
             return out.str();
         };
-        return L"Geometry ENVELOPEINTERSECTS GeomFromText('POLYGON ((" + n(x0) + L" " + n(y0) + L", " + n(x1) +
-               L" " + n(y0) + L", " + n(x1) + L" " + n(y1) + L", " + n(x0) + L" " + n(y1) + L", " + n(x0) + L" " +
-               n(y0) + L"))')";
+        return L"Geometry ENVELOPEINTERSECTS GeomFromText('POLYGON ((" + n(x0) + L" " + n(y0) + L", " + n(x1) + L" " +
+               n(y0) + L", " + n(x1) + L" " + n(y1) + L", " + n(x0) + L" " + n(y1) + L", " + n(x0) + L" " + n(y0) +
+               L"))')";
     };
     struct Case {
         wchar_t const* what;
@@ -412,8 +412,7 @@ TEST_F(SqliteModel, RowByRowGeometryUpdatesKeepTheBoxIndexRight)
     };
     std::vector<Case> const cases = {
         {L"the same geometry again", Square(0, 0, 1), {0.9, 0.9, 1.1, 1.1}, {1.5, 1.5, 2, 2}},
-        {L"another shape in the same box", L"POLYGON ((0 0, 1 0, 0 1, 0 0))", {0.9, -0.1, 1.1, 0.1},
-         {1.5, 1.5, 2, 2}},
+        {L"another shape in the same box", L"POLYGON ((0 0, 1 0, 0 1, 0 0))", {0.9, -0.1, 1.1, 0.1}, {1.5, 1.5, 2, 2}},
         {L"moved far", Square(50, 50, 1), {50.5, 50.5, 50.6, 50.6}, {-1, -1, 2, 2}},
         {L"moved by less than a float step", Square(50 + 1e-12, 50, 1), {50.5, 50.5, 50.6, 50.6}, {-1, -1, 2, 2}},
         {L"grown", Square(50, 50, 3), {52.5, 52.5, 52.6, 52.6}, {-1, -1, 2, 2}},
@@ -497,7 +496,7 @@ TEST_F(SqliteModel, AnInsertReusedWithNullAndGivenIdsAndARefusedRowKeepsRowsAndB
         double x;
         int64_t expected; // 0: refused
     };
-    std::vector<Row> const rows = {{0, L"r1", 0, 1},   {10, L"r10", 10, 10}, {10, L"again", 20, 0},
+    std::vector<Row> const rows = {{0, L"r1", 0, 1},    {10, L"r10", 10, 10}, {10, L"again", 20, 0},
                                    {0, L"r11", 30, 11}, {0, L"r12", 40, 12},  {5, L"r5", 50, 5},
                                    {0, L"r13", 60, 13}};
     for (Row const& row : rows) {
@@ -666,8 +665,8 @@ TEST_F(SqliteModel, AggregatesCountAndExtentsAsVgfPolygon)
         agg->SetFeatureClassName(L"Roads");
         agg->SetFilter(filter);
         VexaPtr<VexaIdentifierCollection> props(agg->GetPropertyNames());
-        for (auto [name, text] : {std::pair{L"Extents", L"SpatialExtents(Geometry)"},
-                                  std::pair{L"TheCount", L"Count(\"FeatId\")"}}) {
+        for (auto [name, text] :
+             {std::pair{L"Extents", L"SpatialExtents(Geometry)"}, std::pair{L"TheCount", L"Count(\"FeatId\")"}}) {
             VexaPtr<VexaExpression> e(VexaExpression::Parse(text));
             VexaPtr<VexaComputedIdentifier> ci(VexaComputedIdentifier::Create(name, e.get()));
             props->Add(ci.get());
@@ -743,9 +742,12 @@ TEST_F(SqliteModel, JournalTablesAndTriggersMadeBySqlAreDescribedAndFilled)
     sql->SetSQLStatement(L"create table \"__journal_Roads\" (id INTEGER PRIMARY KEY ON CONFLICT IGNORE);");
     sql->ExecuteNonQuery();
     for (auto [op, row] : {std::pair{L"update", L"NEW"}, std::pair{L"insert", L"NEW"}, std::pair{L"delete", L"OLD"}}) {
-        std::wstring const upper = op == std::wstring(L"update") ? L"UPDATE" : op == std::wstring(L"insert") ? L"INSERT" : L"DELETE";
+        std::wstring const upper = op == std::wstring(L"update")   ? L"UPDATE"
+                                   : op == std::wstring(L"insert") ? L"INSERT"
+                                                                   : L"DELETE";
         std::wstring const text = std::wstring(L"create trigger \"__Roads_") + op + L"\" AFTER " + upper +
-                                  L" ON \"Roads\" BEGIN INSERT INTO \"__journal_Roads\" VALUES(" + row + L".rowid);END;";
+                                  L" ON \"Roads\" BEGIN INSERT INTO \"__journal_Roads\" VALUES(" + row +
+                                  L".rowid);END;";
         sql->SetSQLStatement(text.c_str());
         sql->ExecuteNonQuery();
     }
@@ -920,9 +922,9 @@ void ExpectTableAndBoxIndexInStep(VexaIConnection* c)
 std::wstring Around(double x, double y)
 {
     std::wostringstream f;
-    f << L"Geometry ENVELOPEINTERSECTS GeomFromText('POLYGON ((" << x - 0.25 << L" " << y - 0.25 << L", "
-      << x + 0.25 << L" " << y - 0.25 << L", " << x + 0.25 << L" " << y + 0.25 << L", " << x - 0.25 << L" "
-      << y + 0.25 << L", " << x - 0.25 << L" " << y - 0.25 << L"))')";
+    f << L"Geometry ENVELOPEINTERSECTS GeomFromText('POLYGON ((" << x - 0.25 << L" " << y - 0.25 << L", " << x + 0.25
+      << L" " << y - 0.25 << L", " << x + 0.25 << L" " << y + 0.25 << L", " << x - 0.25 << L" " << y + 0.25 << L", "
+      << x - 0.25 << L" " << y - 0.25 << L"))')";
     return f.str();
 }
 
@@ -932,7 +934,7 @@ Road GridRoad(int i, double x0 = 0)
     return {L"r" + std::to_wstring(i), 1, 1, Square(x0 + (i % 40) * 3, (i / 40) * 3, 1)};
 }
 
-}  // namespace
+} // namespace
 
 // The boxes of inserts in a transaction are written together, yet whatever
 // runs on the connection in between (a box query, an SQL statement) finds
@@ -1152,9 +1154,8 @@ TEST(SqliteProvider, ConnectingNeedsAnExistingFileAndCreateNeverOverwrites)
           VexaCommandType_GetSpatialContexts, VexaCommandType_SelectAggregates, VexaCommandType_CreateDataStore,
           VexaCommandType_ListDataStores, VexaCommandType_ExtendedSelect})
         EXPECT_TRUE(caps->SupportsCommand(type)) << type;
-    EXPECT_FALSE(ThrownMessage([&] {
-        VexaPtr<VexaICommand>(c->CreateCommand(VexaCommandType_DescribeSchemaMapping));
-    }).empty());
+    EXPECT_FALSE(
+        ThrownMessage([&] { VexaPtr<VexaICommand>(c->CreateCommand(VexaCommandType_DescribeSchemaMapping)); }).empty());
     // Created through the checked form: held as the type's interface, or the
     // provider's refusal.
     EXPECT_TRUE(VexaCreateCommand<VexaCommandType_ExtendedSelect>(c.get()));
@@ -1184,7 +1185,9 @@ TEST_F(SqliteModel, AReadOnlyConnectionReadsAndRefusesWrites)
     conn = ro;
     EXPECT_EQ(Names(L"Width > 5"), (std::vector<std::wstring>{L"b", L"bb"}));
     auto insert = RoadInsert();
-    EXPECT_NE(ThrownMessage([&] { InsertRoad(insert.get(), {L"x", 1, 1, Square(0, 0, 1)}); }).find(L"readonly"),
+    EXPECT_NE(ThrownMessage([&] {
+                  InsertRoad(insert.get(), {L"x", 1, 1, Square(0, 0, 1)});
+              }).find(L"readonly"),
               std::wstring::npos);
     EXPECT_EQ(Count(nullptr), 4);
 }
@@ -1261,7 +1264,7 @@ TEST_F(SqliteModel, BrokenGeometryBytesInTheFileGiveAnErrorNotACrash)
         b[rng() % b.size()] = static_cast<uint8_t>(rng());
         broken.push_back(b);
     }
-    std::vector<uint8_t> huge = {1, 3, 0, 0, 0, 0xff, 0xff, 0xff, 0x7f};  // polygon claiming 2^31 rings
+    std::vector<uint8_t> huge = {1, 3, 0, 0, 0, 0xff, 0xff, 0xff, 0x7f}; // polygon claiming 2^31 rings
     broken.push_back(huge);
     auto update = Command<VexaISQLCommand>(conn.get(), VexaCommandType_SQLCommand);
     update->SetSQLStatement(L"UPDATE \"Roads\" SET \"Geometry\" = :g");
@@ -1412,13 +1415,16 @@ TEST_F(SqliteModel, TheListedFunctionsRunInFilters)
 {
     AddRoads(kRoads);
     const std::map<std::wstring, std::wstring> filters = {
-        {L"Abs", L"Abs(Width - 5) = 2.5"},          {L"Concat", L"Concat(Name, '-', Name) = 'b-b'"},
-        {L"Length", L"Length(Name) = 2 AND Name <> 'c''q'"}, {L"Lower", L"Lower(Upper(Name)) = 'bb'"},
-        {L"Trim", L"Trim(Concat(' ', Name, ' ')) = 'a'"}, {L"Upper", L"Upper(Name) = 'B'"},
+        {L"Abs", L"Abs(Width - 5) = 2.5"},
+        {L"Concat", L"Concat(Name, '-', Name) = 'b-b'"},
+        {L"Length", L"Length(Name) = 2 AND Name <> 'c''q'"},
+        {L"Lower", L"Lower(Upper(Name)) = 'bb'"},
+        {L"Trim", L"Trim(Concat(' ', Name, ' ')) = 'a'"},
+        {L"Upper", L"Upper(Name) = 'B'"},
     };
     const std::map<std::wstring, std::vector<std::wstring>> expected = {
-        {L"Abs", {L"a"}}, {L"Concat", {L"b"}}, {L"Length", {L"bb"}}, {L"Lower", {L"bb"}}, {L"Trim", {L"a"}},
-        {L"Upper", {L"b"}},
+        {L"Abs", {L"a"}},    {L"Concat", {L"b"}}, {L"Length", {L"bb"}},
+        {L"Lower", {L"bb"}}, {L"Trim", {L"a"}},   {L"Upper", {L"b"}},
     };
     VexaPtr<VexaIExpressionCapabilities> capabilities(conn->GetExpressionCapabilities());
     ASSERT_TRUE(capabilities);
@@ -1582,13 +1588,34 @@ VexaPtr<VexaValueExpression> Own(VexaValueExpression* v)
     return VexaPtr<VexaValueExpression>(v);
 }
 
-MakeValue Int(int64_t v) { return [v] { return Own(VexaInt64Value::Create(v)); }; }
-MakeValue Real(double v) { return [v] { return Own(VexaDoubleValue::Create(v)); }; }
-MakeValue Dec(double v) { return [v] { return Own(VexaDecimalValue::Create(v)); }; }
-MakeValue Text(wchar_t const* v) { return [v] { return Own(VexaStringValue::Create(v)); }; }
-MakeValue Null() { return [] { return Own(VexaStringValue::Create()); }; }
-MakeValue Bool(bool v) { return [v] { return Own(VexaBooleanValue::Create(v)); }; }
-MakeValue Date(VexaDateTime v) { return [v] { return Own(VexaDateTimeValue::Create(v)); }; }
+MakeValue Int(int64_t v)
+{
+    return [v] { return Own(VexaInt64Value::Create(v)); };
+}
+MakeValue Real(double v)
+{
+    return [v] { return Own(VexaDoubleValue::Create(v)); };
+}
+MakeValue Dec(double v)
+{
+    return [v] { return Own(VexaDecimalValue::Create(v)); };
+}
+MakeValue Text(wchar_t const* v)
+{
+    return [v] { return Own(VexaStringValue::Create(v)); };
+}
+MakeValue Null()
+{
+    return [] { return Own(VexaStringValue::Create()); };
+}
+MakeValue Bool(bool v)
+{
+    return [v] { return Own(VexaBooleanValue::Create(v)); };
+}
+MakeValue Date(VexaDateTime v)
+{
+    return [v] { return Own(VexaDateTimeValue::Create(v)); };
+}
 MakeValue Blob(std::vector<uint8_t> v)
 {
     return [v] {
@@ -1603,7 +1630,7 @@ MakeValue Shape(std::wstring wkt)
     };
 }
 
-}  // namespace
+} // namespace
 
 // The compare-and-write of one row leaves it unchanged exactly when a plain
 // update would have stored the same values; either way the column written
@@ -1670,9 +1697,15 @@ TEST_F(SqliteModel, CompareAndWriteSaysUnchangedExactlyWhenAPlainUpdateWouldStor
     auto add = [&](Case const& c) {
         VexaPtr<VexaPropertyValueCollection> values(insert->GetPropertyValues());
         values->Clear();
-        std::vector<std::pair<wchar_t const*, MakeValue>> row = {
-            {L"Src", Text(L"marked")}, {L"I", Int(1)}, {L"R", Real(1.5)}, {L"N", Dec(2)}, {L"T", Text(L"t")},
-            {L"D", Date({2020, 1, 1})}, {L"B", Bool(false)}, {L"L", Blob({9})}, {L"Geometry", Shape(Square(3, 3, 1))}};
+        std::vector<std::pair<wchar_t const*, MakeValue>> row = {{L"Src", Text(L"marked")},
+                                                                 {L"I", Int(1)},
+                                                                 {L"R", Real(1.5)},
+                                                                 {L"N", Dec(2)},
+                                                                 {L"T", Text(L"t")},
+                                                                 {L"D", Date({2020, 1, 1})},
+                                                                 {L"B", Bool(false)},
+                                                                 {L"L", Blob({9})},
+                                                                 {L"Geometry", Shape(Square(3, 3, 1))}};
         for (auto& [name, value] : row) {
             VexaPtr<VexaValueExpression> v = std::wstring(name) == c.column ? c.stored() : value();
             VexaPtr<VexaPropertyValue> pv(VexaPropertyValue::Create(name, v.get()));
@@ -1716,7 +1749,8 @@ TEST_F(SqliteModel, CompareAndWriteSaysUnchangedExactlyWhenAPlainUpdateWouldStor
         EXPECT_EQ(write(c, compared, true), !same) << what;
         EXPECT_EQ(RawKind(file, compared), after) << what;
         EXPECT_EQ(RawKind(file, compared)[0], "tsource") << what;
-        EXPECT_EQ(RawRows(file, "SELECT id FROM \"__journal_Kinds\""), std::vector<std::string>{"i" + std::to_string(compared)})
+        EXPECT_EQ(RawRows(file, "SELECT id FROM \"__journal_Kinds\""),
+                  std::vector<std::string>{"i" + std::to_string(compared)})
             << what;
         // Only a geometry written moves the box.
         bool const moved = !same && std::wstring(c.column) == L"Geometry";

@@ -33,7 +33,8 @@ public:
     void Exec(std::string const& sql)
     {
         char* err = nullptr;
-        EXPECT_EQ(sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK) << sql << ": " << (err ? err : "");
+        EXPECT_EQ(sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK)
+            << sql << ": " << (err ? err : "");
         sqlite3_free(err);
     }
     std::string Text(std::string const& sql)
@@ -112,7 +113,7 @@ std::vector<RtreeEntry> RandomEntries(size_t n, uint64_t seed)
     std::vector<RtreeEntry> out;
     for (size_t i = 0; i < n; ++i) {
         double x0 = Coordinate(rng), y0 = Coordinate(rng);
-        double x1 = (rng() % 5) ? x0 + double(rng() % 1000) / 100.0 : x0;  // some of no extent
+        double x1 = (rng() % 5) ? x0 + double(rng() % 1000) / 100.0 : x0; // some of no extent
         double y1 = (rng() % 5) ? y0 + double(rng() % 1000) / 100.0 : y0;
         // Ids neither dense nor in order.
         out.push_back({int64_t(i) * 7 + int64_t(rng() % 7) + 1, {x0, y0, x1, y1}});
@@ -204,8 +205,8 @@ class PackedTree : public ::testing::TestWithParam<Size> {};
 // more, and a large one.
 INSTANTIATE_TEST_SUITE_P(Sizes, PackedTree,
                          ::testing::Values(Size{4096, 0}, Size{4096, 1}, Size{4096, 51}, Size{4096, 52},
-                                           Size{4096, 51 * 51 + 1}, Size{4096, 100000}, Size{1024, 39},
-                                           Size{1024, 40}, Size{1024, 39 * 39 + 1}),
+                                           Size{4096, 51 * 51 + 1}, Size{4096, 100000}, Size{1024, 39}, Size{1024, 40},
+                                           Size{1024, 39 * 39 + 1}),
                          [](::testing::TestParamInfo<Size> const& info) {
                              return "Page" + std::to_string(info.param.pageSize) + "Boxes" +
                                     std::to_string(info.param.count);
@@ -261,10 +262,25 @@ TEST(PackedTree, NodesAreFullAndTheTreeNoDeeperThanNeeded)
 TEST(PackedTree, StoredCoordinatesAreTheFloatsTheModuleStores)
 {
     double const third = 1.0 / 3.0;
-    std::vector<double> values = {0.0, -0.0, 0.1, -0.1, third, -third, 1.0, 16777217.0, -16777217.0,
-                                  500000.123456789, -500000.123456789, 1e-30, -1e-30, 1e30, -1e30,
-                                  std::nextafter(1.0, 2.0), std::nextafter(1.0, 0.0),
-                                  std::nextafter(double(float(0.1)), 1.0), std::nextafter(double(float(0.1)), 0.0)};
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  0.1,
+                                  -0.1,
+                                  third,
+                                  -third,
+                                  1.0,
+                                  16777217.0,
+                                  -16777217.0,
+                                  500000.123456789,
+                                  -500000.123456789,
+                                  1e-30,
+                                  -1e-30,
+                                  1e30,
+                                  -1e30,
+                                  std::nextafter(1.0, 2.0),
+                                  std::nextafter(1.0, 0.0),
+                                  std::nextafter(double(float(0.1)), 1.0),
+                                  std::nextafter(double(float(0.1)), 0.0)};
     std::mt19937_64 rng(17);
     for (int i = 0; i < 100000; ++i) {
         // Any bit pattern of the magnitudes the packing takes.
@@ -330,16 +346,18 @@ TEST(PackedTree, IsRefusedWithNothingWrittenUnlessTheTreeIsAPlainEmptyOne)
     double const nan = std::numeric_limits<double>::quiet_NaN();
     std::vector<RtreeEntry> const one = {{1, {0, 0, 1, 1}}};
     Case const cases[] = {
-        {"not empty", "CREATE VIRTUAL TABLE t USING rtree(id, minx, maxx, miny, maxy); INSERT INTO t VALUES (9, 0, 1, 0, 1)",
-         one},
+        {"not empty",
+         "CREATE VIRTUAL TABLE t USING rtree(id, minx, maxx, miny, maxy); INSERT INTO t VALUES (9, 0, 1, 0, 1)", one},
         {"integer coordinates", "CREATE VIRTUAL TABLE t USING rtree_i32(id, minx, maxx, miny, maxy)", one},
         {"three dimensions", "CREATE VIRTUAL TABLE t USING rtree(id, minx, maxx, miny, maxy, minz, maxz)", one},
         {"an auxiliary column", "CREATE VIRTUAL TABLE t USING rtree(id, minx, maxx, miny, maxy, +name)", one},
         {"a plain table", "CREATE TABLE t(id, minx, maxx, miny, maxy)", one},
         {"no such table", "CREATE TABLE other(x)", one},
-        {"an id twice", "CREATE VIRTUAL TABLE t USING rtree(id, minx, maxx, miny, maxy)",
+        {"an id twice",
+         "CREATE VIRTUAL TABLE t USING rtree(id, minx, maxx, miny, maxy)",
          {{1, {0, 0, 1, 1}}, {2, {0, 0, 1, 1}}, {1, {2, 2, 3, 3}}}},
-        {"a box the module must judge", "CREATE VIRTUAL TABLE t USING rtree(id, minx, maxx, miny, maxy)",
+        {"a box the module must judge",
+         "CREATE VIRTUAL TABLE t USING rtree(id, minx, maxx, miny, maxy)",
          {{1, {0, 0, 1, 1}}, {2, {nan, 0, 1, 1}}}},
     };
     for (Case const& c : cases) {
@@ -506,4 +524,4 @@ TEST(GraftedTree, IsRefusedWithNothingWrittenWhenAnIdIsInTheTree)
     EXPECT_EQ(db.Int("SELECT count(*) FROM packed_rowid"), 1000);
 }
 
-}  // namespace
+} // namespace

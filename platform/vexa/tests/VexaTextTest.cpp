@@ -19,7 +19,8 @@ std::wstring RoundTripFilter(std::wstring const& text)
     VexaPtr<VexaFilter> first(VexaFilter::Parse(text.c_str()));
     std::wstring const printed = first->ToString();
     VexaPtr<VexaFilter> second(VexaFilter::Parse(printed.c_str()));
-    EXPECT_EQ(TreeDump::Of(first.get()), TreeDump::Of(second.get())) << TreeDump::Narrow(text) << " -> " << TreeDump::Narrow(printed);
+    EXPECT_EQ(TreeDump::Of(first.get()), TreeDump::Of(second.get()))
+        << TreeDump::Narrow(text) << " -> " << TreeDump::Narrow(printed);
     EXPECT_EQ(TreeDump::Narrow(printed), TreeDump::Narrow(second->ToString()));
     return printed;
 }
@@ -29,7 +30,8 @@ std::wstring RoundTripExpression(std::wstring const& text)
     VexaPtr<VexaExpression> first(VexaExpression::Parse(text.c_str()));
     std::wstring const printed = first->ToString();
     VexaPtr<VexaExpression> second(VexaExpression::Parse(printed.c_str()));
-    EXPECT_EQ(TreeDump::Of(first.get()), TreeDump::Of(second.get())) << TreeDump::Narrow(text) << " -> " << TreeDump::Narrow(printed);
+    EXPECT_EQ(TreeDump::Of(first.get()), TreeDump::Of(second.get()))
+        << TreeDump::Narrow(text) << " -> " << TreeDump::Narrow(printed);
     EXPECT_EQ(TreeDump::Narrow(printed), TreeDump::Narrow(second->ToString()));
     return printed;
 }
@@ -66,7 +68,7 @@ struct CanonicalCase {
     wchar_t const* canonical;
 };
 
-}  // namespace
+} // namespace
 
 TEST(VexaText, FiltersRoundTripToTheirCanonicalForm)
 {
@@ -99,34 +101,45 @@ TEST(VexaText, FiltersRoundTripToTheirCanonicalForm)
         {L"-(A + 1) < 2", L"-(A + 1) < 2"},
         {L"(A + 1) > 2", L"A + 1 > 2"},
         {L"((A = 1))", L"A = 1"},
-        {L"X = 2147483647 AND Y = -2147483648 AND Z = 2147483648", L"X = 2147483647 AND Y = -2147483648 AND Z = 2147483648"},
-        {L"X = 9223372036854775807 AND Y = -9223372036854775808", L"X = 9223372036854775807 AND Y = -9223372036854775808"},
-        {L"X = 0.1 AND Y = 1e300 AND Z = 2.0 AND W = -0.0 AND V = 5E-324", L"X = 0.1 AND Y = 1e+300 AND Z = 2.0 AND W = -0.0 AND V = 5e-324"},
+        {L"X = 2147483647 AND Y = -2147483648 AND Z = 2147483648",
+         L"X = 2147483647 AND Y = -2147483648 AND Z = 2147483648"},
+        {L"X = 9223372036854775807 AND Y = -9223372036854775808",
+         L"X = 9223372036854775807 AND Y = -9223372036854775808"},
+        {L"X = 0.1 AND Y = 1e300 AND Z = 2.0 AND W = -0.0 AND V = 5E-324",
+         L"X = 0.1 AND Y = 1e+300 AND Z = 2.0 AND W = -0.0 AND V = 5e-324"},
         {L"X = 99999999999999999999", L"X = 1e+20"},
         {L"F = TRUE OR F = false", L"F = TRUE OR F = FALSE"},
         {L"D = DATE '2011-05-04'", L"D = DATE '2011-05-04'"},
         {L"D = TIME '13:07:09.5' OR D = TIME '13:07'", L"D = TIME '13:07:09.5' OR D = TIME '13:07'"},
         {L"D = timestamp '2011-05-04T13:07:09.25'", L"D = TIMESTAMP '2011-05-04 13:07:09.25'"},
         {L"B = x'00fF10'", L"B = X'00FF10'"},
-        {L"Count() > 0 AND concat(A, 'x', 1) = 'a' AND Upper(Name) = 'X'", L"Count() > 0 AND concat(A, 'x', 1) = 'a' AND Upper(Name) = 'X'"},
+        {L"Count() > 0 AND concat(A, 'x', 1) = 'a' AND Upper(Name) = 'X'",
+         L"Count() > 0 AND concat(A, 'x', 1) = 'a' AND Upper(Name) = 'X'"},
         {L"round(A + 1, 2) = trunc(-B)", L"round(A + 1, 2) = trunc(-B)"},
         {L"Geometry ENVELOPEINTERSECTS GeomFromText('POLYGON ((0 0, 1 0, 1 1, 0 1, 0 0))')",
          L"Geometry ENVELOPEINTERSECTS GeomFromText('POLYGON ((0 0, 1 0, 1 1, 0 1, 0 0))')"},
         {L"G contains GeomFromText('POINT (1 2)')", L"G CONTAINS GeomFromText('POINT (1 2)')"},
-        {L"G CROSSES GeomFromText('LINESTRING Z (0 0 1, 1 1 2)')", L"G CROSSES GeomFromText('LINESTRING Z (0 0 1, 1 1 2)')"},
-        {L"G DISJOINT GeomFromText('MULTIPOINT ((1 2), (3 4))')", L"G DISJOINT GeomFromText('MULTIPOINT ((1 2), (3 4))')"},
+        {L"G CROSSES GeomFromText('LINESTRING Z (0 0 1, 1 1 2)')",
+         L"G CROSSES GeomFromText('LINESTRING Z (0 0 1, 1 1 2)')"},
+        {L"G DISJOINT GeomFromText('MULTIPOINT ((1 2), (3 4))')",
+         L"G DISJOINT GeomFromText('MULTIPOINT ((1 2), (3 4))')"},
         {L"G EQUALS GeomFromText('MULTIPOINT (1 2, 3 4)')", L"G EQUALS GeomFromText('MULTIPOINT ((1 2), (3 4))')"},
-        {L"G INTERSECTS GeomFromText('MULTILINESTRING ((0 0, 1 1), (2 2, 3 3))')", L"G INTERSECTS GeomFromText('MULTILINESTRING ((0 0, 1 1), (2 2, 3 3))')"},
-        {L"G OVERLAPS GeomFromText('MULTIPOLYGON (((0 0, 1 0, 1 1, 0 0)))')", L"G OVERLAPS GeomFromText('MULTIPOLYGON (((0 0, 1 0, 1 1, 0 0)))')"},
-        {L"G TOUCHES GeomFromText('GEOMETRYCOLLECTION (POINT (1 2), LINESTRING (0 0, 1 1))')", L"G TOUCHES GeomFromText('GEOMETRYCOLLECTION (POINT (1 2), LINESTRING (0 0, 1 1))')"},
+        {L"G INTERSECTS GeomFromText('MULTILINESTRING ((0 0, 1 1), (2 2, 3 3))')",
+         L"G INTERSECTS GeomFromText('MULTILINESTRING ((0 0, 1 1), (2 2, 3 3))')"},
+        {L"G OVERLAPS GeomFromText('MULTIPOLYGON (((0 0, 1 0, 1 1, 0 0)))')",
+         L"G OVERLAPS GeomFromText('MULTIPOLYGON (((0 0, 1 0, 1 1, 0 0)))')"},
+        {L"G TOUCHES GeomFromText('GEOMETRYCOLLECTION (POINT (1 2), LINESTRING (0 0, 1 1))')",
+         L"G TOUCHES GeomFromText('GEOMETRYCOLLECTION (POINT (1 2), LINESTRING (0 0, 1 1))')"},
         {L"G WITHIN GeomFromText('POINT ZM (1 2 3 4)')", L"G WITHIN GeomFromText('POINT ZM (1 2 3 4)')"},
         {L"G COVEREDBY GeomFromText('POINT M (1 2 4)')", L"G COVEREDBY GeomFromText('POINT M (1 2 4)')"},
         {L"G INSIDE GeomFromText('CURVESTRING (0 0 (CIRCULARARCSEGMENT (1 1, 2 0), LINESTRINGSEGMENT (3 0, 4 0)))')",
          L"G INSIDE GeomFromText('CURVESTRING (0 0 (CIRCULARARCSEGMENT (1 1, 2 0), LINESTRINGSEGMENT (3 0, 4 0)))')"},
         {L"G INTERSECTS GeomFromText('CURVEPOLYGON ((0 0 (CIRCULARARCSEGMENT (1 1, 2 0), LINESTRINGSEGMENT (0 0))))')",
          L"G INTERSECTS GeomFromText('CURVEPOLYGON ((0 0 (CIRCULARARCSEGMENT (1 1, 2 0), LINESTRINGSEGMENT (0 0))))')"},
-        {L"G INTERSECTS GeomFromText('MULTICURVESTRING ((0 0 (LINESTRINGSEGMENT (1 1))))') OR G INTERSECTS GeomFromText('MULTICURVEPOLYGON EMPTY')",
-         L"G INTERSECTS GeomFromText('MULTICURVESTRING ((0 0 (LINESTRINGSEGMENT (1 1))))') OR G INTERSECTS GeomFromText('MULTICURVEPOLYGON EMPTY')"},
+        {L"G INTERSECTS GeomFromText('MULTICURVESTRING ((0 0 (LINESTRINGSEGMENT (1 1))))') OR G INTERSECTS "
+         L"GeomFromText('MULTICURVEPOLYGON EMPTY')",
+         L"G INTERSECTS GeomFromText('MULTICURVESTRING ((0 0 (LINESTRINGSEGMENT (1 1))))') OR G INTERSECTS "
+         L"GeomFromText('MULTICURVEPOLYGON EMPTY')"},
         {L"G WITHINDISTANCE GeomFromText('POINT (0 0)') 10 AND G BEYOND GeomFromText('POINT (0 0)') 2.5",
          L"G WITHINDISTANCE GeomFromText('POINT (0 0)') 10.0 AND G BEYOND GeomFromText('POINT (0 0)') 2.5"},
         {L"G INTERSECTS :area", L"G INTERSECTS :area"},
@@ -135,7 +148,8 @@ TEST(VexaText, FiltersRoundTripToTheirCanonicalForm)
         {L"NULL = A", L"NULL = A"},
     };
     for (CanonicalCase const& c : cases)
-        EXPECT_EQ(TreeDump::Narrow(Guard(RoundTripFilter, c.text)), TreeDump::Narrow(c.canonical)) << TreeDump::Narrow(c.text);
+        EXPECT_EQ(TreeDump::Narrow(Guard(RoundTripFilter, c.text)), TreeDump::Narrow(c.canonical))
+            << TreeDump::Narrow(c.text);
 }
 
 TEST(VexaText, ExpressionsRoundTripToTheirCanonicalForm)
@@ -170,7 +184,8 @@ TEST(VexaText, ExpressionsRoundTripToTheirCanonicalForm)
         {L":p + 1", L":p + 1"},
     };
     for (CanonicalCase const& c : cases)
-        EXPECT_EQ(TreeDump::Narrow(Guard(RoundTripExpression, c.text)), TreeDump::Narrow(c.canonical)) << TreeDump::Narrow(c.text);
+        EXPECT_EQ(TreeDump::Narrow(Guard(RoundTripExpression, c.text)), TreeDump::Narrow(c.canonical))
+            << TreeDump::Narrow(c.text);
 }
 
 TEST(VexaText, LiteralsKeepTheirKinds)
@@ -185,7 +200,8 @@ TEST(VexaText, LiteralsKeepTheirKinds)
               "[datetime 2011/5/4 -1:-1:-0x1p+0]");
     EXPECT_EQ(TreeDump::Of(VexaPtr<VexaExpression>(VexaExpression::Parse(L"TIME '13:07:09.5'")).get()),
               "[datetime -1/-1/-1 13:7:0x1.3p+3]");
-    EXPECT_EQ(TreeDump::Of(VexaPtr<VexaExpression>(VexaExpression::Parse(L"Roads.Width")).get()), "[id <Roads> <Width>]");
+    EXPECT_EQ(TreeDump::Of(VexaPtr<VexaExpression>(VexaExpression::Parse(L"Roads.Width")).get()),
+              "[id <Roads> <Width>]");
     // A point in VGF: type 1, dimensionality 0, x, y.
     EXPECT_EQ(TreeDump::Of(VexaPtr<VexaExpression>(VexaExpression::Parse(L"GeomFromText('POINT (1 2)')")).get()),
               "[geom 0100000000000000000000000000f03f0000000000000040]");
@@ -195,13 +211,16 @@ TEST(VexaText, ProgrammaticTreesPrintAsTheyParse)
 {
     // Literals the parser never makes still print in a form it reads.
     VexaPtr<VexaIdentifier> a(VexaIdentifier::Create(L"A"));
-    VexaPtr<VexaExpression> values[] = {
-        VexaPtr<VexaExpression>(VexaByteValue::Create(200)),  VexaPtr<VexaExpression>(VexaInt16Value::Create(-7)),
-        VexaPtr<VexaExpression>(VexaSingleValue::Create(0.1f)), VexaPtr<VexaExpression>(VexaDecimalValue::Create(2.5)),
-        VexaPtr<VexaExpression>(VexaDoubleValue::Create(1.0 / 0.0)), VexaPtr<VexaExpression>(VexaInt32Value::Create())};
+    VexaPtr<VexaExpression> values[] = {VexaPtr<VexaExpression>(VexaByteValue::Create(200)),
+                                        VexaPtr<VexaExpression>(VexaInt16Value::Create(-7)),
+                                        VexaPtr<VexaExpression>(VexaSingleValue::Create(0.1f)),
+                                        VexaPtr<VexaExpression>(VexaDecimalValue::Create(2.5)),
+                                        VexaPtr<VexaExpression>(VexaDoubleValue::Create(1.0 / 0.0)),
+                                        VexaPtr<VexaExpression>(VexaInt32Value::Create())};
     std::wstring const expected[] = {L"A = 200", L"A = -7", L"A = 0.1", L"A = 2.5", L"A = (1.0 / 0.0)", L"A = NULL"};
     for (size_t i = 0; i < 6; ++i) {
-        VexaPtr<VexaFilter> f(VexaComparisonCondition::Create(a.get(), VexaComparisonOperations_EqualTo, values[i].get()));
+        VexaPtr<VexaFilter> f(
+            VexaComparisonCondition::Create(a.get(), VexaComparisonOperations_EqualTo, values[i].get()));
         EXPECT_EQ(TreeDump::Narrow(f->ToString()), TreeDump::Narrow(expected[i]));
         VexaPtr<VexaFilter>(VexaFilter::Parse(f->ToString().c_str()));
     }
@@ -250,7 +269,8 @@ TEST(VexaText, BadTextsAreRefusedWithTheirPosition)
     };
     for (auto const& c : cases) {
         std::wstring const message = ParseError(c.text, c.filter);
-        EXPECT_NE(message.find(c.position), std::wstring::npos) << TreeDump::Narrow(c.text) << ": " << TreeDump::Narrow(message);
+        EXPECT_NE(message.find(c.position), std::wstring::npos)
+            << TreeDump::Narrow(c.text) << ": " << TreeDump::Narrow(message);
         EXPECT_NE(message.find(L"parse error"), std::wstring::npos) << TreeDump::Narrow(message);
     }
     EXPECT_NE(ParseError(std::wstring(), true).find(L"Filter"), std::wstring::npos);

@@ -143,4 +143,4 @@ TEST(VexaUtf8, BoundedBuffersKeepWholeSequencesAndATerminator)
     EXPECT_EQ(dst[0], 0);
 }
 
-}  // namespace
+} // namespace

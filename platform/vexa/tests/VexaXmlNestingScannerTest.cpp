@@ -6,7 +6,10 @@
 
 namespace {
 
-const uint8_t* TextData(const std::string& text) { return reinterpret_cast<const uint8_t*>(text.data()); }
+const uint8_t* TextData(const std::string& text)
+{
+    return reinterpret_cast<const uint8_t*>(text.data());
+}
 
 struct NestingCase {
     const char* what;

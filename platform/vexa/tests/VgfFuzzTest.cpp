@@ -66,23 +66,50 @@ std::vector<Bytes> ValidVgf()
     for (std::string const& wkt : SampleWkts()) {
         Bytes wkb = GdalWkb(wkt);
         Bytes vgf(wkb.size() * 2);
-        vgf.resize(static_cast<size_t>(WkbToVgf(wkb.data(), static_cast<int>(wkb.size()),
-                                                vgf.data(), static_cast<int>(vgf.size()))));
+        vgf.resize(static_cast<size_t>(
+            WkbToVgf(wkb.data(), static_cast<int>(wkb.size()), vgf.data(), static_cast<int>(vgf.size()))));
         out.push_back(vgf);
     }
     // Curves and a nested collection.
     out.push_back(Builder()
-                      .Int(13).Int(1)
-                      .Int(11).Int(1).Int(1)
-                      .Dbl(0).Dbl(0).Dbl(0)
+                      .Int(13)
+                      .Int(1)
+                      .Int(11)
+                      .Int(1)
+                      .Int(1)
+                      .Dbl(0)
+                      .Dbl(0)
+                      .Dbl(0)
                       .Int(2)
-                      .Int(130).Dbl(1).Dbl(1).Dbl(0).Dbl(2).Dbl(0).Dbl(0)
-                      .Int(131).Int(1).Dbl(0).Dbl(0).Dbl(0)
+                      .Int(130)
+                      .Dbl(1)
+                      .Dbl(1)
+                      .Dbl(0)
+                      .Dbl(2)
+                      .Dbl(0)
+                      .Dbl(0)
+                      .Int(131)
+                      .Int(1)
+                      .Dbl(0)
+                      .Dbl(0)
+                      .Dbl(0)
                       .Get());
     out.push_back(Builder()
-                      .Int(7).Int(2)
-                      .Int(7).Int(1).Int(1).Int(3).Dbl(1).Dbl(2).Dbl(3).Dbl(4)
-                      .Int(2).Int(0).Int(1).Dbl(5).Dbl(6)
+                      .Int(7)
+                      .Int(2)
+                      .Int(7)
+                      .Int(1)
+                      .Int(1)
+                      .Int(3)
+                      .Dbl(1)
+                      .Dbl(2)
+                      .Dbl(3)
+                      .Dbl(4)
+                      .Int(2)
+                      .Int(0)
+                      .Int(1)
+                      .Dbl(5)
+                      .Dbl(6)
                       .Get());
     return out;
 }
@@ -106,11 +133,9 @@ TEST(VgfFuzzTest, TruncatedWkbIsACleanError)
         for (size_t n = 0; n < wkb.size(); ++n) {
             auto bytes = Exact(wkb.data(), n);
             Bytes out(wkb.size() * 2);
-            EXPECT_EQ(Attempt([&] {
-                          WkbToVgf(bytes.get(), static_cast<int>(n), out.data(),
-                                   static_cast<int>(out.size()));
-                      }),
-                      Outcome::Error)
+            EXPECT_EQ(
+                Attempt([&] { WkbToVgf(bytes.get(), static_cast<int>(n), out.data(), static_cast<int>(out.size())); }),
+                Outcome::Error)
                 << wkt << " cut to " << n << " bytes";
         }
     }
@@ -126,9 +151,7 @@ TEST(VgfFuzzTest, MutatedStreamsNeverReadOutside)
         for (int e = 0; e < edits; ++e) {
             size_t at = rng() % b.size();
             switch (rng() % 4) {
-            case 0:
-                b[at] = static_cast<unsigned char>(rng());
-                break;
+            case 0: b[at] = static_cast<unsigned char>(rng()); break;
             case 1: {
                 // A hostile count or type: large, negative or a known code.
                 static int32_t const values[] = {-1, 0x7FFFFFFF, 1 << 28, 0, 1, 7, 13, 130, 131, 3};
@@ -138,12 +161,8 @@ TEST(VgfFuzzTest, MutatedStreamsNeverReadOutside)
                     std::memcpy(b.data() + word, &v, 4);
                 break;
             }
-            case 2:
-                b.resize(at);
-                break;
-            default:
-                b.insert(b.begin() + static_cast<std::ptrdiff_t>(at), static_cast<unsigned char>(rng()));
-                break;
+            case 2: b.resize(at); break;
+            default: b.insert(b.begin() + static_cast<std::ptrdiff_t>(at), static_cast<unsigned char>(rng())); break;
             }
             if (b.empty())
                 break;

@@ -17,8 +17,7 @@ namespace {
 Bytes ToVgf(Bytes const& wkb)
 {
     Bytes vgf(wkb.size() * 2);
-    int n = WkbToVgf(wkb.data(), static_cast<int>(wkb.size()), vgf.data(),
-                     static_cast<int>(vgf.size()));
+    int n = WkbToVgf(wkb.data(), static_cast<int>(wkb.size()), vgf.data(), static_cast<int>(vgf.size()));
     vgf.resize(static_cast<size_t>(n));
     return vgf;
 }
@@ -115,17 +114,31 @@ TEST(VgfTest, ZFlagsOfPolygonAndMultiPolygon)
     EXPECT_EQ(UIntAt(wkb, 1), 0x80000003u);
 
     Bytes multi = Builder()
-                      .Int(6).Int(1)
-                      .Int(3).Int(1).Int(1).Int(4)
-                      .Dbl(0).Dbl(0).Dbl(1).Dbl(1).Dbl(0).Dbl(1).Dbl(1).Dbl(1).Dbl(1).Dbl(0).Dbl(0).Dbl(1)
+                      .Int(6)
+                      .Int(1)
+                      .Int(3)
+                      .Int(1)
+                      .Int(1)
+                      .Int(4)
+                      .Dbl(0)
+                      .Dbl(0)
+                      .Dbl(1)
+                      .Dbl(1)
+                      .Dbl(0)
+                      .Dbl(1)
+                      .Dbl(1)
+                      .Dbl(1)
+                      .Dbl(1)
+                      .Dbl(0)
+                      .Dbl(0)
+                      .Dbl(1)
                       .Get();
     Bytes mw = ToWkb(multi);
     EXPECT_EQ(UIntAt(mw, 1), 0x80000006u);
     EXPECT_EQ(UIntAt(mw, 9 + 1), 0x80000003u);
     // GDAL reads what we write.
     OGRGeometry* g = nullptr;
-    ASSERT_EQ(OGRGeometryFactory::createFromWkb(mw.data(), nullptr, &g, static_cast<int>(mw.size())),
-              OGRERR_NONE);
+    ASSERT_EQ(OGRGeometryFactory::createFromWkb(mw.data(), nullptr, &g, static_cast<int>(mw.size())), OGRERR_NONE);
     EXPECT_EQ(wkbFlatten(g->getGeometryType()), wkbMultiPolygon);
     EXPECT_TRUE(OGR_GT_HasZ(g->getGeometryType()));
     OGRGeometryFactory::destroyGeometry(g);
@@ -133,8 +146,7 @@ TEST(VgfTest, ZFlagsOfPolygonAndMultiPolygon)
 
 TEST(VgfTest, UnsupportedWkbIsRefusedClearly)
 {
-    struct Case
-    {
+    struct Case {
         std::string wkt;
         OGRwkbVariant variant;
         char const* error;
@@ -153,8 +165,7 @@ TEST(VgfTest, UnsupportedWkbIsRefusedClearly)
         Bytes wkb = GdalWkb(c.wkt, wkbNDR, c.variant);
         Bytes out(wkb.size() * 2);
         EXPECT_EQ(ErrorOf([&] {
-                      WkbToVgf(wkb.data(), static_cast<int>(wkb.size()), out.data(),
-                               static_cast<int>(out.size()));
+                      WkbToVgf(wkb.data(), static_cast<int>(wkb.size()), out.data(), static_cast<int>(out.size()));
                   }),
                   c.error);
     }
@@ -194,11 +205,7 @@ TEST(VgfTest, OutputBuffersAreBounded)
 
 TEST(VgfTest, BoxOfMultiGeometryAndRings)
 {
-    Bytes coll = Builder()
-                     .Int(7).Int(2)
-                     .Int(1).Int(0).XY(5, 5)
-                     .Int(2).Int(0).Int(2).XY(0, 1).XY(2, 3)
-                     .Get();
+    Bytes coll = Builder().Int(7).Int(2).Int(1).Int(0).XY(5, 5).Int(2).Int(0).Int(2).XY(0, 1).XY(2, 3).Get();
     double box[4];
     VgfBBox(coll.data(), static_cast<int>(coll.size()), box);
     EXPECT_EQ(box[0], 0);
@@ -207,22 +214,15 @@ TEST(VgfTest, BoxOfMultiGeometryAndRings)
     EXPECT_EQ(box[3], 5);
 
     // An empty part does not stretch the box.
-    Bytes withEmpty = Builder()
-                          .Int(7).Int(2)
-                          .Int(2).Int(0).Int(0)
-                          .Int(1).Int(0).XY(3, 4)
-                          .Get();
+    Bytes withEmpty = Builder().Int(7).Int(2).Int(2).Int(0).Int(0).Int(1).Int(0).XY(3, 4).Get();
     VgfBBox(withEmpty.data(), static_cast<int>(withEmpty.size()), box);
     EXPECT_EQ(box[0], 3);
     EXPECT_EQ(box[1], 4);
     EXPECT_EQ(box[2], 3);
     EXPECT_EQ(box[3], 4);
 
-    Bytes twoRings = Builder()
-                         .Int(3).Int(0).Int(2)
-                         .Int(3).XY(0, 0).XY(1, 0).XY(0, 0)
-                         .Int(3).XY(-5, 7).XY(2, 2).XY(-5, 7)
-                         .Get();
+    Bytes twoRings =
+        Builder().Int(3).Int(0).Int(2).Int(3).XY(0, 0).XY(1, 0).XY(0, 0).Int(3).XY(-5, 7).XY(2, 2).XY(-5, 7).Get();
     VgfBBox(twoRings.data(), static_cast<int>(twoRings.size()), box);
     EXPECT_EQ(box[0], -5);
     EXPECT_EQ(box[1], 0);
@@ -243,18 +243,31 @@ TEST(VgfTest, CurvesAreSkippedAndBoxed)
     // Curve string with z: start (0 0 9), arc to (1 1 9) over (2 0 9), then a
     // line segment of two positions.
     Bytes curve = Builder()
-                      .Int(10).Int(1)
-                      .Dbl(0).Dbl(0).Dbl(9)
+                      .Int(10)
+                      .Int(1)
+                      .Dbl(0)
+                      .Dbl(0)
+                      .Dbl(9)
                       .Int(2)
-                      .Int(130).Dbl(2).Dbl(0).Dbl(9).Dbl(1).Dbl(1).Dbl(9)
-                      .Int(131).Int(2).Dbl(1).Dbl(5).Dbl(9).Dbl(-1).Dbl(2).Dbl(9)
+                      .Int(130)
+                      .Dbl(2)
+                      .Dbl(0)
+                      .Dbl(9)
+                      .Dbl(1)
+                      .Dbl(1)
+                      .Dbl(9)
+                      .Int(131)
+                      .Int(2)
+                      .Dbl(1)
+                      .Dbl(5)
+                      .Dbl(9)
+                      .Dbl(-1)
+                      .Dbl(2)
+                      .Dbl(9)
                       .Get();
     Bytes multi = Builder().Int(12).Int(1).Get();
     multi.insert(multi.end(), curve.begin(), curve.end());
-    Bytes polygon = Builder()
-                        .Int(11).Int(0).Int(1)
-                        .XY(0, 0).Int(1).Int(130).XY(3, 3).XY(0, 0)
-                        .Get();
+    Bytes polygon = Builder().Int(11).Int(0).Int(1).XY(0, 0).Int(1).Int(130).XY(3, 3).XY(0, 0).Get();
     for (Bytes const* g : {&curve, &multi, &polygon}) {
         unsigned char const* pos = g->data();
         VgfSkip(pos, g->data() + g->size());
@@ -270,8 +283,7 @@ TEST(VgfTest, CurvesAreSkippedAndBoxed)
     EXPECT_EQ(box[2], 3);
 
     Bytes bad = Builder().Int(10).Int(0).XY(0, 0).Int(1).Int(132).XY(1, 1).Get();
-    EXPECT_EQ(ErrorOf([&] { VgfBBox(bad.data(), static_cast<int>(bad.size()), box); }),
-              "Invalid VGF stream!");
+    EXPECT_EQ(ErrorOf([&] { VgfBBox(bad.data(), static_cast<int>(bad.size()), box); }), "Invalid VGF stream!");
     EXPECT_EQ(ErrorOf([&] {
                   unsigned char const* pos = bad.data();
                   VgfSkip(pos, bad.data() + bad.size());

@@ -14,8 +14,7 @@
 
 namespace vgftest {
 
-struct OgrDeleter
-{
+struct OgrDeleter {
     void operator()(OGRGeometry* g) const { OGRGeometryFactory::destroyGeometry(g); }
 };
 using OgrGeometryPtr = std::unique_ptr<OGRGeometry, OgrDeleter>;
@@ -29,8 +28,7 @@ inline OgrGeometryPtr FromWkt(std::string const& wkt)
 }
 
 // The WKB that GDAL itself writes for a geometry.
-inline Bytes GdalWkb(std::string const& wkt, OGRwkbByteOrder order = wkbNDR,
-                     OGRwkbVariant variant = wkbVariantOldOgc)
+inline Bytes GdalWkb(std::string const& wkt, OGRwkbByteOrder order = wkbNDR, OGRwkbVariant variant = wkbVariantOldOgc)
 {
     OgrGeometryPtr g = FromWkt(wkt);
     Bytes wkb(static_cast<size_t>(g->WkbSize()));

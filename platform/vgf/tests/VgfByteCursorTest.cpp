@@ -62,13 +62,14 @@ TEST(VgfByteCursor, RefusesEveryReadBeyondTheBytesWithItsFault)
         Fault fault;
     };
     std::vector<uint8_t> twoItems = Int(2);
-    twoItems.resize(4 + 15);  // room for one 8-byte item and a bit
+    twoItems.resize(4 + 15); // room for one 8-byte item and a bit
     Case const cases[] = {
         {"an integer from three bytes", {1, 2, 3}, [](Cursor& c) { c.I32(); }, Fault::End},
         {"a double from seven bytes", {1, 2, 3, 4, 5, 6, 7}, [](Cursor& c) { c.F64(); }, Fault::End},
         {"a negative count", Int(-1), [](Cursor& c) { c.SignedCount(0); }, Fault::NegativeCount},
         {"a count beyond the rest", twoItems, [](Cursor& c) { c.SignedCount(8); }, Fault::CountBeyondEnd},
-        {"doubles beyond the rest", {1, 2, 3, 4, 5, 6, 7, 8, 9},
+        {"doubles beyond the rest",
+         {1, 2, 3, 4, 5, 6, 7, 8, 9},
          [](Cursor& c) {
              std::vector<double> out;
              c.Doubles(2, out);

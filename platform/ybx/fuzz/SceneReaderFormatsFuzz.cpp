@@ -87,9 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::wstring error;
     const bool read = data[0] == kObjWithLibrary
                           ? ReadObjWithLibrary(data + 1, size - 1, scene, error)
-                          : ybx::SceneReader::ReadMemory(data + 1, size - 1,
-                                                         kHints[data[0] % (sizeof kHints / sizeof kHints[0])],
-                                                         scene, error);
+                          : ybx::SceneReader::ReadMemory(
+                                data + 1, size - 1, kHints[data[0] % (sizeof kHints / sizeof kHints[0])], scene, error);
     if (!read) {
         if (error.empty())
             __builtin_trap();
@@ -145,10 +144,10 @@ extern "C" void PlenviaFuzzSeeds(fuzztext::SeedWriter& seeds)
                                "\"nodes\":[{\"children\":[1]},{\"name\":\"leaf\"}]}"));
     seeds.Add(withHint("stl", "solid s\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\n"
                               "endloop\nendfacet\nendsolid s\n"));
-    const std::string objWithLibrary = std::string(1, char(kObjWithLibrary)) +
-                                       "v 0 0 0\nv 1 0 0\nv 1 1 0\nvt 0 0\nvn 0 0 1\nusemtl red\nf 1/1/1 2/1/1 3/1/1\n" +
-                                       std::string(1, '\0') +
-                                       "newmtl red\nKa 0 0 0\nKd 1 0 0\nKs 1 1 1\nNs 10\nd 1\nillum 2\n"
-                                       "map_Kd -clamp on red.png\nbump -bm 1 red-bump.png\n";
+    const std::string objWithLibrary =
+        std::string(1, char(kObjWithLibrary)) +
+        "v 0 0 0\nv 1 0 0\nv 1 1 0\nvt 0 0\nvn 0 0 1\nusemtl red\nf 1/1/1 2/1/1 3/1/1\n" + std::string(1, '\0') +
+        "newmtl red\nKa 0 0 0\nKd 1 0 0\nKs 1 1 1\nNs 10\nd 1\nillum 2\n"
+        "map_Kd -clamp on red.png\nbump -bm 1 red-bump.png\n";
     seeds.Add(objWithLibrary);
 }

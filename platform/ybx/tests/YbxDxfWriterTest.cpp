@@ -57,7 +57,8 @@ TEST(YbxDxfWriter, FacesAreDrawnOnTheirClassLayerWithZUp)
     const std::string before = std::setlocale(LC_NUMERIC, nullptr);
     std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
     std::wstring error;
-    const bool written = SceneWriter::Write(QuadAndPentagon(), folder.wfile("roads.dxf"), SceneWriter::Format::Dxf, error);
+    const bool written =
+        SceneWriter::Write(QuadAndPentagon(), folder.wfile("roads.dxf"), SceneWriter::Format::Dxf, error);
     std::setlocale(LC_NUMERIC, before.c_str());
     ASSERT_TRUE(written) << std::string(error.begin(), error.end());
     const auto pairs = ReadPairs(folder.file("roads.dxf"));
@@ -97,7 +98,7 @@ TEST(YbxDxfWriter, AFileThatCannotBeMadeIsRefused)
 {
     plenviatest::ScratchFolder folder("dxf-writer");
     std::wstring error;
-    EXPECT_FALSE(SceneWriter::Write(QuadAndPentagon(), folder.wfile("missing/roads.dxf"), SceneWriter::Format::Dxf,
-                                    error));
+    EXPECT_FALSE(
+        SceneWriter::Write(QuadAndPentagon(), folder.wfile("missing/roads.dxf"), SceneWriter::Format::Dxf, error));
     EXPECT_NE(error.find(L"roads.dxf"), std::wstring::npos);
 }

@@ -136,7 +136,8 @@ Scene Names()
 {
     Scene s = ybxtest::OneMeshScene(ybxtest::Quad(true, 0));
     s.nodes[0].name = "say \"hi\" \\ back\\slash / \t tab\nline";
-    s.materials[0].name = "Stra\xc3\x9f" "e \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x8f\xa0 \"q\"";
+    s.materials[0].name = "Stra\xc3\x9f"
+                          "e \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x8f\xa0 \"q\"";
     Node second;
     second.name = "\xc3\xa9t\xc3\xa9 {}[],:";
     second.meshes = {0};
@@ -270,10 +271,8 @@ TEST(YbxGlbWriter, WritesScenesThatReadBackAttributeForAttribute)
         const char* name;
         Scene scene;
     } cases[] = {
-        {"empty", Scene()},
-        {"one mesh", ybxtest::OneMeshScene(ybxtest::Box(0, 0, 0, 2, 3, 4, 0))},
-        {"hierarchy", Hierarchy()},
-        {"materials", Materials()},
+        {"empty", Scene()},         {"one mesh", ybxtest::OneMeshScene(ybxtest::Box(0, 0, 0, 2, 3, 4, 0))},
+        {"hierarchy", Hierarchy()}, {"materials", Materials()},
         {"names", Names()},
     };
     for (const auto& c : cases) {

@@ -28,7 +28,8 @@ std::vector<float> Positions(Grafo::Devices::SimpleMesh& mesh)
 TEST(YbxGrafoBuilder, AQuadBecomesTrianglesABCAndCDA)
 {
     uint64_t triangles = 0;
-    AutoPtr<Grafo::Devices::SimpleMesh> mesh = ybx::GrafoSceneBuilder::MakeMesh(ybxtest::Quad(false, 0), nullptr, triangles);
+    AutoPtr<Grafo::Devices::SimpleMesh> mesh =
+        ybx::GrafoSceneBuilder::MakeMesh(ybxtest::Quad(false, 0), nullptr, triangles);
     ASSERT_TRUE(mesh);
     EXPECT_EQ(triangles, 2u);
     EXPECT_EQ(mesh->VertexBuffer()->VertexCount(), 6u);

@@ -154,8 +154,8 @@ TEST(YbxModelFiles, AFormatHintIsAFileExtension)
     for (const char* hint : {"", "../obj", "o/bj", "obj\n", "averyverylongextension"}) {
         Scene scene;
         std::wstring error;
-        EXPECT_FALSE(SceneReader::ReadMemory(reinterpret_cast<const uint8_t*>(obj.data()), obj.size(), hint, scene,
-                                             error))
+        EXPECT_FALSE(
+            SceneReader::ReadMemory(reinterpret_cast<const uint8_t*>(obj.data()), obj.size(), hint, scene, error))
             << hint;
         EXPECT_NE(error.find(L"no file extension"), std::wstring::npos) << hint;
     }
@@ -206,7 +206,7 @@ TEST(YbxModelFiles, TexturesAreReadOnlyFromTheModelsFolderAndBelow)
     WriteTga(dir.file("secret.tga"), 0, 0, 255);         // red: outside
     WriteTga(dir.file("secrets/inside.tga"), 0, 0, 255); // outside, named like one inside
     WriteTga(dir.file("secrets/only.tga"), 0, 0, 255);
-    WriteTga(dir.file("model/inside.tga"), 0, 255, 0);   // green: the model's own
+    WriteTga(dir.file("model/inside.tga"), 0, 255, 0); // green: the model's own
     WriteTga(dir.file("model/tex/ok.tga"), 0, 255, 0);
     ASSERT_EQ(0, ::symlink(dir.file("secret.tga").c_str(), dir.file("model/link.tga").c_str()));
     ASSERT_EQ(0, ::symlink(dir.file("secrets").c_str(), dir.file("model/linked").c_str()));
@@ -215,8 +215,8 @@ TEST(YbxModelFiles, TexturesAreReadOnlyFromTheModelsFolderAndBelow)
     const struct {
         const char* what;
         std::string texture;
-        const char* folder; // the model's folder, below the scratch folder
-        bool read;          // the model's own green picture
+        const char* folder;  // the model's folder, below the scratch folder
+        bool read;           // the model's own green picture
         const char* refused; // named in the warning; nullptr: no refusal
     } cases[] = {
         {"beside the model", "inside.tga", "model", true, nullptr},
@@ -252,11 +252,13 @@ TEST(YbxModelFiles, TexturesAreReadOnlyFromTheModelsFolderAndBelow)
             EXPECT_EQ(0, image.bytes[2]) << "not red";
         }
         if (c.refused) {
-            EXPECT_NE(std::wstring::npos, warnings->find(L"outside the model's folder")) << std::string(warnings->begin(), warnings->end());
+            EXPECT_NE(std::wstring::npos, warnings->find(L"outside the model's folder"))
+                << std::string(warnings->begin(), warnings->end());
             const std::string name = c.refused;
             EXPECT_NE(std::wstring::npos, warnings->find(std::wstring(name.begin(), name.end())));
         } else {
-            EXPECT_EQ(std::wstring::npos, warnings->find(L"outside")) << std::string(warnings->begin(), warnings->end());
+            EXPECT_EQ(std::wstring::npos, warnings->find(L"outside"))
+                << std::string(warnings->begin(), warnings->end());
         }
     }
     Grafo::Objects::ObjModel::ErrorHandler(nullptr);

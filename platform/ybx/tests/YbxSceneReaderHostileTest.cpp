@@ -79,8 +79,8 @@ TEST(YbxSceneReaderHostile, RefusesColladaNestedBeyondTheLimitAndReadsModerateNe
     EXPECT_NE(error.find(dir.wfile("deep.dae")), std::wstring::npos);
 
     error.clear();
-    EXPECT_FALSE(SceneReader::ReadMemory(reinterpret_cast<const uint8_t*>(deep.data()), deep.size(), "dae", scene,
-                                         error));
+    EXPECT_FALSE(
+        SceneReader::ReadMemory(reinterpret_cast<const uint8_t*>(deep.data()), deep.size(), "dae", scene, error));
     EXPECT_NE(error.find(L"nest deeper"), std::wstring::npos);
 }
 
@@ -134,8 +134,9 @@ TEST(YbxSceneReaderHostile, RefusesGltfNodeChainsBeyondTheLimit)
     EXPECT_NE(error.find(L"nest deeper"), std::wstring::npos);
 
     // A node that is its own ancestor.
-    ybxtest::WriteText(dir.file("cycle.gltf"), "{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":[{\"nodes\":[0]}],"
-                                      "\"nodes\":[{\"children\":[1]},{\"children\":[0]}]}");
+    ybxtest::WriteText(dir.file("cycle.gltf"),
+                       "{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":[{\"nodes\":[0]}],"
+                       "\"nodes\":[{\"children\":[1]},{\"children\":[0]}]}");
     error.clear();
     EXPECT_FALSE(SceneReader::Read(dir.wfile("cycle.gltf"), scene, error));
     EXPECT_NE(error.find(L"its own ancestor"), std::wstring::npos);
@@ -210,11 +211,12 @@ TEST(YbxSceneReaderHostile, CountsBeyondMemoryAreRefusedSayingSo)
 #endif
     plenviatest::ScratchFolder dir("ybx");
     ybxtest::WriteText(dir.file("huge.ply"), "ply\nformat ascii 1.0\nelement vertex 4000000000\nproperty float x\n"
-                                    "property float y\nproperty float z\nend_header\n0 0 0\n1 0 0\n0 1 0\n");
+                                             "property float y\nproperty float z\nend_header\n0 0 0\n1 0 0\n0 1 0\n");
     Scene scene;
     std::wstring error;
     EXPECT_FALSE(SceneReader::Read(dir.wfile("huge.ply"), scene, error));
-    EXPECT_NE(error.find(L"too large to be held in memory"), std::wstring::npos) << std::string(error.begin(), error.end());
+    EXPECT_NE(error.find(L"too large to be held in memory"), std::wstring::npos)
+        << std::string(error.begin(), error.end());
     EXPECT_EQ(error.find(L"bad_alloc"), std::wstring::npos);
 }
 

@@ -6,19 +6,14 @@
 
 namespace zyl {
 
-CommandAction::CommandAction(QObject* parent)
-    : QAction(parent)
-{
-}
+CommandAction::CommandAction(QObject* parent) : QAction(parent) {}
 
-CommandAction::CommandAction(QObject* parent, const QString& commandName)
-    : QAction(parent)
+CommandAction::CommandAction(QObject* parent, const QString& commandName) : QAction(parent)
 {
     Init(commandName);
 }
 
-CommandAction::CommandAction(const QString& text, QObject* parent, const QString& commandName)
-    : QAction(text, parent)
+CommandAction::CommandAction(const QString& text, QObject* parent, const QString& commandName) : QAction(text, parent)
 {
     Init(commandName);
 }

@@ -138,9 +138,8 @@ bool CommandActionMediator::DoActionOperation(QAction* action, eActionOp op)
     const Entry entry = *found;
     ZylApplication* app = ZylApplication::Instance();
     if (entry.routing == RouteTargetsFirst && app) {
-        const QList<ICommandActionTarget*> targets = {app->ActiveViewCommandTarget(),
-                                                      app->ActiveDocumentCommandTarget(),
-                                                      app->MainWindowCommandTarget(), app};
+        const QList<ICommandActionTarget*> targets = {
+            app->ActiveViewCommandTarget(), app->ActiveDocumentCommandTarget(), app->MainWindowCommandTarget(), app};
         for (ICommandActionTarget* target : targets) {
             if (!target)
                 continue;

@@ -64,7 +64,8 @@ bool CommandGroup::OnRedo()
     const QList<CommandPtr> children = m_children;
     for (const CommandPtr& child : children) {
         if (!child->Redo()) {
-            qDebug().noquote() << "Warning: CommandGroup::OnRedo() : Command returned FALSE from Redo(): " + child->Name();
+            qDebug().noquote() << "Warning: CommandGroup::OnRedo() : Command returned FALSE from Redo(): " +
+                                      child->Name();
             return false;
         }
     }
@@ -78,8 +79,8 @@ bool CommandGroup::OnUndo()
     const QList<CommandPtr> children = m_children;
     for (int i = children.size() - 1; i >= 0; --i) {
         if (!children[i]->Undo()) {
-            qDebug().noquote()
-                << "Warning: CommandGroup::OnUndo() : Command returned FALSE from Undo(): " + children[i]->Name();
+            qDebug().noquote() << "Warning: CommandGroup::OnUndo() : Command returned FALSE from Undo(): " +
+                                      children[i]->Name();
             return false;
         }
     }

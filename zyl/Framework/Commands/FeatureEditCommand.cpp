@@ -49,7 +49,9 @@ void FeatureEditCommand::Rows::Name(short classId, int64_t featureId, bool made)
 
 FeatureEditCommand::FeatureEditCommand(const std::shared_ptr<ModelCity>& model, ZylDocument* document,
                                        const QString& description, Change change)
-    : m_model(model), m_document(document), m_change(std::move(change))
+    : m_model(model)
+    , m_document(document)
+    , m_change(std::move(change))
 {
     m_name = QString::fromLatin1(CommandName);
     m_description = description;
@@ -57,8 +59,8 @@ FeatureEditCommand::FeatureEditCommand(const std::shared_ptr<ModelCity>& model, 
 
 FeatureEditCommand::~FeatureEditCommand() = default;
 
-bool FeatureEditCommand::Run(const std::shared_ptr<ModelCity>& model, ZylDocument* document,
-                             const QString& description, Change change)
+bool FeatureEditCommand::Run(const std::shared_ptr<ModelCity>& model, ZylDocument* document, const QString& description,
+                             Change change)
 {
     auto command = std::make_shared<FeatureEditCommand>(model, document, description, std::move(change));
     const CommandManagerPtr manager = document ? document->GetCommandManager() : CommandManagerPtr();
@@ -119,8 +121,8 @@ FeatureEditCommand::Image FeatureEditCommand::Read(vexa::Database& connection, s
 void FeatureEditCommand::Write(vexa::Database& connection, const Entry& entry, const Image& image)
 {
     vexa::Table* table = TableOf(connection, entry.classId);
-    const std::wstring what = L"feature " + std::to_wstring(entry.featureId) + L" of " +
-                              connection.Def()[entry.classId].Name();
+    const std::wstring what =
+        L"feature " + std::to_wstring(entry.featureId) + L" of " + connection.Def()[entry.classId].Name();
     const bool present = table->Query(entry.featureId) != nullptr;
     table->EndQuery();
     if (!image.exists) {
@@ -177,8 +179,7 @@ bool FeatureEditCommand::InTransaction(const std::function<void(vexa::Database&)
     if (!ok) {
         connection->RollbackTransaction();
         ZYL_LOG_ERROR(L"The edit \"" << m_description.toStdWString()
-                                     << L"\" was not written (every feature is as it was): "
-                                     << m_error.toStdWString());
+                                     << L"\" was not written (every feature is as it was): " << m_error.toStdWString());
     }
     vexa::DbPool::ReleaseConnection(connection, false);
     return ok;

@@ -154,21 +154,21 @@ void ContentBrowser::setupUi()
 
     // The Manage menu.
     m_manageMenu = new QMenu(tr("Manage"), this);
-    m_cutAction = addAction(m_manageMenu, tr("Cu&t"), tr("Cuts the selected items to the clipboard"),
-                            &ContentBrowser::editCut);
+    m_cutAction =
+        addAction(m_manageMenu, tr("Cu&t"), tr("Cuts the selected items to the clipboard"), &ContentBrowser::editCut);
     m_copyAction = addAction(m_manageMenu, tr("&Copy"), tr("Copies the selected items to the clipboard"),
                              &ContentBrowser::editCopy);
-    m_pasteAction = addAction(m_manageMenu, tr("&Paste"), tr("Pastes the items in the clipboard"),
-                              &ContentBrowser::editPaste);
-    m_deleteAction = addAction(m_manageMenu, tr("&Delete"), tr("Deletes the selected items"),
-                               &ContentBrowser::editDelete);
+    m_pasteAction =
+        addAction(m_manageMenu, tr("&Paste"), tr("Pastes the items in the clipboard"), &ContentBrowser::editPaste);
+    m_deleteAction =
+        addAction(m_manageMenu, tr("&Delete"), tr("Deletes the selected items"), &ContentBrowser::editDelete);
     m_renameAction =
         addAction(m_manageMenu, tr("Rename"), tr("Renames the selected item"), &ContentBrowser::editRename);
     m_manageMenu->addSeparator();
     m_importLibraryAction = addAction(m_manageMenu, tr("Import Library..."),
                                       tr("Imports a library into the current library"), &ContentBrowser::importLibrary);
-    m_exportLibraryAction = addAction(m_manageMenu, tr("Export Library..."), tr("Exports a library"),
-                                      &ContentBrowser::exportLibrary);
+    m_exportLibraryAction =
+        addAction(m_manageMenu, tr("Export Library..."), tr("Exports a library"), &ContentBrowser::exportLibrary);
     m_manageMenu->addSeparator();
     m_propertiesAction = addAction(m_manageMenu, tr("Properties..."), tr("Display the property editor of an item"),
                                    &ContentBrowser::editProperties);
@@ -221,9 +221,9 @@ void ContentBrowser::setupUi()
     m_treeView = new ContentTreeView(m_ui->stackedWidgetContent);
     m_columnView = new ContentColumnView(m_ui->stackedWidgetContent);
     m_listView = new ContentListView(m_ui->stackedWidgetContent);
-    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(m_treeView),
-                                    static_cast<QAbstractItemView*>(m_columnView),
-                                    static_cast<QAbstractItemView*>(m_listView)}) {
+    for (QAbstractItemView* view :
+         {static_cast<QAbstractItemView*>(m_treeView), static_cast<QAbstractItemView*>(m_columnView),
+          static_cast<QAbstractItemView*>(m_listView)}) {
         connect(view, &QAbstractItemView::activated, this, &ContentBrowser::activatedItem);
         m_ui->stackedWidgetContent->addWidget(view);
     }
@@ -401,9 +401,7 @@ void ContentBrowser::updateViewMenu()
     switch (contentViewStyle()) {
     case TreeViewStyle: m_viewSlider->setValue(-3); break;
     case ColumnViewStyle: m_viewSlider->setValue(-2); break;
-    case ListViewStyle:
-        m_viewSlider->setValue(m_listView->viewMode() == QListView::ListMode ? -1 : m_iconSize);
-        break;
+    case ListViewStyle: m_viewSlider->setValue(m_listView->viewMode() == QListView::ListMode ? -1 : m_iconSize); break;
     default: break;
     }
 }

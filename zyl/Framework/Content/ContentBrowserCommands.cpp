@@ -189,8 +189,8 @@ void ContentBrowser::newModel()
         return;
     ZylApplication* application = ZylApplication::Instance();
     const QString file = zyl::DialogRunner::OpenFileName(this, tr("Add Model Content"),
-                                                      application ? application->GetUserDataPath() : QString(),
-                                                      tr("Model Files (*.sff)"));
+                                                         application ? application->GetUserDataPath() : QString(),
+                                                         tr("Model Files (*.sff)"));
     if (file.isEmpty())
         return;
     std::wstring id;
@@ -240,7 +240,7 @@ void ContentBrowser::editDelete()
     if (selected.isEmpty())
         return;
     if (zyl::DialogRunner::Question(this, tr("Deleting Content"), tr("Delete the selected content?"),
-                              QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton) != QMessageBox::Yes)
+                                    QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton) != QMessageBox::Yes)
         return;
     // Removing one item moves the rows of the others: take the ids first.
     QStringList ids;

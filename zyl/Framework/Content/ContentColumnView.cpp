@@ -23,7 +23,9 @@ const char* const ImageName = "ContentPreviewImage";
 } // namespace
 
 ContentColumnView::ContentColumnView(QWidget* parent)
-    : QColumnView(parent), m_manager(new QtVariantPropertyManager(this)), m_factory(new QtVariantEditorFactory(this))
+    : QColumnView(parent)
+    , m_manager(new QtVariantPropertyManager(this))
+    , m_factory(new QtVariantEditorFactory(this))
 {
     contentview::SetUp(this);
 

@@ -33,10 +33,10 @@ const QString NoPreviewIconPath = QStringLiteral(":/Icons/StylePalettes/no_previ
 int CatalogueTypeOf(int contentType)
 {
     using namespace SmartCity::APIStyles;
-    static const int types[Content::TypeCount] = {
-        BarrierCatalogue,   FacadeCatalogue,   FacadeThemeCatalogue, CoverageCatalogue,
-        MaterialGroupCatalogue, StreetCatalogue, MaterialCatalogue,  RailwayCatalogue,
-        PipelineCatalogue,  PipeConnectorCatalogue, InstancedModelCatalogue};
+    static const int types[Content::TypeCount] = {BarrierCatalogue,       FacadeCatalogue,        FacadeThemeCatalogue,
+                                                  CoverageCatalogue,      MaterialGroupCatalogue, StreetCatalogue,
+                                                  MaterialCatalogue,      RailwayCatalogue,       PipelineCatalogue,
+                                                  PipeConnectorCatalogue, InstancedModelCatalogue};
     return contentType >= 0 && contentType < Content::TypeCount ? types[contentType] : -1;
 }
 
@@ -98,8 +98,7 @@ bool IsBelow(const QString& id, const QString& library)
 
 } // namespace
 
-ContentModel::ContentModel(IContentManager* manager, QObject* parent)
-    : QAbstractItemModel(parent), m_manager(manager)
+ContentModel::ContentModel(IContentManager* manager, QObject* parent) : QAbstractItemModel(parent), m_manager(manager)
 {
     if (m_manager) {
         m_root = std::make_unique<LibraryItem>(m_manager, QString(), nullptr);
@@ -682,7 +681,8 @@ bool ContentModel::moveItems(const QStringList& ids, const QModelIndex& target)
     // rename it to a copy: refused before anything changes.
     for (const QString& id : ids)
         if (!id.isEmpty() && parentId(id) == targetId) {
-            ZYL_LOG_WARN(L"ContentModel::moveItems : The item is in the target library already.  Id = " << WideText(id));
+            ZYL_LOG_WARN(L"ContentModel::moveItems : The item is in the target library already.  Id = "
+                         << WideText(id));
             return false;
         }
     if (!copyItems(ids, target))
@@ -693,7 +693,8 @@ bool ContentModel::moveItems(const QStringList& ids, const QModelIndex& target)
                           << WideText(id));
             return false;
         }
-        ZYL_LOG_INFO(L"ContentModel::moveItems : Moved content\nFrom: " << WideText(id) << L"\n  To: " << WideText(targetId));
+        ZYL_LOG_INFO(L"ContentModel::moveItems : Moved content\nFrom: " << WideText(id) << L"\n  To: "
+                                                                        << WideText(targetId));
     }
     return true;
 }
@@ -732,7 +733,8 @@ bool ContentModel::generateUniqueId(UniqueIdFilter filter, const QString& parent
         const std::wstring wide = WideText(encoded);
         const bool free = filter == LibraryIdFilter ? !m_manager->libraryExists(wide) : !m_manager->getContent(wide);
         // Neither kind may take the other's id: one id names one item.
-        if (free && IContentManager::IsValidID(wide) && !m_manager->libraryExists(wide) && !m_manager->getContent(wide)) {
+        if (free && IContentManager::IsValidID(wide) && !m_manager->libraryExists(wide) &&
+            !m_manager->getContent(wide)) {
             name = candidate;
             id = encoded;
             return true;

@@ -9,7 +9,9 @@
 namespace zyl {
 
 AContentModelItem::AContentModelItem(IContentManager* manager, const QString& id, AContentModelItem* parent)
-    : m_manager(manager), m_parent(parent), m_id(id.toStdWString())
+    : m_manager(manager)
+    , m_parent(parent)
+    , m_id(id.toStdWString())
 {
     if (!IContentManager::IsValidID(m_id))
         ZYL_LOG_ERROR(L"AContentModelItem : Invalid Content ID specified = '" << m_id << L"'");

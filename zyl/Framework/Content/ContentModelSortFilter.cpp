@@ -158,8 +158,8 @@ bool ContentModelSortFilter::filterAcceptsRow(int sourceRow, const QModelIndex& 
                 // Each bit adds its kind: with both bits set, textures and
                 // colours pass.
                 const bool colour = StringUtils::IsColor(material->texture);
-                pass = colour ? (filter & ContentModel::FilterColors) != 0
-                              : (filter & ContentModel::FilterTextures) != 0;
+                pass =
+                    colour ? (filter & ContentModel::FilterColors) != 0 : (filter & ContentModel::FilterTextures) != 0;
             }
         }
         if (!pass && (filter & ContentModel::FilterModels) && type == Content::InstancedModelType)

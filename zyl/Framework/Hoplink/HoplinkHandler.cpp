@@ -31,10 +31,7 @@ void HoplinkHandler::SetCreator(Creator creator)
 
 HoplinkHandler::HoplinkHandler() = default;
 
-HoplinkHandler::HoplinkHandler(std::unique_ptr<Impl> impl)
-    : m_impl(std::move(impl))
-{
-}
+HoplinkHandler::HoplinkHandler(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
 
 HoplinkHandler::~HoplinkHandler() = default;
 

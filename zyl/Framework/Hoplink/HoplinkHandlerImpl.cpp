@@ -179,10 +179,10 @@ void HoplinkHandler::Impl::messageReceived(Conflux::XmlDocument& document)
                       << Wide(escapedForLog(document.toString(0))));
         return;
     }
-    ZYL_LOG_INFO(L"Hoplink: update model command received from: "
-                 << peer << L"\n"
-                 << Wide(escapedForLog(ybxFilePath)) << L"\t" << targetScene << L"\t" << objectAction << L"\t"
-                 << Wide(escapedForLog(scenePath)));
+    ZYL_LOG_INFO(L"Hoplink: update model command received from: " << peer << L"\n"
+                                                                  << Wide(escapedForLog(ybxFilePath)) << L"\t"
+                                                                  << targetScene << L"\t" << objectAction << L"\t"
+                                                                  << Wide(escapedForLog(scenePath)));
 
     // A peer's path reaches the callbacks only when it names an existing
     // file by an absolute path.

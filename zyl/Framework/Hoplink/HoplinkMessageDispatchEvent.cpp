@@ -2,10 +2,7 @@
 
 namespace zyl {
 
-HoplinkMessageDispatchEvent::HoplinkMessageDispatchEvent()
-    : QEvent(EventType)
-{
-}
+HoplinkMessageDispatchEvent::HoplinkMessageDispatchEvent() : QEvent(EventType) {}
 
 HoplinkMessageDispatchEvent::~HoplinkMessageDispatchEvent() = default;
 

@@ -16,8 +16,7 @@
 
 namespace zyl {
 
-CityDirectory::CityDirectory(const QString& folder)
-    : m_folder(folder)
+CityDirectory::CityDirectory(const QString& folder) : m_folder(folder)
 {
     if (File::HasInvalidPathChars(folder.toStdWString(), false)) {
         ZYL_LOG_WARN(L"Model directory contains invalid characters");

@@ -42,7 +42,8 @@ QString Refused(const QString& path, const QString& problem, const QString& outc
     QString why = problem.trimmed();
     while (why.endsWith(QLatin1Char('.')))
         why.chop(1);
-    QString text = Tr("The file \"%1\" of this model could not be read whole: %2.").arg(QFileInfo(path).fileName(), why);
+    QString text =
+        Tr("The file \"%1\" of this model could not be read whole: %2.").arg(QFileInfo(path).fileName(), why);
     if (!outcome.isEmpty())
         text += QStringLiteral("\n") + outcome;
     return text;
@@ -99,8 +100,7 @@ void DamagedModelFile::TellUser()
     ZylApplication* app = ZylApplication::Instance();
     if (!app)
         return;
-    app->AskUser(QMessageBox::Warning, Title(), notices.join(QStringLiteral("\n\n")), QMessageBox::Ok,
-                 QMessageBox::Ok);
+    app->AskUser(QMessageBox::Warning, Title(), notices.join(QStringLiteral("\n\n")), QMessageBox::Ok, QMessageBox::Ok);
 }
 
 bool DamagedModelFile::MayWrite(const QString& path)

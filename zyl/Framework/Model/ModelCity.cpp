@@ -89,9 +89,7 @@ void ModelCity::SetGeneratorCalls(const GeneratorCalls& calls)
     g_calls = calls;
 }
 
-ModelCity::ModelCity()
-    : QObject(nullptr)
-    , api::CoreCityModel()
+ModelCity::ModelCity() : QObject(nullptr), api::CoreCityModel()
 {
     QMetaType::registerTypedef("__int64", QMetaType::LongLong);
 }

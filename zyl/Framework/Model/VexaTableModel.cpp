@@ -48,9 +48,9 @@ const vexa::TableDef* findTable(vexa::Database* db, const QString& name)
 // one field of one record.
 QString csvField(QString text)
 {
-    const bool enclose = text.contains(QLatin1Char(';')) || text.contains(QLatin1Char(' '))
-                         || text.contains(QLatin1Char('"')) || text.contains(QLatin1Char('\r'))
-                         || text.contains(QLatin1Char('\n'));
+    const bool enclose = text.contains(QLatin1Char(';')) || text.contains(QLatin1Char(' ')) ||
+                         text.contains(QLatin1Char('"')) || text.contains(QLatin1Char('\r')) ||
+                         text.contains(QLatin1Char('\n'));
     text.replace(QLatin1String("\""), QLatin1String("\"\""));
     return enclose ? QLatin1Char('"') + text + QLatin1Char('"') : text;
 }
@@ -70,10 +70,7 @@ bool guarded(Op&& op, std::wstring& message)
 
 } // namespace
 
-VexaTableModel::VexaTableModel(QObject* parent)
-    : QAbstractTableModel(parent)
-{
-}
+VexaTableModel::VexaTableModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 VexaTableModel::~VexaTableModel()
 {
@@ -112,8 +109,8 @@ bool VexaTableModel::initialize(vexa::Database* connection, const QString& table
     m_columns.clear();
     m_connection = connection;
     if (!m_connection) {
-        zyl::DialogRunner::Critical(nullptr, tr("Error Creating VEXA connection."), tr("Error Creating VEXA connection."),
-                              QMessageBox::Ok);
+        zyl::DialogRunner::Critical(nullptr, tr("Error Creating VEXA connection."),
+                                    tr("Error Creating VEXA connection."), QMessageBox::Ok);
         emit layoutChanged();
         return false;
     }
@@ -126,7 +123,7 @@ bool VexaTableModel::initialize(vexa::Database* connection, const QString& table
         }
     } else {
         zyl::DialogRunner::Critical(nullptr, tr("Error Creating VEXA reader."), tr("Error creating VEXA reader."),
-                              QMessageBox::Ok);
+                                    QMessageBox::Ok);
         m_tableDef = nullptr;
         m_scroller.reset();
         m_columns.clear();

@@ -30,7 +30,8 @@ private:
 
 FeatureSelector::FeatureSelector(const std::shared_ptr<Database>& database, DbVersions* versions,
                                  const ITransform* transform)
-    : ProposalCallback(versions, transform), m_database(database)
+    : ProposalCallback(versions, transform)
+    , m_database(database)
 {
 }
 

@@ -52,7 +52,8 @@ public:
 };
 
 MergeProposalsDialog::MergeProposalsDialog(DbVersions* versions, QWidget* parent)
-    : QDialog(parent), m_ui(std::make_shared<Ui_MergeProposalsDialog>())
+    : QDialog(parent)
+    , m_ui(std::make_shared<Ui_MergeProposalsDialog>())
 {
     m_ui->setupUi(this);
     connect(m_ui->buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);

@@ -91,7 +91,8 @@ NewProposalDialog::NewProposalDialog(QWidget* parent) : QDialog(parent), m_ui(st
     connect(m_ui->buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(m_ui->buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_ui->nameLineEdit, &QLineEdit::textEdited, this, &NewProposalDialog::activateOkButton);
-    auto* validator = new QRegExpValidator(QRegExp(QLatin1String(NamePattern), Qt::CaseSensitive, QRegExp::RegExp), this);
+    auto* validator =
+        new QRegExpValidator(QRegExp(QLatin1String(NamePattern), Qt::CaseSensitive, QRegExp::RegExp), this);
     m_ui->nameLineEdit->setValidator(validator);
 }
 

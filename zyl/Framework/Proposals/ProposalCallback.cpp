@@ -19,7 +19,8 @@ constexpr const wchar_t* kMaster = L"master";
 } // namespace
 
 ProposalCallback::ProposalCallback(DbVersions* versions, const ITransform* transform)
-    : m_versions(versions), m_transform(transform)
+    : m_versions(versions)
+    , m_transform(transform)
 {
 }
 

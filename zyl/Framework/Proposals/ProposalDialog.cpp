@@ -59,10 +59,8 @@ const QString kMasterName = QStringLiteral("master");
 // The fixed rows of a class item, in order.
 enum FixedRow { FixedAdded = 0, FixedRemoved, FixedAddedLength, FixedAddedArea, FixedDetails, FixedRowCount };
 const char* const kFixedRowTexts[FixedRowCount] = {
-    QT_TRANSLATE_NOOP("ProposalDialog", "Added"),
-    QT_TRANSLATE_NOOP("ProposalDialog", "Removed"),
-    QT_TRANSLATE_NOOP("ProposalDialog", "Added Length"),
-    QT_TRANSLATE_NOOP("ProposalDialog", "Added Area (est.)"),
+    QT_TRANSLATE_NOOP("ProposalDialog", "Added"),        QT_TRANSLATE_NOOP("ProposalDialog", "Removed"),
+    QT_TRANSLATE_NOOP("ProposalDialog", "Added Length"), QT_TRANSLATE_NOOP("ProposalDialog", "Added Area (est.)"),
     QT_TRANSLATE_NOOP("ProposalDialog", "Details"),
 };
 
@@ -71,13 +69,13 @@ constexpr size_t kMaxDetailItems = 150000;
 
 // The class types in the form's order of the tree's top-level items.
 const int kTypesInFormOrder[Ui_ProposalDialog::TypeItemCount] = {
-    ClassTypeRoads,     ClassTypeBarriers,  ClassTypeRailways,  ClassTypeCityFurniture, ClassTypeWaterAreas,
+    ClassTypeRoads,      ClassTypeBarriers,  ClassTypeRailways,  ClassTypeCityFurniture, ClassTypeWaterAreas,
     ClassTypeVegetation, ClassTypeBuildings, ClassTypeCoverages, ClassTypePipelines,     ClassTypePipeConnectors,
 };
 
 // The order in which the class items are built.
 const int kSetupOrder[] = {
-    ClassTypeRoads,     ClassTypeRailways,  ClassTypeCityFurniture, ClassTypeWaterAreas, ClassTypeVegetation,
+    ClassTypeRoads,     ClassTypeRailways,  ClassTypeCityFurniture, ClassTypeWaterAreas,     ClassTypeVegetation,
     ClassTypeBuildings, ClassTypeCoverages, ClassTypePipelines,     ClassTypePipeConnectors, ClassTypeBarriers,
 };
 
@@ -95,16 +93,14 @@ QString TrMessage(const char* text)
 bool RowHidden(int type, int row)
 {
     switch (row) {
-    case FixedAddedLength:
-        return type != ClassTypeRoads && type != ClassTypeRailways && type != ClassTypePipelines;
+    case FixedAddedLength: return type != ClassTypeRoads && type != ClassTypeRailways && type != ClassTypePipelines;
     case FixedAddedArea:
         return type == ClassTypeCityFurniture || type == ClassTypeRailways || type == ClassTypeBarriers ||
                type == ClassTypePipelines || type == ClassTypePipeConnectors;
     case FixedDetails:
         return type != ClassTypeRoads && type != ClassTypeRailways && type != ClassTypeBuildings &&
                type != ClassTypePipelines;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -157,8 +153,7 @@ ProposalDialog::ProposalDialog(QWidget* parent) : QWidget(parent), m_ui(std::mak
     connect(m_ui->addProposalButton, &QToolButton::clicked, this, &ProposalDialog::OnAddProposal);
     connect(m_ui->removeProposalButton, &QToolButton::clicked, this, &ProposalDialog::OnRemoveProposal);
     connect(m_ui->mergeProposalsButton, &QToolButton::clicked, this, &ProposalDialog::OnMergeProposals);
-    connect(m_ui->proposalsComboBox, &QComboBox::textActivated, this,
-            &ProposalDialog::OnChangeProposal);
+    connect(m_ui->proposalsComboBox, &QComboBox::textActivated, this, &ProposalDialog::OnChangeProposal);
     connect(m_ui->selectAllButton, &QPushButton::clicked, this, &ProposalDialog::OnSelectAllProposalFeatures);
     connect(m_ui->filterButton, &QPushButton::clicked, this, &ProposalDialog::OnFilterProposalFeatures);
     connect(m_ui->displayModeButton, &QToolButton::clicked, this, &ProposalDialog::OnToggleDisplayMode);
@@ -556,10 +551,10 @@ void ProposalDialog::OnAddProposal()
             const std::wstring wname = name.toStdWString();
             if (std::find(names.begin(), names.end(), wname) != names.end()) {
                 dialog.hide();
-                zyl::DialogRunner::Warning(this, ZylApplication::Instance()->GetName(),
-                                     TrMessage("Proposal \"%1\" already exists.<br>Please enter unique proposal name.")
-                                         .arg(name),
-                                     QMessageBox::Ok);
+                zyl::DialogRunner::Warning(
+                    this, ZylApplication::Instance()->GetName(),
+                    TrMessage("Proposal \"%1\" already exists.<br>Please enter unique proposal name.").arg(name),
+                    QMessageBox::Ok);
                 continue;
             }
             if (!versions->CommitChanges(false, (L"Commit before creating proposal " + wname).c_str())) {
@@ -568,7 +563,7 @@ void ProposalDialog::OnAddProposal()
             }
             if (!versions->CreateVersion(wname.c_str())) {
                 zyl::DialogRunner::Warning(this, ZylApplication::Instance()->GetName(),
-                                     TrMessage("Failed to create proposal \"%1\"").arg(name), QMessageBox::Ok);
+                                           TrMessage("Failed to create proposal \"%1\"").arg(name), QMessageBox::Ok);
                 continue;
             }
             DiffStat stat;
@@ -625,7 +620,8 @@ void ProposalDialog::OnRemoveProposal()
         RefreshCatalogs(&stat);
         RefreshAffectedArea(&stat);
         if (!switched) {
-            Warn(TrMessage("Proposal \"%1\" was not removed: the model could not be switched to \"master\".").arg(name));
+            Warn(
+                TrMessage("Proposal \"%1\" was not removed: the model could not be switched to \"master\".").arg(name));
             ShowCurrentVersion();
             ComputeStats();
             return;
@@ -671,8 +667,8 @@ void ProposalDialog::OnChangeProposal(const QString& name)
         // that says so.
         const std::wstring left = CurrentVersion().toStdWString();
         const bool committed = versions->CommitChanges(
-            false, (L"Edits of proposal \"" + left + L"\", committed before changing to proposal \"" + wname + L"\"")
-                       .c_str());
+            false,
+            (L"Edits of proposal \"" + left + L"\", committed before changing to proposal \"" + wname + L"\"").c_str());
         const bool switched = committed && versions->SwitchVersion(wname.c_str(), &stat);
         UpdateDsExplorer(api::CoreCityModel::DataSourceAdded);
         RebuildTransform();
@@ -824,8 +820,8 @@ using ValueRow = std::pair<const char*, QString>;
 
 // Fills the detail rows of one feature list.
 template <class MakeRows>
-void FillDetails(const StatComputer::FeatureList& list, const std::function<QTreeWidgetItem*(const std::wstring&)>& details,
-                 MakeRows makeRows)
+void FillDetails(const StatComputer::FeatureList& list,
+                 const std::function<QTreeWidgetItem*(const std::wstring&)>& details, MakeRows makeRows)
 {
     for (const auto& [className, records] : list) {
         QTreeWidgetItem* node = details(className);
@@ -858,37 +854,43 @@ void FillDetails(const StatComputer::FeatureList& list, const std::function<QTre
 
 void ProposalDialog::UpdateBuildingStats(StatComputer* stats)
 {
-    FillDetails(stats->buildingFeatures(), [this](const std::wstring& c) { return ReplaceDetailsNode(GetClassNode(c.c_str())); },
-                [](const FeatureStat& r) {
-                    return std::vector<ValueRow>{{QT_TRANSLATE_NOOP("ProposalDialog", "Plan Area"), FormatArea(r.area)},
-                                                 {QT_TRANSLATE_NOOP("ProposalDialog", "Floor Space (est.)"),
-                                                  FormatArea(r.measure)}};
-                });
+    FillDetails(
+        stats->buildingFeatures(),
+        [this](const std::wstring& c) { return ReplaceDetailsNode(GetClassNode(c.c_str())); },
+        [](const FeatureStat& r) {
+            return std::vector<ValueRow>{
+                {QT_TRANSLATE_NOOP("ProposalDialog", "Plan Area"), FormatArea(r.area)},
+                {QT_TRANSLATE_NOOP("ProposalDialog", "Floor Space (est.)"), FormatArea(r.measure)}};
+        });
 }
 
 void ProposalDialog::UpdateRoadStats(StatComputer* stats)
 {
-    FillDetails(stats->roadFeatures(), [this](const std::wstring& c) { return ReplaceDetailsNode(GetClassNode(c.c_str())); },
-                [](const FeatureStat& r) {
-                    return std::vector<ValueRow>{{QT_TRANSLATE_NOOP("ProposalDialog", "Length"), FormatLength(r.measure)},
-                                                 {QT_TRANSLATE_NOOP("ProposalDialog", "Area (est.)"), FormatArea(r.area)}};
-                });
+    FillDetails(
+        stats->roadFeatures(), [this](const std::wstring& c) { return ReplaceDetailsNode(GetClassNode(c.c_str())); },
+        [](const FeatureStat& r) {
+            return std::vector<ValueRow>{{QT_TRANSLATE_NOOP("ProposalDialog", "Length"), FormatLength(r.measure)},
+                                         {QT_TRANSLATE_NOOP("ProposalDialog", "Area (est.)"), FormatArea(r.area)}};
+        });
 }
 
 void ProposalDialog::UpdateRailwayStats(StatComputer* stats)
 {
-    FillDetails(stats->railwayFeatures(), [this](const std::wstring& c) { return ReplaceDetailsNode(GetClassNode(c.c_str())); },
-                [](const FeatureStat& r) {
-                    return std::vector<ValueRow>{{QT_TRANSLATE_NOOP("ProposalDialog", "Length"), FormatLength(r.measure)}};
-                });
+    FillDetails(
+        stats->railwayFeatures(), [this](const std::wstring& c) { return ReplaceDetailsNode(GetClassNode(c.c_str())); },
+        [](const FeatureStat& r) {
+            return std::vector<ValueRow>{{QT_TRANSLATE_NOOP("ProposalDialog", "Length"), FormatLength(r.measure)}};
+        });
 }
 
 void ProposalDialog::UpdatePipelineStats(StatComputer* stats)
 {
-    FillDetails(stats->pipelineFeatures(), [this](const std::wstring& c) { return ReplaceDetailsNode(GetClassNode(c.c_str())); },
-                [](const FeatureStat& r) {
-                    return std::vector<ValueRow>{{QT_TRANSLATE_NOOP("ProposalDialog", "Length"), FormatLength(r.measure)}};
-                });
+    FillDetails(
+        stats->pipelineFeatures(),
+        [this](const std::wstring& c) { return ReplaceDetailsNode(GetClassNode(c.c_str())); },
+        [](const FeatureStat& r) {
+            return std::vector<ValueRow>{{QT_TRANSLATE_NOOP("ProposalDialog", "Length"), FormatLength(r.measure)}};
+        });
 }
 
 void ProposalDialog::UpdateGeneralStats(StatComputer* stats)
@@ -1008,7 +1010,8 @@ void ProposalDialog::RunSelection(bool selectAll, short classId)
             VexaFilter* filter = selection->getFilter(id, true);
             if (!filter)
                 continue;
-            filters[QString::fromStdWString(m_database->GetDBClassName(id))] = QString::fromStdWString(filter->ToString());
+            filters[QString::fromStdWString(m_database->GetDBClassName(id))] =
+                QString::fromStdWString(filter->ToString());
             filter->Release();
         }
         explorer->addProposalItems(m_ui->proposalsComboBox->currentText(), filters);
@@ -1127,7 +1130,8 @@ QString ProposalDialog::FormatLength(double metres)
 {
     const Unit unit = ZylApplication::Instance()->GetLengthUnit();
     const double value = UnitConverter::MetersToUnit(unit, metres);
-    const QString abbreviation = QCoreApplication::translate("zyl::UnitConverter", UnitConverter::UnitToEnglishAbbr(unit));
+    const QString abbreviation =
+        QCoreApplication::translate("zyl::UnitConverter", UnitConverter::UnitToEnglishAbbr(unit));
     return QCoreApplication::translate("zyl::ProposalDialog", "%1 %2")
         .arg(QString::number(value, 'f', 0), abbreviation);
 }
@@ -1137,7 +1141,8 @@ QString ProposalDialog::FormatArea(double squareMetres)
     const Unit unit = ZylApplication::Instance()->GetLengthUnit();
     const double scale = UnitConverter::MetersToUnit(unit, 1.0);
     const double value = scale * scale * squareMetres;
-    const QString abbreviation = QCoreApplication::translate("zyl::UnitConverter", UnitConverter::UnitToEnglishAbbr(unit));
+    const QString abbreviation =
+        QCoreApplication::translate("zyl::UnitConverter", UnitConverter::UnitToEnglishAbbr(unit));
     return QCoreApplication::translate("zyl::ProposalDialog", "%1 sq. %2")
         .arg(QString::number(value, 'f', 0), abbreviation);
 }

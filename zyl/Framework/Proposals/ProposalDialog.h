@@ -154,8 +154,8 @@ private:
     QFutureWatcher<std::shared_ptr<StatComputer>> m_statsRun;
     quint64 m_statsWanted = 0;
     quint64 m_statsStarted = 0;
-    quint64 m_statsRunning = 0;  // the change the run under way is for
-    quint64 m_statsShown = 0;    // the change the tree shows
+    quint64 m_statsRunning = 0; // the change the run under way is for
+    quint64 m_statsShown = 0;   // the change the tree shows
     std::shared_ptr<StatComputer> m_shownStats;
 };
 

@@ -55,16 +55,11 @@ public:
     static const char* TypeText(int position)
     {
         static const char* const texts[TypeItemCount] = {
-            QT_TRANSLATE_NOOP("ProposalDialog", "Roads"),
-            QT_TRANSLATE_NOOP("ProposalDialog", "Barriers"),
-            QT_TRANSLATE_NOOP("ProposalDialog", "Railways"),
-            QT_TRANSLATE_NOOP("ProposalDialog", "City Furniture"),
-            QT_TRANSLATE_NOOP("ProposalDialog", "Water"),
-            QT_TRANSLATE_NOOP("ProposalDialog", "Trees"),
-            QT_TRANSLATE_NOOP("ProposalDialog", "Buildings"),
-            QT_TRANSLATE_NOOP("ProposalDialog", "Coverages"),
-            QT_TRANSLATE_NOOP("ProposalDialog", "Pipelines"),
-            QT_TRANSLATE_NOOP("ProposalDialog", "Pipe Connectors"),
+            QT_TRANSLATE_NOOP("ProposalDialog", "Roads"),     QT_TRANSLATE_NOOP("ProposalDialog", "Barriers"),
+            QT_TRANSLATE_NOOP("ProposalDialog", "Railways"),  QT_TRANSLATE_NOOP("ProposalDialog", "City Furniture"),
+            QT_TRANSLATE_NOOP("ProposalDialog", "Water"),     QT_TRANSLATE_NOOP("ProposalDialog", "Trees"),
+            QT_TRANSLATE_NOOP("ProposalDialog", "Buildings"), QT_TRANSLATE_NOOP("ProposalDialog", "Coverages"),
+            QT_TRANSLATE_NOOP("ProposalDialog", "Pipelines"), QT_TRANSLATE_NOOP("ProposalDialog", "Pipe Connectors"),
         };
         return texts[position];
     }
@@ -100,8 +95,7 @@ public:
         horizontalLayout->setSpacing(3);
         addProposalButton = CommandButton(panel, "addProposalButton", ":/Icons/Common/Add_32.png");
         removeProposalButton = CommandButton(panel, "removeProposalButton", ":/Icons/Common/delete_32.png");
-        mergeProposalsButton =
-            CommandButton(panel, "mergeProposalsButton", ":/Icons/Proposals/merge_proposals_32.png");
+        mergeProposalsButton = CommandButton(panel, "mergeProposalsButton", ":/Icons/Proposals/merge_proposals_32.png");
         displayModeButton = CommandButton(panel, "displayModeButton", nullptr);
         QIcon modeIcon;
         modeIcon.addFile(QStringLiteral(":/Icons/Proposals/3DMode_32.png"), QSize(), QIcon::Normal, QIcon::Off);

@@ -80,10 +80,7 @@ bool StatComputer::IsCountedClassType(int type)
     return type >= ClassTypeWaterAreas && type <= ClassTypePipeConnectors;
 }
 
-StatComputer::StatComputer(DbVersions* versions, const ITransform* transform)
-    : ProposalCallback(versions, transform)
-{
-}
+StatComputer::StatComputer(DbVersions* versions, const ITransform* transform) : ProposalCallback(versions, transform) {}
 
 void StatComputer::OnFeature(int kind, const vexa::Row& row)
 {
@@ -101,18 +98,14 @@ void StatComputer::OnFeature(int kind, const vexa::Row& row)
     case ClassTypeVegetation:
     case ClassTypeCityFurniture:
     case ClassTypeBarriers:
-    case ClassTypePipeConnectors:
-        return;
-    default:
-        break;
+    case ClassTypePipeConnectors: return;
+    default: break;
     }
     const int64_t id = row.ID();
     const GeometryBuffer geometry = LoadGeometry(row, transform());
     switch (type) {
     case ClassTypeWaterAreas:
-    case ClassTypeCoverages:
-        stats.addedArea += FirstContourArea(geometry);
-        break;
+    case ClassTypeCoverages: stats.addedArea += FirstContourArea(geometry); break;
     case ClassTypeBuildings: {
         const double plan = FirstContourArea(geometry);
         const double floors = plan * Real(row, Building::_RoofHeight()) * FloorSpaceFactor;
@@ -135,8 +128,7 @@ void StatComputer::OnFeature(int kind, const vexa::Row& row)
         (type == ClassTypeRailways ? m_railwayFeatures : m_pipelineFeatures)[className()].push_back({id, 0.0, length});
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 

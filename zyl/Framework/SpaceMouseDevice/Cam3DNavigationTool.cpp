@@ -6,8 +6,7 @@
 
 namespace zyl {
 
-Cam3DNavigationTool::Cam3DNavigationTool(ZylNavoraManager* manager, QObject* parent)
-    : Tool(parent), m_manager(manager)
+Cam3DNavigationTool::Cam3DNavigationTool(ZylNavoraManager* manager, QObject* parent) : Tool(parent), m_manager(manager)
 {
 }
 

@@ -201,7 +201,9 @@ void SpaceMouseDevice::setBackendFactory(BackendFactory factory)
 }
 
 SpaceMouseDevice::SpaceMouseDevice(QWidget* view, I3DEventHandler* handler)
-    : QObject(view), d(std::make_shared<SpaceMouseDevicePimpl>()), target(handler)
+    : QObject(view)
+    , d(std::make_shared<SpaceMouseDevicePimpl>())
+    , target(handler)
 {
     buildMenu(view);
     d->connection = SpaceMouseConnection::Acquire();
@@ -278,8 +280,7 @@ bool SpaceMouseDevice::handleEvent(const SpaceMouseEvent& event)
         });
         return false;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -293,11 +294,11 @@ void SpaceMouseDevice::processMotion()
     // device is destroyed meanwhile.
     const std::shared_ptr<SpaceMouseDevicePimpl> keep = d;
     QPointer<SpaceMouseDevice> self(this);
-    const bool processed = SpaceMouseMotion::Process(keep->motionByDevice, keep->parameters, elapsed,
-                                                     [&self](float* motion) {
-                                                         if (self)
-                                                             self->onMove3D(motion);
-                                                     });
+    const bool processed =
+        SpaceMouseMotion::Process(keep->motionByDevice, keep->parameters, elapsed, [&self](float* motion) {
+            if (self)
+                self->onMove3D(motion);
+        });
     if (processed)
         keep->lastTick = keep->motionByDevice.empty() ? 0 : now;
 }

@@ -33,7 +33,8 @@ std::uint32_t SpaceMouseMotion::ElapsedMilliseconds(std::uint64_t lastTick, std:
     // The tick counter is read as a wrapping 32-bit millisecond clock: the
     // difference is taken modulo 2^32 as a signed number, so a wrap counts
     // forward and a clock that went back counts its distance.
-    const auto difference = static_cast<std::int32_t>(static_cast<std::uint32_t>(now) - static_cast<std::uint32_t>(lastTick));
+    const auto difference =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(now) - static_cast<std::uint32_t>(lastTick));
     std::uint32_t elapsed = difference < 0 ? static_cast<std::uint32_t>(-static_cast<std::int64_t>(difference))
                                            : static_cast<std::uint32_t>(difference);
     if (elapsed == 0)

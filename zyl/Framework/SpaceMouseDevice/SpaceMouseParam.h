@@ -8,7 +8,6 @@ namespace zyl {
 
 // The 3D mouse's settings as one interface: the sensor side and the
 // navigation side.
-class PVFRAMEWORK_EXPORT SpaceMouseParam : public SpaceMouseSensor, public SpaceMouseNavigation {
-};
+class PVFRAMEWORK_EXPORT SpaceMouseParam : public SpaceMouseSensor, public SpaceMouseNavigation {};
 
 } // namespace zyl

@@ -80,9 +80,7 @@ public:
             event.button = raw.button.bnum;
             event.pressed = raw.button.press != 0;
             break;
-        default:
-            event.kind = SpaceMouseEvent::Other;
-            break;
+        default: event.kind = SpaceMouseEvent::Other; break;
         }
         return true;
     }

@@ -315,8 +315,7 @@ void StyleModel::getStyleIDs(CatalogueType type, QStringList& ids) const
     }
 }
 
-void StyleModel::getStyleIDs(CatalogueType type, const QString& catalogueId, QStringList& ids,
-                             bool withCatalogue) const
+void StyleModel::getStyleIDs(CatalogueType type, const QString& catalogueId, QStringList& ids, bool withCatalogue) const
 {
     const QModelIndex typeIndex = catalogTypeIndex(type);
     if (!typeIndex.isValid())

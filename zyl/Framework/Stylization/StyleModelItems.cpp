@@ -69,7 +69,8 @@ void StyleItemSupport::InvalidatePreview(const SmartCity::APIStyles::StyleBase* 
 bool StyleItemSupport::PathExists(const std::wstring& path)
 {
     std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::symlink_status(std::filesystem::path(QString::fromStdWString(path).toStdString()), error);
+    const std::filesystem::file_status status =
+        std::filesystem::symlink_status(std::filesystem::path(QString::fromStdWString(path).toStdString()), error);
     return std::filesystem::exists(status);
 }
 
@@ -88,8 +89,8 @@ CatalogManagerItem::CatalogManagerItem(SmartCity::CatalogueManager* manager) : m
     setEditable(false);
     QStandardItem::setData(QVariant::fromValue(static_cast<const SmartCity::CatalogueManager*>(manager)), ObjectRole);
     QStandardItem::setData(QString::fromStdWString(manager->getCatalogueCollectionFilePath()), IdRole);
-#define PLENVIA_STYLE_TYPE_ROW(Type, Value, Text, Resolve)                                                             \
-    m_##Type = new CatalogueTypeItem<SmartCity::APIStyles::Type>();                                                    \
+#define PLENVIA_STYLE_TYPE_ROW(Type, Value, Text, Resolve)          \
+    m_##Type = new CatalogueTypeItem<SmartCity::APIStyles::Type>(); \
     appendRow(m_##Type);
     PLENVIA_STYLE_TYPES(PLENVIA_STYLE_TYPE_ROW)
 #undef PLENVIA_STYLE_TYPE_ROW
@@ -105,18 +106,18 @@ void CatalogManagerItem::writeToFile()
 void CatalogManagerItem::rebuildTypeItems()
 {
     std::lock_guard<std::recursive_mutex> lock(m_manager->mutex());
-#define PLENVIA_STYLE_TYPE_FILL(Type, Value, Text, Resolve)                                                            \
+#define PLENVIA_STYLE_TYPE_FILL(Type, Value, Text, Resolve) \
     m_##Type->fill(m_manager->getCatalogs<SmartCity::APIStyles::Type>());
     PLENVIA_STYLE_TYPES(PLENVIA_STYLE_TYPE_FILL)
 #undef PLENVIA_STYLE_TYPE_FILL
 }
 
 // The 44 instances: three item templates and the look-up per style type.
-#define PLENVIA_STYLE_INSTANCES(Type, Value, Text, Resolve)                                                            \
-    template class StyleItem<SmartCity::APIStyles::Type>;                                                              \
-    template class CatalogueItem<SmartCity::APIStyles::Type>;                                                          \
-    template class CatalogueTypeItem<SmartCity::APIStyles::Type>;                                                      \
-    template const SmartCity::APIStyles::Type* resolveStyle<SmartCity::APIStyles::Type>(                               \
+#define PLENVIA_STYLE_INSTANCES(Type, Value, Text, Resolve)                              \
+    template class StyleItem<SmartCity::APIStyles::Type>;                                \
+    template class CatalogueItem<SmartCity::APIStyles::Type>;                            \
+    template class CatalogueTypeItem<SmartCity::APIStyles::Type>;                        \
+    template const SmartCity::APIStyles::Type* resolveStyle<SmartCity::APIStyles::Type>( \
         const SmartCity::APIStyles::CatalogueCollection&, const std::wstring&);
 PLENVIA_STYLE_TYPES(PLENVIA_STYLE_INSTANCES)
 #undef PLENVIA_STYLE_INSTANCES

@@ -106,8 +106,7 @@ public:
             if (!style)
                 return QVariant();
             break;
-        default:
-            return QStandardItem::data(role);
+        default: return QStandardItem::data(role);
         }
         // The manager's lock keeps the catalogues from being swapped while
         // the style is read.
@@ -122,12 +121,11 @@ public:
         }
         case Qt::ToolTipRole: {
             const QStandardItem* catalogue = parent();
-            return StyleItemSupport::Tooltip(*style, catalogue ? catalogue->data(Qt::DisplayRole).toString() : QString());
+            return StyleItemSupport::Tooltip(*style,
+                                             catalogue ? catalogue->data(Qt::DisplayRole).toString() : QString());
         }
-        case ObjectRole:
-            return QVariant::fromValue(SP<T>(new T(*style)));
-        case SharedStyleRole:
-            return QVariant::fromValue(SP<SmartCity::APIStyles::StyleBase>(new T(*style)));
+        case ObjectRole: return QVariant::fromValue(SP<T>(new T(*style)));
+        case SharedStyleRole: return QVariant::fromValue(SP<SmartCity::APIStyles::StyleBase>(new T(*style)));
         default: // MimeDataRole
             return QVariant::fromValue(new StyleMimeData(style));
         }
@@ -142,12 +140,8 @@ public:
     {
         switch (role) {
         case Qt::DisplayRole:
-        case Qt::EditRole:
-            rename(value.toString());
-            return;
-        case Qt::DecorationRole:
-            refreshPreview = true;
-            return;
+        case Qt::EditRole: rename(value.toString()); return;
+        case Qt::DecorationRole: refreshPreview = true; return;
         case ObjectRole:
             if (value.userType() == qMetaTypeId<SP<T>>())
                 replace(value.value<SP<T>>());
@@ -163,15 +157,13 @@ public:
             if (!typed) {
                 ZYL_LOG_ERROR(L"internal error: attempt to replace a style by a style of another type (styleId: "
                               << data(IdRole).toString().toStdWString() << L", given type: "
-                              << int(style->getCatalogueType()) << L", expected type: " << int(T::Catalogue)
-                              << L").");
+                              << int(style->getCatalogueType()) << L", expected type: " << int(T::Catalogue) << L").");
                 return;
             }
             replace(typed);
             return;
         }
-        default:
-            QStandardItem::setData(value, role);
+        default: QStandardItem::setData(value, role);
         }
     }
 
@@ -419,12 +411,9 @@ private:
     {
         if (row >= 0 && row <= rowCount())
             return true;
-        ZYL_LOG_ERROR(L"internal error: could not add style -- row " << row << L" is outside 0.." << rowCount()
-                                                                     << L" (catalogId: "
-                                                                     << QStandardItem::data(IdRole)
-                                                                            .toString()
-                                                                            .toStdWString()
-                                                                     << L").");
+        ZYL_LOG_ERROR(L"internal error: could not add style -- row "
+                      << row << L" is outside 0.." << rowCount() << L" (catalogId: "
+                      << QStandardItem::data(IdRole).toString().toStdWString() << L").");
         return false;
     }
 
@@ -432,10 +421,9 @@ private:
     {
         const std::wstring id = QStandardItem::data(IdRole).toString().toStdWString();
         const QStandardItem* typeItem = parent();
-        const auto* list =
-            typeItem ? qvariant_cast<const SmartCity::PtrVector<SmartCity::APIStyles::StyleCatalog<T>>*>(
-                           typeItem->data(ObjectRole))
-                     : nullptr;
+        const auto* list = typeItem ? qvariant_cast<const SmartCity::PtrVector<SmartCity::APIStyles::StyleCatalog<T>>*>(
+                                          typeItem->data(ObjectRole))
+                                    : nullptr;
         if (!list || !StyleItemSupport::Usable(this))
             return;
         {
@@ -499,9 +487,9 @@ public:
             return false;
         std::unique_ptr<SmartCity::APIStyles::StyleCatalog<T>> created;
         if (source.isValid()) {
-            const auto* sourceItem =
-                model() && source.model() == model() ? dynamic_cast<const CatalogueItem<T>*>(model()->itemFromIndex(source))
-                                                     : nullptr;
+            const auto* sourceItem = model() && source.model() == model()
+                                         ? dynamic_cast<const CatalogueItem<T>*>(model()->itemFromIndex(source))
+                                         : nullptr;
             const SmartCity::APIStyles::StyleCatalog<T>* original = sourceItem ? sourceItem->catalogue() : nullptr;
             if (!original || sourceItem->parent() != this) {
                 ZYL_LOG_ERROR(L"internal error: could not add new catalog -- the source is not a catalog of this "
@@ -656,6 +644,5 @@ private:
     PLENVIA_STYLE_TYPES(PLENVIA_STYLE_TYPE_MEMBER)
 #undef PLENVIA_STYLE_TYPE_MEMBER
 };
-
 
 } // namespace zyl

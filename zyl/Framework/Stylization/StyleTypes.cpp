@@ -47,12 +47,12 @@ void RegisterStyleMetaTypes()
     // spelling registered and found by qvariant_cast.
     qRegisterMetaType<const SmartCity::CatalogueManager*>("const SmartCity::CatalogueManager*");
     qRegisterMetaType<SP<SmartCity::APIStyles::StyleBase>>("SP<SmartCity::APIStyles::StyleBase>");
-#define PLENVIA_STYLE_REGISTER(Type, Value, Text, Resolve)                                                             \
-    qRegisterMetaType<const SmartCity::PtrVector<SmartCity::APIStyles::StyleCatalog<SmartCity::APIStyles::Type>>*>(    \
-        "const SmartCity::PtrVector<SmartCity::APIStyles::StyleCatalog<SmartCity::APIStyles::" #Type "> >*");         \
-    qRegisterMetaType<const SmartCity::APIStyles::StyleCatalog<SmartCity::APIStyles::Type>*>(                          \
-        "const SmartCity::APIStyles::StyleCatalog<SmartCity::APIStyles::" #Type ">*");                                 \
-    qRegisterMetaType<const SmartCity::APIStyles::Type*>("const SmartCity::APIStyles::" #Type "*");                    \
+#define PLENVIA_STYLE_REGISTER(Type, Value, Text, Resolve)                                                          \
+    qRegisterMetaType<const SmartCity::PtrVector<SmartCity::APIStyles::StyleCatalog<SmartCity::APIStyles::Type>>*>( \
+        "const SmartCity::PtrVector<SmartCity::APIStyles::StyleCatalog<SmartCity::APIStyles::" #Type "> >*");       \
+    qRegisterMetaType<const SmartCity::APIStyles::StyleCatalog<SmartCity::APIStyles::Type>*>(                       \
+        "const SmartCity::APIStyles::StyleCatalog<SmartCity::APIStyles::" #Type ">*");                              \
+    qRegisterMetaType<const SmartCity::APIStyles::Type*>("const SmartCity::APIStyles::" #Type "*");                 \
     qRegisterMetaType<SP<SmartCity::APIStyles::Type>>("SP<SmartCity::APIStyles::" #Type ">");
     PLENVIA_STYLE_TYPES(PLENVIA_STYLE_REGISTER)
 #undef PLENVIA_STYLE_REGISTER

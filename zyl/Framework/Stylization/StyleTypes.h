@@ -23,17 +23,17 @@
 #include "StyleCatalog.h"
 #include "pvframework_export.h"
 
-#define PLENVIA_STYLE_TYPES(X)                                                                                         \
-    X(BarrierStyle, 0, "Barrier", resolveBarrierStyleID)                                                               \
-    X(FacadeStyle, 2, "Facade", resolveFacadeStyleID)                                                                  \
-    X(Material, 4, "Material", resolveMaterialID)                                                                      \
-    X(MaterialGroupStyle, 12, "Material Group", resolveMaterialGroupStyleID)                                           \
-    X(InstancedModelStyle, 11, "Model", resolveInstancedModelStyleID)                                                  \
-    X(PipeConnectorStyle, 6, "Pipe Connector", resolvePipeConnectorStyleID)                                            \
-    X(PipelineStyle, 5, "Pipeline", resolvePipelineStyleID)                                                            \
-    X(RailwayStyle, 9, "Railway", resolveRailwayStyleID)                                                               \
-    X(StreetStyle, 8, "Road", resolveStreetStyleID)                                                                    \
-    X(WaterAreaStyle, 10, "Water Area", resolveWaterAreaStyleID)                                                       \
+#define PLENVIA_STYLE_TYPES(X)                                               \
+    X(BarrierStyle, 0, "Barrier", resolveBarrierStyleID)                     \
+    X(FacadeStyle, 2, "Facade", resolveFacadeStyleID)                        \
+    X(Material, 4, "Material", resolveMaterialID)                            \
+    X(MaterialGroupStyle, 12, "Material Group", resolveMaterialGroupStyleID) \
+    X(InstancedModelStyle, 11, "Model", resolveInstancedModelStyleID)        \
+    X(PipeConnectorStyle, 6, "Pipe Connector", resolvePipeConnectorStyleID)  \
+    X(PipelineStyle, 5, "Pipeline", resolvePipelineStyleID)                  \
+    X(RailwayStyle, 9, "Railway", resolveRailwayStyleID)                     \
+    X(StreetStyle, 8, "Road", resolveStreetStyleID)                          \
+    X(WaterAreaStyle, 10, "Water Area", resolveWaterAreaStyleID)             \
     X(FacadeTheme, 3, "Facade Theme", resolveFacadeThemeID)
 
 // A shared copy of a style as item data carries it.
@@ -43,10 +43,10 @@ using SP = std::shared_ptr<T>;
 Q_DECLARE_METATYPE(const SmartCity::CatalogueManager*)
 Q_DECLARE_METATYPE(SP<SmartCity::APIStyles::StyleBase>)
 
-#define PLENVIA_STYLE_DECLARE_METATYPES(Type, Value, Text, Resolve)                                                    \
-    Q_DECLARE_METATYPE(const SmartCity::PtrVector<SmartCity::APIStyles::StyleCatalog<SmartCity::APIStyles::Type>>*)   \
-    Q_DECLARE_METATYPE(const SmartCity::APIStyles::StyleCatalog<SmartCity::APIStyles::Type>*)                         \
-    Q_DECLARE_METATYPE(const SmartCity::APIStyles::Type*)                                                              \
+#define PLENVIA_STYLE_DECLARE_METATYPES(Type, Value, Text, Resolve)                                                 \
+    Q_DECLARE_METATYPE(const SmartCity::PtrVector<SmartCity::APIStyles::StyleCatalog<SmartCity::APIStyles::Type>>*) \
+    Q_DECLARE_METATYPE(const SmartCity::APIStyles::StyleCatalog<SmartCity::APIStyles::Type>*)                       \
+    Q_DECLARE_METATYPE(const SmartCity::APIStyles::Type*)                                                           \
     Q_DECLARE_METATYPE(SP<SmartCity::APIStyles::Type>)
 PLENVIA_STYLE_TYPES(PLENVIA_STYLE_DECLARE_METATYPES)
 #undef PLENVIA_STYLE_DECLARE_METATYPES

@@ -26,7 +26,10 @@ AxisAlignedRect::AxisAlignedRect(QObject* parent) : SpatialSelectionManipulator(
     SpatialSelectionManipulator::SetAllowSelectionSetChange(false);
 }
 
-AxisAlignedRect::~AxisAlignedRect() { DropMessageLabel(); }
+AxisAlignedRect::~AxisAlignedRect()
+{
+    DropMessageLabel();
+}
 
 void AxisAlignedRect::SetShape(SelectionUtil::SpatialShape) {}
 
@@ -116,9 +119,7 @@ bool AxisAlignedRect::OnMousePosition(QMouseEvent* event)
 bool AxisAlignedRect::OnKeyDown(QKeyEvent* event)
 {
     switch (event->key()) {
-    case Qt::Key_Escape:
-        emit actionCanceled(this);
-        return true;
+    case Qt::Key_Escape: emit actionCanceled(this); return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         m_buttonPressed = false;
@@ -131,8 +132,7 @@ bool AxisAlignedRect::OnKeyDown(QKeyEvent* event)
             m_contour.clear();
         }
         return true;
-    default:
-        return NavToolBase::OnKeyDown(event);
+    default: return NavToolBase::OnKeyDown(event);
     }
 }
 

@@ -51,12 +51,15 @@ private:
 } // namespace
 
 CustomLightingNode::CustomLightingNode(GD::GraphicScheme* scheme)
-    : m_scheme(scheme), m_state(new CustomLightingState(scheme))
+    : m_scheme(scheme)
+    , m_state(new CustomLightingState(scheme))
 {
 }
 
 CustomLightingNode::CustomLightingNode(const CustomLightingNode& other)
-    : GG::GroupNode(other), m_scheme(other.m_scheme), m_state(new CustomLightingState(other.m_scheme.get()))
+    : GG::GroupNode(other)
+    , m_scheme(other.m_scheme)
+    , m_state(new CustomLightingState(other.m_scheme.get()))
 {
 }
 
@@ -77,6 +80,9 @@ GO::AObject* CustomLightingNode::GetInterface(const GO::Name* name)
     return GG::GroupNode::GetInterface(name);
 }
 
-GO::AObject* CustomLightingNode::Clone() const { return new CustomLightingNode(*this); }
+GO::AObject* CustomLightingNode::Clone() const
+{
+    return new CustomLightingNode(*this);
+}
 
 } // namespace zyl

@@ -9,9 +9,7 @@
 
 namespace zyl {
 
-DragDropEventHandlers::DragDropEventHandlers(QWidget* parentWidget) : QObject(nullptr), m_parentWidget(parentWidget)
-{
-}
+DragDropEventHandlers::DragDropEventHandlers(QWidget* parentWidget) : QObject(nullptr), m_parentWidget(parentWidget) {}
 
 DragDropEventHandlers::~DragDropEventHandlers() = default;
 
@@ -31,9 +29,15 @@ bool DragDropEventHandlers::contains(const HandlerPtr& handler) const
     return false;
 }
 
-void DragDropEventHandlers::append(const HandlerPtr& handler) { m_handlers.append(handler); }
+void DragDropEventHandlers::append(const HandlerPtr& handler)
+{
+    m_handlers.append(handler);
+}
 
-void DragDropEventHandlers::insert(int index, const HandlerPtr& handler) { m_handlers.insert(index, handler); }
+void DragDropEventHandlers::insert(int index, const HandlerPtr& handler)
+{
+    m_handlers.insert(index, handler);
+}
 
 void DragDropEventHandlers::removeAt(int index)
 {

@@ -48,10 +48,7 @@ short MarkupClassID(const Database& db)
 
 } // namespace
 
-MarkupSelector::MarkupSelector(const std::shared_ptr<Database>& database)
-    : m_database(database)
-{
-}
+MarkupSelector::MarkupSelector(const std::shared_ptr<Database>& database) : m_database(database) {}
 
 MarkupSelector::~MarkupSelector() = default;
 
@@ -140,8 +137,7 @@ void MarkupSelector::SelectMarkup(api::SelectionSet& selection) const
 {
     if (!m_database)
         return;
-    const FilterPtr madeInModel(
-        CityObject::CreateFilterByDataSourceID(MadeInModel, VexaComparisonOperations_EqualTo));
+    const FilterPtr madeInModel(CityObject::CreateFilterByDataSourceID(MadeInModel, VexaComparisonOperations_EqualTo));
 
     std::vector<short> classIDs;
     struct Collect : IEnumerate<short> {
@@ -164,8 +160,7 @@ void MarkupSelector::SelectMarkup(api::SelectionSet& selection) const
         if (classID < 0 || classID >= db->Def().Count())
             continue;
         vexa::Table& table = (*db)[classID];
-        if (table.Def().IndexOf(CityObject::_ExternalID()) < 0 ||
-            table.Def().IndexOf(CityObject::_DataSourceID()) < 0)
+        if (table.Def().IndexOf(CityObject::_ExternalID()) < 0 || table.Def().IndexOf(CityObject::_DataSourceID()) < 0)
             continue;
         const FilterPtr selected = SelectedOf(selection, classID);
         if (!selected)

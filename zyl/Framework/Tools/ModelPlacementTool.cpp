@@ -83,9 +83,15 @@ ModelPlacementTool::ModelPlacementTool(QObject* parent) : NavToolBase(parent)
     setObjectName(QStringLiteral("ModelPlacementTool"));
 }
 
-ModelPlacementTool::~ModelPlacementTool() { m_configs.clear(); }
+ModelPlacementTool::~ModelPlacementTool()
+{
+    m_configs.clear();
+}
 
-void ModelPlacementTool::setConfigs(const Configs& configs) { m_configs = configs; }
+void ModelPlacementTool::setConfigs(const Configs& configs)
+{
+    m_configs = configs;
+}
 
 ModelPlacementGizmo* ModelPlacementTool::gizmo(int i) const
 {
@@ -94,7 +100,10 @@ ModelPlacementGizmo* ModelPlacementTool::gizmo(int i) const
     return dynamic_cast<ModelPlacementGizmo*>(m_overlayGizmos.at(i));
 }
 
-bool ModelPlacementTool::isOneShot() { return true; }
+bool ModelPlacementTool::isOneShot()
+{
+    return true;
+}
 
 bool ModelPlacementTool::attachView(IView* newView)
 {
@@ -136,7 +145,8 @@ void ModelPlacementTool::buildPreviews()
         const Box3& box = boxes[i];
         auto* g = new ModelPlacementGizmo(gc, V3(0, 0, 0));
         m_overlayGizmos.append(g);
-        const V3 initial(float(box.min.x - total.min.x), float(box.min.y - total.min.y), float(box.min.z - total.min.z));
+        const V3 initial(float(box.min.x - total.min.x), float(box.min.y - total.min.y),
+                         float(box.min.z - total.min.z));
         GO::AutoPtr<GG::ARenderNode> preview;
         if (config && std::wstring(config->providerGuid()) == api::YbxDataImportConfig::PROVIDER_GUID()) {
             // The model with its own options, its lower left front corner at

@@ -67,7 +67,10 @@ V3 Rotate(const V3& p, const V3& axis, const V3& c, float degrees)
     return rotated + c;
 }
 
-float ZoomScale(float distance) { return std::max(std::fabs(0.001f * distance), 0.001f); }
+float ZoomScale(float distance)
+{
+    return std::max(std::fabs(0.001f * distance), 0.001f);
+}
 
 int HeldKeyBit(int key)
 {
@@ -116,9 +119,15 @@ void NavToolBase::ShowSketchLayer(GrafoGraphicsContext* gc, const std::shared_pt
     gc->setLayerVisible(layer, shown);
 }
 
-ZylView* NavToolBase::zylView() const { return dynamic_cast<ZylView*>(view()); }
+ZylView* NavToolBase::zylView() const
+{
+    return dynamic_cast<ZylView*>(view());
+}
 
-QWidget* NavToolBase::viewWidget() const { return dynamic_cast<QWidget*>(view()); }
+QWidget* NavToolBase::viewWidget() const
+{
+    return dynamic_cast<QWidget*>(view());
+}
 
 void NavToolBase::setView(IView* newView)
 {
@@ -186,7 +195,10 @@ void NavToolBase::EnableSelection(bool on)
         m_selector->DisableMouseOver();
 }
 
-bool NavToolBase::SelectionEnabled() const { return m_selectionEnabled; }
+bool NavToolBase::SelectionEnabled() const
+{
+    return m_selectionEnabled;
+}
 
 bool NavToolBase::linksEnabled() const
 {
@@ -246,7 +258,10 @@ bool NavToolBase::HitTestTerrain(float x, float y, Vec<3, double>& tilePoint)
     return true;
 }
 
-float NavToolBase::Cam_Phi() const { return m_cam.phi; }
+float NavToolBase::Cam_Phi() const
+{
+    return m_cam.phi;
+}
 
 // --- Camera model
 
@@ -311,10 +326,22 @@ void NavToolBase::Orbit(float a, float b)
     m_cam.orbitPhi -= b;
 }
 
-void NavToolBase::Zoom(float a) { m_cam.zoom -= a * ZoomScale(m_cam.distance); }
-void NavToolBase::Turn(float a) { m_cam.turn += a; }
-void NavToolBase::Pitch(float a) { m_cam.pitch += a; }
-void NavToolBase::Elevate(float a) { m_cam.elevation += a; }
+void NavToolBase::Zoom(float a)
+{
+    m_cam.zoom -= a * ZoomScale(m_cam.distance);
+}
+void NavToolBase::Turn(float a)
+{
+    m_cam.turn += a;
+}
+void NavToolBase::Pitch(float a)
+{
+    m_cam.pitch += a;
+}
+void NavToolBase::Elevate(float a)
+{
+    m_cam.elevation += a;
+}
 
 void NavToolBase::Pan(float dx, float dy)
 {
@@ -352,8 +379,8 @@ void NavToolBase::UpdateOrbitalMotion(float dt)
     if (m_cam.distance <= 1)
         m_cam.distance = 1;
     const float sp = std::sin(m_cam.phi);
-    m_cam.eye = m_cam.target + V3(sp * std::cos(m_cam.theta), sp * std::sin(m_cam.theta), std::cos(m_cam.phi)) *
-                                   m_cam.distance;
+    m_cam.eye =
+        m_cam.target + V3(sp * std::cos(m_cam.theta), sp * std::sin(m_cam.theta), std::cos(m_cam.phi)) * m_cam.distance;
 }
 
 void NavToolBase::UpdateTurnMovement(float dt)
@@ -447,8 +474,8 @@ void NavToolBase::animate(double elapsed)
             V3 p;
             m_gc->TileToScene(p, hit);
             const float toEye = vlength(p - m_cam.eye);
-            if (m_cam.distance > 0 && vlength(p - m_cam.target) / m_cam.distance > std::sin(0.0174533f) &&
-                toEye > 1 && m_cam.phi < 1.0471976f) {
+            if (m_cam.distance > 0 && vlength(p - m_cam.target) / m_cam.distance > std::sin(0.0174533f) && toEye > 1 &&
+                m_cam.phi < 1.0471976f) {
                 m_cam.distance = toEye;
                 m_cam.target = m_cam.eye + vnormalized(m_cam.target - m_cam.eye) * m_cam.distance;
             }
@@ -636,7 +663,8 @@ bool NavToolBase::OnKeyDown(QKeyEvent* event)
         }
     }
     const Qt::KeyboardModifiers mods = event->modifiers();
-    if ((key == Qt::Key_Control && (mods & Qt::ShiftModifier)) || (key == Qt::Key_Shift && (mods & Qt::ControlModifier))) {
+    if ((key == Qt::Key_Control && (mods & Qt::ShiftModifier)) ||
+        (key == Qt::Key_Shift && (mods & Qt::ControlModifier))) {
         m_linkKeysHeld = true;
         return true;
     }
@@ -665,7 +693,8 @@ bool NavToolBase::OnKeyUp(QKeyEvent* event)
         return true;
     }
     const Qt::KeyboardModifiers mods = event->modifiers();
-    if ((key == Qt::Key_Control && (mods & Qt::ShiftModifier)) || (key == Qt::Key_Shift && (mods & Qt::ControlModifier))) {
+    if ((key == Qt::Key_Control && (mods & Qt::ShiftModifier)) ||
+        (key == Qt::Key_Shift && (mods & Qt::ControlModifier))) {
         m_linkKeysHeld = false;
         return true;
     }
@@ -687,7 +716,10 @@ bool NavToolBase::OnMove3D(float* const m)
 
 void NavToolBase::OnViewHasFocus() {}
 
-void NavToolBase::OnViewLostFocus() { m_cam.heldKeys = 0; }
+void NavToolBase::OnViewLostFocus()
+{
+    m_cam.heldKeys = 0;
+}
 
 void NavToolBase::OnViewCursorEnter()
 {
@@ -777,7 +809,10 @@ void NavToolBase::ClickSelection(QMouseEvent* event)
     selection->combineSet(api::SelectionSet::OperationType::Set, temporary);
 }
 
-void NavToolBase::ShowToolTip() { ShowToolTip(true); }
+void NavToolBase::ShowToolTip()
+{
+    ShowToolTip(true);
+}
 
 void NavToolBase::ShowToolTip(bool fromTimer)
 {
@@ -824,4 +859,3 @@ void NavToolBase::EdgePan()
 }
 
 } // namespace zyl
-

@@ -52,10 +52,10 @@ public:
         KeyRight = 0x002,
         KeyUp = 0x004,
         KeyDown = 0x008,
-        KeyZoomIn = 0x010,  // "="
-        KeyZoomOut = 0x020, // "-"
-        KeyRise = 0x040,    // A
-        KeySink = 0x080,    // Z
+        KeyZoomIn = 0x010,    // "="
+        KeyZoomOut = 0x020,   // "-"
+        KeyRise = 0x040,      // A
+        KeySink = 0x080,      // Z
         KeyPitchDown = 0x100, // Page Down
         KeyPitchUp = 0x200,   // Page Up
     };
@@ -186,7 +186,7 @@ private:
     bool m_cameraFrozen = false;
     GrafoGraphicsContext* m_gc = nullptr; // not owned
     std::shared_ptr<Database> m_db;
-    ISelector* m_selector = nullptr;      // owned
+    ISelector* m_selector = nullptr; // owned
     Color4B m_mouseOverColor;
     double m_lastMouseOverChange = 0;
     bool m_selectionEnabled = true;

@@ -26,7 +26,10 @@ RectSelectionManipulator::RectSelectionManipulator(QObject* parent) : NavToolBas
     setBeginDragModifiers(Qt::NoModifier);
 }
 
-RectSelectionManipulator::~RectSelectionManipulator() { DestroyGizmos(); }
+RectSelectionManipulator::~RectSelectionManipulator()
+{
+    DestroyGizmos();
+}
 
 bool RectSelectionManipulator::attachView(IView* newView)
 {

@@ -42,7 +42,10 @@ std::pair<float, float> HeightRange(GrafoGraphicsContext* gc)
     return {bottom, top};
 }
 
-QString Fixed(double value, int decimals) { return QString::number(value, 'f', std::max(0, decimals)); }
+QString Fixed(double value, int decimals)
+{
+    return QString::number(value, 'f', std::max(0, decimals));
+}
 
 } // namespace
 
@@ -124,18 +127,10 @@ void SpatialSelectionManipulator::NewPolygonGizmoInstance()
     }
     const auto [bottom, top] = HeightRange(m_context);
     switch (m_shape) {
-    case SelectionUtil::Polygon:
-        m_gizmo = std::make_shared<ExtrudedPolygonGizmo>(m_context, bottom, top);
-        break;
-    case SelectionUtil::Rectangle:
-        m_gizmo = std::make_shared<ExtrudedRectangleGizmo>(m_context, bottom, top);
-        break;
-    case SelectionUtil::Circle:
-        m_gizmo = std::make_shared<ExtrudedCircleGizmo>(m_context, bottom, top);
-        break;
-    default:
-        m_gizmo.reset();
-        break;
+    case SelectionUtil::Polygon: m_gizmo = std::make_shared<ExtrudedPolygonGizmo>(m_context, bottom, top); break;
+    case SelectionUtil::Rectangle: m_gizmo = std::make_shared<ExtrudedRectangleGizmo>(m_context, bottom, top); break;
+    case SelectionUtil::Circle: m_gizmo = std::make_shared<ExtrudedCircleGizmo>(m_context, bottom, top); break;
+    default: m_gizmo.reset(); break;
     }
 }
 
@@ -187,8 +182,7 @@ bool SpatialSelectionManipulator::OnMousePosition(QMouseEvent* event)
     } else {
         UpdateCoordinateField(Vec<2, double>(m_hit.user.x, m_hit.user.y), event->globalPos());
         if (m_gizmo && m_gizmo->ControlPointCount() > 0)
-            m_gizmo->UpdateControlPoint(m_gizmo->ControlPointCount() - 1,
-                                        Vec<2, float>(m_hit.world.x, m_hit.world.y));
+            m_gizmo->UpdateControlPoint(m_gizmo->ControlPointCount() - 1, Vec<2, float>(m_hit.world.x, m_hit.world.y));
         UpdatePolygonExtrusion();
     }
     return NavToolBase::OnMousePosition(event);

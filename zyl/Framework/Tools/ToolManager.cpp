@@ -9,11 +9,26 @@ ToolManager::ToolManager(IView* view) : QObject(nullptr), m_view(view) {}
 
 ToolManager::~ToolManager() = default;
 
-IView* ToolManager::View() const { return m_view; }
-Tool* ToolManager::DefaultTool() { return m_defaultTool; }
-Tool* ToolManager::CurrentTool() { return m_stack.isEmpty() ? nullptr : m_stack.last(); }
-int ToolManager::StackCount() { return m_stack.size(); }
-bool ToolManager::ContainsTool(Tool* tool) { return m_stack.contains(tool); }
+IView* ToolManager::View() const
+{
+    return m_view;
+}
+Tool* ToolManager::DefaultTool()
+{
+    return m_defaultTool;
+}
+Tool* ToolManager::CurrentTool()
+{
+    return m_stack.isEmpty() ? nullptr : m_stack.last();
+}
+int ToolManager::StackCount()
+{
+    return m_stack.size();
+}
+bool ToolManager::ContainsTool(Tool* tool)
+{
+    return m_stack.contains(tool);
+}
 
 Tool* ToolManager::ToolAt(int index)
 {
@@ -71,8 +86,14 @@ bool ToolManager::PushTool(Tool* tool, bool oneShot)
     return true;
 }
 
-Tool* ToolManager::PopTool() { return PopTool(true); }
-void ToolManager::PopAllTools() { PopAllTools(true); }
+Tool* ToolManager::PopTool()
+{
+    return PopTool(true);
+}
+void ToolManager::PopAllTools()
+{
+    PopAllTools(true);
+}
 
 Tool* ToolManager::PopTool(bool restoreDefault)
 {

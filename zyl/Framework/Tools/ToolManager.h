@@ -96,9 +96,9 @@ private:
     void WatchTool(Tool* tool);
     void UnwatchTool(Tool* tool);
 
-    IView* m_view;                  // not owned
-    QList<Tool*> m_stack;           // bottom first; not owned
-    Tool* m_defaultTool = nullptr;  // not owned
+    IView* m_view;                 // not owned
+    QList<Tool*> m_stack;          // bottom first; not owned
+    Tool* m_defaultTool = nullptr; // not owned
 };
 
 } // namespace zyl

@@ -2,11 +2,7 @@
 
 namespace zyl {
 
-BabelFish::BabelFish(const QString& prefix, QObject* parent)
-    : QTranslator(parent)
-    , m_prefix(prefix)
-{
-}
+BabelFish::BabelFish(const QString& prefix, QObject* parent) : QTranslator(parent), m_prefix(prefix) {}
 
 BabelFish::~BabelFish() = default;
 

@@ -66,14 +66,12 @@ QImage ColorConversion::ConvertToQImage(const std::shared_ptr<const IImage>& ima
     int redByte = 0;
     int blueByte = 2;
     switch (image->format()) {
-    case IImage::RGBA:
-        break;
+    case IImage::RGBA: break;
     case IImage::BGRA:
         redByte = 2;
         blueByte = 0;
         break;
-    default:
-        throw wexception(L"IImage format not supported");
+    default: throw wexception(L"IImage format not supported");
     }
     const int width = int(image->width());
     const int height = int(image->height());
@@ -82,8 +80,8 @@ QImage ColorConversion::ConvertToQImage(const std::shared_ptr<const IImage>& ima
         const unsigned char* pixel = image->lineData(uint64_t(y), 0);
         auto* target = reinterpret_cast<QRgb*>(out.scanLine(y));
         for (int x = 0; x < width; ++x, pixel += 4) {
-            target[x] = (QRgb(pixel[3]) << 24) | (QRgb(pixel[redByte]) << 16) | (QRgb(pixel[1]) << 8) |
-                        QRgb(pixel[blueByte]);
+            target[x] =
+                (QRgb(pixel[3]) << 24) | (QRgb(pixel[redByte]) << 16) | (QRgb(pixel[1]) << 8) | QRgb(pixel[blueByte]);
         }
     }
     return out;

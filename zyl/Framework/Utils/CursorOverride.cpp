@@ -14,14 +14,8 @@ CursorOverride::~CursorOverride()
     QApplication::restoreOverrideCursor();
 }
 
-WaitCursor::WaitCursor()
-    : CursorOverride(QCursor(Qt::WaitCursor))
-{
-}
+WaitCursor::WaitCursor() : CursorOverride(QCursor(Qt::WaitCursor)) {}
 
-BusyCursor::BusyCursor()
-    : CursorOverride(QCursor(Qt::BusyCursor))
-{
-}
+BusyCursor::BusyCursor() : CursorOverride(QCursor(Qt::BusyCursor)) {}
 
 } // namespace zyl

@@ -50,8 +50,8 @@ void AnswerByDefault(QDialog& dialog)
         // button: Cancel, the one button, the one rejecting or "no" button).
         if (QAbstractButton* chosen = box->defaultButton()) {
             ZYL_LOG_INFO(L"Dialog not answered (no user): " << described.toStdWString() << L"; answered \""
-                                                             << chosen->text().remove(QLatin1Char('&')).toStdWString()
-                                                             << L"\"");
+                                                            << chosen->text().remove(QLatin1Char('&')).toStdWString()
+                                                            << L"\"");
             std::fprintf(stderr, "Dialog not answered: %s; answered \"%s\"\n", described.toUtf8().constData(),
                          chosen->text().remove(QLatin1Char('&')).toUtf8().constData());
             chosen->click();
@@ -108,7 +108,8 @@ bool DialogRunner::UserAnswers()
 
 QString DialogRunner::Describe(const QDialog& dialog)
 {
-    QString text = QStringLiteral("\"%1\" (%2").arg(dialog.windowTitle(), QString::fromLatin1(dialog.metaObject()->className()));
+    QString text =
+        QStringLiteral("\"%1\" (%2").arg(dialog.windowTitle(), QString::fromLatin1(dialog.metaObject()->className()));
     if (!dialog.objectName().isEmpty())
         text += QLatin1Char(' ') + dialog.objectName();
     text += QLatin1Char(')');
@@ -261,8 +262,8 @@ QColor DialogRunner::Color(const QColor& initial, QWidget* parent, const QString
     return Exec(dialog) == QDialog::Accepted ? dialog.selectedColor() : QColor();
 }
 
-double DialogRunner::Double(QWidget* parent, const QString& title, const QString& label, double value,
-                            double minimum, double maximum, int decimals, bool* ok)
+double DialogRunner::Double(QWidget* parent, const QString& title, const QString& label, double value, double minimum,
+                            double maximum, int decimals, bool* ok)
 {
     QInputDialog dialog(parent);
     dialog.setWindowTitle(title);

@@ -63,8 +63,7 @@ public:
 
     // A message box: the button chosen.
     static QMessageBox::StandardButton Ask(QMessageBox::Icon icon, QWidget* parent, const QString& title,
-                                           const QString& text,
-                                           QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                           const QString& text, QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                                            QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
     static QMessageBox::StandardButton Information(QWidget* parent, const QString& title, const QString& text,
                                                    QMessageBox::StandardButtons buttons = QMessageBox::Ok,
@@ -98,8 +97,8 @@ public:
                         QColorDialog::ColorDialogOptions options = QColorDialog::ColorDialogOptions());
     // A number in [minimum, maximum]: ok (when given) tells whether one was
     // chosen; value comes back otherwise.
-    static double Double(QWidget* parent, const QString& title, const QString& label, double value,
-                         double minimum, double maximum, int decimals, bool* ok);
+    static double Double(QWidget* parent, const QString& title, const QString& label, double value, double minimum,
+                         double maximum, int decimals, bool* ok);
 
     // The line naming a dialog in the log: its title, class and object name
     // (and the text of a message box).

@@ -72,7 +72,7 @@ public:
     // The run details of a report folder, as the crash sender stored them.
     struct CrashReport {
         QString folder;
-        QString time;        // ISO 8601, UTC
+        QString time; // ISO 8601, UTC
         QString name;
         QString version;
         int signal = 0;
@@ -80,9 +80,9 @@ public:
         int64_t uptime = 0;
         int64_t calUptime = 0;
         int64_t sessionLength = 0; // seconds
-        QString reportFile;  // absolute path, empty when missing
-        QString logCopy;     // absolute path, empty when none
-        QStringList arguments; // the sender's argument vector
+        QString reportFile;        // absolute path, empty when missing
+        QString logCopy;           // absolute path, empty when none
+        QStringList arguments;     // the sender's argument vector
     };
     static bool ReadCrashReport(const QString& reportFolder, CrashReport& out);
 

@@ -143,18 +143,12 @@ void FormatHex(uintptr_t value, char* buffer)
 const char* SignalName(int sig)
 {
     switch (sig) {
-    case SIGSEGV:
-        return "SIGSEGV";
-    case SIGBUS:
-        return "SIGBUS";
-    case SIGFPE:
-        return "SIGFPE";
-    case SIGILL:
-        return "SIGILL";
-    case SIGABRT:
-        return "SIGABRT";
-    default:
-        return "signal";
+    case SIGSEGV: return "SIGSEGV";
+    case SIGBUS: return "SIGBUS";
+    case SIGFPE: return "SIGFPE";
+    case SIGILL: return "SIGILL";
+    case SIGABRT: return "SIGABRT";
+    default: return "signal";
     }
 }
 
@@ -240,8 +234,7 @@ void RunSender(CrashState& state)
     if (child < 0)
         return;
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
 }
 
 void CrashHandler(int sig, siginfo_t* info, void*)
@@ -437,8 +430,8 @@ void FRXWrapper::RefreshCrashState()
 QString FRXWrapper::CrashReportsFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1Char('/') +
-           QLatin1String(FrxKeys::SenderOrganization) + QLatin1Char('/') +
-           QLatin1String(FrxKeys::SenderApplication) + QStringLiteral("/Reports");
+           QLatin1String(FrxKeys::SenderOrganization) + QLatin1Char('/') + QLatin1String(FrxKeys::SenderApplication) +
+           QStringLiteral("/Reports");
 }
 
 QStringList FRXWrapper::UnseenCrashReports()
@@ -472,8 +465,8 @@ QStringList FRXWrapper::ReportUnseenCrashes()
         CrashReport report;
         if (!ReadCrashReport(folder, report))
             continue;
-        UFPLogger::OnCrash(UFPWaypoint(QString::fromLatin1(CrashWaypoint).toStdWString()),
-                           unsigned(report.crashCount), report.uptime, report.calUptime);
+        UFPLogger::OnCrash(UFPWaypoint(QString::fromLatin1(CrashWaypoint).toStdWString()), unsigned(report.crashCount),
+                           report.uptime, report.calUptime);
         marker.open(QIODevice::WriteOnly);
     }
     return unseen;

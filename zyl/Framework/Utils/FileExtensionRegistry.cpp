@@ -70,8 +70,7 @@ const FER::CatMap& FER::CatRegistry()
         add(Image, FileExts(Img) | Jp2 | Jpg | Png | Tif, QT_TR_NOOP("Image"));
         add(LandXml, FileExts(Xml), QT_TR_NOOP("LandXML"));
         add(TerrainTexture, map.value(Image).first | Doq | Ecw | Sid, QT_TR_NOOP("Terrain Texture"));
-        add(TerrainSurface,
-            map.value(TerrainTexture).first | Adf | Asc | Bt | Dem | Dt0 | Dt1 | Dt2 | E00 | Grd | Hgt,
+        add(TerrainSurface, map.value(TerrainTexture).first | Adf | Asc | Bt | Dem | Dt0 | Dt1 | Dt2 | E00 | Grd | Hgt,
             QT_TR_NOOP("Terrain Surface"));
         add(Texture, map.value(Image).first, QT_TR_NOOP("Texture"));
         add(SqliteFiles, FileExts(Sqlite) | Db, QT_TR_NOOP("SQLite"));
@@ -169,7 +168,10 @@ QString FER::QtNameFilter(FileExts exts, const QString& title)
     return QStringLiteral("%1 (*.%2)").arg(title, joined);
 }
 
-QString FER::QtNameFilter(FileCats cats, const QString& title) { return QtNameFilter(Extensions(cats), title); }
+QString FER::QtNameFilter(FileCats cats, const QString& title)
+{
+    return QtNameFilter(Extensions(cats), title);
+}
 
 QString FER::QtNameFilter(FileExt ext)
 {

@@ -18,7 +18,7 @@ bool CreatePathAndSetValue(QSettings& store, const QString& key, const QString& 
     if (store.value(key, QString()).toString() != path) {
         store.setValue(key, path);
         ZYL_LOG_INFO(L"[user registry settings change] key: '" << key.toStdWString() << L"' value: '"
-                                                                << path.toStdWString() << L"'");
+                                                               << path.toStdWString() << L"'");
     }
     return true;
 }

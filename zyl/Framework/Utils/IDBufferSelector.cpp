@@ -13,7 +13,9 @@ namespace zyl {
 IDBufferSelector::IDBufferSelector(GrafoGraphicsContext* context,
                                    const std::shared_ptr<api::HighlightingManager>& highlighting,
                                    const Color4B& mouseOverColor)
-    : m_context(context), m_highlighting(highlighting), m_color(mouseOverColor)
+    : m_context(context)
+    , m_highlighting(highlighting)
+    , m_color(mouseOverColor)
 {
 }
 
@@ -57,9 +59,15 @@ bool IDBufferSelector::PickPointsAtPixel(const Vec<2, int>& pixel, std::vector<V
     return true;
 }
 
-void IDBufferSelector::SetSelectableClassIDs(const std::set<short>& classIds) { m_selectable = classIds; }
+void IDBufferSelector::SetSelectableClassIDs(const std::set<short>& classIds)
+{
+    m_selectable = classIds;
+}
 
-void IDBufferSelector::EnableMouseOver() { m_mouseOverEnabled = true; }
+void IDBufferSelector::EnableMouseOver()
+{
+    m_mouseOverEnabled = true;
+}
 
 void IDBufferSelector::DisableMouseOver()
 {
@@ -68,7 +76,10 @@ void IDBufferSelector::DisableMouseOver()
     m_mouseOverEnabled = false;
 }
 
-bool IDBufferSelector::IsMouseOverEnabled() const { return m_mouseOverEnabled; }
+bool IDBufferSelector::IsMouseOverEnabled() const
+{
+    return m_mouseOverEnabled;
+}
 
 bool IDBufferSelector::UpdateMouseOver(const Vec<2, int>& pixel)
 {

@@ -18,8 +18,14 @@ ISelector::~ISelector() = default;
 void ISelector::SetSelectableClassIDs(const std::set<short>&) {}
 void ISelector::EnableMouseOver() {}
 void ISelector::DisableMouseOver() {}
-bool ISelector::IsMouseOverEnabled() const { return false; }
-bool ISelector::UpdateMouseOver(const Vec<2, int>&) { return false; }
+bool ISelector::IsMouseOverEnabled() const
+{
+    return false;
+}
+bool ISelector::UpdateMouseOver(const Vec<2, int>&)
+{
+    return false;
+}
 void ISelector::SetMouseOverColor(const Color4B&) {}
 
 ISelector* ISelector::Create(ZylView* view, const Color4B& mouseOverColor)
@@ -30,6 +36,9 @@ ISelector* ISelector::Create(ZylView* view, const Color4B& mouseOverColor)
     return factory(view, mouseOverColor);
 }
 
-ISelector::Factory ISelector::SetFactory(Factory factory) { return g_factory.exchange(factory); }
+ISelector::Factory ISelector::SetFactory(Factory factory)
+{
+    return g_factory.exchange(factory);
+}
 
 } // namespace zyl

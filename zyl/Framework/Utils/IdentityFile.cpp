@@ -44,14 +44,11 @@ IdentityFile::Root IdentityFile::Read(const QString& path)
 QString IdentityFile::ErrorText(Status status)
 {
     switch (status) {
-    case Missing:
-        return QStringLiteral("The 'identity.ini' configuration file is missing.");
-    case Unreadable:
-        return QStringLiteral("The 'identity.ini' configuration file could not be opened.");
+    case Missing: return QStringLiteral("The 'identity.ini' configuration file is missing.");
+    case Unreadable: return QStringLiteral("The 'identity.ini' configuration file could not be opened.");
     case NoRootKey:
         return QStringLiteral("The registry root key could not be loaded from the 'identity.ini' configuration file.");
-    case Ok:
-        break;
+    case Ok: break;
     }
     return QString();
 }

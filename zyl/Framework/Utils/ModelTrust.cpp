@@ -25,8 +25,7 @@ QString KeyOf(const QString& modelFile)
     QString path = info.canonicalFilePath();
     if (path.isEmpty())
         path = info.absoluteFilePath();
-    return QLatin1String(SettingsKeys::ModelTrustGroup) + QLatin1Char('/') +
-           QString::fromLatin1(path.toUtf8().toHex());
+    return QLatin1String(SettingsKeys::ModelTrustGroup) + QLatin1Char('/') + QString::fromLatin1(path.toUtf8().toHex());
 }
 
 // Whether AskUser asks someone (dialogs enabled, a screen a user looks at).
@@ -89,7 +88,8 @@ bool ModelTrust::Allows(const QString& modelFile)
     // A "No" that no one gave (nobody to ask) is no answer to keep.
     if (allowed || SomeoneAnswers(*app))
         Remember(modelFile, allowed);
-    ZYL_LOG_INFO(L"The scripts of the model " << modelFile.toStdWString() << (allowed ? L" are allowed." : L" are not allowed."));
+    ZYL_LOG_INFO(L"The scripts of the model " << modelFile.toStdWString()
+                                              << (allowed ? L" are allowed." : L" are not allowed."));
     return allowed;
 }
 

@@ -37,20 +37,13 @@ qint64 NumericSetting::normedValue() const
 QString NumericSetting::unitString() const
 {
     switch (m_unit) {
-    case Kilo:
-        return QStringLiteral("K");
-    case KiloByte:
-        return QStringLiteral("KB");
-    case Mega:
-        return QStringLiteral("M");
-    case MegaByte:
-        return QStringLiteral("MB");
-    case Giga:
-        return QStringLiteral("G");
-    case GigaByte:
-        return QStringLiteral("GB");
-    default:
-        return QString();
+    case Kilo: return QStringLiteral("K");
+    case KiloByte: return QStringLiteral("KB");
+    case Mega: return QStringLiteral("M");
+    case MegaByte: return QStringLiteral("MB");
+    case Giga: return QStringLiteral("G");
+    case GigaByte: return QStringLiteral("GB");
+    default: return QString();
     }
 }
 

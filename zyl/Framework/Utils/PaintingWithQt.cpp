@@ -14,8 +14,8 @@ void PaintingWithQt::DrawColor(QPainter* painter, const QStyleOptionViewItem& op
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
     const QPoint center = option.rect.center();
-    const QRect square = QStyle::visualRect(option.direction, option.rect,
-                                            QRect(center.x() - 4, center.y() - 7, 14, 14));
+    const QRect square =
+        QStyle::visualRect(option.direction, option.rect, QRect(center.x() - 4, center.y() - 7, 14, 14));
     painter->setPen(QPen(Qt::black, 0, Qt::SolidLine));
     painter->setBackgroundMode(Qt::OpaqueMode);
     painter->setBrush(QBrush(Qt::white, Qt::SolidPattern));

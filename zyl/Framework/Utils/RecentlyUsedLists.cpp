@@ -21,10 +21,7 @@ bool ConvertLike(const QVariant& element, int type, QVariant& out)
 
 } // namespace
 
-RecentlyUsedLists::RecentlyUsedLists(QSettings* store)
-    : m_store(store)
-{
-}
+RecentlyUsedLists::RecentlyUsedLists(QSettings* store) : m_store(store) {}
 
 void RecentlyUsedLists::setStore(QSettings* store)
 {

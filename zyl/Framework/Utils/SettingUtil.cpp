@@ -41,7 +41,10 @@ std::shared_ptr<NumericSetting> SettingUtil::MakeGeneratorThreadsSetting(unsigne
                                             NumericSetting::NoUnit);
 }
 
-SettingUtil::SettingMap SettingUtil::GetSettings() { return Registry(); }
+SettingUtil::SettingMap SettingUtil::GetSettings()
+{
+    return Registry();
+}
 
 SettingUtil::SettingPtr SettingUtil::GetSetting(const QString& group, const QString& name)
 {

@@ -12,44 +12,19 @@ TileSetInfo::TileSetType TileSetTypeMapper::GetTileSetType(ClassType type)
     int32_t bit = 0;
     switch (type) {
     case ClassTypeTerrainTextures:
-    case ClassTypeTerrainSurfaces:
-        bit = LayerTypeTerrainTexture;
-        break;
-    case ClassTypeMarkups:
-        bit = LayerTypeMarkups;
-        break;
-    case ClassTypeWaterAreas:
-        bit = LayerTypeWaterAreas;
-        break;
-    case ClassTypeCoverages:
-        bit = LayerTypeCoverages;
-        break;
-    case ClassTypeVegetation:
-        bit = LayerTypeTrees;
-        break;
-    case ClassTypeCityFurniture:
-        bit = LayerTypeCityFurniture;
-        break;
-    case ClassTypeRoads:
-        bit = LayerTypeRoads;
-        break;
-    case ClassTypeRailways:
-        bit = LayerTypeRailways;
-        break;
-    case ClassTypeBarriers:
-        bit = LayerTypeBarriers;
-        break;
-    case ClassTypeBuildings:
-        bit = LayerTypeBuildings;
-        break;
-    case ClassTypePipelines:
-        bit = LayerTypePipes;
-        break;
-    case ClassTypePipeConnectors:
-        bit = LayerTypePipeConnectors;
-        break;
-    default:
-        break;
+    case ClassTypeTerrainSurfaces: bit = LayerTypeTerrainTexture; break;
+    case ClassTypeMarkups: bit = LayerTypeMarkups; break;
+    case ClassTypeWaterAreas: bit = LayerTypeWaterAreas; break;
+    case ClassTypeCoverages: bit = LayerTypeCoverages; break;
+    case ClassTypeVegetation: bit = LayerTypeTrees; break;
+    case ClassTypeCityFurniture: bit = LayerTypeCityFurniture; break;
+    case ClassTypeRoads: bit = LayerTypeRoads; break;
+    case ClassTypeRailways: bit = LayerTypeRailways; break;
+    case ClassTypeBarriers: bit = LayerTypeBarriers; break;
+    case ClassTypeBuildings: bit = LayerTypeBuildings; break;
+    case ClassTypePipelines: bit = LayerTypePipes; break;
+    case ClassTypePipeConnectors: bit = LayerTypePipeConnectors; break;
+    default: break;
     }
     return TileSetInfo::TileSetType(bit);
 }

@@ -18,8 +18,7 @@ public:
 
     static TileSetInfo::TileSetType GetTileSetType(ClassType type);
     // The class looked up by name in the database's schema; 0 when unknown.
-    static TileSetInfo::TileSetType GetTileSetType(const std::shared_ptr<Database>& database,
-                                                   const wchar_t* className);
+    static TileSetInfo::TileSetType GetTileSetType(const std::shared_ptr<Database>& database, const wchar_t* className);
 };
 
 } // namespace zyl

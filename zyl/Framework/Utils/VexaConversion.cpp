@@ -18,7 +18,10 @@ namespace {
 
 using DT = vexa::ColumnDef::DataType;
 
-bool IsConvertedType(int dataType) { return dataType >= DT::Boolean && dataType <= DT::String; }
+bool IsConvertedType(int dataType)
+{
+    return dataType >= DT::Boolean && dataType <= DT::String;
+}
 
 QDateTime FromIsoText(const wchar_t* text)
 {
@@ -45,7 +48,10 @@ QDateTime FromWrapperText(const std::wstring& text)
 
 } // namespace
 
-QDate vexa2qtDate(const VexaDateTime& dt) { return QDate(dt.year, dt.month, dt.day); }
+QDate vexa2qtDate(const VexaDateTime& dt)
+{
+    return QDate(dt.year, dt.month, dt.day);
+}
 
 QDateTime vexa2qtDateTime(const VexaDateTime& dt)
 {
@@ -74,40 +80,29 @@ VexaDateTime qt2vexaDate(const QDate& date)
 QVariant::Type vexa2qtVariantType(int dataType)
 {
     switch (dataType) {
-    case DT::Boolean:
-        return QVariant::Bool;
+    case DT::Boolean: return QVariant::Bool;
     case DT::Byte:
     case DT::Int16:
-    case DT::Int32:
-        return QVariant::Int;
-    case DT::Int64:
-        return QVariant::LongLong;
-    case DT::DateTime:
-        return QVariant::DateTime;
+    case DT::Int32: return QVariant::Int;
+    case DT::Int64: return QVariant::LongLong;
+    case DT::DateTime: return QVariant::DateTime;
     case DT::Decimal:
     case DT::Double:
-    case DT::Single:
-        return QVariant::Double;
-    case DT::String:
-        return QVariant::String;
-    default:
-        return QVariant::Invalid;
+    case DT::Single: return QVariant::Double;
+    case DT::String: return QVariant::String;
+    default: return QVariant::Invalid;
     }
 }
 
 VexaDataValue* qt2vexaDataValue(const QVariant& value)
 {
     switch (value.type()) {
-    case QVariant::Bool:
-        return VexaBooleanValue::Create(value.toBool());
+    case QVariant::Bool: return VexaBooleanValue::Create(value.toBool());
     case QVariant::Int:
-    case QVariant::UInt:
-        return VexaInt32Value::Create(value.toInt());
+    case QVariant::UInt: return VexaInt32Value::Create(value.toInt());
     case QVariant::LongLong:
-    case QVariant::ULongLong:
-        return VexaInt64Value::Create(value.toLongLong());
-    case QVariant::Double:
-        return VexaDoubleValue::Create(value.toDouble());
+    case QVariant::ULongLong: return VexaInt64Value::Create(value.toLongLong());
+    case QVariant::Double: return VexaDoubleValue::Create(value.toDouble());
     default: {
         const std::wstring text = value.toString().toStdWString();
         return VexaStringValue::Create(text.c_str());
@@ -118,17 +113,13 @@ VexaDataValue* qt2vexaDataValue(const QVariant& value)
 QVariant vexa2qtVariant(const vexa::Value& value)
 {
     switch (value.Type()) {
-    case vexa::Value::TypeBool:
-        return QVariant(value.AsBool());
-    case vexa::Value::TypeInt:
-        return QVariant(static_cast<qlonglong>(value.AsInt()));
-    case vexa::Value::TypeDouble:
-        return QVariant(value.AsReal());
+    case vexa::Value::TypeBool: return QVariant(value.AsBool());
+    case vexa::Value::TypeInt: return QVariant(static_cast<qlonglong>(value.AsInt()));
+    case vexa::Value::TypeDouble: return QVariant(value.AsReal());
     case vexa::Value::TypeString:
     case vexa::Value::TypeString | vexa::Value::TypeBorrowed:
         return QVariant(QString::fromWCharArray(value.AsString()));
-    default:
-        return QVariant();
+    default: return QVariant();
     }
 }
 
@@ -137,16 +128,12 @@ QVariant vexa2qtTypedVariant(const vexa::Value& value, int dataType)
     if (value.IsNull() || !value.IsValid() || !IsConvertedType(dataType))
         return QVariant();
     switch (dataType) {
-    case DT::Boolean:
-        return QVariant(value.AsBool());
-    case DT::DateTime:
-        return QVariant(FromIsoText(value.AsString()));
+    case DT::Boolean: return QVariant(value.AsBool());
+    case DT::DateTime: return QVariant(FromIsoText(value.AsString()));
     case DT::Decimal:
     case DT::Double:
-    case DT::Single:
-        return QVariant(value.AsReal());
-    case DT::String:
-        return QVariant(QString::fromWCharArray(value.AsString() ? value.AsString() : L""));
+    case DT::Single: return QVariant(value.AsReal());
+    case DT::String: return QVariant(QString::fromWCharArray(value.AsString() ? value.AsString() : L""));
     default: // the integers and the byte
         return QVariant(static_cast<qlonglong>(value.AsInt()));
     }
@@ -159,18 +146,13 @@ QVariant vexa2qtRowValue(const DatabaseObject& object, const vexa::ColumnDef& co
     if (type == QVariant::Invalid || object.isNull(name))
         return QVariant(type);
     switch (column.Type()) {
-    case DT::Boolean:
-        return QVariant(object.getBooleanValue(name));
-    case DT::DateTime:
-        return QVariant(FromWrapperText(object.getDateTimeValue(name)));
+    case DT::Boolean: return QVariant(object.getBooleanValue(name));
+    case DT::DateTime: return QVariant(FromWrapperText(object.getDateTimeValue(name)));
     case DT::Decimal:
     case DT::Double:
-    case DT::Single:
-        return QVariant(object.getDoubleValue(name));
-    case DT::Int64:
-        return QVariant(static_cast<qlonglong>(object.getInt(name)));
-    case DT::String:
-        return QVariant(QString::fromStdWString(object.getStringValue(name)));
+    case DT::Single: return QVariant(object.getDoubleValue(name));
+    case DT::Int64: return QVariant(static_cast<qlonglong>(object.getInt(name)));
+    case DT::String: return QVariant(QString::fromStdWString(object.getStringValue(name)));
     default: // byte, 16- and 32-bit integers
         return QVariant(static_cast<int>(object.getInt(name)));
     }
@@ -184,12 +166,11 @@ bool qt2vexaRowValue(DatabaseObject& object, const vexa::ColumnDef& column, cons
     if (!IsConvertedType(column.Type()))
         return false;
     switch (column.Type()) {
-    case DT::Boolean:
-        return object.setValue(name, value.toBool());
+    case DT::Boolean: return object.setValue(name, value.toBool());
     case DT::DateTime: {
         // A QDate is midnight of that day; a QDateTime keeps its time.
-        const VexaDateTime dt = value.type() == QVariant::Date ? qt2vexaDate(value.toDate())
-                                                                 : qt2vexaDateTime(value.toDateTime());
+        const VexaDateTime dt =
+            value.type() == QVariant::Date ? qt2vexaDate(value.toDate()) : qt2vexaDateTime(value.toDateTime());
         wchar_t text[64];
         if (!vexa::DateTimeToText(dt, text))
             return object.setNull(name);
@@ -197,12 +178,9 @@ bool qt2vexaRowValue(DatabaseObject& object, const vexa::ColumnDef& column, cons
     }
     case DT::Decimal:
     case DT::Double:
-    case DT::Single:
-        return object.setValue(name, value.toDouble());
-    case DT::String:
-        return object.setValue(name, value.toString().toStdWString());
-    case DT::Int64:
-        return object.setValue(name, static_cast<int64_t>(value.toLongLong()));
+    case DT::Single: return object.setValue(name, value.toDouble());
+    case DT::String: return object.setValue(name, value.toString().toStdWString());
+    case DT::Int64: return object.setValue(name, static_cast<int64_t>(value.toLongLong()));
     default: // byte, 16- and 32-bit integers
         return object.setValue(name, value.toInt());
     }

@@ -68,7 +68,8 @@ ZylView* ActiveView()
 } // namespace
 
 ZYLExpressionEditor::ZYLExpressionEditor(const vexa::Database* db, int options, int options2)
-    : m_options(options), m_options2(options2)
+    : m_options(options)
+    , m_options2(options2)
 {
     WaitCursor wait;
     ZylApplication* app = ZylApplication::Instance();
@@ -81,8 +82,8 @@ ZYLExpressionEditor::ZYLExpressionEditor(const vexa::Database* db, int options, 
     m_previousWindow = QApplication::activeWindow();
     const std::wstring locale = app ? app->GetLocaleStr().toStdWString() : std::wstring();
     m_dialog = new zyl_ExpressionUI::ExpressionEditorWrapper(functions.get(), nullptr, options, options2,
-                                                              &ZYLExpressionEditor::StartRegion,
-                                                              &ZYLExpressionEditor::ProcessEvents, L"", locale);
+                                                             &ZYLExpressionEditor::StartRegion,
+                                                             &ZYLExpressionEditor::ProcessEvents, L"", locale);
     if (app)
         m_dialog->SetHelpFile(app->GetWikiPageUrl().toString().toStdWString());
     QSettings* settings = app ? app->UserSettings() : nullptr;
@@ -111,10 +112,13 @@ ZYLExpressionEditor::~ZYLExpressionEditor()
         QApplication::setActiveWindow(m_previousWindow);
 }
 
-std::wstring ZYLExpressionEditor::Query() const { return m_dialog ? m_dialog->Query() : std::wstring(); }
+std::wstring ZYLExpressionEditor::Query() const
+{
+    return m_dialog ? m_dialog->Query() : std::wstring();
+}
 
-bool ZYLExpressionEditor::ExecuteDialog(const vexa::Database* db, const vexa::TableDef* table,
-                                        const std::wstring& name, const std::wstring& initial)
+bool ZYLExpressionEditor::ExecuteDialog(const vexa::Database* db, const vexa::TableDef* table, const std::wstring& name,
+                                        const std::wstring& initial)
 {
     if (!table)
         return false;
@@ -152,8 +156,8 @@ bool ZYLExpressionEditor::ExecuteDialog(const vexa::Database* db, const std::vec
     return ExecuteDialog(db, tables.front(), name, initial);
 }
 
-bool ZYLExpressionEditor::ExecuteDialog(VexaIConnection* connection, VexaClassDefinition* cls,
-                                        const std::wstring& name, const std::wstring& initial)
+bool ZYLExpressionEditor::ExecuteDialog(VexaIConnection* connection, VexaClassDefinition* cls, const std::wstring& name,
+                                        const std::wstring& initial)
 {
     if (!m_dialog)
         return false;
@@ -204,7 +208,10 @@ void ZYLExpressionEditor::StartRegion(int shape)
     view->setFocus();
 }
 
-void ZYLExpressionEditor::ProcessEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void ZYLExpressionEditor::ProcessEvents()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
 void ZYLExpressionEditor::SpatialSelectionFinished(Tool* tool)
 {

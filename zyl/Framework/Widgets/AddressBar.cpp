@@ -14,8 +14,7 @@
 
 namespace zyl {
 
-AddressBar::AddressBar(QWidget* parent)
-    : QWidget(parent)
+AddressBar::AddressBar(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("AddressBar"));
     auto* layout = new QHBoxLayout(this);

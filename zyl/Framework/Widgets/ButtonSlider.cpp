@@ -68,9 +68,7 @@ constexpr int SliderTop = 99;
 
 } // namespace
 
-ButtonSlider::ButtonSlider(QWidget* parent)
-    : QWidget(parent)
-    , m_ui(std::make_unique<Ui_ButtonSlider>())
+ButtonSlider::ButtonSlider(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui_ButtonSlider>())
 {
     m_ui->setupUi(this);
     m_ui->slider->setRange(0, SliderTop);

@@ -36,8 +36,7 @@ public:
     // last of that type). False, with an ERROR line, for a negative id, an
     // empty text, an index out of range, an id in use, or a continuous
     // value out of order.
-    bool insertButton(ButtonType type, int index, int id, const QString& text, int value,
-                      const QIcon& icon = QIcon());
+    bool insertButton(ButtonType type, int index, int id, const QString& text, int value, const QIcon& icon = QIcon());
     bool addButton(ButtonType type, int id, const QString& text, int value, const QIcon& icon = QIcon());
     // Takes the button and its frame out of the column; unknown ids are ignored.
     void removeButton(int id);

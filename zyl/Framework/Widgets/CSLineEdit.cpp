@@ -274,8 +274,7 @@ void CSLineEdit::keyPressEvent(QKeyEvent* event)
         if (QWidget* proxy = m_picker->focusProxy())
             proxy->setFocus();
         break;
-    default:
-        break;
+    default: break;
     }
     LineEditButton::keyPressEvent(event);
 }

@@ -203,7 +203,7 @@ void CSPickerWidget::categoryChanged(const QModelIndex& current, const QModelInd
         m_ui->treeViewCS->setCurrentIndex(found);
     } else if (m_model->rowCount(current) > 0) {
         m_ui->treeViewCS->selectionModel()->setCurrentIndex(m_model->index(0, 0, current),
-                                                             QItemSelectionModel::NoUpdate);
+                                                            QItemSelectionModel::NoUpdate);
     }
     updateUI();
 }
@@ -217,8 +217,7 @@ void CSPickerWidget::systemChanged(const QItemSelection& selected, const QItemSe
 
 bool CSPickerWidget::eventFilter(QObject* object, QEvent* event)
 {
-    if (event->type() == QEvent::FocusIn &&
-        (object == m_ui->treeViewCS || object == m_ui->treeWidgetRecent)) {
+    if (event->type() == QEvent::FocusIn && (object == m_ui->treeViewCS || object == m_ui->treeWidgetRecent)) {
         auto* view = static_cast<QAbstractItemView*>(object);
         const QModelIndex current = view->currentIndex();
         if (current.isValid()) {
@@ -255,8 +254,8 @@ void CSPickerWidget::showEvent(QShowEvent* event)
     }
     if (m_ui->treeWidgetRecent->topLevelItemCount() > 0) {
         m_ui->treeWidgetRecent->resizeColumnToContents(0);
-        m_ui->treeWidgetRecent->selectionModel()->setCurrentIndex(
-            m_ui->treeWidgetRecent->model()->index(0, 0), QItemSelectionModel::NoUpdate);
+        m_ui->treeWidgetRecent->selectionModel()->setCurrentIndex(m_ui->treeWidgetRecent->model()->index(0, 0),
+                                                                  QItemSelectionModel::NoUpdate);
     }
     QWidget::showEvent(event);
 }

@@ -34,9 +34,15 @@ MouseEvent ToMouseEvent(const QMouseEvent* event)
 
 CanvasToolbars::CanvasToolbars(IView* view) : m_view(view), m_clock(&TimingTool::ElapsedTime) {}
 
-CanvasToolbars::~CanvasToolbars() { delete m_tooltip; }
+CanvasToolbars::~CanvasToolbars()
+{
+    delete m_tooltip;
+}
 
-void CanvasToolbars::SetClock(Clock clock) { m_clock = clock ? std::move(clock) : Clock(&TimingTool::ElapsedTime); }
+void CanvasToolbars::SetClock(Clock clock)
+{
+    m_clock = clock ? std::move(clock) : Clock(&TimingTool::ElapsedTime);
+}
 
 void CanvasToolbars::SetLastCursor(float x, float y)
 {
@@ -81,9 +87,15 @@ bool CanvasToolbars::OnMouseButtonUp(QMouseEvent* event)
     return OfferMouse(event, [](CanvasGizmo* g, const MouseEvent& m) { return g->OnMouseButtonUp(m); });
 }
 
-bool CanvasToolbars::OnMouseWheel(QWheelEvent*) { return false; }
+bool CanvasToolbars::OnMouseWheel(QWheelEvent*)
+{
+    return false;
+}
 
-bool CanvasToolbars::OnKeyDown(QKeyEvent*) { return false; }
+bool CanvasToolbars::OnKeyDown(QKeyEvent*)
+{
+    return false;
+}
 
 bool CanvasToolbars::OnKeyUp(QKeyEvent* event)
 {

@@ -76,8 +76,8 @@ private:
     template <typename Offer>
     bool OfferMouse(QMouseEvent* event, Offer offer);
 
-    QList<CanvasGizmo*> m_elements; // not owned (finished ones are deleted here)
-    IView* m_view;                  // not owned
+    QList<CanvasGizmo*> m_elements;  // not owned (finished ones are deleted here)
+    IView* m_view;                   // not owned
     LabelGizmo* m_tooltip = nullptr; // owned
     double m_tooltipShownAt = 0.0;
     float m_lastX = 0.f;

@@ -55,10 +55,10 @@ FileExtensionRegistry::FileExts RasterTypes()
 // category and the vector files, built once.
 const QString& ExtentFileFilter()
 {
-    static const QString filter = FileExtensionRegistry::QtNameFilter(
-        RasterTypes() | FileExtensionRegistry::Db | FileExtensionRegistry::Sdf | FileExtensionRegistry::Sqlite |
-            FileExtensionRegistry::Shp,
-        CityExtentWidget::tr("Supported Extent Files"));
+    static const QString filter =
+        FileExtensionRegistry::QtNameFilter(RasterTypes() | FileExtensionRegistry::Db | FileExtensionRegistry::Sdf |
+                                                FileExtensionRegistry::Sqlite | FileExtensionRegistry::Shp,
+                                            CityExtentWidget::tr("Supported Extent Files"));
     return filter;
 }
 
@@ -97,7 +97,7 @@ bool ReadVectorExtent(const QString& fileName, BBox<2, double>& extent, BBox<2, 
             continue;
         extent.grow(box);
         if (polygon.isEmpty() && (geometry.geom_type() == tezora::GeometryType_Polygon ||
-                                   geometry.geom_type() == tezora::GeometryType_MultiPolygon))
+                                  geometry.geom_type() == tezora::GeometryType_MultiPolygon))
             polygon = box;
     }
     const bool failed = table.Failed();
@@ -302,9 +302,8 @@ void CityExtentWidget::updateExtent()
 void CityExtentWidget::chooseFile()
 {
     ZylApplication* app = ZylApplication::Instance();
-    const QString fileName = zyl::DialogRunner::OpenFileName(this, tr("Select Data File"),
-                                                          app ? app->GetUserDataSourcePath() : QString(),
-                                                          ExtentFileFilter());
+    const QString fileName = zyl::DialogRunner::OpenFileName(
+        this, tr("Select Data File"), app ? app->GetUserDataSourcePath() : QString(), ExtentFileFilter());
     if (fileName.isEmpty())
         return;
     // A failing data source or raster must not leave the slot: it is a
@@ -328,8 +327,8 @@ void CityExtentWidget::chooseFile()
         return;
     }
     if (!reason.isEmpty())
-        ZYL_LOG_WARN(L"Widgets\\CityExtentWidget: reading the extent of " << fileName.toStdWString()
-                                                                         << L" failed: " << reason.toStdWString());
+        ZYL_LOG_WARN(L"Widgets\\CityExtentWidget: reading the extent of " << fileName.toStdWString() << L" failed: "
+                                                                          << reason.toStdWString());
     QMessageBox box(QMessageBox::Warning, tr("Error Reading File"),
                     tr("Failed to retrieve an extent from the chosen file."), QMessageBox::Ok, this);
     if (!reason.isEmpty())

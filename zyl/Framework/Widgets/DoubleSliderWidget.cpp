@@ -201,8 +201,10 @@ void DoubleSliderWidget::updateSteps()
 
 void DoubleSliderWidget::updateTooltips()
 {
-    m_minimumButton->setToolTip(tr("The minimum value is %1. Press to change.").arg(QString::number(getMinimum(), 'g', 6)));
-    m_maximumButton->setToolTip(tr("The maximum value is %1. Press to change.").arg(QString::number(getMaximum(), 'g', 6)));
+    m_minimumButton->setToolTip(
+        tr("The minimum value is %1. Press to change.").arg(QString::number(getMinimum(), 'g', 6)));
+    m_maximumButton->setToolTip(
+        tr("The maximum value is %1. Press to change.").arg(QString::number(getMaximum(), 'g', 6)));
 }
 
 double DoubleSliderWidget::getValue() const
@@ -420,7 +422,8 @@ void DoubleSliderWidget::selectMaximum()
     if (first > m && first != M && first <= m_upperLimit)
         m_suggestions.push_back(int(first));
     const double second = std::trunc(1.5 * M - 0.5 * m);
-    if (second > M && second <= ceiling && second != first && second <= m_upperLimit && !Contains(m_suggestions, second))
+    if (second > M && second <= ceiling && second != first && second <= m_upperLimit &&
+        !Contains(m_suggestions, second))
         m_suggestions.push_back(int(second));
     const double third = PowerOfTenBelow(M);
     if (third > m && third <= m_upperLimit && third <= ceiling && !Contains(m_suggestions, third))
@@ -461,9 +464,8 @@ void DoubleSliderWidget::setMinimumCommand(QAction* action)
     if (action->text() != QLatin1String(MoreEntry))
         return;
     bool ok = false;
-    const double chosen =
-        zyl::DialogRunner::Double(this, tr("Set minimum"), tr("Enter a new minimum value:"), getMinimum(), m_lowerLimit,
-                                  m_upperLimit, m_decimals, &ok);
+    const double chosen = zyl::DialogRunner::Double(this, tr("Set minimum"), tr("Enter a new minimum value:"),
+                                                    getMinimum(), m_lowerLimit, m_upperLimit, m_decimals, &ok);
     if (!ok)
         return;
     if (!(chosen < getMaximum())) {
@@ -490,9 +492,8 @@ void DoubleSliderWidget::setMaximumCommand(QAction* action)
     if (action->text() != QLatin1String(MoreEntry))
         return;
     bool ok = false;
-    const double chosen =
-        zyl::DialogRunner::Double(this, tr("Set maximum"), tr("Enter a new maximum value:"), getMaximum(), m_lowerLimit,
-                                  m_upperLimit, m_decimals, &ok);
+    const double chosen = zyl::DialogRunner::Double(this, tr("Set maximum"), tr("Enter a new maximum value:"),
+                                                    getMaximum(), m_lowerLimit, m_upperLimit, m_decimals, &ok);
     if (!ok)
         return;
     if (!(chosen > getMinimum())) {

@@ -12,13 +12,9 @@
 
 namespace zyl {
 
-VexaPropCompleter::VexaPropCompleter(QObject* parent)
-    : QCompleter(parent)
-{
-}
+VexaPropCompleter::VexaPropCompleter(QObject* parent) : QCompleter(parent) {}
 
-VexaPropCompleter::VexaPropCompleter(const QStringList& names, QObject* parent)
-    : QCompleter(parent)
+VexaPropCompleter::VexaPropCompleter(const QStringList& names, QObject* parent) : QCompleter(parent)
 {
     setCompletionMode(QCompleter::PopupCompletion);
     setCaseSensitivity(Qt::CaseInsensitive);
@@ -68,9 +64,7 @@ QStringList VexaPropCompleter::splitPath(const QString& path) const
     return path.split(QLatin1Char('.'));
 }
 
-DropDownToolButton::DropDownToolButton(const QString& text, QWidget* parent)
-    : QToolButton(parent)
-    , m_caption(text)
+DropDownToolButton::DropDownToolButton(const QString& text, QWidget* parent) : QToolButton(parent), m_caption(text)
 {
     setAutoRaise(true);
     setPopupMode(QToolButton::MenuButtonPopup);
@@ -106,8 +100,7 @@ const QPolygon& DropDownHintDelegate::arrow()
     return triangle;
 }
 
-DropDownHintDelegate::DropDownHintDelegate(QObject* parent)
-    : QStyledItemDelegate(parent)
+DropDownHintDelegate::DropDownHintDelegate(QObject* parent) : QStyledItemDelegate(parent)
 {
     arrow();
 }

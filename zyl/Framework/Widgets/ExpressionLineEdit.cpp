@@ -133,7 +133,8 @@ ExpressionLineEdit::ExpressionLineEdit(QWidget* parent, const wchar_t* attribute
     , d(new Private)
 {
     d->isFilter = isFilter;
-    d->expressionAction = new QAction(QIcon(QStringLiteral(":/Icons/Common/datamapping.png")), tr("Expression Editor..."), this);
+    d->expressionAction =
+        new QAction(QIcon(QStringLiteral(":/Icons/Common/datamapping.png")), tr("Expression Editor..."), this);
     d->styleAction = new QAction(QIcon(QStringLiteral(":/Icons/Common/edit_32.png")), tr("Style Chooser..."), this);
     d->unitAction = new QAction(tr(""), this);
     setAttribute(attribute);
@@ -172,9 +173,9 @@ void ExpressionLineEdit::setAttribute(const wchar_t* attribute)
 {
     d->hasAttribute = attribute != nullptr;
     d->attribute = attribute ? attribute : L"";
-    d->isStyle = d->hasAttribute && (d->attribute == Building::_RoofMaterial() ||
-                                     d->attribute == CityFeature::_RuleStyle() ||
-                                     d->attribute == CityFeature::_ManualStyle());
+    d->isStyle =
+        d->hasAttribute && (d->attribute == Building::_RoofMaterial() || d->attribute == CityFeature::_RuleStyle() ||
+                            d->attribute == CityFeature::_ManualStyle());
 }
 
 void ExpressionLineEdit::setIsFilter(bool isFilter)
@@ -333,8 +334,8 @@ void ExpressionLineEdit::runExpressionEditor()
     // model; without one, from the field's own source.
     const std::shared_ptr<Database>& model = ModelCity::GetActiveCityDb();
     vexa::DbHandle modelConnection(model ? model->GetPooledConnection() : nullptr);
-    const vexa::Database* functions = modelConnection ? static_cast<vexa::Database*>(modelConnection)
-                                                      : static_cast<vexa::Database*>(d->database);
+    const vexa::Database* functions =
+        modelConnection ? static_cast<vexa::Database*>(modelConnection) : static_cast<vexa::Database*>(d->database);
     ZYLExpressionEditor editor(functions, kEditorOptions, d->isFilter ? kEditorFilterOptions : kEditorValueOptions);
     std::wstring name;
     if (d->hasAttribute)

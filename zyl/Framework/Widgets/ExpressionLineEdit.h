@@ -39,8 +39,8 @@ namespace zyl {
 class PVFRAMEWORK_EXPORT ExpressionLineEdit : public ExtendedComboBox {
     Q_OBJECT
 public:
-    ExpressionLineEdit(QWidget* parent = nullptr, const wchar_t* attribute = nullptr,
-                       UnitType unitType = NoUnitType, bool isFilter = false);
+    ExpressionLineEdit(QWidget* parent = nullptr, const wchar_t* attribute = nullptr, UnitType unitType = NoUnitType,
+                       bool isFilter = false);
     ~ExpressionLineEdit() override;
 
     // Binds the source table (copied), the target class type and the source

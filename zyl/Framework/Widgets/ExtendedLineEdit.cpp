@@ -36,11 +36,7 @@ struct ExtendedLineEdit::Private {
     QVector<QToolButton*> order;
 };
 
-ExtendedLineEdit::ExtendedLineEdit(QWidget* parent)
-    : QLineEdit(parent)
-    , d(new Private)
-{
-}
+ExtendedLineEdit::ExtendedLineEdit(QWidget* parent) : QLineEdit(parent), d(new Private) {}
 
 ExtendedLineEdit::~ExtendedLineEdit()
 {
@@ -133,8 +129,7 @@ void ExtendedLineEdit::showEvent(QShowEvent* event)
     refresh();
 }
 
-ExtendedComboBox::ExtendedComboBox(QWidget* parent)
-    : QComboBox(parent)
+ExtendedComboBox::ExtendedComboBox(QWidget* parent) : QComboBox(parent)
 {
     setEditable(true);
     m_lineEdit = new ExtendedLineEdit;

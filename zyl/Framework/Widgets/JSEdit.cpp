@@ -21,34 +21,34 @@ std::once_flag g_wordsFilled;
 
 void FillWords()
 {
-    const char* keywords[] = {"break",    "case",   "catch", "continue", "default", "delete",     "do",
-                              "else",     "finally", "for",  "function", "if",      "in",         "instanceof",
-                              "new",      "return", "switch", "this",    "throw",   "try",        "typeof",
-                              "var",      "void",   "while", "with",     "true",    "false",      "null"};
+    const char* keywords[] = {"break", "case",    "catch",  "continue", "default", "delete", "do",
+                              "else",  "finally", "for",    "function", "if",      "in",     "instanceof",
+                              "new",   "return",  "switch", "this",     "throw",   "try",    "typeof",
+                              "var",   "void",    "while",  "with",     "true",    "false",  "null"};
     for (const char* word : keywords)
         g_keywords.insert(QString::fromLatin1(word));
     const char* builtIns[] = {
         // Object
         "Object", "prototype", "create", "defineProperty", "defineProperties", "getOwnPropertyDescriptor", "keys",
-        "getOwnPropertyNames", "constructor", "__parent__", "__proto__", "__defineGetter__", "__defineSetter__",
-        "eval", "hasOwnProperty", "isPrototypeOf", "__lookupGetter__", "__lookupSetter__", "__noSuchMethod__",
+        "getOwnPropertyNames", "constructor", "__parent__", "__proto__", "__defineGetter__", "__defineSetter__", "eval",
+        "hasOwnProperty", "isPrototypeOf", "__lookupGetter__", "__lookupSetter__", "__noSuchMethod__",
         "propertyIsEnumerable", "toSource", "toLocaleString", "toString", "unwatch", "valueOf", "watch",
         // Function
         "Function", "arguments", "arity", "caller", "constructor", "length", "name", "apply", "bind", "call",
         // String
-        "String", "fromCharCode", "length", "charAt", "charCodeAt", "concat", "indexOf", "lastIndexOf",
-        "localCompare", "match", "quote", "replace", "search", "slice", "split", "substr", "substring",
-        "toLocaleLowerCase", "toLocaleUpperCase", "toLowerCase", "toUpperCase", "trim", "trimLeft", "trimRight",
+        "String", "fromCharCode", "length", "charAt", "charCodeAt", "concat", "indexOf", "lastIndexOf", "localCompare",
+        "match", "quote", "replace", "search", "slice", "split", "substr", "substring", "toLocaleLowerCase",
+        "toLocaleUpperCase", "toLowerCase", "toUpperCase", "trim", "trimLeft", "trimRight",
         // Array
-        "Array", "isArray", "index", "input", "pop", "push", "reverse", "shift", "sort", "splice", "unshift",
-        "concat", "join", "filter", "forEach", "every", "map", "some", "reduce", "reduceRight",
+        "Array", "isArray", "index", "input", "pop", "push", "reverse", "shift", "sort", "splice", "unshift", "concat",
+        "join", "filter", "forEach", "every", "map", "some", "reduce", "reduceRight",
         // RegExp
         "RegExp", "global", "ignoreCase", "lastIndex", "multiline", "source", "exec", "test",
         // JSON
         "JSON", "parse", "stringify",
         // Functions of the global object
-        "decodeURI", "decodeURIComponent", "encodeURI", "encodeURIComponent", "eval", "isFinite", "isNaN",
-        "parseFloat", "parseInt",
+        "decodeURI", "decodeURIComponent", "encodeURI", "encodeURIComponent", "eval", "isFinite", "isNaN", "parseFloat",
+        "parseInt",
         // Properties of the global object
         "Infinity", "Math", "NaN", "undefined",
         // Browser objects
@@ -63,8 +63,7 @@ void FillWords()
 // left open carries its state into the next block.
 class JSHighlighter : public QSyntaxHighlighter {
 public:
-    explicit JSHighlighter(QTextDocument* document)
-        : QSyntaxHighlighter(document)
+    explicit JSHighlighter(QTextDocument* document) : QSyntaxHighlighter(document)
     {
         m_colors[JSEdit::Comment] = QColor(QStringLiteral("#D0D0D0"));
         m_colors[JSEdit::Number] = QColor(QStringLiteral("#00D000"));
@@ -89,7 +88,14 @@ public:
 protected:
     void highlightBlock(const QString& text) override
     {
-        enum State { Start = -1, NumberState = 1, IdentifierState = 2, StringState = 3, CommentState = 4, RegexState = 5 };
+        enum State {
+            Start = -1,
+            NumberState = 1,
+            IdentifierState = 2,
+            StringState = 3,
+            CommentState = 4,
+            RegexState = 5
+        };
         int state = previousBlockState();
         if (state < 1 || state > 5)
             state = Start;
@@ -284,10 +290,7 @@ public:
         int number;
     };
 
-    explicit SidebarWidget(QWidget* parent)
-        : QWidget(parent)
-    {
-    }
+    explicit SidebarWidget(QWidget* parent) : QWidget(parent) {}
 
     QVector<LineNumberEntry> lineNumbers;
     QColor backgroundColor = Qt::lightGray;
@@ -316,9 +319,7 @@ public:
     JSCompleter* completer = nullptr;
 };
 
-JSEdit::JSEdit(QWidget* parent)
-    : QPlainTextEdit(parent)
-    , d_ptr(new JSEditPrivate)
+JSEdit::JSEdit(QWidget* parent) : QPlainTextEdit(parent), d_ptr(new JSEditPrivate)
 {
     JSEditPrivate* d = d_func();
     d->editor = this;
@@ -372,9 +373,7 @@ void JSEdit::setColor(ColorComponent component, const QColor& color)
         d->cursorColor = color;
         updateCursor();
         break;
-    default:
-        d->highlighter->setColor(component, color);
-        break;
+    default: d->highlighter->setColor(component, color); break;
     }
 }
 

@@ -6,8 +6,7 @@
 
 namespace zyl {
 
-LengthUnitComboBox::LengthUnitComboBox(QWidget* parent)
-    : QComboBox(parent)
+LengthUnitComboBox::LengthUnitComboBox(QWidget* parent) : QComboBox(parent)
 {
     for (int code = LengthUnitsBegin; code < LengthUnitsEnd; ++code) {
         const Unit unit = static_cast<Unit>(code);
@@ -15,9 +14,8 @@ LengthUnitComboBox::LengthUnitComboBox(QWidget* parent)
     }
     if (ZylApplication* application = ZylApplication::Instance()) {
         setCurrentLengthUnit(application->GetLengthUnit());
-        connect(application, &ZylApplication::LengthUnitChanged, this, [this, application] {
-            setCurrentLengthUnit(application->GetLengthUnit());
-        });
+        connect(application, &ZylApplication::LengthUnitChanged, this,
+                [this, application] { setCurrentLengthUnit(application->GetLengthUnit()); });
     }
 }
 

@@ -17,16 +17,12 @@ struct LineEditButton::Private {
     int left = 0, top = 0, right = 0, bottom = 0;
 };
 
-LineEditButton::LineEditButton(QWidget* parent)
-    : QLineEdit(parent)
-    , d(new Private)
+LineEditButton::LineEditButton(QWidget* parent) : QLineEdit(parent), d(new Private)
 {
     init();
 }
 
-LineEditButton::LineEditButton(const QString& contents, QWidget* parent)
-    : QLineEdit(contents, parent)
-    , d(new Private)
+LineEditButton::LineEditButton(const QString& contents, QWidget* parent) : QLineEdit(contents, parent), d(new Private)
 {
     init();
 }
@@ -126,19 +122,13 @@ void LineEditButton::setButtonPosition(ButtonPosition position)
     buttonSize(width, side);
     QString sheet = QStringLiteral(" QLineEdit {");
     switch (position) {
-    case None:
-        setContentsMargins(d->left, d->top, d->right, d->bottom);
-        break;
-    case RightOutside:
-        setContentsMargins(d->left, d->top, d->right + width + 4, d->bottom);
-        break;
+    case None: setContentsMargins(d->left, d->top, d->right, d->bottom); break;
+    case RightOutside: setContentsMargins(d->left, d->top, d->right + width + 4, d->bottom); break;
     case RightInside:
         sheet += QStringLiteral(" padding: 2px %1px 2px 2px;").arg(width);
         setContentsMargins(d->left, d->top, d->right, d->bottom);
         break;
-    case LeftOutside:
-        setContentsMargins(d->left + width + 3, d->top, d->right, d->bottom);
-        break;
+    case LeftOutside: setContentsMargins(d->left + width + 3, d->top, d->right, d->bottom); break;
     case LeftInside:
         sheet += QStringLiteral(" padding: 2px 2px 2px %1px;").arg(width);
         setContentsMargins(d->left, d->top, d->right, d->bottom);
@@ -163,18 +153,10 @@ void LineEditButton::updateButtonGeometry(int width, int height)
     d->button->show();
     const QRect r = rect();
     switch (d->position) {
-    case RightInside:
-        d->button->setGeometry(r.right() - width - 1, r.top() + 1, width, height - 2);
-        break;
-    case RightOutside:
-        d->button->setGeometry(r.right() - width - 2, r.top(), width, height);
-        break;
-    case LeftInside:
-        d->button->setGeometry(r.left() + 1, r.top() + 1, width, height - 2);
-        break;
-    default:
-        d->button->setGeometry(r.left() + 2, r.top(), width, height);
-        break;
+    case RightInside: d->button->setGeometry(r.right() - width - 1, r.top() + 1, width, height - 2); break;
+    case RightOutside: d->button->setGeometry(r.right() - width - 2, r.top(), width, height); break;
+    case LeftInside: d->button->setGeometry(r.left() + 1, r.top() + 1, width, height - 2); break;
+    default: d->button->setGeometry(r.left() + 2, r.top(), width, height); break;
     }
 }
 
@@ -190,15 +172,9 @@ void LineEditButton::resizeEvent(QResizeEvent* event)
 void LineEditButton::actionEvent(QActionEvent* event)
 {
     switch (event->type()) {
-    case QEvent::ActionAdded:
-        d->button->insertAction(event->before(), event->action());
-        break;
-    case QEvent::ActionRemoved:
-        d->button->removeAction(event->action());
-        break;
-    default:
-        QLineEdit::actionEvent(event);
-        return;
+    case QEvent::ActionAdded: d->button->insertAction(event->before(), event->action()); break;
+    case QEvent::ActionRemoved: d->button->removeAction(event->action()); break;
+    default: QLineEdit::actionEvent(event); return;
     }
     setButtonPosition(d->position);
 }

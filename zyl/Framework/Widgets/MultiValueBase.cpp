@@ -41,11 +41,7 @@ std::set<const MultiValueBase*>& LiveBindings()
 // had before (QSignalBlocker only ever blocks).
 class BlockScope {
 public:
-    BlockScope(QObject* object, bool block)
-        : m_object(object)
-        , m_was(object->blockSignals(block))
-    {
-    }
+    BlockScope(QObject* object, bool block) : m_object(object), m_was(object->blockSignals(block)) {}
     ~BlockScope() { m_object->blockSignals(m_was); }
     BlockScope(const BlockScope&) = delete;
     BlockScope& operator=(const BlockScope&) = delete;
@@ -112,8 +108,8 @@ QString ToQString(const std::wstring& text)
 
 MultiValueBase::MultiValueBase(QObject* parent)
     : QObject(parent)
-    , m_missingField(new QAction(QIcon(QStringLiteral(":/Icons/Import/missing.png")), QStringLiteral("Missing Field"),
-                                 this))
+    , m_missingField(
+          new QAction(QIcon(QStringLiteral(":/Icons/Import/missing.png")), QStringLiteral("Missing Field"), this))
 {
     LiveBindings().insert(this);
 }
@@ -272,9 +268,7 @@ void MultiValueBase::markField(ExtendedLineEdit* edit, bool complete)
 // ---------------------------------------------------------------------------
 // The line-edit and combo-box bindings
 
-MultiValueLineEdit::MultiValueLineEdit(ExtendedLineEdit* edit, QObject* parent)
-    : MultiValueBase(parent)
-    , m_edit(edit)
+MultiValueLineEdit::MultiValueLineEdit(ExtendedLineEdit* edit, QObject* parent) : MultiValueBase(parent), m_edit(edit)
 {
 }
 
@@ -297,8 +291,7 @@ void MultiValueEditableComboBox::markComplete(bool complete)
 // ---------------------------------------------------------------------------
 // MultiStringValue
 
-MultiStringValue::MultiStringValue(ExtendedLineEdit* edit, QObject* parent)
-    : MultiValueLineEdit(edit, parent)
+MultiStringValue::MultiStringValue(ExtendedLineEdit* edit, QObject* parent) : MultiValueLineEdit(edit, parent)
 {
     connect(m_edit, &QLineEdit::editingFinished, this, &MultiStringValue::onEdited);
 }
@@ -430,8 +423,7 @@ void MultiStringListValue::reset()
 // ---------------------------------------------------------------------------
 // MultiEnumValue
 
-MultiEnumValue::MultiEnumValue(ExtendedComboBox* combo, QObject* parent)
-    : MultiValueEditableComboBox(combo, parent)
+MultiEnumValue::MultiEnumValue(ExtendedComboBox* combo, QObject* parent) : MultiValueEditableComboBox(combo, parent)
 {
     m_combo->lineEdit()->setReadOnly(true);
     connect(m_combo, QOverload<int>::of(&QComboBox::activated), this, &MultiEnumValue::onEdited);
@@ -492,14 +484,16 @@ void MultiEnumValue::onEdited(int index)
 // ---------------------------------------------------------------------------
 // Numbers
 
-template <class T> void MultiValueLineEdit::unbindNumbers(std::vector<T*>& values)
+template <class T>
+void MultiValueLineEdit::unbindNumbers(std::vector<T*>& values)
 {
     values.clear();
     forgetAddresses();
     SetEmpty(m_edit, true);
 }
 
-template <class T> void MultiValueLineEdit::bindNumber(std::vector<T*>& values, T* value)
+template <class T>
+void MultiValueLineEdit::bindNumber(std::vector<T*>& values, T* value)
 {
     if (values.empty())
         SetValue(m_edit, *value, true);
@@ -509,23 +503,29 @@ template <class T> void MultiValueLineEdit::bindNumber(std::vector<T*>& values, 
     rememberAddress(value, sizeof *value);
 }
 
-template <class T> void MultiValueLineEdit::writeNumber(const std::vector<T*>& values, bool ok, T value)
+template <class T>
+void MultiValueLineEdit::writeNumber(const std::vector<T*>& values, bool ok, T value)
 {
     for (T* bound : values)
         *bound = ok ? value : T(0);
     emit modified();
 }
 
-MultiDoubleValue::MultiDoubleValue(ExtendedLineEdit* edit, QObject* parent)
-    : MultiValueLineEdit(edit, parent)
+MultiDoubleValue::MultiDoubleValue(ExtendedLineEdit* edit, QObject* parent) : MultiValueLineEdit(edit, parent)
 {
     m_edit->setValidator(CDoubleValidator(this));
     connect(m_edit, &QLineEdit::editingFinished, this, &MultiDoubleValue::onEdited);
 }
 
-void MultiDoubleValue::reset() { unbindNumbers(m_values); }
+void MultiDoubleValue::reset()
+{
+    unbindNumbers(m_values);
+}
 
-void MultiDoubleValue::set(double* value) { bindNumber(m_values, value); }
+void MultiDoubleValue::set(double* value)
+{
+    bindNumber(m_values, value);
+}
 
 void MultiDoubleValue::onEdited()
 {
@@ -534,17 +534,22 @@ void MultiDoubleValue::onEdited()
     writeNumber(m_values, ok, value);
 }
 
-MultiFloatValue::MultiFloatValue(ExtendedLineEdit* edit, QObject* parent)
-    : MultiValueLineEdit(edit, parent)
+MultiFloatValue::MultiFloatValue(ExtendedLineEdit* edit, QObject* parent) : MultiValueLineEdit(edit, parent)
 {
     const double largest = static_cast<double>(std::numeric_limits<float>::max());
     m_edit->setValidator(CDoubleValidator(-largest, largest, this));
     connect(m_edit, &QLineEdit::editingFinished, this, &MultiFloatValue::onEdited);
 }
 
-void MultiFloatValue::reset() { unbindNumbers(m_values); }
+void MultiFloatValue::reset()
+{
+    unbindNumbers(m_values);
+}
 
-void MultiFloatValue::set(float* value) { bindNumber(m_values, value); }
+void MultiFloatValue::set(float* value)
+{
+    bindNumber(m_values, value);
+}
 
 void MultiFloatValue::onEdited()
 {
@@ -553,8 +558,7 @@ void MultiFloatValue::onEdited()
     writeNumber(m_values, ok, value);
 }
 
-MultiIntValue::MultiIntValue(ExtendedLineEdit* edit, QObject* parent)
-    : MultiValueLineEdit(edit, parent)
+MultiIntValue::MultiIntValue(ExtendedLineEdit* edit, QObject* parent) : MultiValueLineEdit(edit, parent)
 {
     auto* validator = new QIntValidator(0, std::numeric_limits<int>::max(), this);
     validator->setLocale(NumberLocale());
@@ -562,9 +566,15 @@ MultiIntValue::MultiIntValue(ExtendedLineEdit* edit, QObject* parent)
     connect(m_edit, &QLineEdit::editingFinished, this, &MultiIntValue::onEdited);
 }
 
-void MultiIntValue::reset() { unbindNumbers(m_values); }
+void MultiIntValue::reset()
+{
+    unbindNumbers(m_values);
+}
 
-void MultiIntValue::set(int* value) { bindNumber(m_values, value); }
+void MultiIntValue::set(int* value)
+{
+    bindNumber(m_values, value);
+}
 
 void MultiIntValue::onEdited()
 {
@@ -578,8 +588,7 @@ void MultiIntValue::onEdited()
 // ---------------------------------------------------------------------------
 // MultiColorValue
 
-MultiColorValue::MultiColorValue(ExtendedLineEdit* edit, QObject* parent)
-    : MultiValueLineEdit(edit, parent)
+MultiColorValue::MultiColorValue(ExtendedLineEdit* edit, QObject* parent) : MultiValueLineEdit(edit, parent)
 {
     m_edit->setValidator(new ColorValidator(this));
     connect(m_edit, &QLineEdit::editingFinished, this, &MultiColorValue::onEdited);
@@ -626,9 +635,7 @@ void MultiColorValue::onEdited()
 // ---------------------------------------------------------------------------
 // MultiBoolValue
 
-MultiBoolValue::MultiBoolValue(QCheckBox* check, QObject* parent)
-    : MultiValueBase(parent)
-    , m_check(check)
+MultiBoolValue::MultiBoolValue(QCheckBox* check, QObject* parent) : MultiValueBase(parent), m_check(check)
 {
     m_check->setTristate(false);
     connect(m_check, &QCheckBox::stateChanged, this, &MultiBoolValue::onStateChanged);
@@ -739,9 +746,7 @@ void MultiVec3dValue::onEditedZ()
 // ---------------------------------------------------------------------------
 // MultiWktValue
 
-MultiWktValue::MultiWktValue(CSLineEdit* edit, QObject* parent)
-    : MultiValueBase(parent)
-    , m_edit(edit)
+MultiWktValue::MultiWktValue(CSLineEdit* edit, QObject* parent) : MultiValueBase(parent), m_edit(edit)
 {
     connect(m_edit, &CSLineEdit::coordSysChanged, this, &MultiWktValue::onEdited);
 }
@@ -788,9 +793,7 @@ void MultiWktValue::onEdited()
 // ---------------------------------------------------------------------------
 // MultiValueToolTipEdit
 
-MultiValueToolTipEdit::MultiValueToolTipEdit(ToolTipEdit* edit, QObject* parent)
-    : MultiValueBase(parent)
-    , m_edit(edit)
+MultiValueToolTipEdit::MultiValueToolTipEdit(ToolTipEdit* edit, QObject* parent) : MultiValueBase(parent), m_edit(edit)
 {
     connect(m_edit, &ToolTipEdit::editingFinished, this, &MultiValueToolTipEdit::onEdited);
     connect(m_edit, &ToolTipEdit::editingStarted, this, &MultiValueToolTipEdit::onEntered);
@@ -869,10 +872,7 @@ void MultiValueToolTipEdit::onEdited()
 // ---------------------------------------------------------------------------
 // InSetValidator
 
-InSetValidator::InSetValidator(QObject* parent)
-    : QValidator(parent)
-{
-}
+InSetValidator::InSetValidator(QObject* parent) : QValidator(parent) {}
 
 QValidator::State InSetValidator::validate(QString& input, int&) const
 {

@@ -133,9 +133,12 @@ protected:
     // value and empty the field; bind one more value (the first is shown, a
     // later one that differs makes the field mixed); write the typed number,
     // or 0 when the text is none, into every bound value.
-    template <class T> void unbindNumbers(std::vector<T*>& values);
-    template <class T> void bindNumber(std::vector<T*>& values, T* value);
-    template <class T> void writeNumber(const std::vector<T*>& values, bool ok, T value);
+    template <class T>
+    void unbindNumbers(std::vector<T*>& values);
+    template <class T>
+    void bindNumber(std::vector<T*>& values, T* value);
+    template <class T>
+    void writeNumber(const std::vector<T*>& values, bool ok, T value);
 
     ExtendedLineEdit* m_edit;
 };

@@ -100,7 +100,8 @@ struct ProgressBarForm {
     {
         form->setWindowTitle(QCoreApplication::translate("ProgressBarEx", "ProgressBarEx"));
         toolButtonInterrupt->setText(QCoreApplication::translate("ProgressBarEx", "Cancel"));
-        toolButtonInterrupt->setToolTip(QCoreApplication::translate("ProgressBarEx", "Interrupt the current operation"));
+        toolButtonInterrupt->setToolTip(
+            QCoreApplication::translate("ProgressBarEx", "Interrupt the current operation"));
         toolButtonExpander->setText(QCoreApplication::translate("ProgressBarEx", "More details"));
     }
 };
@@ -119,9 +120,7 @@ struct ProgressBarEx::Private {
     ProgressBarForm ui;
 };
 
-ProgressBarEx::ProgressBarEx(InterruptStyle style, QWidget* parent)
-    : QWidget(parent)
-    , d(new Private)
+ProgressBarEx::ProgressBarEx(InterruptStyle style, QWidget* parent) : QWidget(parent), d(new Private)
 {
     d->ui.setupUi(this);
     setDescription(QString());
@@ -189,8 +188,8 @@ void ProgressBarEx::setDescription(const QString& text)
 {
     QString shown = text;
     if (d->descriptionMaxLength != -1 && text.length() > d->descriptionMaxLength)
-        shown = QString::fromStdWString(StringUtils::EllipsesShorten(text.toStdWString(), d->descriptionMaxLength,
-                                                                     StringUtils::EllipsesMiddle));
+        shown = QString::fromStdWString(
+            StringUtils::EllipsesShorten(text.toStdWString(), d->descriptionMaxLength, StringUtils::EllipsesMiddle));
     d->description = text;
     if (d->interrupted) {
         if (d->interruptStyle == Cancel)
@@ -233,9 +232,7 @@ void ProgressBarEx::setInterruptStyle(InterruptStyle style)
         button->setIcon(QIcon(QString::fromLatin1(ProgressIcons::Stop)));
         button->show();
         break;
-    default:
-        button->hide();
-        break;
+    default: button->hide(); break;
     }
     d->interruptStyle = style;
 }
@@ -278,30 +275,19 @@ QIcon ProgressBarEx::interruptButtonIcon() const
 void ProgressBarEx::setInterruptButtonStyle(ButtonStyle style)
 {
     switch (style) {
-    case TextBesideIcon:
-        d->ui.toolButtonInterrupt->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        break;
-    case IconOnly:
-        d->ui.toolButtonInterrupt->setToolButtonStyle(Qt::ToolButtonIconOnly);
-        break;
-    case TextOnly:
-        d->ui.toolButtonInterrupt->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        break;
-    default:
-        ZYL_LOG_WARN(L"Invalid button style passed to ProgressBarEx::setInterruptButtonStyle()");
-        break;
+    case TextBesideIcon: d->ui.toolButtonInterrupt->setToolButtonStyle(Qt::ToolButtonTextBesideIcon); break;
+    case IconOnly: d->ui.toolButtonInterrupt->setToolButtonStyle(Qt::ToolButtonIconOnly); break;
+    case TextOnly: d->ui.toolButtonInterrupt->setToolButtonStyle(Qt::ToolButtonTextOnly); break;
+    default: ZYL_LOG_WARN(L"Invalid button style passed to ProgressBarEx::setInterruptButtonStyle()"); break;
     }
 }
 
 ProgressBarEx::ButtonStyle ProgressBarEx::interruptButtonStyle() const
 {
     switch (d->ui.toolButtonInterrupt->toolButtonStyle()) {
-    case Qt::ToolButtonIconOnly:
-        return IconOnly;
-    case Qt::ToolButtonTextOnly:
-        return TextOnly;
-    default:
-        return TextBesideIcon;
+    case Qt::ToolButtonIconOnly: return IconOnly;
+    case Qt::ToolButtonTextOnly: return TextOnly;
+    default: return TextBesideIcon;
     }
 }
 

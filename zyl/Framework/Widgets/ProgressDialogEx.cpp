@@ -388,9 +388,7 @@ void ProgressDialogEx::interruptProgressItems(Progress* item)
     item->interrupt();
 }
 
-void ProgressDialogEx::progressExpanded(bool)
-{
-}
+void ProgressDialogEx::progressExpanded(bool) {}
 
 void ProgressDialogEx::paintEvent(QPaintEvent*)
 {
@@ -432,15 +430,11 @@ void ProgressDialogEx::mousePressEvent(QMouseEvent* event)
 void ProgressDialogEx::mouseMoveEvent(QMouseEvent* event)
 {
     switch (d->dragMode) {
-    case DragMoving:
-        move(event->globalPos() - d->dragOffset);
-        break;
+    case DragMoving: move(event->globalPos() - d->dragOffset); break;
     case DragResizing:
         resize(std::max(event->globalPos().x() - frameGeometry().left(), minimumWidth()), height());
         break;
-    default:
-        setCursor(rect().right() - event->pos().x() < ResizeBandPx ? Qt::SizeHorCursor : Qt::ArrowCursor);
-        break;
+    default: setCursor(rect().right() - event->pos().x() < ResizeBandPx ? Qt::SizeHorCursor : Qt::ArrowCursor); break;
     }
 }
 

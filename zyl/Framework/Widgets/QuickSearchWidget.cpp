@@ -28,9 +28,7 @@ struct QuickSearchWidget::Private {
     QActionGroup* searchTypes = nullptr;
 };
 
-QuickSearchWidget::QuickSearchWidget(QWidget* parent)
-    : LineEditButton(parent)
-    , d(new Private)
+QuickSearchWidget::QuickSearchWidget(QWidget* parent) : LineEditButton(parent), d(new Private)
 {
     init();
 }

@@ -32,7 +32,8 @@ std::unique_ptr<QStandardItemModel> FlatCatalogue()
         if (seen.contains(code))
             continue;
         seen.insert(code);
-        model->appendRow({new QStandardItem(code), new QStandardItem(QString::fromStdWString(item.second.description))});
+        model->appendRow(
+            {new QStandardItem(code), new QStandardItem(QString::fromStdWString(item.second.description))});
     }
     return model;
 }

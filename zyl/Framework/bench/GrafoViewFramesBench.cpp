@@ -88,10 +88,11 @@ std::string DemoCity()
     static std::string made = [] {
         const QString home = dir.path();
         const QString city = QString::fromStdString(plenvia_test::Program("plenvia-city"));
-        const bool ok = Run(city, home, {"demo-data", home + "/data"}) &&
-                        Run(city, home, {"create", home + "/city.sqlite", "--crs", "EPSG:32632", "--name", "Demo"}) &&
-                        Run(city, home, {"import", home + "/city.sqlite", home + "/data/dem.tif", home + "/data/city.gpkg"}) &&
-                        Run(city, home, {"generate", home + "/city.sqlite"});
+        const bool ok =
+            Run(city, home, {"demo-data", home + "/data"}) &&
+            Run(city, home, {"create", home + "/city.sqlite", "--crs", "EPSG:32632", "--name", "Demo"}) &&
+            Run(city, home, {"import", home + "/city.sqlite", home + "/data/dem.tif", home + "/data/city.gpkg"}) &&
+            Run(city, home, {"generate", home + "/city.sqlite"});
         return ok ? (home + "/city.sqlite").toStdString() : std::string();
     }();
     return made;
@@ -119,9 +120,9 @@ struct Orbit {
         const zyl::Vec<3, double> eye(centre[0] + distance * std::cos(kElevation) * std::cos(azimuth),
                                       centre[1] + distance * std::cos(kElevation) * std::sin(azimuth),
                                       centre[2] + distance * std::sin(kElevation));
-        gc.Camera()->SetViewPoint(zyl::ViewPoint<float>(scene.worldToScene(eye),
-                                                        scene.worldToScene(zyl::Vec<3, double>(centre[0], centre[1], centre[2])),
-                                                        zyl::Vec<3, float>(0, 0, 1)));
+        gc.Camera()->SetViewPoint(zyl::ViewPoint<float>(
+            scene.worldToScene(eye), scene.worldToScene(zyl::Vec<3, double>(centre[0], centre[1], centre[2])),
+            zyl::Vec<3, float>(0, 0, 1)));
     }
 };
 
@@ -207,8 +208,8 @@ void BM_DemoCity300Frames(benchmark::State& state)
     }
     const char* env = std::getenv("PLENVIA_BENCH_ROUNDS");
     const int rounds = env ? std::max(1, std::atoi(env)) : 3;
-    plenviatest::BenchRounds bench("GrafoView, 300 frames of the demonstration city",
-                                   "ViewWindow with ModelScene", plenviatest::BenchRounds::Goal::AtMost, 1.10);
+    plenviatest::BenchRounds bench("GrafoView, 300 frames of the demonstration city", "ViewWindow with ModelScene",
+                                   plenviatest::BenchRounds::Goal::AtMost, 1.10);
     for (auto _ : state) {
         for (int r = 0; r < rounds; ++r) {
             if (!bench.round([&] { return GrafoViewSeconds(model); }, [&] { return ViewWindowSeconds(model); })) {

@@ -54,8 +54,8 @@ struct Fixture {
             const std::wstring wkt = L"POLYGON ((" + std::to_wstring(x) + L" " + std::to_wstring(y) + L", " +
                                      std::to_wstring(x + 20) + L" " + std::to_wstring(y) + L", " +
                                      std::to_wstring(x + 20) + L" " + std::to_wstring(y + 15) + L", " +
-                                     std::to_wstring(x) + L" " + std::to_wstring(y + 15) + L", " +
-                                     std::to_wstring(x) + L" " + std::to_wstring(y) + L"))";
+                                     std::to_wstring(x) + L" " + std::to_wstring(y + 15) + L", " + std::to_wstring(x) +
+                                     L" " + std::to_wstring(y) + L"))";
             building.clear();
             building.setGeometryText(wkt.c_str());
             building.setRoofHeight(6.0 + i % 30);

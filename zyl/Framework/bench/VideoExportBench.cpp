@@ -49,8 +49,7 @@ std::vector<zyl::IImagePtr> Frames()
     return frames;
 }
 
-double ExporterSeconds(const std::string& codecName, const std::vector<zyl::IImagePtr>& frames,
-                       const std::string& file)
+double ExporterSeconds(const std::string& codecName, const std::vector<zyl::IImagePtr>& frames, const std::string& file)
 {
     zyl::VideoExporter exporter;
     const zyl::VideoExporter::Encoder* encoder = nullptr;
@@ -60,7 +59,8 @@ double ExporterSeconds(const std::string& codecName, const std::vector<zyl::IIma
     if (!encoder)
         return -1;
     const auto begin = std::chrono::steady_clock::now();
-    if (!exporter.startOfflineRecording(kVideoWidth, kVideoHeight, encoder, std::wstring(file.begin(), file.end()), kRate))
+    if (!exporter.startOfflineRecording(kVideoWidth, kVideoHeight, encoder, std::wstring(file.begin(), file.end()),
+                                        kRate))
         return -1;
     bool ok = true;
     for (int i = 0; i < kVideoFrames && ok; ++i)
@@ -77,8 +77,8 @@ double FfmpegSeconds(const std::string& codec, const std::vector<zyl::IImagePtr>
     if (::pipe(fds) != 0)
         return -1;
     const std::string size = std::to_string(kVideoWidth) + "x" + std::to_string(kVideoHeight);
-    std::vector<std::string> args = {"ffmpeg", "-v",    "error", "-f",  "rawvideo", "-pix_fmt", "bgra", "-s", size,
-                                     "-r",     "25",    "-i",    "pipe:0", "-c:v", codec,       "-y",   file};
+    std::vector<std::string> args = {"ffmpeg", "-v", "error", "-f",     "rawvideo", "-pix_fmt", "bgra", "-s", size,
+                                     "-r",     "25", "-i",    "pipe:0", "-c:v",     codec,      "-y",   file};
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
@@ -124,8 +124,8 @@ std::vector<std::string> PictureSums(const plenviatest::ScratchFolder& folder, c
 {
     const std::string out = folder.file("sums.txt");
     std::vector<std::string> sums;
-    if (plenviatest::RunProgram({"ffmpeg", "-v", "error", "-i", file, "-pix_fmt", "rgb24", "-f", "framemd5", "-y",
-                                 out}) != 0)
+    if (plenviatest::RunProgram(
+            {"ffmpeg", "-v", "error", "-i", file, "-pix_fmt", "rgb24", "-f", "framemd5", "-y", out}) != 0)
         return sums;
     std::ifstream in(out);
     std::string line;

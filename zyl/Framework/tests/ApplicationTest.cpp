@@ -72,18 +72,42 @@ TEST_F(AppTest, IdentityFileCases)
         {"two pieces", "ProductRegistryRootKey=Software\\Plenvia\n", zyl::IdentityFile::NoRootKey, "", "", {}},
         {"no key line", "[Product]\nRoot=Software\\A\\B\n", zyl::IdentityFile::NoRootKey, "", "", {}},
         {"empty file", "", zyl::IdentityFile::NoRootKey, "", "", {}},
-        {"three pieces", "[Product]\nProductRegistryRootKey=Software\\Org\\App\n", zyl::IdentityFile::Ok, "Org",
-         "App", {}},
-        {"four pieces", "ProductRegistryRootKey=Software\\Org\\App\\Group\r\n", zyl::IdentityFile::Ok, "Org", "App",
-         {"Group"}},
-        {"empty pieces kept", "ProductRegistryRootKey=Software\\Org\\App\\\\Deep\n", zyl::IdentityFile::Ok, "Org",
-         "App", {"", "Deep"}},
-        {"key inside a longer word", "MyProductRegistryRootKeys=X\\Org\\App\n", zyl::IdentityFile::Ok, "Org", "App",
+        {"three pieces",
+         "[Product]\nProductRegistryRootKey=Software\\Org\\App\n",
+         zyl::IdentityFile::Ok,
+         "Org",
+         "App",
          {}},
-        {"first line wins", "ProductRegistryRootKey=S\\First\\One\nProductRegistryRootKey=S\\Second\\Two\\G\n",
-         zyl::IdentityFile::Ok, "First", "One", {}},
-        {"first line wins even when short", "ProductRegistryRootKey=S\\Only\nProductRegistryRootKey=S\\A\\B\n",
-         zyl::IdentityFile::NoRootKey, "", "", {}},
+        {"four pieces",
+         "ProductRegistryRootKey=Software\\Org\\App\\Group\r\n",
+         zyl::IdentityFile::Ok,
+         "Org",
+         "App",
+         {"Group"}},
+        {"empty pieces kept",
+         "ProductRegistryRootKey=Software\\Org\\App\\\\Deep\n",
+         zyl::IdentityFile::Ok,
+         "Org",
+         "App",
+         {"", "Deep"}},
+        {"key inside a longer word",
+         "MyProductRegistryRootKeys=X\\Org\\App\n",
+         zyl::IdentityFile::Ok,
+         "Org",
+         "App",
+         {}},
+        {"first line wins",
+         "ProductRegistryRootKey=S\\First\\One\nProductRegistryRootKey=S\\Second\\Two\\G\n",
+         zyl::IdentityFile::Ok,
+         "First",
+         "One",
+         {}},
+        {"first line wins even when short",
+         "ProductRegistryRootKey=S\\Only\nProductRegistryRootKey=S\\A\\B\n",
+         zyl::IdentityFile::NoRootKey,
+         "",
+         "",
+         {}},
         {"case-sensitive key", "productregistryrootkey=S\\A\\B\n", zyl::IdentityFile::NoRootKey, "", "", {}},
         {"empty organisation", "ProductRegistryRootKey=S\\\\B\n", zyl::IdentityFile::NoRootKey, "", "", {}},
     };
@@ -201,8 +225,10 @@ TEST_F(AppTest, ASettingsFileTooLargeIsSetAsideAndTheProgramStartsWithDefaults)
     EXPECT_LT(clock.elapsed(), 2000);
     ASSERT_NE(application->UserSettings(), nullptr);
     EXPECT_EQ(application->UserSettings()->value(zyl::SettingsKeys::UserResourcePath).toString(), QString());
-    EXPECT_TRUE(log.contains("The settings file " + userFile().toStdString() + " is 3 MB, more than a settings file "
-                             "holds (1 MB): it is set aside as " + userFile().toStdString() +
+    EXPECT_TRUE(log.contains("The settings file " + userFile().toStdString() +
+                             " is 3 MB, more than a settings file "
+                             "holds (1 MB): it is set aside as " +
+                             userFile().toStdString() +
                              ".too-large, and the program starts with the default settings."))
         << ::testing::PrintToString(log.messages());
     EXPECT_EQ(QFileInfo(userFile() + ".too-large").size(), size) << "the user keeps the file";
@@ -281,8 +307,7 @@ TEST_F(AppTest, GenerationLimitsOnlyWhenPositive)
     struct Case {
         QVariant stored;
         int expected;
-    } cases[] = {{QVariant(), 200}, {QVariant(0), 200}, {QVariant(-3), 200}, {QVariant("many"), 200},
-                 {QVariant(7), 7}};
+    } cases[] = {{QVariant(), 200}, {QVariant(0), 200}, {QVariant(-3), 200}, {QVariant("many"), 200}, {QVariant(7), 7}};
     for (const Case& c : cases) {
         zyl::LODGenerationConfig::SetMaxTextureBuildingsPerTile(200);
         zyl::LODGenerationConfig::SetFacadeTextureDataPerTile(375000);
@@ -290,15 +315,16 @@ TEST_F(AppTest, GenerationLimitsOnlyWhenPositive)
         user.remove(zyl::SettingsKeys::LodGenerationGroup);
         if (c.stored.isValid()) {
             user.setValue(QStringLiteral("%1/%2").arg(zyl::SettingsKeys::LodGenerationGroup,
-                                                       zyl::SettingsKeys::MaxTexturedBuildingsPerTile),
+                                                      zyl::SettingsKeys::MaxTexturedBuildingsPerTile),
                           c.stored);
             user.setValue(QStringLiteral("%1/%2").arg(zyl::SettingsKeys::LodGenerationGroup,
-                                                       zyl::SettingsKeys::FacadeTextureDataPerTile),
+                                                      zyl::SettingsKeys::FacadeTextureDataPerTile),
                           c.stored);
         }
         user.sync();
         auto application = makeApp(true, true);
-        EXPECT_EQ(zyl::LODGenerationConfig::MaxTexturedBuildingsPerTile(), c.expected) << c.stored.toString().toStdString();
+        EXPECT_EQ(zyl::LODGenerationConfig::MaxTexturedBuildingsPerTile(), c.expected)
+            << c.stored.toString().toStdString();
         EXPECT_EQ(zyl::LODGenerationConfig::FacadeTextureDataPerTile(), c.expected == 200 ? 375000 : c.expected);
         // The group is left again.
         EXPECT_EQ(application->UserSettings()->group(), QString());
@@ -346,10 +372,7 @@ TEST_F(AppTest, IdleTickOnlyFromItsTimer)
 namespace {
 class FakeLink : public zyl::HoplinkHandler {
 public:
-    explicit FakeLink(std::atomic<int>* dispatches)
-        : m_dispatches(dispatches)
-    {
-    }
+    explicit FakeLink(std::atomic<int>* dispatches) : m_dispatches(dispatches) {}
     void dispatch() override { ++*m_dispatches; }
 
 private:
@@ -419,7 +442,10 @@ TEST_F(AppTest, ExitWithoutWindowQuits)
     // Without a main window the loop ends at once.
     QTimer guard;
     guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [] { ADD_FAILURE() << "AppExit did not quit"; QCoreApplication::exit(1); });
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        ADD_FAILURE() << "AppExit did not quit";
+        QCoreApplication::exit(1);
+    });
     guard.start(5000);
     EXPECT_EQ(application->exec(), 0);
 }

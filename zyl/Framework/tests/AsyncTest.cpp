@@ -90,11 +90,8 @@ TEST_F(AsyncTest, ModesProcessEventsAndChooseTheCursor)
         Qt::CursorShape cursor;
     };
     const Case cases[] = {
-        {0, false, Qt::BusyCursor},
-        {16, true, Qt::BusyCursor},
-        {1, true, Qt::WaitCursor},
-        {17, true, Qt::WaitCursor},
-        {2, true, Qt::BusyCursor},
+        {0, false, Qt::BusyCursor}, {16, true, Qt::BusyCursor}, {1, true, Qt::WaitCursor},
+        {17, true, Qt::WaitCursor}, {2, true, Qt::BusyCursor},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);

@@ -86,12 +86,16 @@ TEST_F(BookmarkDialogTest, FormHasItsNamesAndDefaultMappings)
     EXPECT_EQ(dialog.objectName(), QStringLiteral("VEXA2BookmarksDialog"));
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Import Bookmarks"));
     EXPECT_FALSE(dialog.windowFlags() & Qt::WindowContextHelpButtonHint);
-    const char* names[] = {"groupBox_5",     "label_4",          "leFilePath",      "btnBrowse",        "labelCS",
-                           "editSrcCS",      "gbBookmarkSettings", "groupBox_4",    "label_9",          "exprEditName",
-                           "label_11",       "exprEditOrderIndex", "groupBox",      "cbAddGeomZ",       "label_5",
-                           "exprEditHeight", "groupBox_2",       "label_3",         "exprEditTilt",     "label_6",
-                           "exprEditRotation", "groupBox_3",     "rbSetSpeed",      "rbSetDuration",    "labelSpeed",
-                           "exprEditSpeed",  "labelDuration",    "exprEditDuration", "label_7",         "exprEditPause",
+    const char* names[] = {"groupBox_5",         "label_4",       "leFilePath",
+                           "btnBrowse",          "labelCS",       "editSrcCS",
+                           "gbBookmarkSettings", "groupBox_4",    "label_9",
+                           "exprEditName",       "label_11",      "exprEditOrderIndex",
+                           "groupBox",           "cbAddGeomZ",    "label_5",
+                           "exprEditHeight",     "groupBox_2",    "label_3",
+                           "exprEditTilt",       "label_6",       "exprEditRotation",
+                           "groupBox_3",         "rbSetSpeed",    "rbSetDuration",
+                           "labelSpeed",         "exprEditSpeed", "labelDuration",
+                           "exprEditDuration",   "label_7",       "exprEditPause",
                            "buttonBox_2"};
     for (const char* name : names)
         EXPECT_NE(dialog.findChild<QWidget*>(QLatin1String(name)), nullptr) << name;
@@ -171,14 +175,14 @@ TEST_F(BookmarkDialogTest, OkListsWhatIsWrongAndAddsNothing)
 {
     plenviatest::ScratchFolder scratch("bookmark-dialog");
     const QString folder = QString::fromStdString(scratch.path());
-    ASSERT_TRUE(bookmarktest::WriteShapefile(folder, QStringLiteral("three"),
-                                             {QStringLiteral("\"POINT (0 0)\",3,a"),
-                                              QStringLiteral("\"POINT (10 0)\",1,b"),
-                                              QStringLiteral("\"POINT (10 10)\",2,c")}));
+    ASSERT_TRUE(
+        bookmarktest::WriteShapefile(folder, QStringLiteral("three"),
+                                     {QStringLiteral("\"POINT (0 0)\",3,a"), QStringLiteral("\"POINT (10 0)\",1,b"),
+                                      QStringLiteral("\"POINT (10 10)\",2,c")}));
     const QString gpkg = folder + QStringLiteral("/three.gpkg");
-    ASSERT_EQ(QProcess::execute(QStringLiteral("ogr2ogr"), {QStringLiteral("-q"), QStringLiteral("-f"),
-                                                           QStringLiteral("GPKG"), gpkg,
-                                                           folder + QStringLiteral("/three.shp")}),
+    ASSERT_EQ(QProcess::execute(QStringLiteral("ogr2ogr"),
+                                {QStringLiteral("-q"), QStringLiteral("-f"), QStringLiteral("GPKG"), gpkg,
+                                 folder + QStringLiteral("/three.shp")}),
               0);
     const auto press = [](VEXA2BookmarksDialog& dialog, std::vector<Navora::BookmarkInfo>& bookmarks) {
         Shown shown;
@@ -256,23 +260,23 @@ TEST_F(BookmarkDialogTest, ImportAsksAboveOneHundredPointsAndAddsOnePathSequence
     Navora::Storyboard storyboard;
     storyboard.Clear();
     const auto confirm = [](const char* answer, QString& question) {
-        return std::vector<fwtest::ModalAnswer>{
-            [](QWidget* modal) {
-                auto* dialog = qobject_cast<VEXA2BookmarksDialog*>(modal);
-                ASSERT_NE(dialog, nullptr);
-                dialog->form().exprEditName->setEditText(QStringLiteral("name"));
-                dialog->form().exprEditOrderIndex->setEditText(QString());
-                dialog->form().buttonBox_2->button(QDialogButtonBox::Ok)->click();
-            },
-            [answer, &question](QWidget* modal) {
-                QMessageBox* box = MessageBoxOf(modal);
-                if (!box)
-                    return;
-                question = box->windowTitle() + QStringLiteral(": ") + box->text();
-                for (QAbstractButton* button : box->buttons())
-                    if (button->text().remove(QLatin1Char('&')) == QLatin1String(answer))
-                        button->click();
-            }};
+        return std::vector<fwtest::ModalAnswer>{[](QWidget* modal) {
+                                                    auto* dialog = qobject_cast<VEXA2BookmarksDialog*>(modal);
+                                                    ASSERT_NE(dialog, nullptr);
+                                                    dialog->form().exprEditName->setEditText(QStringLiteral("name"));
+                                                    dialog->form().exprEditOrderIndex->setEditText(QString());
+                                                    dialog->form().buttonBox_2->button(QDialogButtonBox::Ok)->click();
+                                                },
+                                                [answer, &question](QWidget* modal) {
+                                                    QMessageBox* box = MessageBoxOf(modal);
+                                                    if (!box)
+                                                        return;
+                                                    question = box->windowTitle() + QStringLiteral(": ") + box->text();
+                                                    for (QAbstractButton* button : box->buttons())
+                                                        if (button->text().remove(QLatin1Char('&')) ==
+                                                            QLatin1String(answer))
+                                                            button->click();
+                                                }};
     };
     QString question;
     {
@@ -281,7 +285,8 @@ TEST_F(BookmarkDialogTest, ImportAsksAboveOneHundredPointsAndAddsOnePathSequence
         EXPECT_FALSE(VEXA2BookmarksDialog::ImportBookmarkFile(nullptr, document, cities, storyboard));
         EXPECT_TRUE(answers.done());
     }
-    EXPECT_EQ(question, QStringLiteral("Warning: Selected file contains more than 100 Points. Do you want to continue?"));
+    EXPECT_EQ(question,
+              QStringLiteral("Warning: Selected file contains more than 100 Points. Do you want to continue?"));
     EXPECT_EQ(storyboard.GetStory()->GetSequenceCount(), 0u);
     {
         fwtest::ModalAnswers answers(confirm("Continue", question));
@@ -321,6 +326,6 @@ TEST_F(BookmarkDialogTest, ImportOfPolygonsSaysThereAreNoPoints)
               QStringLiteral("Camera Path could not be created. Selected file does not contain Point geometry."));
     EXPECT_EQ(storyboard.GetStory()->GetSequenceCount(), 0u);
     // A file the import does not read ends without any window.
-    EXPECT_FALSE(VEXA2BookmarksDialog::ImportBookmarkFile(nullptr, document, countries + QStringLiteral(".txt"),
-                                                          storyboard));
+    EXPECT_FALSE(
+        VEXA2BookmarksDialog::ImportBookmarkFile(nullptr, document, countries + QStringLiteral(".txt"), storyboard));
 }

@@ -73,7 +73,7 @@ TEST_F(ButtonSliderTest, ValuesOfSliderPositions)
     struct Case {
         int position, value;
     } cases[] = {{99, 128}, {95, 114}, {89, 94}, {80, 64}, {70, 48}, {60, 32}, {55, 32},
-                 {50, 32},  {49, -1},  {30, -1},  {29, -2}, {10, -2}, {9, -3},  {0, -3}};
+                 {50, 32},  {49, -1},  {30, -1}, {29, -2}, {10, -2}, {9, -3},  {0, -3}};
     for (const Case& c : cases) {
         slider.moveTo(c.position);
         EXPECT_EQ(slider.value(), c.value) << "slider " << c.position;
@@ -127,11 +127,14 @@ TEST_F(ButtonSliderTest, InsertionChecks)
         {BS::DiscreteButton, 1, 7, "Index", 10, "Invalid argument for Id = 7"},
         {BS::ContinuousButton, -1, 1, "Again", 10, "Button id already used = 1"},
         // Out of order: at the end, above the last one.
-        {BS::ContinuousButton, -1, 7, "Larger", 40, "Button id = 3 must have a value less than button value proceeding it."},
+        {BS::ContinuousButton, -1, 7, "Larger", 40,
+         "Button id = 3 must have a value less than button value proceeding it."},
         // In the middle, above the upper neighbour.
-        {BS::ContinuousButton, 1, 7, "Huge", 200, "Button id = 1 must have a value less than button value proceeding it."},
+        {BS::ContinuousButton, 1, 7, "Huge", 200,
+         "Button id = 1 must have a value less than button value proceeding it."},
         // At the top, below the button that would follow.
-        {BS::ContinuousButton, 0, 7, "Tiny", 10, "Button id = 1 must have a value greater than button value following it."},
+        {BS::ContinuousButton, 0, 7, "Tiny", 10,
+         "Button id = 1 must have a value greater than button value following it."},
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(c.message);

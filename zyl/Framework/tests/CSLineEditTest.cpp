@@ -60,8 +60,8 @@ TEST_F(CSLineEditTest, TypingEscapeAndFocusFollowTheAcceptedCode)
         const char* typed;
         bool arbitraryShown;
         Then then;
-        const char* text;      // shown at the end
-        const char* accepted;  // taken over at the end
+        const char* text;     // shown at the end
+        const char* accepted; // taken over at the end
         bool announced;
         bool pickerOpen;
     } cases[] = {
@@ -81,11 +81,8 @@ TEST_F(CSLineEditTest, TypingEscapeAndFocusFollowTheAcceptedCode)
         field.selectAll();
         QTest::keyClicks(&field, QString::fromLatin1(c.typed));
         switch (c.then) {
-        case Then::Nothing:
-            break;
-        case Then::Escape:
-            QTest::keyClick(&field, Qt::Key_Escape);
-            break;
+        case Then::Nothing: break;
+        case Then::Escape: QTest::keyClick(&field, Qt::Key_Escape); break;
         case Then::FocusOut:
             form.other->setFocus();
             QApplication::processEvents();

@@ -22,7 +22,10 @@ using ToolbarLines = std::vector<std::string>;
 class RecordingElement : public zyl::CanvasGizmo {
 public:
     RecordingElement(std::string name, ToolbarLines* journal, int* alive = nullptr)
-        : zyl::CanvasGizmo(nullptr, nullptr), m_name(std::move(name)), m_journal(journal), m_alive(alive)
+        : zyl::CanvasGizmo(nullptr, nullptr)
+        , m_name(std::move(name))
+        , m_journal(journal)
+        , m_alive(alive)
     {
         if (m_alive)
             ++*m_alive;
@@ -104,7 +107,7 @@ TEST(CanvasToolbars, MouseEventsStopAtTheFirstElementThatTakesThem)
     QMouseEvent release = Mouse(QEvent::MouseButtonRelease, 12, 22);
     EXPECT_TRUE(canvas.toolbars.OnMouseButtonUp(&release));
     EXPECT_EQ(journal, (ToolbarLines{"a:down 10,20", "b:down 10,20", "a:double 11,21", "b:double 11,21", "a:up 12,22",
-                              "b:up 12,22"}));
+                                     "b:up 12,22"}));
 
     // Nobody takes a move, but its position is what the next step uses.
     journal.clear();
@@ -115,8 +118,8 @@ TEST(CanvasToolbars, MouseEventsStopAtTheFirstElementThatTakesThem)
     EXPECT_EQ(canvas.toolbars.LastCursorY(), 40.f);
     canvas.clock = 7.0;
     canvas.toolbars.Animate(0.02);
-    EXPECT_EQ(journal, (ToolbarLines{"a:move 30,40", "b:move 30,40", "c:move 30,40", "c:update 30,40@7", "b:update 30,40@7",
-                              "a:update 30,40@7"}));
+    EXPECT_EQ(journal, (ToolbarLines{"a:move 30,40", "b:move 30,40", "c:move 30,40", "c:update 30,40@7",
+                                     "b:update 30,40@7", "a:update 30,40@7"}));
 
     // The wheel and key presses always go on.
     QWheelEvent wheel(QPointF(1, 1), QPointF(1, 1), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
@@ -205,7 +208,7 @@ TEST(CanvasToolbars, TooltipLabelGoesAfterThreeSeconds)
     RecordingElement a("a", &journal);
     canvas.toolbars.AddGizmo(&a);
     canvas.clock = 10.0;
-    canvas.toolbars.Animate(0.02); // now = 10
+    canvas.toolbars.Animate(0.02);               // now = 10
     canvas.toolbars.ShowTooltip(50, 60, L"Pan"); // a second one replaces the first, shown at 10
     zyl::LabelGizmo* label = canvas.toolbars.Tooltip();
     ASSERT_NE(label, nullptr);
@@ -269,7 +272,7 @@ TEST(CanvasToolbars, ComeBeforeTheToolStackInTheViewsDispatch)
     EXPECT_EQ(keyUp(Qt::Key_A), static_cast<zyl::IKeyEventHandler*>(&stack));
     // The toolbars were asked first every time.
     EXPECT_EQ(journal, (ToolbarLines{"b:down 5,6", "b:down 7,8", "b:key" + std::to_string(int(Qt::Key_Space)),
-                              "b:key" + std::to_string(int(Qt::Key_A))}));
+                                     "b:key" + std::to_string(int(Qt::Key_A))}));
     canvas.toolbars.RemoveGizmo(&button);
     stack.PopAllTools();
 }

@@ -108,8 +108,8 @@ TEST_F(ChartsTest, SizeCaps)
         const char* height;
         const char* chs;
     } cases[] = {
-        {"p", "1200", "300", "1000x300"}, {"T", "1200", "1000", "440x220"}, {"t", "100", "50", "100x50"},
-        {"p", "0", "150", "300x150"},     {"p", "", "150", "300x150"},      {"p", "abc", "-4", "300x200"},
+        {"p", "1200", "300", "1000x300"},   {"T", "1200", "1000", "440x220"}, {"t", "100", "50", "100x50"},
+        {"p", "0", "150", "300x150"},       {"p", "", "150", "300x150"},      {"p", "abc", "-4", "300x200"},
         {"p", "5000", "5000", "1000x1000"},
     };
     for (const Case& c : cases) {
@@ -161,8 +161,10 @@ TEST_F(ChartsTest, FormAndInitialContents)
     EXPECT_EQ(form->chartData(), QString("t:0,100,50,32,60,40,43,12,14,54,98,17,70,76,18,29"));
     EXPECT_EQ(form->chartExtra(), QString("chtm=africa&chld=DZEGMGAOBWNGCFKECGCVSNDJTZGHMZZM"
                                           "&chco=FFFFFF,FF0000,FFFF00,00FF00&chf=bg,s,EAF7FE"));
-    const char* labels[][2] = {{"labelChartType", "Chart Type:"},       {"labelChartWidth", "Chart Width:"},
-                               {"labelChartHeight", "Chart Height:"},   {"labelChartData", "Chart Data:"},
+    const char* labels[][2] = {{"labelChartType", "Chart Type:"},
+                               {"labelChartWidth", "Chart Width:"},
+                               {"labelChartHeight", "Chart Height:"},
+                               {"labelChartData", "Chart Data:"},
                                {"labelChartExtra", "Extra Parameters:"}};
     for (const auto& label : labels)
         EXPECT_EQ(form->findChild<QLabel*>(label[0])->text(), QString(label[1]));

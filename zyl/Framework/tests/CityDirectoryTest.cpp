@@ -136,8 +136,9 @@ TEST(CityDirectory, HostileNamesDeleteNothing)
     MakeModelFiles(root, "Outside");
     MakeModelFiles(folder, "Inside");
     const zyl::CityDirectory directory(folder);
-    const char* names[] = {"../Outside", "..", ".", "", "sub/../Inside", "Inside/..", "..\\Outside",
-                           "/etc/passwd", "In*side", "Inside?", "\"Inside\"", "Ins|ide", "In:side"};
+    const char* names[] = {"../Outside", "..",          ".",           "",        "sub/../Inside",
+                           "Inside/..",  "..\\Outside", "/etc/passwd", "In*side", "Inside?",
+                           "\"Inside\"", "Ins|ide",     "In:side"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(directory.deleteCity(name));

@@ -87,10 +87,9 @@ TEST(ColorConversion, PictureToImageAndBackPixelForPixel)
         const unsigned char* row = image->lineData(uint64_t(y), 0);
         for (int x = 0; x < 5; ++x) {
             const QRgb p = picture.pixel(x, y);
-            const unsigned char expected[4] = {static_cast<unsigned char>(qBlue(p)),
-                                               static_cast<unsigned char>(qGreen(p)),
-                                               static_cast<unsigned char>(qRed(p)),
-                                               static_cast<unsigned char>(qAlpha(p))};
+            const unsigned char expected[4] = {
+                static_cast<unsigned char>(qBlue(p)), static_cast<unsigned char>(qGreen(p)),
+                static_cast<unsigned char>(qRed(p)), static_cast<unsigned char>(qAlpha(p))};
             EXPECT_EQ(std::memcmp(row + 4 * x, expected, 4), 0) << x << "," << y;
         }
     }

@@ -30,11 +30,7 @@ zyl::Command* CreateMediatorCommand()
 // text.
 class RecordingTarget : public zyl::ICommandActionTarget {
 public:
-    RecordingTarget(const QString& name, QStringList* journal)
-        : m_name(name)
-        , m_journal(journal)
-    {
-    }
+    RecordingTarget(const QString& name, QStringList* journal) : m_name(name), m_journal(journal) {}
     std::set<QAction*> answers;
 
     bool UpdateCommandAction(QAction* action) override
@@ -269,9 +265,8 @@ TEST_F(MediatorTest, UpdatesSubMenuActions)
         mediator->RegisterAction(action, RegisteredName);
     view.answers = {first, inner, last};
     mediator->UpdateCommandActions(menu.actions());
-    EXPECT_EQ(journal, QStringList({"view:update:first", "view:update:sub", "document:update:sub",
-                                    "window:update:sub", "app:update:sub", "view:update:inner",
-                                    "view:update:last"}));
+    EXPECT_EQ(journal, QStringList({"view:update:first", "view:update:sub", "document:update:sub", "window:update:sub",
+                                    "app:update:sub", "view:update:inner", "view:update:last"}));
     EXPECT_FALSE(inner->isEnabled());
 }
 

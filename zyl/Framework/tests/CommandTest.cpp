@@ -25,9 +25,7 @@ namespace {
 // as it was told.
 class ScriptedCommand : public zyl::Command {
 public:
-    explicit ScriptedCommand(bool redoOk = true, bool undoOk = true)
-        : redoResult(redoOk)
-        , undoResult(undoOk)
+    explicit ScriptedCommand(bool redoOk = true, bool undoOk = true) : redoResult(redoOk), undoResult(undoOk)
     {
         m_name = QStringLiteral("Command.Test.Scripted");
         m_description = QStringLiteral("Scripted");
@@ -70,11 +68,7 @@ struct StateCase {
 class AsyncCommand : public zyl::Command {
 public:
     enum class Body { NotOverridden, Sleeps, ThrowsStd, ThrowsVexa, ThrowsInt, ReturnsFalse };
-    AsyncCommand(Body body, int mode)
-        : m_body(body)
-        , m_mode(mode)
-    {
-    }
+    AsyncCommand(Body body, int mode) : m_body(body), m_mode(mode) {}
     bool ranOnOtherThread = false;
 
 protected:
@@ -84,19 +78,12 @@ protected:
     {
         ranOnOtherThread = QThread::currentThread() != qApp->thread();
         switch (m_body) {
-        case Body::NotOverridden:
-            return Command::RunRedo();
-        case Body::Sleeps:
-            QThread::msleep(300);
-            return true;
-        case Body::ThrowsStd:
-            throw std::runtime_error("disk full");
-        case Body::ThrowsVexa:
-            throw VexaException::Create(L"table locked");
-        case Body::ThrowsInt:
-            throw 7;
-        case Body::ReturnsFalse:
-            return false;
+        case Body::NotOverridden: return Command::RunRedo();
+        case Body::Sleeps: QThread::msleep(300); return true;
+        case Body::ThrowsStd: throw std::runtime_error("disk full");
+        case Body::ThrowsVexa: throw VexaException::Create(L"table locked");
+        case Body::ThrowsInt: throw 7;
+        case Body::ReturnsFalse: return false;
         }
         return false;
     }
@@ -149,15 +136,9 @@ TEST(CommandStateMachine, Table)
         EXPECT_EQ(command.State(), 2);
         for (const Step& step : c.steps) {
             switch (step.op) {
-            case Op::Redo:
-                EXPECT_EQ(command.Redo(), step.expected);
-                break;
-            case Op::Undo:
-                EXPECT_EQ(command.Undo(), step.expected);
-                break;
-            case Op::ExecuteNull:
-                EXPECT_EQ(command.Execute(nullptr), step.expected);
-                break;
+            case Op::Redo: EXPECT_EQ(command.Redo(), step.expected); break;
+            case Op::Undo: EXPECT_EQ(command.Undo(), step.expected); break;
+            case Op::ExecuteNull: EXPECT_EQ(command.Execute(nullptr), step.expected); break;
             }
         }
         EXPECT_EQ(command.onRedo, c.onRedo);
@@ -199,7 +180,9 @@ TEST(CommandFactory, RegistersReplacesAndCreates)
     EXPECT_FALSE(factory.IsRegistered(name));
     EXPECT_EQ(factory.CreateCommand(name), nullptr);
 
-    { zyl::CommandRegistrar registrar(name, &CreateScripted); }
+    {
+        zyl::CommandRegistrar registrar(name, &CreateScripted);
+    }
     EXPECT_TRUE(factory.IsRegistered(name));
     const zyl::CommandPtr first = factory.CreateCommand(name);
     const zyl::CommandPtr second = factory.CreateCommand(name);

@@ -95,7 +95,7 @@ TEST_F(ContentModelTest, TreeDataFlagsAndHeader)
     EXPECT_EQ(at("Roads").data(Qt::ToolTipRole).toString(), QStringLiteral("Name: Roads\nId: Roads"));
     EXPECT_FALSE(qvariant_cast<QIcon>(at("Roads").data(Qt::DecorationRole)).isNull());
     EXPECT_FALSE(qvariant_cast<QIcon>(road.data(Qt::DecorationRole)).isNull()); // no preview: the stand-in
-    EXPECT_TRUE(model->getItemIcon(road, 0).isNull()); // no active document
+    EXPECT_TRUE(model->getItemIcon(road, 0).isNull());                          // no active document
     EXPECT_EQ(model->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Type"));
     EXPECT_EQ(model->parent(road), at("Roads"));
     EXPECT_EQ(model->parentId(QStringLiteral("Roads:Urban:Main")), QStringLiteral("Roads:Urban"));
@@ -194,13 +194,25 @@ TEST_F(ContentModelTest, CopiesAndMovesMakeUniqueIdsAndNames)
     const Step steps[] = {
         {"copy in place", false, {"Roads:Road"}, "Roads", true, {"Roads:Urban", "Roads:Road", "Roads:Road-0"}},
         {"again", false, {"Roads:Road"}, "Roads", true, {"Roads:Urban", "Roads:Road", "Roads:Road-0", "Roads:Road-1"}},
-        {"library with children", false, {"Roads:Urban"}, "Textures", true,
+        {"library with children",
+         false,
+         {"Roads:Urban"},
+         "Textures",
+         true,
          {"Textures:Urban", "Textures:Brick", "Textures:Red", "Textures:Tree"}},
-        {"move across", true, {"Roads:Road-1"}, "Textures", true,
+        {"move across",
+         true,
+         {"Roads:Road-1"},
+         "Textures",
+         true,
          {"Textures:Urban", "Textures:Brick", "Textures:Red", "Textures:Road-1", "Textures:Tree"}},
         {"library into itself", false, {"Roads"}, "Roads", false, {"Roads:Urban", "Roads:Road", "Roads:Road-0"}},
         {"library into its own child", false, {"Roads"}, "Roads:Urban", false, {"Roads:Urban:Main"}},
-        {"move onto its own library", true, {"Roads:Road"}, "Roads", false,
+        {"move onto its own library",
+         true,
+         {"Roads:Road"},
+         "Roads",
+         false,
          {"Roads:Urban", "Roads:Road", "Roads:Road-0"}},
         {"move library into its child", true, {"Roads"}, "Roads:Urban", false, {"Roads:Urban:Main"}},
         {"onto a content", false, {"Roads:Road"}, "Roads:Road", false, {}},
@@ -254,8 +266,8 @@ TEST_F(ContentModelTest, DragDataRoundTripAndDropRules)
 {
     const QModelIndex brick = at("Textures:Brick"), red = at("Textures:Red"), tree = at("Textures:Tree");
     const QModelIndex library = at("Roads");
-    std::unique_ptr<QMimeData> data(model->mimeData(
-        {brick, brick.sibling(brick.row(), 1), brick.sibling(brick.row(), 2), red, tree, library}));
+    std::unique_ptr<QMimeData> data(
+        model->mimeData({brick, brick.sibling(brick.row(), 1), brick.sibling(brick.row(), 2), red, tree, library}));
     EXPECT_EQ(QString::fromUtf8(data->data(ContentModel::ContentIdMimeType)),
               QStringLiteral("Textures:Brick\nTextures:Red\nTextures:Tree\nRoads"));
     EXPECT_EQ(data->text(), QStringLiteral("Textures:Brick\nTextures:Red\nTextures:Tree\nRoads"));

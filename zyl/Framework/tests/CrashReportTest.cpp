@@ -139,7 +139,8 @@ TEST(CrashReport, CrashOfAChildGivesOneReportFolder)
         EXPECT_GE(details.uptime, 0);
 
         const QString report = ReadAll(details.reportFile);
-        EXPECT_TRUE(report.contains(QStringLiteral("Signal: %1 (%2)").arg(c.signal).arg(c.name))) << report.toStdString();
+        EXPECT_TRUE(report.contains(QStringLiteral("Signal: %1 (%2)").arg(c.signal).arg(c.name)))
+            << report.toStdString();
         EXPECT_TRUE(report.contains("\nBacktrace:\n"));
         EXPECT_TRUE(report.contains("framework-demo(")) << "a frame of the crashed program";
         EXPECT_TRUE(report.contains("\nMemory map:\n"));
@@ -209,7 +210,8 @@ TEST(CrashReport, NextStartShowsTheNewestReportOnce)
     const CrashUser::Run next = user.demo({});
     ASSERT_FALSE(next.crashed);
     ASSERT_EQ(next.exitCode, 0) << next.err.toStdString();
-    EXPECT_TRUE(next.out.contains(QStringLiteral("Crash report:                %1").arg(folder))) << next.out.toStdString();
+    EXPECT_TRUE(next.out.contains(QStringLiteral("Crash report:                %1").arg(folder)))
+        << next.out.toStdString();
     EXPECT_TRUE(next.out.contains("Crash report dialog:")) << next.out.toStdString();
     EXPECT_TRUE(next.out.contains("(signal 6)")) << next.out.toStdString();
     EXPECT_TRUE(QFileInfo::exists(folder + "/seen"));
@@ -257,8 +259,8 @@ QString StoreReport(const QString& scratch, int signal)
     report.close();
     QProcess sender;
     sender.start(QString::fromStdString(plenvia_test::Program("plenvia-crashsender")),
-                 {"--report", pending, "--reports-folder", zyl::FRXWrapper::CrashReportsFolder(), "--name",
-                  "Plenvia", "--signal", QString::number(signal), "--pid", "77"});
+                 {"--report", pending, "--reports-folder", zyl::FRXWrapper::CrashReportsFolder(), "--name", "Plenvia",
+                  "--signal", QString::number(signal), "--pid", "77"});
     if (!sender.waitForFinished(30000) || sender.exitCode() != 0)
         return QString();
     return QString::fromLocal8Bit(sender.readAllStandardOutput()).trimmed();
@@ -278,7 +280,8 @@ TEST(CrashReport, OnlyTheNewestTenReportsAreKept)
     // Fifteen older reports, one of them numbered; and what is no report.
     QStringList older;
     for (int i = 0; i < 15; ++i)
-        older << QStringLiteral("2026010%1-1200%2-%3").arg(i / 10 + 1).arg(i % 10, 2, 10, QLatin1Char('0')).arg(100 + i);
+        older
+            << QStringLiteral("2026010%1-1200%2-%3").arg(i / 10 + 1).arg(i % 10, 2, 10, QLatin1Char('0')).arg(100 + i);
     older << QStringLiteral("20260102-120004-104-2");
     for (const QString& name : older) {
         ASSERT_TRUE(QDir().mkpath(reports + "/" + name));
@@ -311,9 +314,11 @@ TEST(CrashReport, OnlyTheNewestTenReportsAreKept)
     left.removeAll("20260101-120000");
     ASSERT_EQ(left.size(), 10) << left.join(' ').toStdString();
     // The newest nine of the older ones stay with the new one.
-    QStringList expected = {"20260101-120007-107", "20260101-120008-108", "20260101-120009-109",
-                            "20260102-120000-110", "20260102-120001-111", "20260102-120002-112",
-                            "20260102-120003-113", "20260102-120004-104-2", "20260102-120004-114", made};
+    QStringList expected = {"20260101-120007-107", "20260101-120008-108",
+                            "20260101-120009-109", "20260102-120000-110",
+                            "20260102-120001-111", "20260102-120002-112",
+                            "20260102-120003-113", "20260102-120004-104-2",
+                            "20260102-120004-114", made};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(left, expected);
 }
@@ -360,8 +365,8 @@ TEST_F(CrashReportDialogTest, SeenReportsAreNotListedAgain)
     zyl::UFPLogger::ResetDebuggerFlagForTesting();
     zyl::UFPLogger::Initialize(L"Plenvia", nullptr, L"", L"machine", L"", 1033, 0, 0, 0);
     uxm::UxlFacade::SetOptIn(true);
-    const QString usage = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                          "/Plenvia/usage-data/usage-data.jsonl";
+    const QString usage =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Plenvia/usage-data/usage-data.jsonl";
     auto crashEvents = [&usage] { return ReadAll(usage).count(QStringLiteral("\"event\":\"crash\"")); };
     const int before = crashEvents();
 
@@ -463,7 +468,6 @@ TEST(CrashReport, UnderADebuggerNoHandlerIsInstalled)
 #else
     EXPECT_EQ(ended.signal, SIGSEGV);
 #endif
-    EXPECT_TRUE(QDir(base + "/data/Plenvia/CrashSender/Reports")
-                    .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
-                    .isEmpty());
+    EXPECT_TRUE(
+        QDir(base + "/data/Plenvia/CrashSender/Reports").entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
 }

@@ -71,8 +71,7 @@ public:
         entered = true;
         changed.notify_all();
         changed.wait(lock, [this] { return !held; });
-        got.push_back({s.start, s.stop,
-                       std::vector<uint8_t>(s.data, s.data + size_t(s.stride) * size_t(s.height))});
+        got.push_back({s.start, s.stop, std::vector<uint8_t>(s.data, s.data + size_t(s.stride) * size_t(s.height))});
         return true;
     }
     bool endOfStream() override

@@ -126,7 +126,8 @@ TEST_F(DialogRunnerTest, FileDialogsAreCancelledOrAnsweredAtTheirAnnouncement)
     EXPECT_TRUE(DialogRunner::ExistingDirectory(nullptr, QStringLiteral("Folder"), folder).isEmpty());
     EXPECT_FALSE(DialogRunner::Color(Qt::red, nullptr, QStringLiteral("Colour")).isValid());
     bool ok = true;
-    EXPECT_EQ(DialogRunner::Double(nullptr, QStringLiteral("Value"), QStringLiteral("Minimum"), 2.5, 0, 10, 1, &ok), 2.5);
+    EXPECT_EQ(DialogRunner::Double(nullptr, QStringLiteral("Value"), QStringLiteral("Minimum"), 2.5, 0, 10, 1, &ok),
+              2.5);
     EXPECT_FALSE(ok);
     EXPECT_EQ(announced, (QStringList{"QFileDialog", "QFileDialog", "QColorDialog", "QInputDialog"}));
 

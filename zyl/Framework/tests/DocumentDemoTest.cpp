@@ -17,7 +17,8 @@ struct ProgramRun {
 };
 
 // Runs a program of the build with a fresh user's home and without a screen.
-ProgramRun RunDemoProgram(const QString& program, const QString& home, const QStringList& arguments, int timeoutMs = 120000)
+ProgramRun RunDemoProgram(const QString& program, const QString& home, const QStringList& arguments,
+                          int timeoutMs = 120000)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", home);
@@ -63,17 +64,18 @@ TEST(DocumentDemo, OpensSelectsAndCopiesTheDemonstrationCity)
     const QString home = QString::fromStdString(scratch.path());
     const QString city = QString::fromStdString(PLENVIA_CITY_PROGRAM);
     ASSERT_EQ(RunDemoProgram(city, home, {"demo-data", home + "/data"}).exitCode, 0);
-    ASSERT_EQ(RunDemoProgram(city, home, {"create", home + "/city.sqlite", "--crs", "EPSG:32632", "--name", "Demo City"})
-                  .exitCode,
-              0);
-    ASSERT_EQ(RunDemoProgram(city, home,
-                         {"import", home + "/city.sqlite", home + "/data/dem.tif", home + "/data/city.gpkg"})
-                  .exitCode,
-              0);
+    ASSERT_EQ(
+        RunDemoProgram(city, home, {"create", home + "/city.sqlite", "--crs", "EPSG:32632", "--name", "Demo City"})
+            .exitCode,
+        0);
+    ASSERT_EQ(
+        RunDemoProgram(city, home, {"import", home + "/city.sqlite", home + "/data/dem.tif", home + "/data/city.gpkg"})
+            .exitCode,
+        0);
 
     const ProgramRun run = RunDemoProgram(FrameworkDemo(), home,
-                               {"--open", home + "/city.sqlite", "--select", "RoofHeight > 0", "--save-as",
-                                home + "/copies", "Demo Copy", "--csv", home + "/buildings.csv"});
+                                          {"--open", home + "/city.sqlite", "--select", "RoofHeight > 0", "--save-as",
+                                           home + "/copies", "Demo Copy", "--csv", home + "/buildings.csv"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(DemoLines(run.out, "Document:"), QStringList({"Demo City"}));
     EXPECT_EQ(DemoLines(run.out, "Selection applied:"), QStringList({"true"}));

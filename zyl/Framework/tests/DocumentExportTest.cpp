@@ -198,7 +198,8 @@ protected:
     zyl::YBXExportConfig regionConfig(const zyl::ZylDocument* document) const
     {
         zyl::YBXExportConfig config;
-        config.extent = zyl::BBox<2, double>(zyl::Vec<2, double>(499900, 5499900), zyl::Vec<2, double>(500100, 5500100));
+        config.extent =
+            zyl::BBox<2, double>(zyl::Vec<2, double>(499900, 5499900), zyl::Vec<2, double>(500100, 5500100));
         config.targetCS = document->City()->getUserCS();
         return config;
     }
@@ -327,8 +328,8 @@ TEST_F(DocumentExportTest, ADocumentIsNotClosedWhileItExports)
     bool refused = false;
     log.stopAt = -1;
     zyl::ModelExportConfig::SetExporterFactory([&](const zyl::ModelExportConfig& config) {
-        QMetaObject::invokeMethod(qApp, [&] { refused = !application->CloseDocument(document); },
-                                  Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [&] { refused = !application->CloseDocument(document); }, Qt::BlockingQueuedConnection);
         return makeExporter(config);
     });
     QTemporaryDir dir;

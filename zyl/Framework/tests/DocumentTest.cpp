@@ -60,7 +60,8 @@ TEST_F(DocumentListTest, NetworkPathsAreRefusedBeforeAnythingHappens)
         QString message;
     };
     const Case cases[] = {
-        {"//server/share/m.sqlite", "Cannot open a model using UNC path: //server/share/m.sqlite" + QString(UseLocalPath)},
+        {"//server/share/m.sqlite",
+         "Cannot open a model using UNC path: //server/share/m.sqlite" + QString(UseLocalPath)},
         {"\\\\server\\share\\m.sqlite",
          "Cannot open a model using UNC path: \\\\server\\share\\m.sqlite" + QString(UseLocalPath)},
         // Two characters are no network path.
@@ -78,8 +79,8 @@ TEST_F(DocumentListTest, NetworkPathsAreRefusedBeforeAnythingHappens)
     zyl::api::NewCityModelConfig config;
     config.m_name = L"Remote";
     EXPECT_EQ(application->NewDocument(config, "//plenvia-unc-probe/share", QString()), nullptr);
-    EXPECT_EQ(lastMessage(), "Cannot create a model using UNC path: //plenvia-unc-probe/share/Remote.sqlite" +
-                                 QString(UseLocalPath));
+    EXPECT_EQ(lastMessage(),
+              "Cannot create a model using UNC path: //plenvia-unc-probe/share/Remote.sqlite" + QString(UseLocalPath));
     EXPECT_EQ(QFileInfo::exists("/plenvia-unc-probe"), existedBefore);
 }
 
@@ -145,8 +146,8 @@ TEST_F(DocumentListTest, FailedOpenTakesThePathOffTheRecentList)
     const QString files = m_models + "/Broken.files";
     ASSERT_TRUE(QDir().rename(files, m_models + "/elsewhere"));
     EXPECT_EQ(open(path), nullptr);
-    EXPECT_EQ(lastMessage(),
-              "Model files directory " + QFileInfo(files).absoluteFilePath() + " must allow both read and write access.");
+    EXPECT_EQ(lastMessage(), "Model files directory " + QFileInfo(files).absoluteFilePath() +
+                                 " must allow both read and write access.");
     EXPECT_FALSE(mru().contains(path));
     EXPECT_EQ(application->DocumentCount(), 0);
 }
@@ -162,9 +163,9 @@ TEST_F(DocumentListTest, ReadOnlyModelFileOrResourceFolderOpensReadOnlyWithAWarn
     zyl::ZylDocument* document = open(path);
     ASSERT_NE(document, nullptr);
     ASSERT_FALSE(application->questions.isEmpty());
-    EXPECT_TRUE(application->questions.last().startsWith(
-        "Model Opened Read-Only: The model " + path + " is opened read-only: permission denied: the model file " +
-        path + " cannot be written by this user"))
+    EXPECT_TRUE(application->questions.last().startsWith("Model Opened Read-Only: The model " + path +
+                                                         " is opened read-only: permission denied: the model file " +
+                                                         path + " cannot be written by this user"))
         << application->questions.last().toStdString();
     EXPECT_TRUE(application->CloseDocument(document));
     ASSERT_EQ(chmod(path.toLocal8Bit().constData(), 0000), 0);

@@ -82,10 +82,7 @@ public:
     {
         return zyl::ZylApplication::ActiveDocumentCommandTarget();
     }
-    zyl::CommandManagerPtr ActiveCommandManager() const override
-    {
-        return zyl::ZylApplication::ActiveCommandManager();
-    }
+    zyl::CommandManagerPtr ActiveCommandManager() const override { return zyl::ZylApplication::ActiveCommandManager(); }
 
     int AskUser(int, const QString& title, const QString& text, int, int defaultButton) override
     {
@@ -126,7 +123,8 @@ template <class Sender, class Signal>
 std::shared_ptr<int> CountSignal(Sender* sender, Signal signal)
 {
     auto count = std::make_shared<int>(0);
-    QObject::connect(sender, signal, sender, [count](auto&&...) { ++*count; }, Qt::DirectConnection);
+    QObject::connect(
+        sender, signal, sender, [count](auto&&...) { ++*count; }, Qt::DirectConnection);
     return count;
 }
 
@@ -165,8 +163,8 @@ inline std::wstring Square(double x, double y)
 {
     const std::wstring a = std::to_wstring(x), b = std::to_wstring(y), c = std::to_wstring(x + 1),
                        d = std::to_wstring(y + 1);
-    return L"POLYGON ((" + a + L" " + b + L", " + c + L" " + b + L", " + c + L" " + d + L", " + a + L" " + d +
-           L", " + a + L" " + b + L"))";
+    return L"POLYGON ((" + a + L" " + b + L", " + c + L" " + b + L", " + c + L" " + d + L", " + a + L" " + d + L", " +
+           a + L" " + b + L"))";
 }
 
 struct ModelContent {
@@ -185,10 +183,10 @@ protected:
     {
         const QString resources = makeResources();
         QDir().mkpath(resources + QStringLiteral("/styles"));
-        QFile::copy(QString::fromStdString((std::filesystem::path(PLENVIA_SOURCE_DIR) / "resources" /
-                                            "CityModelSchema.pvschema")
-                                               .string()),
-                    resources + QStringLiteral("/CityModelSchema.pvschema"));
+        QFile::copy(
+            QString::fromStdString(
+                (std::filesystem::path(PLENVIA_SOURCE_DIR) / "resources" / "CityModelSchema.pvschema").string()),
+            resources + QStringLiteral("/CityModelSchema.pvschema"));
         setMachineValue(zyl::SettingsKeys::AppResourcePath, resources);
         m_models = folder() + QStringLiteral("/models");
         QDir().mkpath(m_models);
@@ -209,7 +207,10 @@ protected:
         vexa::DbPool::CloseAllFreeConnections();
     }
 
-    QString modelPath(const QString& name) const { return m_models + QLatin1Char('/') + name + QStringLiteral(".sqlite"); }
+    QString modelPath(const QString& name) const
+    {
+        return m_models + QLatin1Char('/') + name + QStringLiteral(".sqlite");
+    }
 
     // A model made by the core application's writer, then filled.
     QString makeModel(const QString& name, const ModelContent& content = ModelContent(),
@@ -254,15 +255,9 @@ protected:
         return path;
     }
 
-    zyl::ZylDocument* open(const QString& path)
-    {
-        return application->OpenDocument(path, QString());
-    }
+    zyl::ZylDocument* open(const QString& path) { return application->OpenDocument(path, QString()); }
 
-    static TestView* firstView(zyl::ZylDocument* document)
-    {
-        return dynamic_cast<TestView*>(document->ViewAt(0));
-    }
+    static TestView* firstView(zyl::ZylDocument* document) { return dynamic_cast<TestView*>(document->ViewAt(0)); }
 
     std::unique_ptr<DocApp> application;
     zyl::ZylMainWindow* window = nullptr;

@@ -207,18 +207,18 @@ TEST_F(DoubleSliderTest, DialogsOfTheBounds)
 
     // A maximum below the minimum is refused with a message.
     fwtest::ModalAnswers second({[&](QWidget* modal) {
-                      auto* input = qobject_cast<QInputDialog*>(modal);
-                      ASSERT_NE(input, nullptr);
-                      input->setDoubleValue(-30.0);
-                      input->accept();
-                  },
-                  [&](QWidget* modal) {
-                      auto* box = qobject_cast<QMessageBox*>(modal);
-                      ASSERT_NE(box, nullptr);
-                      title = box->windowTitle();
-                      message = box->text();
-                      box->accept();
-                  }});
+                                     auto* input = qobject_cast<QInputDialog*>(modal);
+                                     ASSERT_NE(input, nullptr);
+                                     input->setDoubleValue(-30.0);
+                                     input->accept();
+                                 },
+                                 [&](QWidget* modal) {
+                                     auto* box = qobject_cast<QMessageBox*>(modal);
+                                     ASSERT_NE(box, nullptr);
+                                     title = box->windowTitle();
+                                     message = box->text();
+                                     box->accept();
+                                 }});
     entry(widget, false, "...")->trigger();
     EXPECT_EQ(title, QString("Maximum value could not be set"));
     EXPECT_EQ(message, QString("The new maximum value must be lager than the minimum value."));

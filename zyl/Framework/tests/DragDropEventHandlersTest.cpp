@@ -23,7 +23,9 @@ namespace {
 class RecordingHandler : public zyl::ADragDropEventHandler {
 public:
     RecordingHandler(std::string name, bool accepts, std::vector<std::string>* journal)
-        : m_name(std::move(name)), m_accepts(accepts), m_journal(journal)
+        : m_name(std::move(name))
+        , m_accepts(accepts)
+        , m_journal(journal)
     {
     }
     bool dragEnterEvent(QWidget* widget, QDragEnterEvent*) override
@@ -89,10 +91,8 @@ TEST_F(DragDropChain, TheFirstAcceptingHandlerGetsTheRestOfTheDrag)
         DropLines journal;
     };
     const Case cases[] = {
-        {"only the second accepts", false, true, false, true,
-         {"a:enter", "b:enter", "b:move", "b:drop", "b:leave"}},
-        {"both accept: the first takes it", true, true, false, true,
-         {"a:enter", "a:move", "a:drop", "a:leave"}},
+        {"only the second accepts", false, true, false, true, {"a:enter", "b:enter", "b:move", "b:drop", "b:leave"}},
+        {"both accept: the first takes it", true, true, false, true, {"a:enter", "a:move", "a:drop", "a:leave"}},
         {"none accepts: refused, nobody gets the rest", false, false, false, false, {"a:enter", "b:enter"}},
         {"a disabled chain asks nobody", true, true, true, false, {}},
     };

@@ -82,10 +82,9 @@ TEST_F(DrawToolSettingsTest, ClassTypesGiveTheirDefaults)
     };
     for (const Case& c : cases) {
         zyltest::LogCapture log;
-        const DrawToolSettings settings(
-            model, write(Tool("Name=\"t\" GeometryType=\"VexaGeometryType_Polygon\"",
-                              std::string("BaseAssetType=\"") + c.className + "\""))
-                       .c_str());
+        const DrawToolSettings settings(model, write(Tool("Name=\"t\" GeometryType=\"VexaGeometryType_Polygon\"",
+                                                          std::string("BaseAssetType=\"") + c.className + "\""))
+                                                   .c_str());
         EXPECT_EQ(settings.className(), QString(c.className).toStdWString()) << c.className;
         EXPECT_EQ(settings.classType(), c.type) << c.className;
         EXPECT_EQ(settings.supportsSingleFeatureMode(), c.singleFeature) << c.className;
@@ -124,9 +123,10 @@ TEST_F(DrawToolSettingsTest, AttributesAreReadByTheirRules)
              EXPECT_EQ(s.snapType(), 0);
              EXPECT_EQ(s.snapDistance(), 0.0);
          }},
-        {"numbers", Tool("", "ScaleX=\" 2.5m\" ScaleY=\"+3\" FillScale=\"1e1\" SmoothParam=\"0.25\" "
-                             "HeightOffset=\"-1.5\" SnapType=\"6\" SnapDistance=\"0.75\" StrokeFile=\"s.png\" "
-                             "FillFile=\"f.png\""),
+        {"numbers",
+         Tool("", "ScaleX=\" 2.5m\" ScaleY=\"+3\" FillScale=\"1e1\" SmoothParam=\"0.25\" "
+                  "HeightOffset=\"-1.5\" SnapType=\"6\" SnapDistance=\"0.75\" StrokeFile=\"s.png\" "
+                  "FillFile=\"f.png\""),
          [](const DrawToolSettings& s) {
              EXPECT_EQ(s.scaleX, 2.5);
              EXPECT_EQ(s.scaleY, 3.0);
@@ -139,8 +139,9 @@ TEST_F(DrawToolSettingsTest, AttributesAreReadByTheirRules)
              EXPECT_EQ(s.strokeFile, L"s.png");
              EXPECT_EQ(s.fillFile, L"f.png");
          }},
-        {"bad numbers", Tool("", "ScaleX=\"wide\" ScaleY=\"\" FillScale=\"x1\" SmoothParam=\"n/a\" "
-                                 "HeightOffset=\"high\" SnapType=\"many\" SnapDistance=\"far\""),
+        {"bad numbers",
+         Tool("", "ScaleX=\"wide\" ScaleY=\"\" FillScale=\"x1\" SmoothParam=\"n/a\" "
+                  "HeightOffset=\"high\" SnapType=\"many\" SnapDistance=\"far\""),
          [](const DrawToolSettings& s) {
              EXPECT_EQ(s.scaleX, 1.0);
              EXPECT_EQ(s.scaleY, 1.0);
@@ -197,11 +198,13 @@ TEST_F(DrawToolSettingsTest, FilesThatFailTheSchemaOrCarryADoctypeAreRefusedWith
         {"wrong root", "<Tools xmlns=\"" + ns + "\"/>", "Tools"},
         {"no namespace", "<Tool Name=\"a\"/>", "grammar"},
         {"not xml", "Tool", ""},
-        {"doctype", "<?xml version=\"1.0\"?>\n<!DOCTYPE Tool [<!ENTITY n \"x\">]>\n<Tool xmlns=\"" + ns +
-                        "\" Name=\"&n;\"/>",
+        {"doctype",
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE Tool [<!ENTITY n \"x\">]>\n<Tool xmlns=\"" + ns + "\" Name=\"&n;\"/>",
          "DOCTYPE"},
-        {"external entity", "<?xml version=\"1.0\"?>\n<!DOCTYPE Tool [<!ENTITY n SYSTEM \"file:///etc/passwd\">]>\n"
-                            "<Tool xmlns=\"" + ns + "\" Name=\"&n;\"/>",
+        {"external entity",
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE Tool [<!ENTITY n SYSTEM \"file:///etc/passwd\">]>\n"
+         "<Tool xmlns=\"" +
+             ns + "\" Name=\"&n;\"/>",
          "DOCTYPE"},
     };
     for (const Case& c : cases) {

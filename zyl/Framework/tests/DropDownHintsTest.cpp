@@ -43,18 +43,16 @@ using DropDownHintsTest = WidgetTest;
 
 TEST_F(DropDownHintsTest, CompleterTreeLevelByLevel)
 {
-    VexaPropCompleter completer(
-        {QStringLiteral("Road.Width"), QStringLiteral("Building.Name"), QStringLiteral("Tree"),
-         QStringLiteral("Building.Height")},
-        nullptr);
+    VexaPropCompleter completer({QStringLiteral("Road.Width"), QStringLiteral("Building.Name"), QStringLiteral("Tree"),
+                                 QStringLiteral("Building.Height")},
+                                nullptr);
     EXPECT_EQ(completer.caseSensitivity(), Qt::CaseInsensitive);
     EXPECT_EQ(completer.completionMode(), QCompleter::PopupCompletion);
     const QAbstractItemModel* model = completer.model();
     EXPECT_EQ(Rows(model), (QStringList{"Building", "Road", "Tree"}));
     EXPECT_EQ(Rows(model, model->index(0, 0)), (QStringList{"Height", "Name"}));
     EXPECT_EQ(Completions(completer, QString()), (QStringList{"Building", "Road", "Tree"}));
-    EXPECT_EQ(Completions(completer, QStringLiteral("Building.")),
-              (QStringList{"Building.Height", "Building.Name"}));
+    EXPECT_EQ(Completions(completer, QStringLiteral("Building.")), (QStringList{"Building.Height", "Building.Name"}));
     EXPECT_EQ(Completions(completer, QStringLiteral("building.n")), (QStringList{"Building.Name"}));
     EXPECT_EQ(completer.splitPath(QStringLiteral("Building.He")), (QStringList{"Building", "He"}));
     EXPECT_EQ(completer.pathFromIndex(QModelIndex()), QString());

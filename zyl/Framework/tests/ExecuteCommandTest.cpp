@@ -47,10 +47,7 @@ zyl::Command* CreateArgs()
 {
     class ArgsCommand : public fwtest::JournalCommand {
     public:
-        ArgsCommand()
-            : JournalCommand(QString::fromLatin1(NameArgs), &g_journal)
-        {
-        }
+        ArgsCommand() : JournalCommand(QString::fromLatin1(NameArgs), &g_journal) {}
         bool Execute(zyl::CommandArguments* arguments) override
         {
             g_seen = arguments ? *arguments : zyl::CommandArguments();

@@ -146,7 +146,8 @@ TEST_F(ExpressionLineEditTest, UnitMenuFollowsTheUnitType)
             EXPECT_EQ(field.unitAction()->text(), c.units.front());
         }
         ASSERT_EQ(changed.count(), 2);
-        EXPECT_EQ(changed.at(1).at(0).toInt(), c.type == zyl::SpeedUnitType ? zyl::KilometersPerHour : zyl::Millimeters);
+        EXPECT_EQ(changed.at(1).at(0).toInt(),
+                  c.type == zyl::SpeedUnitType ? zyl::KilometersPerHour : zyl::Millimeters);
     }
 }
 
@@ -226,15 +227,9 @@ TEST_F(ExpressionLineEditTest, StyleButtonOnlyForStyleAttributesOfFeatureClasses
         bool registered;
         bool shown;
     } cases[] = {
-        {L"RuleStyle", 200, true, false},
-        {L"RuleStyle", 201, true, true},
-        {L"ManualStyle", 208, true, true},
-        {L"RoofMaterial", 208, true, true},
-        {L"RoofMaterial", 208, false, false},
-        {L"rulestyle", 208, true, false},
-        {L"Height", 208, true, false},
-        {nullptr, 208, true, false},
-        {L"RuleStyle", -5, true, false},
+        {L"RuleStyle", 200, true, false},   {L"RuleStyle", 201, true, true},      {L"ManualStyle", 208, true, true},
+        {L"RoofMaterial", 208, true, true}, {L"RoofMaterial", 208, false, false}, {L"rulestyle", 208, true, false},
+        {L"Height", 208, true, false},      {nullptr, 208, true, false},          {L"RuleStyle", -5, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 %2 %3")

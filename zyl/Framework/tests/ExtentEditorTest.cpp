@@ -154,10 +154,10 @@ public:
 // without one. False when gdal_create is missing or fails.
 bool WriteGeoTiff(const QString& path, bool withSystem)
 {
-    QStringList arguments{QStringLiteral("-q"), QStringLiteral("-of"), QStringLiteral("GTiff"),
-                          QStringLiteral("-outsize"), QStringLiteral("10"), QStringLiteral("10"),
-                          QStringLiteral("-bands"), QStringLiteral("1"), QStringLiteral("-a_ullr"),
-                          QStringLiteral("690000"), QStringLiteral("5340000"), QStringLiteral("700000"),
+    QStringList arguments{QStringLiteral("-q"),       QStringLiteral("-of"),     QStringLiteral("GTiff"),
+                          QStringLiteral("-outsize"), QStringLiteral("10"),      QStringLiteral("10"),
+                          QStringLiteral("-bands"),   QStringLiteral("1"),       QStringLiteral("-a_ullr"),
+                          QStringLiteral("690000"),   QStringLiteral("5340000"), QStringLiteral("700000"),
                           QStringLiteral("5330000")};
     if (withSystem)
         arguments << QStringLiteral("-a_srs") << QStringLiteral("EPSG:32632");
@@ -249,10 +249,11 @@ TEST_F(CityExtentWidgetTest, FormHasItsNamesTextsAndHiddenPolygonChoice)
     const struct {
         QWidget* widget;
         const char* name;
-    } names[] = {{ui.m_frameExtent, "m_frameExtent"}, {ui.labelX, "labelX"},      {ui.labelY, "labelY"},
-                 {ui.m_leMinX, "m_leMinX"},           {ui.m_leMinY, "m_leMinY"},  {ui.m_leMaxX, "m_leMaxX"},
-                 {ui.m_leMaxY, "m_leMaxY"},           {ui.line, "line"},          {ui.m_chbUsePolygon, "m_chbUsePolygon"},
-                 {ui.m_pbFileName, "m_pbFileName"}};
+    } names[] = {
+        {ui.m_frameExtent, "m_frameExtent"}, {ui.labelX, "labelX"},     {ui.labelY, "labelY"},
+        {ui.m_leMinX, "m_leMinX"},           {ui.m_leMinY, "m_leMinY"}, {ui.m_leMaxX, "m_leMaxX"},
+        {ui.m_leMaxY, "m_leMaxY"},           {ui.line, "line"},         {ui.m_chbUsePolygon, "m_chbUsePolygon"},
+        {ui.m_pbFileName, "m_pbFileName"}};
     for (const auto& n : names)
         EXPECT_EQ(n.widget->objectName(), QString::fromLatin1(n.name));
     EXPECT_EQ(ui.labelMinimumExtent->text(), QStringLiteral("Minimum:"));

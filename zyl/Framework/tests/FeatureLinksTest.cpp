@@ -42,7 +42,8 @@ TEST(FillLinkTemplate, PlaceholdersAreFilledOrDropped)
         {L"", QString()},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(zyl::FillLinkTemplate(c.linkTemplate, lookup), c.expected) << QString::fromStdWString(c.linkTemplate).toStdString();
+        EXPECT_EQ(zyl::FillLinkTemplate(c.linkTemplate, lookup), c.expected)
+            << QString::fromStdWString(c.linkTemplate).toStdString();
 }
 
 class ClassLinkExplorer : public zyl::IModelExplorerModel {
@@ -199,13 +200,13 @@ TEST_F(FeatureLinksTest, OnlyWebMailAndPlainLocalFilesAreOpened)
         {QStringLiteral("mailto:someone@example.org"), true},
         {QStringLiteral("javascript:alert(1)"), false},
         {QStringLiteral("ftp://example.org/file"), false},
-        {QStringLiteral("file:docs/plan.txt"), true},          // relative: found in the data folder
+        {QStringLiteral("file:docs/plan.txt"), true}, // relative: found in the data folder
         {QStringLiteral("file:docs/absent.txt"), false},
-        {QStringLiteral("file:docs/run.sh"), false},           // a program
-        {QStringLiteral("file:docs/start.desktop"), false},    // a launcher
+        {QStringLiteral("file:docs/run.sh"), false},                // a program
+        {QStringLiteral("file:docs/start.desktop"), false},         // a launcher
         {QStringLiteral("file:docs/..%2F..%2Foutside.txt"), false}, // leaves the folder
         {QStringLiteral("file:../outside.txt"), false},
-        {QStringLiteral("file:docs"), false},                  // a folder
+        {QStringLiteral("file:docs"), false}, // a folder
     };
     for (const Case& c : cases) {
         recorder.opened.clear();

@@ -22,7 +22,8 @@ TEST(FileExtensionRegistry, TablesHoldEveryTypeAndCategoryInFlagOrder)
     EXPECT_EQ(FER::DisplayName(FER::Sff), QStringLiteral("Orvenna SFF"));
     EXPECT_EQ(FER::DisplayName(FER::TerrainSurface), QStringLiteral("Terrain Surface"));
     EXPECT_EQ(FER::DisplayName(FER::FileExt(0x2)), QStringLiteral("Unkown File Extension"));
-    EXPECT_EQ(FER::DisplayName(FER::FileExt(unsigned(FER::Shp) | unsigned(FER::Db))), QStringLiteral("Unkown File Extension"));
+    EXPECT_EQ(FER::DisplayName(FER::FileExt(unsigned(FER::Shp) | unsigned(FER::Db))),
+              QStringLiteral("Unkown File Extension"));
     EXPECT_EQ(FER::DisplayName(FER::FileCat(0x1)), QStringLiteral("Unknown File Category"));
     // No two types share an extension.
     QStringList extensions;
@@ -39,9 +40,9 @@ TEST(FileExtensionRegistry, ExtensionOfAPath)
         FER::FileExt expected;
     };
     const Case cases[] = {
-        {"terrain.DEM", FER::Dem},     {"notes", FER::NoFileExt},         {"a.tar.gz", FER::NoFileExt},
-        {"", FER::NoFileExt},          {"/data/model.Sqlite", FER::Sqlite}, {"archive.tar.tif", FER::Tif},
-        {"scene.GLTF", FER::Gltf},     {"dir.d/noext", FER::NoFileExt},   {"survey.xml", FER::Xml},
+        {"terrain.DEM", FER::Dem}, {"notes", FER::NoFileExt},           {"a.tar.gz", FER::NoFileExt},
+        {"", FER::NoFileExt},      {"/data/model.Sqlite", FER::Sqlite}, {"archive.tar.tif", FER::Tif},
+        {"scene.GLTF", FER::Gltf}, {"dir.d/noext", FER::NoFileExt},     {"survey.xml", FER::Xml},
         {"grid.dt2", FER::Dt2},
     };
     for (const Case& c : cases) {
@@ -76,8 +77,9 @@ TEST(FileExtensionRegistry, NameFilters)
     for (const Case& c : cases)
         EXPECT_EQ(c.actual, QString::fromUtf8(c.expected)) << c.what;
 
-    EXPECT_EQ(FER::QtNameFilter(FER::FileExts(FER::Shp) | FER::Dt0 | FER::FileExt(0x2)),
-              (QStringList{QStringLiteral("Military elevation data Files (*.dt0)"), QStringLiteral("SHP Files (*.shp)")}));
+    EXPECT_EQ(
+        FER::QtNameFilter(FER::FileExts(FER::Shp) | FER::Dt0 | FER::FileExt(0x2)),
+        (QStringList{QStringLiteral("Military elevation data Files (*.dt0)"), QStringLiteral("SHP Files (*.shp)")}));
     EXPECT_EQ(FER::QtNameFilter(FER::FileCats(FER::LandXml) | FER::SqliteFiles),
               (QStringList{QStringLiteral("SQLite Files (*.db *.sqlite)"), QStringLiteral("LandXML Files (*.xml)")}));
     EXPECT_EQ(FER::ExtensionsAsText(FER::FileExts(FER::Dt2) | FER::Dt0 | FER::Dt1, QStringLiteral(".")),
@@ -92,8 +94,8 @@ TEST(FileExtensionRegistry, CategoriesAndTheirDerivedSets)
     EXPECT_EQ(FER::Extensions(FER::FileCats(FER::Texture)), FER::Extensions(FER::FileCats(FER::Image)));
     const FER::FileExts texture = FER::Extensions(FER::FileCats(FER::TerrainTexture));
     const FER::FileExts surface = FER::Extensions(FER::FileCats(FER::TerrainSurface));
-    EXPECT_EQ(texture, FER::FileExts(FER::Img) | FER::Jp2 | FER::Jpg | FER::Png | FER::Tif | FER::Doq | FER::Ecw |
-                           FER::Sid);
+    EXPECT_EQ(texture,
+              FER::FileExts(FER::Img) | FER::Jp2 | FER::Jpg | FER::Png | FER::Tif | FER::Doq | FER::Ecw | FER::Sid);
     EXPECT_EQ(surface & texture, texture);
     EXPECT_EQ(surface & ~texture, FER::FileExts(FER::Adf) | FER::Asc | FER::Bt | FER::Dem | FER::Dt0 | FER::Dt1 |
                                       FER::Dt2 | FER::E00 | FER::Grd | FER::Hgt);

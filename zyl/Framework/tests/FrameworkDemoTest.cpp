@@ -22,7 +22,7 @@ struct DemoRun {
 
 // Runs the program with a fresh user's home and without a screen.
 DemoRun RunDemo(const QString& program, const plenviatest::ScratchFolder& home,
-               const QStringList& arguments = QStringList())
+                const QStringList& arguments = QStringList())
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     const QString base = QString::fromStdString(home.path());
@@ -115,7 +115,8 @@ TEST(FrameworkDemo, RunsACommandWithUndoAndRedo)
     ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
     QStringList lines;
     for (const QString& line : run.out.split('\n')) {
-        for (const char* label : {"Command:", "Result:", "Counter:", "Undo:", "Undo result:", "Redo:", "Redo result:"}) {
+        for (const char* label :
+             {"Command:", "Result:", "Counter:", "Undo:", "Undo result:", "Redo:", "Redo result:"}) {
             if (line.startsWith(QLatin1String(label) + QLatin1Char(' ')))
                 lines.append(line.simplified());
         }

@@ -34,11 +34,7 @@ QString MachineFolder()
     return qEnvironmentVariable(zyl::ZylApplication::MachineSettingsDirVariable);
 }
 
-TestApplication::TestApplication(const QString& folder)
-    : zyl::ZylApplication(g_argc, g_argv)
-    , m_folder(folder)
-{
-}
+TestApplication::TestApplication(const QString& folder) : zyl::ZylApplication(g_argc, g_argv), m_folder(folder) {}
 
 void TestApplication::ShuttingDown()
 {
@@ -66,8 +62,7 @@ void TestApplication::ShowCriticalMessage(const QString& title, const QString& t
     criticalMessages.append(text);
 }
 
-AppTest::AppTest()
-    : app(QStringLiteral("Case%1").arg(++g_case))
+AppTest::AppTest() : app(QStringLiteral("Case%1").arg(++g_case))
 {
     writeIdentity(QStringLiteral("[Product]\nProductRegistryRootKey=Software\\%1\\%2\n").arg(org, app));
     // The generation limits are process-wide: every test starts from the

@@ -52,8 +52,7 @@ std::vector<std::string> HoplinkLines(const std::string& file)
 // the old value back.
 class EnvironmentValue {
 public:
-    EnvironmentValue(const char* name, const std::string& value)
-        : m_name(name)
+    EnvironmentValue(const char* name, const std::string& value) : m_name(name)
     {
         const char* old = std::getenv(name);
         m_had = old != nullptr;
@@ -153,10 +152,7 @@ bool CallbackB(const wchar_t* path)
 
 class Names : public zyl::IEnumerate<const wchar_t*> {
 public:
-    explicit Names(int stopAfter = -1)
-        : m_stopAfter(stopAfter)
-    {
-    }
+    explicit Names(int stopAfter = -1) : m_stopAfter(stopAfter) {}
     bool operator()(const wchar_t* const& name) override
     {
         names.push_back(QString::fromWCharArray(name));
@@ -293,8 +289,8 @@ TEST_F(HoplinkServiceTest, NoServiceWhenTheHubDoesNotKnowThisApplication)
     auto application = makeApp(true, true);
     EXPECT_EQ(application->getHoplinkHandler(), nullptr);
     EXPECT_FALSE(HoplinkLines(folders.registrations() +
-                       QFileInfo(QString::fromStdString(Self())).completeBaseName().toStdString() +
-                       ".cfxcfg.do_not_use")
+                              QFileInfo(QString::fromStdString(Self())).completeBaseName().toStdString() +
+                              ".cfxcfg.do_not_use")
                      .empty())
         << "the registration file is written before the hub is asked";
 
@@ -362,16 +358,19 @@ TEST_F(HoplinkServiceTest, SendFileToKorvendSendsTheGenericMessageAndOthersGetNo
     EXPECT_TRUE(link->sendFile(L"Korvend", L"/m/sec\u00f6nd.ybx", false));
     // The hub's notifications reach the service through the application's
     // dispatch event.
-    ASSERT_TRUE(fwtest::ProcessEventsUntil([&] { return HoplinkLines(folders.peerLog("Korvend")).size() >= 4; }, 20000));
+    ASSERT_TRUE(
+        fwtest::ProcessEventsUntil([&] { return HoplinkLines(folders.peerLog("Korvend")).size() >= 4; }, 20000));
     const std::vector<std::string> seen = HoplinkLines(folders.peerLog("Korvend"));
     ASSERT_EQ(seen.size(), 4u);
     EXPECT_EQ(seen[0], "event 0");
     const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
-    EXPECT_EQ(seen[1], "message " + declaration + "<HoplinkDCCSend Version=\"1.0\" TargetScene=\"New\" YbxFilePath=\"/m/first.ybx\" "
-                       "ObjectAction=\"Add\" DCCSenePath=\"???\"/>");
+    EXPECT_EQ(seen[1], "message " + declaration +
+                           "<HoplinkDCCSend Version=\"1.0\" TargetScene=\"New\" YbxFilePath=\"/m/first.ybx\" "
+                           "ObjectAction=\"Add\" DCCSenePath=\"???\"/>");
     EXPECT_EQ(seen[2], "event 0");
-    EXPECT_EQ(seen[3], "message " + declaration + "<HoplinkDCCSend Version=\"1.0\" TargetScene=\"Current\" "
-                       "YbxFilePath=\"/m/sec\xc3\xb6nd.ybx\" ObjectAction=\"Add\" DCCSenePath=\"???\"/>");
+    EXPECT_EQ(seen[3], "message " + declaration +
+                           "<HoplinkDCCSend Version=\"1.0\" TargetScene=\"Current\" "
+                           "YbxFilePath=\"/m/sec\xc3\xb6nd.ybx\" ObjectAction=\"Add\" DCCSenePath=\"???\"/>");
 }
 
 TEST_F(HoplinkServiceTest, AsTessorTheFileGoesInTheTessorMessage)
@@ -416,7 +415,9 @@ TEST_F(HoplinkServiceTest, UpdateCommandsReachTheCallbacksAndTheLogEscaped)
     zyltest::LogCapture log(zyl::LogLevel::Info);
     EXPECT_TRUE(link->sendFile(L"Korvend", L"/m/out.ybx", true));
     ASSERT_TRUE(fwtest::ProcessEventsUntil(
-        [&] { return log.contains("could not decode command") && HoplinkLines(folders.peerLog("Korvend")).size() >= 7; },
+        [&] {
+            return log.contains("could not decode command") && HoplinkLines(folders.peerLog("Korvend")).size() >= 7;
+        },
         20000));
 
     EXPECT_TRUE(window->isVisible()) << "the peer's raise request shows the main window";
@@ -431,7 +432,8 @@ TEST_F(HoplinkServiceTest, UpdateCommandsReachTheCallbacksAndTheLogEscaped)
     EXPECT_EQ(g_lastPath, QString::fromStdString(model).toStdWString());
 
     // Peer text in the log: control characters escaped, no line of its own.
-    EXPECT_TRUE(log.contains("Hoplink: update model command received from: Korvend\n/x\\nINFO forged line\\t\t1\t1\tk"));
+    EXPECT_TRUE(
+        log.contains("Hoplink: update model command received from: Korvend\n/x\\nINFO forged line\\t\t1\t1\tk"));
     EXPECT_TRUE(log.contains("\\nERROR forged"));
     for (const std::string& message : log.messages()) {
         EXPECT_EQ(message.find("\nINFO forged"), std::string::npos) << message;
@@ -484,5 +486,6 @@ TEST(HoplinkServiceText, PeerTextIsEscapedAndBounded)
     };
     for (const Case& c : cases)
         EXPECT_EQ(Impl::escapedForLog(c.in, c.limit), c.out) << c.in;
-    EXPECT_EQ(Impl::escapedForLog(std::string(5000, 'x')).size(), Impl::LoggedTextLimit + std::string("...(5000 bytes)").size());
+    EXPECT_EQ(Impl::escapedForLog(std::string(5000, 'x')).size(),
+              Impl::LoggedTextLimit + std::string("...(5000 bytes)").size());
 }

@@ -9,8 +9,7 @@ namespace {
 // A selector of its own: what the base leaves to the implementation.
 class CountingSelector : public zyl::ISelector {
 public:
-    void PickInRegion(const zyl::Vec<2, float>&, const zyl::Vec<2, float>&,
-                      std::set<zyl::ObjectInfo>& objects) override
+    void PickInRegion(const zyl::Vec<2, float>&, const zyl::Vec<2, float>&, std::set<zyl::ObjectInfo>& objects) override
     {
         objects.insert(zyl::ObjectInfo());
     }

@@ -52,7 +52,7 @@ TEST_F(LineEditButtonTest, GeometryAndStyleSheetPerPosition)
     struct Case {
         LineEditButton::ButtonPosition position;
         const char* padding; // %1: the button width; empty for none
-        int marginLeftExtra;  // added to the button width, -1 for none
+        int marginLeftExtra; // added to the button width, -1 for none
         int marginRightExtra;
         bool visible;
     } cases[] = {

@@ -117,8 +117,8 @@ TEST_F(AppTest, UserOverrideWinsUnlessEmpty)
     EXPECT_EQ(application->GetLocaleStr(), QStringLiteral("de-DE"));
     EXPECT_EQ(application->GetLocaleID(), 1031);
     EXPECT_EQ(AppLang(), L"de");
-    EXPECT_TRUE(log.contains("No translation files (.qm) found in the locale dir '" + folder().toStdString() +
-                             "/de-DE'"));
+    EXPECT_TRUE(
+        log.contains("No translation files (.qm) found in the locale dir '" + folder().toStdString() + "/de-DE'"));
 
     application->UserSettings()->setValue(zyl::SettingsKeys::UserLocaleOverride, QString());
     application->InitI18N("fr-FR");
@@ -168,12 +168,9 @@ TEST_F(AppTest, LengthUnitAndSpeedUnit)
         zyl::Unit length;
         zyl::Unit speed;
     } cases[] = {
-        {QVariant(0), zyl::Millimeters, zyl::KilometersPerHour},
-        {QVariant(3), zyl::Kilometers, zyl::KilometersPerHour},
-        {QVariant(4), zyl::Inches, zyl::MilesPerHour},
-        {QVariant(9), zyl::USSurveyFeet, zyl::MilesPerHour},
-        {QVariant(-1), zyl::Meters, zyl::KilometersPerHour},
-        {QVariant(10), zyl::Meters, zyl::KilometersPerHour},
+        {QVariant(0), zyl::Millimeters, zyl::KilometersPerHour}, {QVariant(3), zyl::Kilometers, zyl::KilometersPerHour},
+        {QVariant(4), zyl::Inches, zyl::MilesPerHour},           {QVariant(9), zyl::USSurveyFeet, zyl::MilesPerHour},
+        {QVariant(-1), zyl::Meters, zyl::KilometersPerHour},     {QVariant(10), zyl::Meters, zyl::KilometersPerHour},
         {QVariant("feet"), zyl::Meters, zyl::KilometersPerHour},
     };
     for (const Case& c : cases) {

@@ -37,8 +37,8 @@ protected:
         QDir().mkpath(resources + "/Visual_Assets/Icons/Common");
         QImage pixel(16, 16, QImage::Format_ARGB32);
         pixel.fill(Qt::red);
-        for (const char* name : {"activity_error_16x16.png", "warning_16.png", "generic_information_16x16.png",
-                                 "lights_32.png"})
+        for (const char* name :
+             {"activity_error_16x16.png", "warning_16.png", "generic_information_16x16.png", "lights_32.png"})
             ASSERT_TRUE(pixel.save(resources + "/Visual_Assets/Icons/Common/" + name));
         model = new LogModel;
         appender = log4cplus::SharedAppenderPtr(model);
@@ -58,7 +58,10 @@ protected:
     {
         logger.forcedLog(level, message, file, line);
     }
-    bool rowsArrive(int rows) { return fwtest::ProcessEventsUntil([&] { return model->rowCount() == rows; }, 20000); }
+    bool rowsArrive(int rows)
+    {
+        return fwtest::ProcessEventsUntil([&] { return model->rowCount() == rows; }, 20000);
+    }
     QString cell(const QAbstractItemModel& m, int row, int column, int role = Qt::DisplayRole)
     {
         return m.data(m.index(row, column), role).toString();

@@ -36,15 +36,15 @@ struct ModalCloser {
     ~ModalCloser() { QObject::disconnect(connection); }
     void arm()
     {
-        connection = QObject::connect(zyl::DialogRunner::Instance(), &zyl::DialogRunner::DialogOpened,
-                                      [this](QObject* opened) {
-                                          QObject::disconnect(connection);
-                                          auto* modal = qobject_cast<QWidget*>(opened);
-                                          if (auto* box = qobject_cast<QMessageBox*>(modal))
-                                              texts.append(box->windowTitle() + QStringLiteral(": ") + box->text());
-                                          if (modal)
-                                              modal->close();
-                                      });
+        connection =
+            QObject::connect(zyl::DialogRunner::Instance(), &zyl::DialogRunner::DialogOpened, [this](QObject* opened) {
+                QObject::disconnect(connection);
+                auto* modal = qobject_cast<QWidget*>(opened);
+                if (auto* box = qobject_cast<QMessageBox*>(modal))
+                    texts.append(box->windowTitle() + QStringLiteral(": ") + box->text());
+                if (modal)
+                    modal->close();
+            });
     }
 };
 

@@ -153,11 +153,8 @@ TEST_F(MappingEditorFactoryTest, TheRoofHeightBoxInItsThreeStates)
         Qt::CheckState state;
     };
     const Case cases[] = {
-        {L"true", L"true", Qt::Checked},
-        {L"FALSE", L"FALSE", Qt::Unchecked},
-        {L"", L"", Qt::Unchecked},
-        {L"TRUE", L"true", Qt::PartiallyChecked},
-        {L"TRUE", L"FALSE", Qt::PartiallyChecked},
+        {L"true", L"true", Qt::Checked},          {L"FALSE", L"FALSE", Qt::Unchecked},       {L"", L"", Qt::Unchecked},
+        {L"TRUE", L"true", Qt::PartiallyChecked}, {L"TRUE", L"FALSE", Qt::PartiallyChecked},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QString::fromWCharArray(c.blocks).toStdString() + "/" +

@@ -73,7 +73,7 @@ TEST_F(MappingManagerTest, TheTargetTypeIsSharedOrZero)
 {
     struct Case {
         const wchar_t* towersTarget;
-        int both;        // blocks (Buildings) and towers
+        int both; // blocks (Buildings) and towers
         int towersAlone;
     };
     const Case cases[] = {
@@ -112,20 +112,55 @@ TEST_F(MappingManagerTest, TheValueIsCommonOnlyWhenTextAndUnitAgree)
     };
     const Case cases[] = {
         {"mapped nowhere", {nullptr, zyl::Undefined}, {nullptr, zyl::Undefined}, "", "", zyl::Meters, false},
-        {"same expression in metres", {L"height", zyl::Meters}, {L"height", zyl::Meters}, "height", "height (m)",
-         zyl::Meters, false},
-        {"same expression without unit", {L"'flat'", zyl::Undefined}, {L"'flat'", zyl::Undefined}, "'flat'", "'flat'",
-         zyl::Undefined, false},
-        {"different expressions", {L"height", zyl::Meters}, {L"height * 2", zyl::Meters}, "<Multiple Values>",
-         "<Multiple Values>", zyl::Undefined, true},
-        {"metres and feet", {L"height", zyl::Meters}, {L"height", zyl::Feet}, "<Multiple Values>",
-         "<Multiple Values>", zyl::Undefined, true},
-        {"mapped in one only", {L"height", zyl::Meters}, {nullptr, zyl::Undefined}, "<Multiple Values>",
-         "<Multiple Values>", zyl::Undefined, true},
-        {"an empty entry in the length unit", {L"", zyl::Meters}, {nullptr, zyl::Undefined}, "", " (m)", zyl::Meters,
+        {"same expression in metres",
+         {L"height", zyl::Meters},
+         {L"height", zyl::Meters},
+         "height",
+         "height (m)",
+         zyl::Meters,
          false},
-        {"an empty entry in another unit", {L"", zyl::Feet}, {nullptr, zyl::Undefined}, "<Multiple Values>",
-         "<Multiple Values>", zyl::Undefined, true},
+        {"same expression without unit",
+         {L"'flat'", zyl::Undefined},
+         {L"'flat'", zyl::Undefined},
+         "'flat'",
+         "'flat'",
+         zyl::Undefined,
+         false},
+        {"different expressions",
+         {L"height", zyl::Meters},
+         {L"height * 2", zyl::Meters},
+         "<Multiple Values>",
+         "<Multiple Values>",
+         zyl::Undefined,
+         true},
+        {"metres and feet",
+         {L"height", zyl::Meters},
+         {L"height", zyl::Feet},
+         "<Multiple Values>",
+         "<Multiple Values>",
+         zyl::Undefined,
+         true},
+        {"mapped in one only",
+         {L"height", zyl::Meters},
+         {nullptr, zyl::Undefined},
+         "<Multiple Values>",
+         "<Multiple Values>",
+         zyl::Undefined,
+         true},
+        {"an empty entry in the length unit",
+         {L"", zyl::Meters},
+         {nullptr, zyl::Undefined},
+         "",
+         " (m)",
+         zyl::Meters,
+         false},
+        {"an empty entry in another unit",
+         {L"", zyl::Feet},
+         {nullptr, zyl::Undefined},
+         "<Multiple Values>",
+         "<Multiple Values>",
+         zyl::Undefined,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

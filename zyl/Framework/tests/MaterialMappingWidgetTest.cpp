@@ -114,7 +114,8 @@ TEST_F(MaterialMappingTest, DuplicateNamesAreRefused)
         }});
         rename(widget, 1, QStringLiteral("a"));
     }
-    EXPECT_EQ(messages, QStringList{QStringLiteral("Duplicate Mapping Name|A mapping with the name: a already exists!")});
+    EXPECT_EQ(messages,
+              QStringList{QStringLiteral("Duplicate Mapping Name|A mapping with the name: a already exists!")});
     EXPECT_EQ(widget.model()->item(1, 0)->text(), QStringLiteral("b"));
     EXPECT_EQ(changed.count(), 0);
     // Its own name again is accepted.

@@ -50,8 +50,7 @@ inline ModalAnswer NoteAndOk(QString& shown)
 // whose answers do not fit fails instead of hanging.
 class ModalAnswers {
 public:
-    explicit ModalAnswers(std::vector<ModalAnswer> answers)
-        : m_state(std::make_shared<State>())
+    explicit ModalAnswers(std::vector<ModalAnswer> answers) : m_state(std::make_shared<State>())
     {
         m_state->queue = std::move(answers);
         m_state->clock.start();

@@ -99,9 +99,7 @@ class LineHarness : public Harness {
 public:
     using From = std::function<T(const QString&)>;
     using To = std::function<QString(const T&)>;
-    LineHarness(From from, To to)
-        : m_from(std::move(from))
-        , m_to(std::move(to))
+    LineHarness(From from, To to) : m_from(std::move(from)), m_to(std::move(to))
     {
         m_edit = new ExtendedLineEdit(&page);
         m_binding = new Binding(m_edit, &page);
@@ -175,13 +173,15 @@ Color4B ColorFrom(const QString& text)
 std::unique_ptr<Harness> StringHarness()
 {
     return std::make_unique<LineHarness<zyl::MultiStringValue, std::wstring>>(
-        [](const QString& t) { return t.toStdWString(); }, [](const std::wstring& v) { return QString::fromStdWString(v); });
+        [](const QString& t) { return t.toStdWString(); },
+        [](const std::wstring& v) { return QString::fromStdWString(v); });
 }
 
 std::unique_ptr<Harness> DoubleHarness()
 {
     return std::make_unique<LineHarness<zyl::MultiDoubleValue, double>>(
-        [](const QString& t) { return t == "nan" ? std::nan("") : t.toDouble(); }, [](const double& v) { return Number(v); });
+        [](const QString& t) { return t == "nan" ? std::nan("") : t.toDouble(); },
+        [](const double& v) { return Number(v); });
 }
 
 std::unique_ptr<Harness> FloatHarness()
@@ -194,7 +194,7 @@ std::unique_ptr<Harness> FloatHarness()
 std::unique_ptr<Harness> IntHarness()
 {
     return std::make_unique<LineHarness<zyl::MultiIntValue, int>>([](const QString& t) { return t.toInt(); },
-                                                                   [](const int& v) { return QString::number(v); });
+                                                                  [](const int& v) { return QString::number(v); });
 }
 
 std::unique_ptr<Harness> ColorHarness()
@@ -365,12 +365,9 @@ public:
     QString text() const override
     {
         switch (m_check->checkState()) {
-        case Qt::Checked:
-            return "1";
-        case Qt::Unchecked:
-            return "0";
-        default:
-            return "";
+        case Qt::Checked: return "1";
+        case Qt::Unchecked: return "0";
+        default: return "";
         }
     }
     QString hint() const override { return m_check->checkState() == Qt::PartiallyChecked ? kMixed : QString(); }

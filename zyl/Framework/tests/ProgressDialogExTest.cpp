@@ -32,10 +32,7 @@ namespace {
 // 250 ms tick happens.
 class Dialog : public ProgressDialogEx {
 public:
-    explicit Dialog(bool show = false)
-        : ProgressDialogEx(QStringLiteral("Working"), nullptr, show)
-    {
-    }
+    explicit Dialog(bool show = false) : ProgressDialogEx(QStringLiteral("Working"), nullptr, show) {}
     using ProgressDialogEx::updateProgress;
 
     QList<ProgressBarEx*> bars() const { return findChildren<ProgressBarEx*>(); }
@@ -92,10 +89,7 @@ private:
 // step first).
 class Worker {
 public:
-    explicit Worker(std::function<void(Steps&)> body)
-        : m_thread([this, body] { body(steps); })
-    {
-    }
+    explicit Worker(std::function<void(Steps&)> body) : m_thread([this, body] { body(steps); }) {}
     ~Worker()
     {
         steps.allow(1000);

@@ -58,15 +58,15 @@ TEST(PropertyPanelDemo, AnEditInThePanelChangesTheSelectedBuildings)
     const QString home = QString::fromStdString(scratch.path());
     const QString city = QString::fromStdString(PLENVIA_CITY_PROGRAM);
     ASSERT_EQ(RunTool(city, home, {"demo-data", home + "/data"}).exitCode, 0);
-    ASSERT_EQ(RunTool(city, home, {"create", home + "/city.sqlite", "--crs", "EPSG:32632", "--name", "Demo City"})
-                  .exitCode,
-              0);
+    ASSERT_EQ(
+        RunTool(city, home, {"create", home + "/city.sqlite", "--crs", "EPSG:32632", "--name", "Demo City"}).exitCode,
+        0);
     ASSERT_EQ(RunTool(city, home, {"import", home + "/city.sqlite", home + "/data/city.gpkg"}).exitCode, 0);
 
     const QString demo = QString::fromStdString(plenvia_test::Program("framework-demo"));
     const ToolRun run = RunTool(demo, home,
-                            {"--open", home + "/city.sqlite", "--select", "RoofHeight > 10", "--property",
-                             "Name=Edited in the panel", "--property", "RoofHeight=33.5"});
+                                {"--open", home + "/city.sqlite", "--select", "RoofHeight > 10", "--property",
+                                 "Name=Edited in the panel", "--property", "RoofHeight=33.5"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QStringList selected = PanelLines(run.out, "Selected in all:");
     ASSERT_EQ(selected.size(), 1);

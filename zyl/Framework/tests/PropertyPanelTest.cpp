@@ -381,7 +381,10 @@ TEST_F(PropertyPanelTest, EditorChosenPerColumnType)
         {L"Level", DT::Byte, "QLineEdit", {"", "0", "200", "255"}, {"256", "-1", "x"}},
         {L"Count16", DT::Int16, "QLineEdit", {"", "-32768", "32767"}, {"32768", "1.5"}},
         {L"Count32", DT::Int32, "QLineEdit", {"-2147483648", "2147483647"}, {"2147483648"}},
-        {L"Count64", DT::Int64, "QLineEdit", {"", "3000000000", "-9223372036854775808", "9223372036854775807"},
+        {L"Count64",
+         DT::Int64,
+         "QLineEdit",
+         {"", "3000000000", "-9223372036854775808", "9223372036854775807"},
          {"9223372036854775808", "1e3", "abc"}},
         {L"Ratio", DT::Single, "QLineEdit", {"", "1.5", "-2"}, {"abc"}},
         {L"Width", DT::Double, "QLineEdit", {"", "1.25", "-3"}, {"abc"}},
@@ -591,12 +594,12 @@ TEST_F(PropertyPanelTest, PendingEditsAreDroppedWithoutAutoUpdate)
 
 TEST_F(PropertyPanelTest, PreferencesPageLoadsSavesAndCancelKeepsTheSettings)
 {
-    auto cache = std::make_shared<zyl::NumericSetting>(QStringLiteral("Viewer"), QStringLiteral("Cache"),
-                                                       QStringLiteral("memory"), 256, 16, 4096,
-                                                       zyl::NumericSetting::MegaByte);
-    auto threads = std::make_shared<zyl::NumericSetting>(QStringLiteral("Viewer"), QStringLiteral("Threads"),
-                                                         QStringLiteral("how many"), 4, 1, 16,
-                                                         zyl::NumericSetting::NoUnit);
+    auto cache =
+        std::make_shared<zyl::NumericSetting>(QStringLiteral("Viewer"), QStringLiteral("Cache"),
+                                              QStringLiteral("memory"), 256, 16, 4096, zyl::NumericSetting::MegaByte);
+    auto threads =
+        std::make_shared<zyl::NumericSetting>(QStringLiteral("Viewer"), QStringLiteral("Threads"),
+                                              QStringLiteral("how many"), 4, 1, 16, zyl::NumericSetting::NoUnit);
     cache->setValue(512);
     QMap<QString, std::shared_ptr<zyl::Setting>> group;
     group.insert(threads->name(), threads);

@@ -119,7 +119,9 @@ TEST_F(QuickSearchWidgetTest, ReturnAndButtonSearch)
     field.setFocus();
     QList<QStringList> searches;
     QObject::connect(&field, qOverload<QString, QString>(&QuickSearchWidget::search),
-                     [&](const QString& text, const QString& type) { searches.append({text, type}); });
+                     [&](const QString& text, const QString& type) {
+                         searches.append({text, type});
+                     });
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QCoreApplication::sendEvent(&field, &press);
     ASSERT_EQ(searches.size(), 1);

@@ -107,9 +107,11 @@ TEST_F(SaveAsDialogTest, ChecksInTheirOrder)
         {false, "   ", m_models, "Please open or create a model first."},
         {true, "   ", m_models, "Please enter a valid model name.\nmodel name is empty"},
         {true, "a:b", m_models, "Please enter a valid model name.\nmodel name contains an invalid character: \":\""},
-        {true, "a\"b/c", m_models, "Please enter a valid model name.\nmodel name contains an invalid character: \"\"\""},
+        {true, "a\"b/c", m_models,
+         "Please enter a valid model name.\nmodel name contains an invalid character: \"\"\""},
         // The name is checked before the folder.
-        {true, "a|b", m_models + "/plain.txt", "Please enter a valid model name.\nmodel name contains an invalid character: \"|\""},
+        {true, "a|b", m_models + "/plain.txt",
+         "Please enter a valid model name.\nmodel name contains an invalid character: \"|\""},
         {true, "Taken", m_models, "A model with the specified name already exists. Please use a different name."},
         {true, "Copy", m_models + "/plain.txt", "Failed to create folder: " + m_models + "/plain.txt"},
         {true, "Copy", m_models + "/plain.txt/sub", "Failed to create folder: " + m_models + "/plain.txt/sub"},
@@ -194,8 +196,9 @@ TEST_F(SaveAsDialogTest, TheFolderIsMadeOnlyAfterYes)
     EXPECT_FALSE(QFileInfo::exists(m_models + "/later"));
 
     // Save, then Yes: the folder is made and the dialog accepted.
-    fwtest::ModalAnswers answers({[&](QWidget* modal) { static_cast<TestDialog*>(modal)->save(); },
-                                  [&](QWidget* modal) { static_cast<QMessageBox*>(modal)->button(QMessageBox::Yes)->click(); }});
+    fwtest::ModalAnswers answers(
+        {[&](QWidget* modal) { static_cast<TestDialog*>(modal)->save(); },
+         [&](QWidget* modal) { static_cast<QMessageBox*>(modal)->button(QMessageBox::Yes)->click(); }});
     EXPECT_EQ(dialog.exec(), QDialog::Accepted);
     EXPECT_TRUE(QFileInfo(target).isDir());
     EXPECT_EQ(dialog.Location(), target);
@@ -261,17 +264,19 @@ TEST_F(SaveAsDialogTest, SaveAsThroughTheDialogCopiesTheModel)
     application->SetUseDialogsEnabled(true);
     const QString target = m_models + "/copies";
     int listed = -1;
-    fwtest::ModalAnswers answers({[&](QWidget* modal) {
-                                      auto* dialog = qobject_cast<zyl::SaveAsCityDialog*>(modal);
-                                      ASSERT_NE(dialog, nullptr);
-                                      listed = dialog->findChild<QTreeWidget*>("treeWidgetCities")->topLevelItemCount();
-                                      dialog->SetName("Copied");
-                                      dialog->SetDescription("Made through the dialog");
-                                      dialog->SetLocation(target);
-                                      dialog->findChild<QPushButton*>("okButton")->click();
-                                  },
-                                  [&](QWidget* modal) { static_cast<QMessageBox*>(modal)->button(QMessageBox::Yes)->click(); }});
-    EXPECT_TRUE(application->ExecuteCommand(QLatin1String(zyl::CitySaveAsCommand::CommandName), zyl::CommandArguments()));
+    fwtest::ModalAnswers answers(
+        {[&](QWidget* modal) {
+             auto* dialog = qobject_cast<zyl::SaveAsCityDialog*>(modal);
+             ASSERT_NE(dialog, nullptr);
+             listed = dialog->findChild<QTreeWidget*>("treeWidgetCities")->topLevelItemCount();
+             dialog->SetName("Copied");
+             dialog->SetDescription("Made through the dialog");
+             dialog->SetLocation(target);
+             dialog->findChild<QPushButton*>("okButton")->click();
+         },
+         [&](QWidget* modal) { static_cast<QMessageBox*>(modal)->button(QMessageBox::Yes)->click(); }});
+    EXPECT_TRUE(
+        application->ExecuteCommand(QLatin1String(zyl::CitySaveAsCommand::CommandName), zyl::CommandArguments()));
     EXPECT_EQ(answers.given(), 2);
     // The dialog opened over the source's folder and listed its model.
     EXPECT_EQ(listed, 1);

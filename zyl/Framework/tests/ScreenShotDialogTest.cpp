@@ -156,7 +156,8 @@ TEST_F(SnapshotDialogTest, TypedNamesAndTheReplaceQuestion)
         EXPECT_EQ(dialog.exec(), QDialog::Accepted);
         EXPECT_EQ(dialog.getFileName(), folder + "/" + c.saved);
         if (c.asked)
-            EXPECT_EQ(question, "Confirm Save As: " + folder + "/" + c.saved + " already exists.\nDo you want to replace it?");
+            EXPECT_EQ(question,
+                      "Confirm Save As: " + folder + "/" + c.saved + " already exists.\nDo you want to replace it?");
         else
             EXPECT_TRUE(question.isEmpty());
     }
@@ -164,9 +165,10 @@ TEST_F(SnapshotDialogTest, TypedNamesAndTheReplaceQuestion)
     // No keeps the dialog open.
     ShotDialog dialog;
     dialog.setFileName(folder + "/exists.jpg");
-    fwtest::ModalAnswers answers({[&](QWidget*) { dialog.save()->click(); },
-                                  [&](QWidget* modal) { static_cast<QMessageBox*>(modal)->button(QMessageBox::No)->click(); },
-                                  [&](QWidget*) { dialog.reject(); }});
+    fwtest::ModalAnswers answers(
+        {[&](QWidget*) { dialog.save()->click(); },
+         [&](QWidget* modal) { static_cast<QMessageBox*>(modal)->button(QMessageBox::No)->click(); },
+         [&](QWidget*) { dialog.reject(); }});
     EXPECT_EQ(dialog.exec(), QDialog::Rejected);
     EXPECT_EQ(answers.given(), 3);
 }

@@ -75,7 +75,8 @@ TEST_F(SelectionTest, WrapperAnnouncesChangesOverAllClassesAsSignals)
     std::vector<std::pair<char, int>> events;
     QObject::connect(selection.get(), &zyl::SelectionSet::SelectionWillChange,
                      [&](int c) { events.emplace_back('w', c); });
-    QObject::connect(selection.get(), &zyl::SelectionSet::SelectionChanged, [&](int c) { events.emplace_back('c', c); });
+    QObject::connect(selection.get(), &zyl::SelectionSet::SelectionChanged,
+                     [&](int c) { events.emplace_back('c', c); });
 
     // Nothing selected: clearing changes nothing and announces nothing.
     selection->clear(-1);
@@ -92,8 +93,7 @@ TEST_F(SelectionTest, WrapperAnnouncesChangesOverAllClassesAsSignals)
     EXPECT_EQ(events[1], std::make_pair('c', -1));
 
     // The core part is reached through the meta-object.
-    EXPECT_EQ(selection->qt_metacast("zyl::api::SelectionSet"),
-              static_cast<zyl::api::SelectionSet*>(selection.get()));
+    EXPECT_EQ(selection->qt_metacast("zyl::api::SelectionSet"), static_cast<zyl::api::SelectionSet*>(selection.get()));
     EXPECT_EQ(qobject_cast<zyl::ICommandActionTarget*>(document), static_cast<zyl::ICommandActionTarget*>(document));
 }
 

@@ -148,9 +148,9 @@ TEST(TileSetTypeMapper, ClassTypeToTileSetBit)
         int classType;
         int bit;
     };
-    const Case cases[] = {{101, 128}, {102, 128}, {104, 16384}, {201, 2},   {202, 16},    {203, 32},
-                          {204, 64},  {205, 4096}, {206, 8192},  {207, 2048}, {208, 1},    {209, 512},
-                          {210, 1024}, {103, 0},   {0, 0},       {200, 0},   {211, 0},    {-1, 0}};
+    const Case cases[] = {{101, 128},  {102, 128},  {104, 16384}, {201, 2},    {202, 16}, {203, 32},
+                          {204, 64},   {205, 4096}, {206, 8192},  {207, 2048}, {208, 1},  {209, 512},
+                          {210, 1024}, {103, 0},    {0, 0},       {200, 0},    {211, 0},  {-1, 0}};
     int ground = 0;
     for (const Case& c : cases) {
         EXPECT_EQ(int(zyl::TileSetTypeMapper::GetTileSetType(zyl::ClassType(c.classType))), c.bit) << c.classType;

@@ -66,10 +66,8 @@ TEST_F(SettingsRecord, NumericLoadKeepsIntegersAndDropsText)
         QVariant stored;
         qint64 expected;
     } cases[] = {
-        {QVariant(QStringLiteral("12")), 12},
-        {QVariant(QStringLiteral("abc")), 8},
-        {QVariant(QStringLiteral("3.5")), 8},
-        {QVariant(qint64(1) << 40), qint64(1) << 40},
+        {QVariant(QStringLiteral("12")), 12}, {QVariant(QStringLiteral("abc")), 8},
+        {QVariant(QStringLiteral("3.5")), 8}, {QVariant(qint64(1) << 40), qint64(1) << 40},
         {QVariant(QStringLiteral("-7")), -7},
     };
     for (const Case& c : cases) {
@@ -100,8 +98,8 @@ TEST_F(SettingsRecord, NumericUnitsAndBounds)
     struct Case {
         int unit;
         const char* text;
-    } cases[] = {{1, ""},           {1000, "K"}, {1024, "KB"},       {1000000, "M"},
-                 {1048576, "MB"},   {1000000000, "G"}, {1073741824, "GB"}, {4096, ""}};
+    } cases[] = {{1, ""},         {1000, "K"},       {1024, "KB"},       {1000000, "M"},
+                 {1048576, "MB"}, {1000000000, "G"}, {1073741824, "GB"}, {4096, ""}};
     for (const Case& c : cases) {
         zyl::NumericSetting s("G", "N", "", 0, 0, 1, static_cast<zyl::NumericSetting::Unit>(c.unit));
         EXPECT_EQ(s.unitString(), QString::fromLatin1(c.text)) << c.unit;

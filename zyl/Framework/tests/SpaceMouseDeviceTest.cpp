@@ -292,12 +292,13 @@ TEST(SpaceMouseButtonsTest, CodesByProductTable)
         int code;
     };
     const Case cases[] = {
-        {0xC625, 0, 13}, {0xC625, 14, 2}, {0xC625, 15, 1}, {0xC625, 19, 27}, {0xC625, 20, 0}, {0xC625, 31, 0},
-        {0xC627, 0, 13}, {0xC627, 10, 2}, {0xC627, 11, 1}, {0xC627, 14, 27}, {0xC627, 15, 0},
-        {0xC626, 0, 1},  {0xC626, 1, 2},  {0xC626, 31, 32},
+        {0xC625, 0, 13}, {0xC625, 14, 2}, {0xC625, 15, 1}, {0xC625, 19, 27}, {0xC625, 20, 0},
+        {0xC625, 31, 0}, {0xC627, 0, 13}, {0xC627, 10, 2}, {0xC627, 11, 1},  {0xC627, 14, 27},
+        {0xC627, 15, 0}, {0xC626, 0, 1},  {0xC626, 1, 2},  {0xC626, 31, 32},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.code, SpaceMouseButtons::Code(c.product, c.bit)) << std::hex << c.product << " bit " << std::dec << c.bit;
+        EXPECT_EQ(c.code, SpaceMouseButtons::Code(c.product, c.bit))
+            << std::hex << c.product << " bit " << std::dec << c.bit;
 }
 
 TEST(SpaceMouseButtonsTest, ChangedBitsAreAnnouncedInBitOrder)

@@ -83,14 +83,12 @@ TEST(SpaceMouseMotionTest, ElapsedMillisecondsCountsTheFirstAndLongGapsAsTen)
         std::uint32_t expected;
     };
     const Case cases[] = {
-        {0, 123456, 10},  // the first processing
-        {1000, 1000, 1},  // no time: 1
-        {1000, 1020, 20}, //
-        {1020, 1000, 20}, // the absolute difference
-        {1000, 1500, 500},
-        {1000, 1501, 10}, // above 500: 10
-        {1000, 1600, 10},
-        {0xFFFFFFF0ull, 0x100000004ull, 20}, // a wrapping 32-bit counter
+        {0, 123456, 10},                                        // the first processing
+        {1000, 1000, 1},                                        // no time: 1
+        {1000, 1020, 20},                                       //
+        {1020, 1000, 20},                                       // the absolute difference
+        {1000, 1500, 500}, {1000, 1501, 10},                    // above 500: 10
+        {1000, 1600, 10},  {0xFFFFFFF0ull, 0x100000004ull, 20}, // a wrapping 32-bit counter
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, SpaceMouseMotion::ElapsedMilliseconds(c.last, c.now)) << c.last << " -> " << c.now;
@@ -121,16 +119,22 @@ TEST(SpaceMouseMotionTest, ReportsTurnIntoScaledMaskedAndSignedMotion)
         {"highest speed", 4, 0, true, true, {350, 0, 0, 0, 0, 0}, 20, {0.224f, 0, 0, 0, 0, 0}, true},
         {"one millisecond", 2, 1, true, true, {1000, 0, 0, 0, 0, 0}, oneMs, {-0.008f, 0, 0, 0, 0, 0}, true},
         {"first event", 2, 1, true, true, {1000, 0, 0, 0, 0, 0}, first, {-0.08f, 0, 0, 0, 0, 0}, true},
-        {"object mode keeps signs", 2, 0, true, true, {100, -200, 300, -10, 20, -30}, 10,
-         {0.008f, -0.016f, 0.024f, -0.0008f, 0.0016f, -0.0024f}, true},
+        {"object mode keeps signs",
+         2,
+         0,
+         true,
+         true,
+         {100, -200, 300, -10, 20, -30},
+         10,
+         {0.008f, -0.016f, 0.024f, -0.0008f, 0.0016f, -0.0024f},
+         true},
         {"pan and zoom off", 2, 0, false, true, {350, 350, 350, 100, 0, 0}, 10, {0, 0, 0, 0.008f, 0, 0}, true},
         {"rotation off", 2, 0, true, false, {100, 0, 0, 350, 350, 350}, 10, {0.008f, 0, 0, 0, 0, 0}, true},
         {"rotation about z only", 2, 0, true, true, {0, 0, 0, 0, 0, 50}, 10, {0, 0, 0, 0, 0, 0.004f}, true},
         {"a zero report removes the record", 2, 1, true, true, {0, 0, 0, 0, 0, 0}, 10, {0, 0, 0, 0, 0, 0}, false},
         // The masks change the motion, not the record: a record whose
         // deflection is masked away is still kept.
-        {"masked deflection keeps the record", 2, 1, false, false, {350, 0, 0, 0, 0, 0}, 10, {0, 0, 0, 0, 0, 0},
-         true},
+        {"masked deflection keeps the record", 2, 1, false, false, {350, 0, 0, 0, 0, 0}, 10, {0, 0, 0, 0, 0, 0}, true},
     };
     for (const RuleCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -183,7 +187,9 @@ TEST(SpaceMouseMotionTest, ARecordWithoutReportsAgesOutAfterFiveRounds)
         SpaceMouseMotion::SetRotation(records, 2, r);
         SpaceMouseMotion::MarkFresh(records, 2);
         std::vector<Six> out;
-        SpaceMouseMotion::Process(records, p, 10, [&out](float* m) { out.push_back({m[0], m[1], m[2], m[3], m[4], m[5]}); });
+        SpaceMouseMotion::Process(records, p, 10, [&out](float* m) {
+            out.push_back({m[0], m[1], m[2], m[3], m[4], m[5]});
+        });
         rounds.push_back(out);
         EXPECT_EQ(round < 5, records.count(1) == 1) << "round " << round;
     }

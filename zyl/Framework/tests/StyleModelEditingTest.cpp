@@ -190,7 +190,7 @@ TEST_F(StyleModelEditingTest, CatalogueAdditionsNumberIdsAndNamesAndWriteFiles)
         const char* path;
         const char* source; // catalogue id copied
         bool result;
-        const char* id;   // of the last row afterwards (on success)
+        const char* id;     // of the last row afterwards (on success)
         const char* copyOf; // name: "<copyOf name> - Copy..." when set
         const char* name_;  // else this name
         int styles;         // rows of the new catalogue
@@ -228,9 +228,9 @@ TEST_F(StyleModelEditingTest, CatalogueAdditionsNumberIdsAndNamesAndWriteFiles)
         if (step.kind == Existing)
             result = model->addExistingCatalog(QString::fromLatin1(step.path), type);
         else
-            result = model->addNewCatalog(
-                QString::fromLatin1(step.path), type,
-                step.source ? catalogue(BarrierCatalogue, QString::fromLatin1(step.source)) : QModelIndex());
+            result = model->addNewCatalog(QString::fromLatin1(step.path), type,
+                                          step.source ? catalogue(BarrierCatalogue, QString::fromLatin1(step.source))
+                                                      : QModelIndex());
         ASSERT_EQ(result, step.result);
         if (!step.result) {
             EXPECT_EQ(model->rowCount(type), rows);
@@ -244,7 +244,8 @@ TEST_F(StyleModelEditingTest, CatalogueAdditionsNumberIdsAndNamesAndWriteFiles)
         ASSERT_EQ(model->rowCount(type), rows + 1);
         const QModelIndex added = lastCatalogue(BarrierCatalogue);
         EXPECT_EQ(added.data(zyl::IdRole).toString(), QString::fromLatin1(step.id));
-        const QString name = step.copyOf ? defaultName + QString::fromLatin1(step.name_) : QString::fromLatin1(step.name_);
+        const QString name =
+            step.copyOf ? defaultName + QString::fromLatin1(step.name_) : QString::fromLatin1(step.name_);
         EXPECT_EQ(added.data().toString(), name);
         EXPECT_EQ(model->rowCount(added), step.styles < 0 ? defaultStyles : step.styles);
         // The styles of a copy name the new catalogue.
@@ -525,19 +526,18 @@ TEST_F(StyleModelEditingTest, ViewsAndProxiesStayConsistentWhileRowsGo)
     // The styles and catalogues of the rows that go are still the
     // manager's while the rows go.
     int alive = 0, gone = 0;
-    QObject::connect(model.get(), &QAbstractItemModel::rowsAboutToBeRemoved,
-                     [&](const QModelIndex& parent, int first, int last) {
-                         for (int r = first; r <= last; ++r) {
-                             const QModelIndex row = model->index(r, 0, parent);
-                             const std::wstring id = row.data(zyl::IdRole).toString().toStdWString();
-                             const bool held =
-                                 model->isStyleIndex(row)
-                                     ? CatalogueManager::GetInstance().resolve<Material>(
-                                           parent.data(zyl::IdRole).toString().toStdWString() + L":" + id) != nullptr
-                                     : CatalogueManager::GetInstance().findCatalog<Material>(id) != nullptr;
-                             (held ? alive : gone) += 1;
-                         }
-                     });
+    QObject::connect(
+        model.get(), &QAbstractItemModel::rowsAboutToBeRemoved, [&](const QModelIndex& parent, int first, int last) {
+            for (int r = first; r <= last; ++r) {
+                const QModelIndex row = model->index(r, 0, parent);
+                const std::wstring id = row.data(zyl::IdRole).toString().toStdWString();
+                const bool held = model->isStyleIndex(row)
+                                      ? CatalogueManager::GetInstance().resolve<Material>(
+                                            parent.data(zyl::IdRole).toString().toStdWString() + L":" + id) != nullptr
+                                      : CatalogueManager::GetInstance().findCatalog<Material>(id) != nullptr;
+                (held ? alive : gone) += 1;
+            }
+        });
     QObject::connect(model.get(), &QAbstractItemModel::rowsAboutToBeRemoved, [&](const QModelIndex& parent, int, int) {
         for (int r = 0; r < model->rowCount(parent); ++r) {
             const QModelIndex row = model->index(r, 0, parent);

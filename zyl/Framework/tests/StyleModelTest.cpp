@@ -91,7 +91,7 @@ TEST_F(StyleModelTest, TreeHasElevenTypesInOrderWithCataloguesAndStyles)
     EXPECT_EQ(model.getStyleType(root), NoCatalogue);
     ASSERT_EQ(model.rowCount(root), 11);
     const int values[] = {0, 2, 4, 12, 11, 6, 5, 9, 8, 10, 3};
-    const char* texts[] = {"Barrier", "Facade",  "Material", "Material Group", "Model",       "Pipe Connector",
+    const char* texts[] = {"Barrier",  "Facade",  "Material", "Material Group", "Model",       "Pipe Connector",
                            "Pipeline", "Railway", "Road",     "Water Area",     "Facade Theme"};
     for (int row = 0; row < 11; ++row) {
         SCOPED_TRACE(row);
@@ -273,7 +273,8 @@ TEST_F(StyleModelTest, StyleItemData)
     manager.addStyle(L"Hostile", style.release());
     model.refreshCatalogs({});
     const BarrierStyle* held = (*catalogue->styles.begin()).second.get();
-    const QModelIndex index = model.styleIndex(BarrierCatalogue, QStringLiteral("Hostile"), QString::fromStdWString(held->id));
+    const QModelIndex index =
+        model.styleIndex(BarrierCatalogue, QStringLiteral("Hostile"), QString::fromStdWString(held->id));
     ASSERT_TRUE(index.isValid());
 
     const QString tip = index.data(Qt::ToolTipRole).toString();
@@ -283,7 +284,8 @@ TEST_F(StyleModelTest, StyleItemData)
     EXPECT_TRUE(tip.contains(QStringLiteral("&lt;b&gt;Cat&lt;/b&gt;")));
     EXPECT_TRUE(tip.contains(QStringLiteral("<hr>The style configuration is currently <br>invalid/incomplete!")));
     EXPECT_TRUE(tip.contains(QStringLiteral("<p>Details: <br> - ")));
-    EXPECT_TRUE(tip.endsWith(QStringLiteral("Please fix the style configuration <br>before applying the style to any feature.")));
+    EXPECT_TRUE(tip.endsWith(
+        QStringLiteral("Please fix the style configuration <br>before applying the style to any feature.")));
 
     const QModelIndex valid = model.index(0, 0, model.index(0, 0, model.catalogTypeIndex(StreetCatalogue)));
     EXPECT_TRUE(valid.data(Qt::ToolTipRole).toString().endsWith(QStringLiteral("</table>")));

@@ -26,9 +26,9 @@ struct TypeRow {
 
 TEST(StyleTypes, TableInRowOrderWithValuesAndTexts)
 {
-    const TypeRow expected[] = {{0, 0, "Barrier"},         {1, 2, "Facade"},        {2, 4, "Material"},
-                                {3, 12, "Material Group"}, {4, 11, "Model"},        {5, 6, "Pipe Connector"},
-                                {6, 5, "Pipeline"},        {7, 9, "Railway"},       {8, 8, "Road"},
+    const TypeRow expected[] = {{0, 0, "Barrier"},         {1, 2, "Facade"},       {2, 4, "Material"},
+                                {3, 12, "Material Group"}, {4, 11, "Model"},       {5, 6, "Pipe Connector"},
+                                {6, 5, "Pipeline"},        {7, 9, "Railway"},      {8, 8, "Road"},
                                 {9, 10, "Water Area"},     {10, 3, "Facade Theme"}};
     for (const TypeRow& r : expected) {
         SCOPED_TRACE(r.text);
@@ -136,7 +136,9 @@ TEST(StylizationItem, UniqueChildIdsAreNumbered)
     const Case cases[] = {
         {{}, QStringLiteral("Roads"), true, QStringLiteral("Roads")},
         {{QStringLiteral("Roads")}, QStringLiteral("Roads"), false, QStringLiteral("Roads (2)")},
-        {{QStringLiteral("Roads"), QStringLiteral("Roads (2)")}, QStringLiteral("Roads"), false,
+        {{QStringLiteral("Roads"), QStringLiteral("Roads (2)")},
+         QStringLiteral("Roads"),
+         false,
          QStringLiteral("Roads (3)")},
         {{}, QString(), false, QStringLiteral("Barrier style")},
         {{QStringLiteral("Barrier style")}, QString(), false, QStringLiteral("Barrier style (2)")},

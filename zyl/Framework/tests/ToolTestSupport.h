@@ -40,7 +40,9 @@ private:
 class RecordingTool : public zyl::Tool {
 public:
     RecordingTool(const std::string& name, std::vector<std::string>* journal, bool oneShot = false)
-        : m_name(name), m_journal(journal), m_oneShot(oneShot)
+        : m_name(name)
+        , m_journal(journal)
+        , m_oneShot(oneShot)
     {
         setObjectName(QString::fromStdString(name));
         connect(this, &zyl::Tool::viewDetached, this, [this](zyl::Tool*) { note(":detached"); });

@@ -139,12 +139,9 @@ TEST(TooltipSyntaxHighlighter, KnownUnknownTagsAndHostileNames)
         QColor colour;
     };
     const Case cases[] = {
-        {"<b>", TooltipSyntaxHighlighter::TagColor()},
-        {"%Name%", TooltipSyntaxHighlighter::KnownColor()},
-        {"%Other%", TooltipSyntaxHighlighter::UnknownColor()},
-        {"%a.b%", TooltipSyntaxHighlighter::KnownColor()},
-        {"%axb%", TooltipSyntaxHighlighter::UnknownColor()},
-        {"%c(d%", TooltipSyntaxHighlighter::KnownColor()},
+        {"<b>", TooltipSyntaxHighlighter::TagColor()},         {"%Name%", TooltipSyntaxHighlighter::KnownColor()},
+        {"%Other%", TooltipSyntaxHighlighter::UnknownColor()}, {"%a.b%", TooltipSyntaxHighlighter::KnownColor()},
+        {"%axb%", TooltipSyntaxHighlighter::UnknownColor()},   {"%c(d%", TooltipSyntaxHighlighter::KnownColor()},
         {"%xx%", TooltipSyntaxHighlighter::UnknownColor()},
     };
     for (const Case& c : cases)

@@ -55,8 +55,7 @@ TEST(ToolTipMarkup, PlaceholdersAreReplacedAndValuesEscaped)
         // text becomes the equivalent rich text, the value shown as written
         {"Name:\n%Markup%", "<qt>Name:<br>&lt;b&gt;x&lt;/b&gt; &amp; 100%"},
         // a whole element in a value is text, never an element
-        {"%Element%",
-         "<qt>&lt;tooltip&gt;&lt;forcewebview&gt;true&lt;/forcewebview&gt;&lt;/tooltip&gt;"},
+        {"%Element%", "<qt>&lt;tooltip&gt;&lt;forcewebview&gt;true&lt;/forcewebview&gt;&lt;/tooltip&gt;"},
         // in a rich definition the value is escaped in place
         {"<b>%Markup%</b>", "<b>&lt;b&gt;x&lt;/b&gt; &amp; 100%</b>"},
         // a value is not read again for placeholders
@@ -72,16 +71,14 @@ TEST(ToolTipMarkup, PlaceholdersAreReplacedAndValuesEscaped)
 
 TEST(ToolTipMarkup, ValueInsideTheElementStaysData)
 {
-    const QString filled =
-        markup::ReplacePlaceholders(QStringLiteral("<tooltip style=\"%Quote%\"><radius>4</radius></tooltip>%Name%"),
-                                    Lookup);
+    const QString filled = markup::ReplacePlaceholders(
+        QStringLiteral("<tooltip style=\"%Quote%\"><radius>4</radius></tooltip>%Name%"), Lookup);
     const markup::ElementSpan span = markup::FindElement(filled);
     ASSERT_TRUE(span.found());
     EXPECT_EQ(filled.mid(span.start + span.length), QStringLiteral("Town Hall"));
     markup::Settings settings;
     QString error;
-    ASSERT_TRUE(markup::ParseElement(filled.mid(span.start, span.length), settings, error))
-        << error.toStdString();
+    ASSERT_TRUE(markup::ParseElement(filled.mid(span.start, span.length), settings, error)) << error.toStdString();
     EXPECT_EQ(settings.style, Row().at(QStringLiteral("Quote")));
     EXPECT_TRUE(settings.scripts.isEmpty());
     EXPECT_EQ(settings.radius, 4);
@@ -95,7 +92,8 @@ TEST(ToolTipMarkup, ElementIsFoundGreedilyAcrossLines)
     };
     const Case cases[] = {
         {"before<tooltip/>after", "<tooltip/>"},
-        {"a<tooltip radius='1'>\n<radius>2</radius>\n</tooltip>b", "<tooltip radius='1'>\n<radius>2</radius>\n</tooltip>"},
+        {"a<tooltip radius='1'>\n<radius>2</radius>\n</tooltip>b",
+         "<tooltip radius='1'>\n<radius>2</radius>\n</tooltip>"},
         // two elements: from the first opening to the last closing
         {"<tooltip><radius>1</radius></tooltip>x<tooltip></tooltip>",
          "<tooltip><radius>1</radius></tooltip>x<tooltip></tooltip>"},
@@ -126,8 +124,7 @@ TEST(ToolTipMarkup, ElementSettingsAreRead)
         {"<tooltip style=\"color: red\"><style>color: blue</style></tooltip>", false, 0, 1, "color: red", 0},
         {"<tooltip><style>color: blue</style></tooltip>", false, 0, 1, "color: blue", 0},
         // a script without an id is left out
-        {"<tooltip><script id=\"a\" entrypoint=\"go\">go()</script><script>x()</script></tooltip>", false, 0, 1, "",
-         1},
+        {"<tooltip><script id=\"a\" entrypoint=\"go\">go()</script><script>x()</script></tooltip>", false, 0, 1, "", 1},
     };
     for (const Case& c : cases) {
         markup::Settings settings;

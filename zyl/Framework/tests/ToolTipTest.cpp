@@ -150,8 +150,7 @@ TEST_F(ToolTipWidgetTest, MouseLeavingStartsTheFadeAndComingBackCancelsIt)
     balloon.show();
     QWidget other;
     auto move = [&](const QPoint& global, Qt::MouseButtons buttons) {
-        QMouseEvent event(QEvent::MouseMove, QPointF(0, 0), QPointF(global), Qt::NoButton,
-                          buttons, Qt::NoModifier);
+        QMouseEvent event(QEvent::MouseMove, QPointF(0, 0), QPointF(global), Qt::NoButton, buttons, Qt::NoModifier);
         QCoreApplication::sendEvent(&other, &event);
     };
     const QPoint inside = balloon.frameGeometry().center();
@@ -297,7 +296,6 @@ TEST_F(FeatureToolTipTest, OnlyTheClassDefinitionGivesTheUsersElement)
     EXPECT_TRUE(ToolTip::PinnedToolTip({buildings, 1})->userElement().isEmpty());
     ClassToolTipExplorer::definition = QStringLiteral("class %FeatId%");
 }
-
 
 bool PageScripts(ToolTip* balloon)
 {

@@ -15,7 +15,6 @@
 
 #include <sqlite3.h>
 
-
 #include <cmath>
 
 namespace {
@@ -27,7 +26,10 @@ using Box = zyl::BBox<2, double>;
 constexpr double HalfPi = 1.5707963267948966;
 
 // The terrain of the tests: a slope rising east and north.
-double Terrain(double x, double y) { return 10.0 + 0.5 * x + 0.25 * y; }
+double Terrain(double x, double y)
+{
+    return 10.0 + 0.5 * x + 0.25 * y;
+}
 
 // An edit tool on a terrain of its own (no view): the slope above.
 class SlopeEditTool : public zyl::EditTool {
@@ -75,8 +77,8 @@ protected:
         tree = insert(L"Trees", L"POINT (50 60)");
         road = insert(L"Transportation", L"LINESTRING (0 0, 40 0, 40 30)");
         coverage = insert(L"Coverages", L"POLYGON ((300 300, 320 300, 320 310, 300 300))");
-        bench = insert(L"CityFurniture", L"POINT (21 40)",
-                       [](zyl::CityObject& o) { o.setValue(L"ModelRotateZ", 30.0); });
+        bench =
+            insert(L"CityFurniture", L"POINT (21 40)", [](zyl::CityObject& o) { o.setValue(L"ModelRotateZ", 30.0); });
         markup = insert(L"Markups", L"POINT (5 5)");
 
         tool = std::make_unique<SlopeEditTool>(&settings);
@@ -90,8 +92,7 @@ protected:
         doctest::DocumentTest::TearDown();
     }
 
-    int64_t insert(const wchar_t* className, const wchar_t* wkt,
-                   const std::function<void(zyl::CityObject&)>& set = {})
+    int64_t insert(const wchar_t* className, const wchar_t* wkt, const std::function<void(zyl::CityObject&)>& set = {})
     {
         zyl::CityFeature record(db, className);
         record.clear();
@@ -127,9 +128,9 @@ protected:
 
 TEST_F(TransformFeaturesTest, AMoveDrapesFlatFeaturesOntoTheSlopeAndShiftsRoadsAsTheyAre)
 {
-    ASSERT_TRUE(tool->TransformFeatures({object(L"Coverages", coverage), object(L"Trees", tree),
-                                         object(L"Transportation", road)},
-                                        V3(10, 0, 2), zero, zero, one));
+    ASSERT_TRUE(tool->TransformFeatures(
+        {object(L"Coverages", coverage), object(L"Trees", tree), object(L"Transportation", road)}, V3(10, 0, 2), zero,
+        zero, one));
     const zyl::GeometryBuffer moved = Geometry(*read(L"Coverages", coverage));
     ASSERT_TRUE(moved.Is3D());
     const V3d before[] = {{300, 300, 0}, {320, 300, 0}, {320, 310, 0}, {300, 300, 0}};
@@ -155,8 +156,8 @@ TEST_F(TransformFeaturesTest, AMoveDrapesFlatFeaturesOntoTheSlopeAndShiftsRoadsA
 TEST_F(TransformFeaturesTest, AQuarterTurnMovesAPointAboutThePivotAndTurnsItsModel)
 {
     // Pivot (20, 40): the bench lies 1 east of it and ends 1 north of it.
-    ASSERT_TRUE(tool->TransformFeatures({object(L"CityFurniture", bench)}, zero, V3(0, 0, float(HalfPi)),
-                                        V3(20, 40, 7), one));
+    ASSERT_TRUE(
+        tool->TransformFeatures({object(L"CityFurniture", bench)}, zero, V3(0, 0, float(HalfPi)), V3(20, 40, 7), one));
     const std::unique_ptr<zyl::CityFeature> record = read(L"CityFurniture", bench);
     const V3d p = Geometry(*record).GetPoint(0);
     EXPECT_NEAR(p.x, 20, 1e-5);
@@ -188,8 +189,7 @@ TEST_F(TransformFeaturesTest, TheTouchedRegionsGoToGenerateAndTheChangesAreAnnou
 {
     std::vector<std::pair<int, qint64>> one;
     std::vector<int> many;
-    QObject::connect(tool.get(), &zyl::EditTool::FeatureChanged,
-                     [&](int c, qint64 f) { one.emplace_back(c, f); });
+    QObject::connect(tool.get(), &zyl::EditTool::FeatureChanged, [&](int c, qint64 f) { one.emplace_back(c, f); });
     QObject::connect(tool.get(), &zyl::EditTool::FeaturesChanged, [&](int c) { many.push_back(c); });
 
     const int refreshes = generator.refreshCalls;
@@ -206,9 +206,9 @@ TEST_F(TransformFeaturesTest, TheTouchedRegionsGoToGenerateAndTheChangesAreAnnou
     EXPECT_EQ(one[0], std::make_pair(int(classId(L"Buildings")), qint64(building1)));
 
     one.clear();
-    ASSERT_TRUE(tool->TransformFeatures({object(L"Trees", tree), object(L"Buildings", building1),
-                                         object(L"Buildings", building2)},
-                                        V3(1, 0, 0), zero, zero, this->one));
+    ASSERT_TRUE(tool->TransformFeatures(
+        {object(L"Trees", tree), object(L"Buildings", building1), object(L"Buildings", building2)}, V3(1, 0, 0), zero,
+        zero, this->one));
     EXPECT_TRUE(one.empty());
     const std::vector<int> expected = {std::min(classId(L"Trees"), classId(L"Buildings")),
                                        std::max(classId(L"Trees"), classId(L"Buildings"))};
@@ -229,8 +229,9 @@ TEST_F(TransformFeaturesTest, AFailedWriteInTheMiddleLeavesEveryFeatureAsItWas)
     {
         sqlite3* raw = nullptr;
         ASSERT_EQ(sqlite3_open(modelPath(QStringLiteral("Transform")).toUtf8().constData(), &raw), SQLITE_OK);
-        const std::string sql = "CREATE TRIGGER keep_second BEFORE UPDATE ON Buildings WHEN OLD.FeatId = " +
-                                std::to_string(building2) + " BEGIN SELECT RAISE(ABORT, 'kept'); END;";
+        const std::string sql =
+            "CREATE TRIGGER keep_second BEFORE UPDATE ON Buildings WHEN OLD.FeatId = " + std::to_string(building2) +
+            " BEGIN SELECT RAISE(ABORT, 'kept'); END;";
         char* error = nullptr;
         EXPECT_EQ(sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK);
         sqlite3_free(error);
@@ -242,9 +243,9 @@ TEST_F(TransformFeaturesTest, AFailedWriteInTheMiddleLeavesEveryFeatureAsItWas)
     int announced = 0;
     QObject::connect(tool.get(), &zyl::EditTool::FeaturesChanged, [&](int) { ++announced; });
 
-    EXPECT_FALSE(tool->TransformFeatures({object(L"Buildings", building1), object(L"Buildings", building2),
-                                          object(L"Trees", tree)},
-                                         V3(7, 7, 0), zero, zero, one));
+    EXPECT_FALSE(tool->TransformFeatures(
+        {object(L"Buildings", building1), object(L"Buildings", building2), object(L"Trees", tree)}, V3(7, 7, 0), zero,
+        zero, one));
     EXPECT_EQ(read(L"Buildings", building1)->getGeometry(), first);
     EXPECT_EQ(read(L"Trees", tree)->getGeometry(), trees);
     EXPECT_EQ(generator.refreshCalls, refreshes);

@@ -69,11 +69,13 @@ TEST(VexaDateConversion, SecondsAndFractions)
 TEST(VexaValueConversion, VariantTypeOfEachColumnType)
 {
     const std::pair<int, QVariant::Type> cases[] = {
-        {DT::T::Boolean, QVariant::Bool},    {DT::T::Byte, QVariant::Int},         {DT::T::DateTime, QVariant::DateTime},
-        {DT::T::Decimal, QVariant::Double},  {DT::T::Double, QVariant::Double},    {DT::T::Int16, QVariant::Int},
-        {DT::T::Int32, QVariant::Int},       {DT::T::Int64, QVariant::LongLong},   {DT::T::Single, QVariant::Double},
-        {DT::T::String, QVariant::String},   {DT::T::BLOB, QVariant::Invalid},     {DT::T::CLOB, QVariant::Invalid},
-        {DT::T::Geometry, QVariant::Invalid}, {42, QVariant::Invalid},
+        {DT::T::Boolean, QVariant::Bool},      {DT::T::Byte, QVariant::Int},
+        {DT::T::DateTime, QVariant::DateTime}, {DT::T::Decimal, QVariant::Double},
+        {DT::T::Double, QVariant::Double},     {DT::T::Int16, QVariant::Int},
+        {DT::T::Int32, QVariant::Int},         {DT::T::Int64, QVariant::LongLong},
+        {DT::T::Single, QVariant::Double},     {DT::T::String, QVariant::String},
+        {DT::T::BLOB, QVariant::Invalid},      {DT::T::CLOB, QVariant::Invalid},
+        {DT::T::Geometry, QVariant::Invalid},  {42, QVariant::Invalid},
     };
     for (const auto& c : cases)
         EXPECT_EQ(zyl::vexa2qtVariantType(c.first), c.second) << c.first;
@@ -97,7 +99,9 @@ TEST(VexaValueConversion, TypedValuesAsATable)
         {"boolean", vexa::Value(true), DT::T::Boolean, QVariant(true)},
         {"double", vexa::Value(2.5), DT::T::Double, QVariant(2.5)},
         {"single", vexa::Value(0.25), DT::T::Single, QVariant(0.25)},
-        {"string", vexa::Value(L"Stra\u00dfe"), DT::T::String, QVariant(QString::fromUtf8("Stra\xc3\x9f" "e"))},
+        {"string", vexa::Value(L"Stra\u00dfe"), DT::T::String,
+         QVariant(QString::fromUtf8("Stra\xc3\x9f"
+                                    "e"))},
         {"date-time with seconds and fraction", vexa::Value(L"2011-03-04T10:20:30.250"), DT::T::DateTime,
          QVariant(QDateTime(QDate(2011, 3, 4), QTime(10, 20, 30, 250)))},
         {"null value", null, DT::T::Int32, QVariant()},
@@ -223,7 +227,7 @@ protected:
 TEST_F(RowConversion, NullColumnsKeepTheColumnsType)
 {
     const std::pair<const wchar_t*, QVariant::Type> cases[] = {
-        {L"Big", QVariant::LongLong}, {L"Count", QVariant::Int},   {L"Stamp", QVariant::DateTime},
+        {L"Big", QVariant::LongLong}, {L"Count", QVariant::Int},    {L"Stamp", QVariant::DateTime},
         {L"Flag", QVariant::Bool},    {L"Ratio", QVariant::Double}, {L"Label", QVariant::String},
     };
     for (const auto& c : cases) {
@@ -253,7 +257,8 @@ TEST_F(RowConversion, ValuesSurviveAWriteAndARead)
          QVariant(QDateTime(QDate(2012, 7, 8), QTime(0, 0)))},
         {"a boolean", L"Flag", QVariant(true), QVariant(true)},
         {"a double", L"Ratio", QVariant(0.125), QVariant(0.125)},
-        {"a string", L"Label", QVariant(QString::fromUtf8("Z\xc3\xbcrich")), QVariant(QString::fromUtf8("Z\xc3\xbcrich"))},
+        {"a string", L"Label", QVariant(QString::fromUtf8("Z\xc3\xbcrich")),
+         QVariant(QString::fromUtf8("Z\xc3\xbcrich"))},
     };
     for (const Case& c : cases) {
         const QVariant read = roundTrip(c.column, c.written);

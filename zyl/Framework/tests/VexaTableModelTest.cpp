@@ -77,7 +77,8 @@ protected:
     int column(const wchar_t* name) const
     {
         for (int c = 0; c < table->columnCount(); ++c)
-            if (table->index(0, c).data(zyl::VexaTableModel::SchemaNameRole).toString() == QString::fromWCharArray(name))
+            if (table->index(0, c).data(zyl::VexaTableModel::SchemaNameRole).toString() ==
+                QString::fromWCharArray(name))
                 return c;
         return -1;
     }
@@ -181,7 +182,8 @@ TEST_F(VexaTableModelTest, UnknownTableHasNoColumnsOrRows)
 {
     zyl::ZylDocument* document = openWith(QStringLiteral("Unknown"), {{L"x"}});
     table = std::make_shared<zyl::VexaTableModel>();
-    EXPECT_TRUE(table->initialize(document->City()->Db()->GetPooledConnection(), QStringLiteral("NoSuchClass"), QString()));
+    EXPECT_TRUE(
+        table->initialize(document->City()->Db()->GetPooledConnection(), QStringLiteral("NoSuchClass"), QString()));
     EXPECT_EQ(table->rowCount(), 0);
     EXPECT_EQ(table->columnCount(), 0);
 }
@@ -203,8 +205,8 @@ QJsonArray readCsvWithPython(const QString& path)
 
 TEST_F(VexaTableModelTest, CsvReadsBackOneRecordPerRow)
 {
-    const std::vector<std::wstring> values = {L"plain", L"two words", L"semi;colon", L"say \"hi\"", L"line\nbreak",
-                                              L"carriage\rreturn", L""};
+    const std::vector<std::wstring> values = {
+        L"plain", L"two words", L"semi;colon", L"say \"hi\"", L"line\nbreak", L"carriage\rreturn", L""};
     std::vector<BuildingRow> rows;
     for (const std::wstring& v : values)
         rows.push_back({v});

@@ -53,7 +53,6 @@ protected:
         app.reset();
     }
 
-
 private:
     static inline int argc = 1;
     static inline char name[] = "pvframework_tests";

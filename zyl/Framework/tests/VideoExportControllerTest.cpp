@@ -177,12 +177,8 @@ TEST_F(VideoExportControllerTest, ScriptExportsRefuseRatesAndSizesNoVideoHas)
         double frameRate;
         const char* message;
     } cases[] = {
-        {64, 48, 0.0, "frame rate"},
-        {64, 48, -10.0, "frame rate"},
-        {64, 48, 1000.5, "frame rate"},
-        {0, 48, 10.0, "video size"},
-        {64, 4097, 10.0, "video size"},
-        {-5, 48, 10.0, "video size"},
+        {64, 48, 0.0, "frame rate"}, {64, 48, -10.0, "frame rate"},  {64, 48, 1000.5, "frame rate"},
+        {0, 48, 10.0, "video size"}, {64, 4097, 10.0, "video size"}, {-5, 48, 10.0, "video size"},
     };
     plenviatest::ScratchFolder scratch("videorefuse");
     const QString file = QString::fromStdString(scratch.file("refused.avi"));
@@ -190,15 +186,18 @@ TEST_F(VideoExportControllerTest, ScriptExportsRefuseRatesAndSizesNoVideoHas)
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " at " << c.frameRate);
         QString shown;
         fwtest::ModalAnswers answers({fwtest::NoteAndOk(shown)});
-        EXPECT_FALSE(VideoExportController::ExportVideoUncompressed(nullptr, nullptr, c.width, c.height, c.frameRate,
-                                                                    file));
+        EXPECT_FALSE(
+            VideoExportController::ExportVideoUncompressed(nullptr, nullptr, c.width, c.height, c.frameRate, file));
         EXPECT_TRUE(shown.startsWith("Error: ")) << shown.toStdString();
         EXPECT_TRUE(shown.contains(c.message)) << shown.toStdString();
         EXPECT_FALSE(VideoExportController::HasExporter());
         EXPECT_FALSE(QFile::exists(file));
     }
     // Valid settings without a view: nothing happens, silently.
-    fwtest::ModalAnswers none({[](QWidget* modal) { ADD_FAILURE() << "unexpected box"; modal->close(); }});
+    fwtest::ModalAnswers none({[](QWidget* modal) {
+        ADD_FAILURE() << "unexpected box";
+        modal->close();
+    }});
     EXPECT_FALSE(VideoExportController::ExportVideoUncompressed(nullptr, nullptr, 64, 48, 10.0, file));
     EXPECT_EQ(none.given(), 0);
     EXPECT_FALSE(VideoExportController::HasExporter());

@@ -102,7 +102,9 @@ TEST_F(VideoExportDialogTest, TheExportersEncodersAreListedWithTheirSettings)
     const struct {
         const char* name;
         bool settings;
-    } cases[] = {{"uncompressed video", false}, {"Windows Media Video", true}, {"FFV1 (lossless)", false},
+    } cases[] = {{"uncompressed video", false},
+                 {"Windows Media Video", true},
+                 {"FFV1 (lossless)", false},
                  {"Motion JPEG", true}};
     QStringList opened;
     zyl::AppServices::Set<zyl::VideoDialogRunner::Runner>([&](QDialog& shown) {
@@ -210,7 +212,8 @@ TEST_F(VideoExportDialogTest, RecordCompletesTypedNamesAndAsksBeforeReplacing)
         EXPECT_EQ(dialog.exec(), QDialog::Accepted);
         EXPECT_EQ(dialog.getFileName(), path(c.recorded));
         if (c.asked)
-            EXPECT_EQ(question, "Confirm Save As: " + path(c.recorded) + " already exists.\nDo you want to replace it?");
+            EXPECT_EQ(question,
+                      "Confirm Save As: " + path(c.recorded) + " already exists.\nDo you want to replace it?");
         else
             EXPECT_TRUE(question.isEmpty()) << question.toStdString();
     }

@@ -20,8 +20,8 @@ std::map<std::string, std::string> ProbeStream(const plenviatest::ScratchFolder&
 {
     const std::string out = folder.file("probe.txt");
     std::map<std::string, std::string> values;
-    if (plenviatest::RunProgram({"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0",
-                                 "-show_entries", "stream=codec_name,width,height,r_frame_rate,nb_read_frames", "-of",
+    if (plenviatest::RunProgram({"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                                 "stream=codec_name,width,height,r_frame_rate,nb_read_frames", "-of",
                                  "default=noprint_wrappers=1", "-o", out, file}) != 0)
         return values;
     std::ifstream in(out);
@@ -34,12 +34,11 @@ std::map<std::string, std::string> ProbeStream(const plenviatest::ScratchFolder&
 
 // The last frame (of frameBytes) decoded by ffmpeg, RGB bytes, rows top
 // first.
-std::vector<uint8_t> LastFrameRgb(const plenviatest::ScratchFolder& folder, const std::string& file,
-                                  size_t frameBytes)
+std::vector<uint8_t> LastFrameRgb(const plenviatest::ScratchFolder& folder, const std::string& file, size_t frameBytes)
 {
     const std::string out = folder.file("all.rgb");
-    if (plenviatest::RunProgram({"ffmpeg", "-v", "error", "-i", file, "-f", "rawvideo", "-pix_fmt", "rgb24", "-y",
-                                 out}) != 0)
+    if (plenviatest::RunProgram(
+            {"ffmpeg", "-v", "error", "-i", file, "-f", "rawvideo", "-pix_fmt", "rgb24", "-y", out}) != 0)
         return {};
     std::ifstream in(out, std::ios::binary);
     std::vector<uint8_t> all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

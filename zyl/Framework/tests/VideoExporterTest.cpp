@@ -92,8 +92,8 @@ std::vector<uint8_t> FirstFrameRgb(const ScratchFolder& folder, const std::strin
 {
     const std::string out = folder.file("frame.rgb");
     std::filesystem::remove(out);
-    if (RunProgram({"ffmpeg", "-v", "error", "-i", file, "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24",
-                    "-y", out}) != 0)
+    if (RunProgram({"ffmpeg", "-v", "error", "-i", file, "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", "-y",
+                    out}) != 0)
         return {};
     std::ifstream in(out, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
@@ -203,8 +203,8 @@ bool Record(VideoExporter& exporter, const VideoExporter::Encoder* encoder, int 
 
 TEST(VideoFrameClock, FrameDurationIsTheTruncatedMillisecondsOfAValidRate)
 {
-    const std::pair<double, int> cases[] = {{25.0, 40}, {30.0, 33}, {10.0, 100}, {0.1, 10000}, {1000.0, 1},
-                                            {29.97, 33}, {0.0, 0},  {-25.0, 0},  {1000.5, 0}, {NAN, 0}};
+    const std::pair<double, int> cases[] = {{25.0, 40},  {30.0, 33}, {10.0, 100}, {0.1, 10000}, {1000.0, 1},
+                                            {29.97, 33}, {0.0, 0},   {-25.0, 0},  {1000.5, 0},  {NAN, 0}};
     for (const auto& [fps, ms] : cases)
         EXPECT_EQ(FrameClock::FrameDurationOf(fps), ms) << fps;
 }
@@ -217,10 +217,10 @@ TEST(VideoFrameClock, RatesAreExactFractions)
         double fps;
         int num, den;
     } cases[] = {
-        {25.0, 25, 1},       {12.0, 12, 1},       {30.0, 30, 1},         {10.0, 10, 1},
+        {25.0, 25, 1},        {12.0, 12, 1},         {30.0, 30, 1},        {10.0, 10, 1},
         {29.97, 30000, 1001}, {23.976, 24000, 1001}, {23.98, 24000, 1001}, {59.94, 60000, 1001},
-        {12.5, 25, 2},       {0.1, 1, 10},        {14.99, 1499, 100},    {1000.0, 1000, 1},
-        {0.0, 0, 1},         {-25.0, 0, 1},       {1000.5, 0, 1},        {NAN, 0, 1},
+        {12.5, 25, 2},        {0.1, 1, 10},          {14.99, 1499, 100},   {1000.0, 1000, 1},
+        {0.0, 0, 1},          {-25.0, 0, 1},         {1000.5, 0, 1},       {NAN, 0, 1},
     };
     for (const Case& c : cases) {
         const FrameClock::Rate rate = FrameClock::RateOf(c.fps);
@@ -300,9 +300,9 @@ TEST(VideoExporter, FilesOfEachKindReadBackWithTheirCodecSizeRateAndFrames)
         SCOPED_TRACE(c.label);
         const VideoExporter::Encoder* encoder = FindEncoder(exporter, c.codecName);
         ASSERT_NE(encoder, nullptr);
-        const std::string file = folder.file(std::string("v-") + c.codec + "." +
-                                             std::string(encoder->getDefaultExtension().begin(),
-                                                         encoder->getDefaultExtension().end()));
+        const std::string file =
+            folder.file(std::string("v-") + c.codec + "." +
+                        std::string(encoder->getDefaultExtension().begin(), encoder->getDefaultExtension().end()));
         zyl::IImagePtr image = RedOverBlue(c.width, c.height);
         ASSERT_TRUE(Record(exporter, encoder, c.width, c.height, c.fps, c.frames, file, *image))
             << "error " << exporter.getError();
@@ -320,8 +320,8 @@ TEST(VideoExporter, FilesOfEachKindReadBackWithTheirCodecSizeRateAndFrames)
         const int w = p.width, h = p.height;
         for (int x : {1, w / 2, w - 2}) {
             const VideoRgb top = PixelAt(rgb, w, x, 2), bottom = PixelAt(rgb, w, x, h - 3);
-            EXPECT_TRUE(Near(top, {255, 0, 0}, c.tolerance)) << "top at " << x << ": " << top.r << "," << top.g << ","
-                                                             << top.b;
+            EXPECT_TRUE(Near(top, {255, 0, 0}, c.tolerance))
+                << "top at " << x << ": " << top.r << "," << top.g << "," << top.b;
             EXPECT_TRUE(Near(bottom, {0, 0, 255}, c.tolerance))
                 << "bottom at " << x << ": " << bottom.r << "," << bottom.g << "," << bottom.b;
         }
@@ -604,8 +604,8 @@ TEST(VideoExporter, ErrorCodesOfRecordingsThatCannotBeMade)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        EXPECT_FALSE(exporter.startOfflineRecording(c.width, 16, c.encoder, std::wstring(c.file.begin(), c.file.end()),
-                                                    c.fps));
+        EXPECT_FALSE(
+            exporter.startOfflineRecording(c.width, 16, c.encoder, std::wstring(c.file.begin(), c.file.end()), c.fps));
         EXPECT_EQ(exporter.getError(), c.expected);
         zyl::IImagePtr image = RedOverBlue(16, 16);
         EXPECT_FALSE(exporter.sendImage(*image)) << "nothing runs";
@@ -684,8 +684,8 @@ TEST(VideoExporter, AStalledRecordingReportsCode6AndKeepsTheEarlierFile)
     std::string text;
     std::getline(in, text);
     EXPECT_EQ(text, "an earlier video");
-    const auto entries = std::distance(std::filesystem::directory_iterator(folder.path()),
-                                       std::filesystem::directory_iterator());
+    const auto entries =
+        std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator());
     EXPECT_EQ(entries, 1) << "no temporary left behind";
 }
 
@@ -721,8 +721,8 @@ TEST(VideoExporter, ACancelledRecordingKeepsTheEarlierFile)
     std::string text;
     std::getline(in, text);
     EXPECT_EQ(text, "an earlier video");
-    const auto entries = std::distance(std::filesystem::directory_iterator(folder.path()),
-                                       std::filesystem::directory_iterator());
+    const auto entries =
+        std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator());
     EXPECT_EQ(entries, 1) << "no temporary left behind";
     // The exporter records again afterwards.
     ASSERT_TRUE(exporter.startOfflineRecording(16, 16, &exporter.getAvailableEncoders()[0],
@@ -839,7 +839,8 @@ TEST(VideoExporter, AWideFileNameIsWrittenInUtf8)
 {
     ScratchFolder folder("video-name");
     VideoExporter exporter;
-    const std::wstring name = std::wstring(folder.path().begin(), folder.path().end()) + L"/Vid\u00e9o \u65e5\u672c.avi";
+    const std::wstring name =
+        std::wstring(folder.path().begin(), folder.path().end()) + L"/Vid\u00e9o \u65e5\u672c.avi";
     ASSERT_TRUE(exporter.startOfflineRecording(8, 8, &exporter.getAvailableEncoders()[0], name, 25.0));
     zyl::IImagePtr image = RedOverBlue(8, 8);
     EXPECT_TRUE(exporter.sendImage(*image));

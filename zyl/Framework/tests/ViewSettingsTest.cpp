@@ -12,8 +12,7 @@
 using doctest::DocumentTest;
 
 // The user settings the view reads when it loads a document.
-class ViewSettingsTest : public DocumentTest {
-};
+class ViewSettingsTest : public DocumentTest {};
 
 TEST_F(ViewSettingsTest, LevelOfDetailSettingsFallBackToTheirDefaults)
 {

@@ -60,7 +60,8 @@ protected:
         ASSERT_NE(document, nullptr);
         out = folder() + "/out";
         record.targetFiles[(out + "/PV_Export.ybx").toStdWString()] = layers;
-        record.extent = zyl::BBox<2, double>(zyl::Vec<2, double>(499990, 5499990), zyl::Vec<2, double>(500100, 5500100));
+        record.extent =
+            zyl::BBox<2, double>(zyl::Vec<2, double>(499990, 5499990), zyl::Vec<2, double>(500100, 5500100));
         record.userCS = document->City()->getUserCS();
         record.targetCS = zyl::SRSCoordSys::Create(L"UTM84-32N");
         ASSERT_TRUE(record.targetCS);
@@ -248,7 +249,8 @@ TEST_F(YBXExportDialogTest, ReplacingAnExistingFileIsAsked)
         QString shown;
         fwtest::ModalAnswers answers({Press(shown, QMessageBox::Cancel)});
         start(dialog)->click();
-        EXPECT_EQ(shown, QString("Replace Existing File: Target file already exists.\nDo you want to replace the file?"));
+        EXPECT_EQ(shown,
+                  QString("Replace Existing File: Target file already exists.\nDo you want to replace the file?"));
         EXPECT_NE(dialog.result(), QDialog::Accepted);
     }
     {

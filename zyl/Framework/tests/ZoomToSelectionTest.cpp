@@ -25,8 +25,8 @@ namespace {
 std::wstring Rectangle(double x0, double y0, double x1, double y1)
 {
     const auto n = [](double v) { return std::to_wstring(v); };
-    return L"POLYGON ((" + n(x0) + L" " + n(y0) + L", " + n(x1) + L" " + n(y0) + L", " + n(x1) + L" " + n(y1) +
-           L", " + n(x0) + L" " + n(y1) + L", " + n(x0) + L" " + n(y0) + L"))";
+    return L"POLYGON ((" + n(x0) + L" " + n(y0) + L", " + n(x1) + L" " + n(y0) + L", " + n(x1) + L" " + n(y1) + L", " +
+           n(x0) + L" " + n(y1) + L", " + n(x0) + L" " + n(y0) + L"))";
 }
 
 // A building's values; NaN leaves a column null.
@@ -136,11 +136,7 @@ TEST_F(ZoomToSelectionTest, TheDatabaseBoxRaisesFootprintsByTheirHeights)
     const std::vector<int64_t> eleven = rowIds;
     const std::vector<Case> cases = {
         {"roof on an elevation offset", {{L"Buildings", {buildingIds[0]}}}, false, Box3(10, 20, 0, 14, 23, 15), 1},
-        {"negative offset counts as 0",
-         {{L"Buildings", {buildingIds[1]}}},
-         false,
-         Box3(30, 40, 0, 32, 41, 7),
-         1},
+        {"negative offset counts as 0", {{L"Buildings", {buildingIds[1]}}}, false, Box3(30, 40, 0, 32, 41, 7), 1},
         {"two buildings", {{L"Buildings", buildingIds}}, false, Box3(10, 20, 0, 32, 41, 15), 2},
         {"a flat coverage", {{L"Coverages", {coverageId}}}, false, Box3(-5, -6, 0, 1, 2, 0), 1},
         {"a building without geometry is left out",
@@ -151,7 +147,9 @@ TEST_F(ZoomToSelectionTest, TheDatabaseBoxRaisesFootprintsByTheirHeights)
         {"sketches are left out", {{L"Markups", {markupId}}}, true, {}, 0},
         {"terrain is left out", {{L"TerrainSurfaces", {terrainId}}}, true, {}, 0},
         {"classes together, sketch and terrain aside",
-         {{L"Markups", {markupId}}, {L"Coverages", {coverageId}}, {L"Buildings", {buildingIds[0]}},
+         {{L"Markups", {markupId}},
+          {L"Coverages", {coverageId}},
+          {L"Buildings", {buildingIds[0]}},
           {L"TerrainSurfaces", {terrainId}}},
          false,
          Box3(-5, -6, 0, 14, 23, 15),

@@ -80,8 +80,7 @@ void BookmarksGesture(zyl::ZylView& view, zyl::ZylDocument& document, const QStr
         return;
     }
     const Navora::Sequence* sequence = story->GetSequence(story->GetSequenceCount() - 1);
-    std::printf("%-28s sequence %s, %s, %zu key frames\n", "Bookmarks:",
-                QString::fromStdWString(sequence->name).toUtf8().constData(),
+    std::printf("%-28s sequence %s, %s, %zu key frames\n",
+                "Bookmarks:", QString::fromStdWString(sequence->name).toUtf8().constData(),
                 sequence->type == Navora::Sequence::CameraPathType ? "camera path" : "shots", sequence->GetShotCount());
 }
-

@@ -129,7 +129,8 @@ void PrintSelection(zyl::ZylDocument& document)
         if (count <= 0)
             continue;
         total += count;
-        std::printf("%-28s %s: %lld\n", "Selected:", QString::fromStdWString(db->GetDBClassName(id)).toUtf8().constData(),
+        std::printf("%-28s %s: %lld\n",
+                    "Selected:", QString::fromStdWString(db->GetDBClassName(id)).toUtf8().constData(),
                     static_cast<long long>(count));
     }
     std::printf("%-28s %lld\n", "Selected in all:", static_cast<long long>(total));
@@ -144,7 +145,8 @@ void PrintSelected(zyl::ZylDocument& document)
     QStringList text;
     for (const auto& id : ids)
         text << QStringLiteral("%1:%2").arg(id.first).arg(id.second);
-    std::printf("%-28s %s\n", "Selected features:", text.isEmpty() ? "none" : text.join(QLatin1Char(' ')).toUtf8().constData());
+    std::printf("%-28s %s\n",
+                "Selected features:", text.isEmpty() ? "none" : text.join(QLatin1Char(' ')).toUtf8().constData());
 }
 
 // The main window of the demo with its data table docked.
@@ -185,9 +187,10 @@ public:
     void UpdateDataTableTitle() override
     {
         const std::shared_ptr<zyl::VexaTableModel> model = GetDataTableModel();
-        m_dock->setWindowTitle(model && !model->displayName().isEmpty()
-                                   ? QStringLiteral("Data Table - %1 (%2)").arg(model->displayName()).arg(model->rowCount())
-                                   : QStringLiteral("Data Table"));
+        m_dock->setWindowTitle(
+            model && !model->displayName().isEmpty()
+                ? QStringLiteral("Data Table - %1 (%2)").arg(model->displayName()).arg(model->rowCount())
+                : QStringLiteral("Data Table"));
     }
     QString dockTitle() const { return m_dock->windowTitle(); }
     zyl::CityObjectPropertyWidget* properties() const { return m_properties; }
@@ -214,12 +217,11 @@ int PrintExplorer(zyl::ZylDocument& document, const QString& shot)
     for (int r = 0; r < explorer->rowCount(); ++r) {
         const QModelIndex category = explorer->index(r, 0);
         std::printf("%-28s %s (%d)%s\n", "Explorer category:", category.data().toString().toUtf8().constData(),
-                    explorer->rowCount(category),
-                    category.data(zyl::LayerControlledRole).toBool() ? " layer" : "");
+                    explorer->rowCount(category), category.data(zyl::LayerControlledRole).toBool() ? " layer" : "");
         for (int c = 0; c < explorer->rowCount(category); ++c) {
             const QModelIndex type = explorer->index(c, 0, category);
-            std::printf("%-28s %s [%s] visible %s, adaptive %s, selectable %s\n", "Explorer class:",
-                        type.data().toString().toUtf8().constData(),
+            std::printf("%-28s %s [%s] visible %s, adaptive %s, selectable %s\n",
+                        "Explorer class:", type.data().toString().toUtf8().constData(),
                         type.data(zyl::ClassNameRole).toString().toUtf8().constData(), on(type, zyl::VisibleRole),
                         on(type, zyl::AdaptiveLodRole), on(type, zyl::SelectableRole));
         }
@@ -310,8 +312,8 @@ bool EditThroughPanel(zyl::CityObjectPropertyWidget& panel, zyl::ZylDocument& do
         }
         object.endQuery();
     }
-    std::printf("%-28s %lld of %lld selected features\n", "Property in the database:",
-                static_cast<long long>(matching), static_cast<long long>(all));
+    std::printf("%-28s %lld of %lld selected features\n", "Property in the database:", static_cast<long long>(matching),
+                static_cast<long long>(all));
     return true;
 }
 
@@ -326,7 +328,8 @@ bool SavePng(const zyl::IImage& image, const QString& file)
     for (int y = 0; y < h; ++y) {
         const unsigned char* p = image.lineData(uint64_t(y), 0);
         for (int x = 0; x < w; ++x, p += 4)
-            out.setPixelColor(x, y, image.format() == zyl::IImage::BGRA ? QColor(p[2], p[1], p[0]) : QColor(p[0], p[1], p[2]));
+            out.setPixelColor(
+                x, y, image.format() == zyl::IImage::BGRA ? QColor(p[2], p[1], p[0]) : QColor(p[0], p[1], p[2]));
     }
     return out.save(file, "PNG");
 }
@@ -380,7 +383,10 @@ bool SaveAsThroughTheDialog(zyl::ZylApplication& app, const QString& folder, con
             return;
         }
         // The next look first: an answer may open a modal loop of its own.
-        QTimer::singleShot(20, [poll] { if (*poll) (*poll)(); });
+        QTimer::singleShot(20, [poll] {
+            if (*poll)
+                (*poll)();
+        });
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || !modal->isVisible() || modal == state->last)
             return;
@@ -404,10 +410,12 @@ bool SaveAsThroughTheDialog(zyl::ZylApplication& app, const QString& folder, con
     };
     const bool dialogs = app.IsUseDialogsEnabled();
     app.SetUseDialogsEnabled(true);
-    QTimer::singleShot(0, [poll] { if (*poll) (*poll)(); });
+    QTimer::singleShot(0, [poll] {
+        if (*poll)
+            (*poll)();
+    });
     const zyl::DialogRunner::Answerer user;
-    const bool saved =
-        app.ExecuteCommand(QLatin1String(zyl::CitySaveAsCommand::CommandName), zyl::CommandArguments());
+    const bool saved = app.ExecuteCommand(QLatin1String(zyl::CitySaveAsCommand::CommandName), zyl::CommandArguments());
     state->running = false;
     app.SetUseDialogsEnabled(dialogs);
     return saved;
@@ -709,29 +717,31 @@ bool RunEditGesture(zyl::ZylView& view, zyl::ZylDocument& document, const QStrin
     QPoint press, delta;
     bool found = false;
     if (move) {
-        found = FindPartPixel(gc, ScenePixel(gc, b.min),
-                              [box](const zyl::ObjectInfo& o) {
-                                  return box->Mover()->hitPart(o, zyl::TriadGizmo::PlaneHandlePart) ==
-                                         zyl::TriadGizmo::PlaneHandlePart;
-                              },
-                              press);
+        found = FindPartPixel(
+            gc, ScenePixel(gc, b.min),
+            [box](const zyl::ObjectInfo& o) {
+                return box->Mover()->hitPart(o, zyl::TriadGizmo::PlaneHandlePart) == zyl::TriadGizmo::PlaneHandlePart;
+            },
+            press);
         delta = GroundPixel(view, document, v[0] + v[2], v[1] + v[3]) - at;
     } else if (kind == QLatin1String("edit-rotate")) {
         for (float x : {b.min.x, b.max.x})
             for (float y : {b.min.y, b.max.y})
                 if (!found)
-                    found = FindPartPixel(gc, ScenePixel(gc, zyl::Vec<3, float>(x, y, centre.z)),
-                                          [box](const zyl::ObjectInfo& o) {
-                                              for (const auto& grip : box->RotationGrips())
-                                                  if (grip->hit(o))
-                                                      return true;
-                                              return false;
-                                          },
-                                          press);
+                    found = FindPartPixel(
+                        gc, ScenePixel(gc, zyl::Vec<3, float>(x, y, centre.z)),
+                        [box](const zyl::ObjectInfo& o) {
+                            for (const auto& grip : box->RotationGrips())
+                                if (grip->hit(o))
+                                    return true;
+                            return false;
+                        },
+                        press);
         delta = QPoint(int(v[2]), 0);
     } else if (kind == QLatin1String("edit-scale")) {
-        found = FindPartPixel(gc, ScenePixel(gc, zyl::Vec<3, float>(centre.x, centre.y, b.max.z)),
-                              [box](const zyl::ObjectInfo& o) { return box->Scaler()->hit(o); }, press);
+        found = FindPartPixel(
+            gc, ScenePixel(gc, zyl::Vec<3, float>(centre.x, centre.y, b.max.z)),
+            [box](const zyl::ObjectInfo& o) { return box->Scaler()->hit(o); }, press);
         delta = QPoint(0, -int(v[2]));
     } else {
         return false;
@@ -820,7 +830,8 @@ void RunGestures(zyl::ZylView& view, zyl::ZylDocument& document, const QStringLi
             QStringList over;
             for (const auto& entry : view.getHighlightingManager()->getMouseOver())
                 over << QStringLiteral("%1:%2").arg(entry.first.classID()).arg(entry.first.featureID());
-            std::printf("%-28s %s\n", "Mouse over:", over.isEmpty() ? "none" : over.join(QLatin1Char(' ')).toUtf8().constData());
+            std::printf("%-28s %s\n",
+                        "Mouse over:", over.isEmpty() ? "none" : over.join(QLatin1Char(' ')).toUtf8().constData());
             Frames(view, 1300);
         } else if (kind == QLatin1String("selectable") && values.size() == 2) {
             // A class made selectable or not through the document's selection.
@@ -1069,8 +1080,8 @@ int ShowDocument(zyl::ZylDocument& document, const DocumentDemoOptions& options)
     }
     if (options.thumbnail) {
         zyl::ScreenShotDialog::UpdateProjectThumbnail(view, true);
-        const QString thumbnail = QDir(document.City()->GetCityDataFolder())
-                                      .filePath(QLatin1String(zyl::PropertyTexts::ThumbnailFileName));
+        const QString thumbnail =
+            QDir(document.City()->GetCityDataFolder()).filePath(QLatin1String(zyl::PropertyTexts::ThumbnailFileName));
         std::printf("%-28s %s %s\n", "Thumbnail:", thumbnail.toUtf8().constData(),
                     QFileInfo(thumbnail).isFile() ? "written" : "missing");
     }

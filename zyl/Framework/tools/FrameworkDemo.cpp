@@ -196,10 +196,7 @@ const zyl::CommandRegistrar g_counterRegistrar(QString::fromLatin1(CounterComman
 
 class DemoApplication : public zyl::ZylApplication {
 public:
-    DemoApplication(int& argc, char** argv)
-        : zyl::ZylApplication(argc, argv)
-    {
-    }
+    DemoApplication(int& argc, char** argv) : zyl::ZylApplication(argc, argv) {}
     QString GetName() const override { return QStringLiteral("Plenvia Framework Demo"); }
     QString GetVersion() const override { return QStringLiteral("0.1"); }
     int GetVersionYear() const override { return 2026; }
@@ -221,10 +218,7 @@ public:
 
 protected:
     // The demo shows no window, except the main window of its documents.
-    zyl::ZylMainWindow* MainWindowFactory() override
-    {
-        return withMainWindow ? MakeDemoMainWindow() : nullptr;
-    }
+    zyl::ZylMainWindow* MainWindowFactory() override { return withMainWindow ? MakeDemoMainWindow() : nullptr; }
 
     // A posted command reports no result to its poster; the demo executes
     // it as the application does and keeps the result to print it.
@@ -320,8 +314,7 @@ void WildWrite()
         std::atomic<int> ready{0};
         auto crasher = [&ready] {
             ++ready;
-            while (ready.load() < 2) {
-            }
+            while (ready.load() < 2) {}
             WildWrite();
         };
         std::thread first(crasher);
@@ -401,8 +394,8 @@ int main(int argc, char** argv)
             documents.snapshotDialog = true;
         if (std::strcmp(argv[i], "--snapshot") == 0) {
             int width = 0, height = 0;
-            if (i + 2 >= argc || argv[i + 1][0] == '\0' ||
-                std::sscanf(argv[i + 2], "%dx%d", &width, &height) != 2 || width < 1 || height < 1) {
+            if (i + 2 >= argc || argv[i + 1][0] == '\0' || std::sscanf(argv[i + 2], "%dx%d", &width, &height) != 2 ||
+                width < 1 || height < 1) {
                 std::fprintf(stderr, "--snapshot needs a file and a size WxH.\n");
                 return 64;
             }
@@ -416,10 +409,9 @@ int main(int argc, char** argv)
              std::strcmp(argv[i], "--right-click") == 0 || std::strcmp(argv[i], "--links") == 0 ||
              std::strcmp(argv[i], "--double-click") == 0 || std::strcmp(argv[i], "--look-at") == 0 ||
              std::strcmp(argv[i], "--slow-drag") == 0 || std::strcmp(argv[i], "--pause") == 0 ||
-             std::strcmp(argv[i], "--wheel") == 0 ||
-             std::strcmp(argv[i], "--selectable") == 0 || std::strcmp(argv[i], "--region") == 0 ||
-             std::strcmp(argv[i], "--pick-extent") == 0 || std::strcmp(argv[i], "--expression-dialog") == 0 ||
-             std::strcmp(argv[i], "--bookmarks") == 0) &&
+             std::strcmp(argv[i], "--wheel") == 0 || std::strcmp(argv[i], "--selectable") == 0 ||
+             std::strcmp(argv[i], "--region") == 0 || std::strcmp(argv[i], "--pick-extent") == 0 ||
+             std::strcmp(argv[i], "--expression-dialog") == 0 || std::strcmp(argv[i], "--bookmarks") == 0) &&
             i + 1 < argc)
             documents.gestures << QString::fromLocal8Bit(argv[i]).mid(2) + QLatin1Char(' ') +
                                       QString::fromLocal8Bit(argv[i + 1]);
@@ -512,10 +504,12 @@ int main(int argc, char** argv)
     Print("Locale:", QStringLiteral("%1 (id %2)").arg(app.GetLocaleStr()).arg(app.GetLocaleID()));
     const zyl::Unit length = app.GetLengthUnit();
     const zyl::Unit speed = app.GetSpeedUnit();
-    Print("Length unit:", QStringLiteral("%1 (%2)").arg(QString::fromLatin1(zyl::UnitConverter::UnitToEnglish(length)),
-                                                        QString::fromLatin1(zyl::UnitConverter::UnitToEnglishAbbr(length))));
-    Print("Speed unit:", QStringLiteral("%1 (%2)").arg(QString::fromLatin1(zyl::UnitConverter::UnitToEnglish(speed)),
-                                                       QString::fromLatin1(zyl::UnitConverter::UnitToEnglishAbbr(speed))));
+    Print("Length unit:",
+          QStringLiteral("%1 (%2)").arg(QString::fromLatin1(zyl::UnitConverter::UnitToEnglish(length)),
+                                        QString::fromLatin1(zyl::UnitConverter::UnitToEnglishAbbr(length))));
+    Print("Speed unit:",
+          QStringLiteral("%1 (%2)").arg(QString::fromLatin1(zyl::UnitConverter::UnitToEnglish(speed)),
+                                        QString::fromLatin1(zyl::UnitConverter::UnitToEnglishAbbr(speed))));
     PrintList("Recent models:", app.GetMRUStringList(zyl::MruListNames::Cities));
     PrintList("Recent coordinate systems:", app.GetMRUStringList(zyl::MruListNames::CoordinateSystems));
     if (QCoreApplication::arguments().contains(QStringLiteral("--file-filters")))
@@ -536,11 +530,11 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "The main window could not be made.\n");
             return 1;
         }
-        const int mappingStatus = RunMappingDemo(
-            app, startOptions.at(mappingAt + 1),
-            modelAt > 0 && modelAt + 1 < startOptions.size() ? startOptions.at(modelAt + 1) : QString(),
-            classAt > 0 && classAt + 1 < startOptions.size() ? startOptions.at(classAt + 1) : QString(),
-            shotAt > 0 && shotAt + 1 < startOptions.size() ? startOptions.at(shotAt + 1) : QString());
+        const int mappingStatus =
+            RunMappingDemo(app, startOptions.at(mappingAt + 1),
+                           modelAt > 0 && modelAt + 1 < startOptions.size() ? startOptions.at(modelAt + 1) : QString(),
+                           classAt > 0 && classAt + 1 < startOptions.size() ? startOptions.at(classAt + 1) : QString(),
+                           shotAt > 0 && shotAt + 1 < startOptions.size() ? startOptions.at(shotAt + 1) : QString());
         std::fflush(stdout);
         return mappingStatus;
     }

@@ -112,8 +112,7 @@ int RunMappingDemo(zyl::ZylApplication& app, const QString& file, const QString&
             config->m_targetClassName = targetClass.toStdWString();
         config->mapByNames();
         std::printf("%-28s %s -> %s\n", "Configuration:", Utf8(config->m_name).c_str(),
-                    config->m_targetClassName.empty() ? "(no target class)"
-                                                      : Utf8(config->m_targetClassName).c_str());
+                    config->m_targetClassName.empty() ? "(no target class)" : Utf8(config->m_targetClassName).c_str());
     }
 
     int status = 0;
@@ -138,11 +137,10 @@ int RunMappingDemo(zyl::ZylApplication& app, const QString& file, const QString&
 
         // The target class's attributes, without the import's own columns
         // (identity, geometry, data source).
-        const vexa::TableDef* target =
-            db ? db->Schema()[sink.configs.front()->m_targetClassName.c_str()] : nullptr;
-        QtProperty* group = groups->addProperty(
-            target ? QString::fromStdWString(db->GetSchemaInfo().displayName(target->Name()))
-                   : QStringLiteral("Attributes"));
+        const vexa::TableDef* target = db ? db->Schema()[sink.configs.front()->m_targetClassName.c_str()] : nullptr;
+        QtProperty* group =
+            groups->addProperty(target ? QString::fromStdWString(db->GetSchemaInfo().displayName(target->Name()))
+                                       : QStringLiteral("Attributes"));
         std::vector<QtProperty*> properties;
         for (int i = 0; target && i < target->ColumnCount(); ++i) {
             const std::wstring name = (*target)[i].Name();

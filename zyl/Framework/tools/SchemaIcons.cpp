@@ -507,7 +507,7 @@ int main(int argc, char** argv)
     for (const Icon& icon : all) {
         // A folder that starts with "/" lies at the root, the others below Icons/.
         const QString folderPath = icon.folder[0] == '/' ? QString::fromLatin1(icon.folder + 1)
-                                                          : QStringLiteral("Icons/") + QLatin1String(icon.folder);
+                                                         : QStringLiteral("Icons/") + QLatin1String(icon.folder);
         const QString relative = folderPath + QLatin1Char('/') + QLatin1String(icon.name);
         const QImage picture = Paint(icon.draw, icon.size);
         const QString target = folder + QLatin1Char('/') + relative;

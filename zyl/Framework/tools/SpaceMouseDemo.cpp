@@ -20,8 +20,12 @@ public:
     bool OnMove3D(float* const m) override
     {
         const QString line = QStringLiteral("motion: %1 %2 %3 %4 %5 %6")
-                                 .arg(m[0], 0, 'g', 4).arg(m[1], 0, 'g', 4).arg(m[2], 0, 'g', 4)
-                                 .arg(m[3], 0, 'g', 4).arg(m[4], 0, 'g', 4).arg(m[5], 0, 'g', 4);
+                                 .arg(m[0], 0, 'g', 4)
+                                 .arg(m[1], 0, 'g', 4)
+                                 .arg(m[2], 0, 'g', 4)
+                                 .arg(m[3], 0, 'g', 4)
+                                 .arg(m[4], 0, 'g', 4)
+                                 .arg(m[5], 0, 'g', 4);
         std::printf("%s\n", line.toUtf8().constData());
         std::fflush(stdout);
         setText(line);
@@ -45,8 +49,10 @@ int RunSpaceMouseDemo(int seconds)
     // its parent and its target.
     auto* device = new zyl::SpaceMouseDevice(&view, &view);
     std::printf("3D mouse product id: %04x\n", static_cast<unsigned>(device->productId()));
-    QObject::connect(device, &zyl::SpaceMouseDevice::spaceMouseKeyDown, [](int key) { std::printf("key down: %d\n", key); });
-    QObject::connect(device, &zyl::SpaceMouseDevice::spaceMouseKeyUp, [](int key) { std::printf("key up: %d\n", key); });
+    QObject::connect(device, &zyl::SpaceMouseDevice::spaceMouseKeyDown,
+                     [](int key) { std::printf("key down: %d\n", key); });
+    QObject::connect(device, &zyl::SpaceMouseDevice::spaceMouseKeyUp,
+                     [](int key) { std::printf("key up: %d\n", key); });
     view.show();
     if (seconds > 0)
         QTimer::singleShot(seconds * 1000, &view, &QWidget::close);

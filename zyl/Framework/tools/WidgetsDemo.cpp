@@ -67,7 +67,8 @@ QWidget* Fields(QWidget* parent)
 
     auto* combo = new zyl::ExtendedComboBox(box);
     combo->addItems({QStringLiteral("Height * 2"), QStringLiteral("Width")});
-    combo->registerButton(new QAction(StandardIcon(QStyle::SP_FileDialogDetailedView), QStringLiteral("Expression"), combo));
+    combo->registerButton(
+        new QAction(StandardIcon(QStyle::SP_FileDialogDetailedView), QStringLiteral("Expression"), combo));
     form->addRow(QStringLiteral("ExtendedComboBox:"), combo);
 
     // The value-or-expression field over a small source table, in metres.
@@ -93,8 +94,9 @@ QWidget* Fields(QWidget* parent)
     for (const char* type : {"Literal", "Wildcard", "Regular Expression"})
         search->addSearchType(QString::fromLatin1(type));
     search->setActiveSearchType(QStringLiteral("Literal"));
-    search->addCompletions(QStringLiteral("Literal"), {QStringLiteral("Building.Height"), QStringLiteral("Building.Name"),
-                                                        QStringLiteral("Road.Width"), QStringLiteral("Tree")});
+    search->addCompletions(QStringLiteral("Literal"),
+                           {QStringLiteral("Building.Height"), QStringLiteral("Building.Name"),
+                            QStringLiteral("Road.Width"), QStringLiteral("Tree")});
     search->setPlaceholderText(QStringLiteral("Search"));
     form->addRow(QStringLiteral("QuickSearchWidget:"), search);
 

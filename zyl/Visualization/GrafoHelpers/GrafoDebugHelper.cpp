@@ -9,16 +9,39 @@ namespace zyl {
 
 std::wstring GrafoDebugHelper::ParamType2String(Grafo::Devices::AParameter::EType type)
 {
-    static const wchar_t* const names[] = {
-        L"undefined",      L"structParam",          L"boolParam",           L"intParam",
-        L"longLongParam",  L"floatParam",           L"float2Param",         L"float3Param",
-        L"float4Param",    L"matrixParam",          L"colMatrixParam",      L"colorParam",
-        L"colorAlphaParam", L"texture1Param",       L"texture2Param",       L"texture3Param",
-        L"textureCubeParam", L"samplerParam",       L"objectParam",         L"countedObjectParam",
-        L"stringParam",    L"enumParam",            L"buttonParam",         L"labelParam",
-        L"box2Param",      L"cameraParam",          L"lightingParam",       L"worldParam",
-        L"stateSetterParam", L"effectInstanceParam", L"effectInstanceArrayParam", L"targetParam",
-        L"stringArrayParam"};
+    static const wchar_t* const names[] = {L"undefined",
+                                           L"structParam",
+                                           L"boolParam",
+                                           L"intParam",
+                                           L"longLongParam",
+                                           L"floatParam",
+                                           L"float2Param",
+                                           L"float3Param",
+                                           L"float4Param",
+                                           L"matrixParam",
+                                           L"colMatrixParam",
+                                           L"colorParam",
+                                           L"colorAlphaParam",
+                                           L"texture1Param",
+                                           L"texture2Param",
+                                           L"texture3Param",
+                                           L"textureCubeParam",
+                                           L"samplerParam",
+                                           L"objectParam",
+                                           L"countedObjectParam",
+                                           L"stringParam",
+                                           L"enumParam",
+                                           L"buttonParam",
+                                           L"labelParam",
+                                           L"box2Param",
+                                           L"cameraParam",
+                                           L"lightingParam",
+                                           L"worldParam",
+                                           L"stateSetterParam",
+                                           L"effectInstanceParam",
+                                           L"effectInstanceArrayParam",
+                                           L"targetParam",
+                                           L"stringArrayParam"};
     const int t = int(type);
     if (t < 0 || t >= int(sizeof names / sizeof names[0]))
         return L"<Could not be detected>";

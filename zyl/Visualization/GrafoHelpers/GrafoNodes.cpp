@@ -39,7 +39,10 @@ bool MeshWithRayTestWorkaround::SelectTest(Grafo::Devices::ADrawContext& context
     return false;
 }
 
-CallbackMesh::~CallbackMesh() { m_callback.reset(); }
+CallbackMesh::~CallbackMesh()
+{
+    m_callback.reset();
+}
 
 void CallbackMesh::Draw(Grafo::Devices::ADrawContext* context, int flags)
 {
@@ -51,7 +54,10 @@ void CallbackMesh::Draw(Grafo::Devices::ADrawContext* context, int flags)
         callback->onEndDraw();
 }
 
-CallbackInstancedMesh::~CallbackInstancedMesh() { m_callback.reset(); }
+CallbackInstancedMesh::~CallbackInstancedMesh()
+{
+    m_callback.reset();
+}
 
 void CallbackInstancedMesh::Draw(Grafo::Devices::ADrawContext* context, int flags)
 {

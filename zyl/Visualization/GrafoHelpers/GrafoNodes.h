@@ -47,7 +47,9 @@ public:
 
 protected:
     TileGeometryNode(const TileGeometryNode& other)
-        : GeometryNodeWithoutAnnoyingMeshSupplement(other), m_tile(other.m_tile), m_shapeNumber(other.m_shapeNumber)
+        : GeometryNodeWithoutAnnoyingMeshSupplement(other)
+        , m_tile(other.m_tile)
+        , m_shapeNumber(other.m_shapeNumber)
     {
     }
     ~TileGeometryNode() override = default;
@@ -108,8 +110,8 @@ public:
     // vertex array, which belongs to the source).
     CallbackMesh(const CallbackMesh& other)
         : MeshWithRayTestWorkaround(other.PrimitiveType(), other.VertexBuffer(), other.IndexBuffer(),
-                                    other.BoundingBox()),
-          m_callback(other.m_callback)
+                                    other.BoundingBox())
+        , m_callback(other.m_callback)
     {
     }
     // Replaces the callback; an empty pointer removes it.
@@ -129,8 +131,8 @@ public:
     using InstancedMesh::InstancedMesh;
     CallbackInstancedMesh(const CallbackInstancedMesh& other)
         : InstancedMesh(other.PrimitiveType(), other.VertexBuffer(), other.IndexBuffer(), other.InstanceBuffer(),
-                        other.BoundingBox()),
-          m_callback(other.m_callback)
+                        other.BoundingBox())
+        , m_callback(other.m_callback)
     {
     }
     void registerCallback(const std::shared_ptr<IDrawCallback>& callback) { m_callback = callback; }

@@ -353,8 +353,8 @@ AutoPtr<GD::IRenderEffect> GrafoUtil::LoadFXEffect(GD::AVirtualDevice& device, c
 AutoPtr<GD::ARenderCamera> GrafoUtil::CreateScreenQuadCamera()
 {
     using Grafo::Objects::ADevMatrix;
-    AutoPtr<Grafo::Objects::SharedMatrix> view(
-        new Grafo::Objects::SharedMatrix(ADevMatrix::LookAtMatrix({0.5f, 0.5f, -1.f}, {0.5f, 0.5f, 0.f}, {0.f, 1.f, 0.f})));
+    AutoPtr<Grafo::Objects::SharedMatrix> view(new Grafo::Objects::SharedMatrix(
+        ADevMatrix::LookAtMatrix({0.5f, 0.5f, -1.f}, {0.5f, 0.5f, 0.f}, {0.f, 1.f, 0.f})));
     AutoPtr<Grafo::Objects::SharedMatrix> projection(
         new Grafo::Objects::SharedMatrix(ADevMatrix::ComputeOrthoProjection(1.f, 1.f, 0.f, 2.f, true)));
     return AutoPtr<GD::ARenderCamera>(new GD::ARenderCamera(view, projection));

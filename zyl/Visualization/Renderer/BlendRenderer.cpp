@@ -20,12 +20,14 @@ namespace GD = Grafo::Devices;
 
 // The macros of the key bits, in bit order.
 const char* const kBlendMacros[4] = {"ZYL_NO_SECOND_TEXTURE", "ZYL_APPLY_GRAYSCALE", "ZYL_APPLY_SEPIA",
-                                "ZYL_APPLY_BRIGHTNESSCONTRAST"};
+                                     "ZYL_APPLY_BRIGHTNESSCONTRAST"};
 
 } // namespace
 
 BlendRenderer::BlendRenderer(const AutoPtr<GD::AVirtualDevice>& device, BlendMode mode)
-    : m_device(device), m_effectMap(std::make_shared<EffectMap>()), m_blendMode(mode)
+    : m_device(device)
+    , m_effectMap(std::make_shared<EffectMap>())
+    , m_blendMode(mode)
 {
     if (m_device) {
         for (int key = 0; key < 16; ++key) {

@@ -21,8 +21,8 @@ namespace GD = Grafo::Devices;
 AutoPtr<GD::EffectInstance> LoadPass(GD::AVirtualDevice& device, const wchar_t* technique,
                                      const GrafoUtil::MacroList& macros)
 {
-    AutoPtr<GD::IRenderEffect> effect = GrafoUtil::LoadFXEffect(device, L"PV_BlurPostProcess9.fx",
-                                                                L"PV_BlurPostProcess10.fx", technique, macros, true);
+    AutoPtr<GD::IRenderEffect> effect =
+        GrafoUtil::LoadFXEffect(device, L"PV_BlurPostProcess9.fx", L"PV_BlurPostProcess10.fx", technique, macros, true);
     return effect ? AutoPtr<GD::EffectInstance>(effect->NewInstance()) : AutoPtr<GD::EffectInstance>();
 }
 

@@ -30,7 +30,8 @@ constexpr int kFilter = 21, kAddress = 1;
 } // namespace
 
 DebugOverlayRenderer::DebugOverlayRenderer(const AutoPtr<GD::AVirtualDevice>& device, unsigned gridSize)
-    : m_device(device), m_gridSize(gridSize)
+    : m_device(device)
+    , m_gridSize(gridSize)
 {
     if (!m_device)
         return;
@@ -119,8 +120,8 @@ void DebugOverlayRenderer::renderOverlay()
     }
     GrafoUtil::SetTargets(m_device, m_destinationTarget, nullptr);
     auto& solid = static_cast<ZYLSolidEffectInstance&>(*m_solidInstance);
-    AutoPtr<GD::TextureInstance> texture(new GD::TextureInstance(
-        m_overlayTarget.get(), m_device->Caches().Samplers().Acquire(kFilter, kAddress).get()));
+    AutoPtr<GD::TextureInstance> texture(
+        new GD::TextureInstance(m_overlayTarget.get(), m_device->Caches().Samplers().Acquire(kFilter, kAddress).get()));
     solid.Texture(texture.get());
 
     GrafoDefaultStates::Scope scope(m_device);

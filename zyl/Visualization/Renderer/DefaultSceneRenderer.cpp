@@ -60,7 +60,9 @@ const wchar_t* DefaultSceneRenderer::DefaultAgentList()
 }
 
 DefaultSceneRenderer::DefaultSceneRenderer(const AutoPtr<GD::AVirtualDevice>& device)
-    : m_device(device), m_drawContext(new GD::ADrawContext(device.get())), m_pipeline(new GG::APipeline)
+    : m_device(device)
+    , m_drawContext(new GD::ADrawContext(device.get()))
+    , m_pipeline(new GG::APipeline)
 {
     setCustomAgentList(std::wstring());
     setMainPassDepthStencil(nullptr);
@@ -71,7 +73,7 @@ DefaultSceneRenderer::~DefaultSceneRenderer() = default;
 
 const wchar_t* DefaultSceneRenderer::rasterizerStateName(bool multisampling, bool wireframe, bool showBackFaces)
 {
-    static const wchar_t* const names[8] = {L"FillCullBack",     L"FillNoCull",     L"WireCullBack",
+    static const wchar_t* const names[8] = {L"FillCullBack",     L"FillNoCull",       L"WireCullBack",
                                             L"WireNoCull",       L"MSAAFillCullBack", L"MSAAFillNoCull",
                                             L"MSAAWireCullBack", L"MSAAWireNoCull"};
     return names[(multisampling ? 4 : 0) | (wireframe ? 2 : 0) | (showBackFaces ? 1 : 0)];
@@ -102,7 +104,10 @@ void DefaultSceneRenderer::setBlendPassDepthStencil(GD::ADepthStencilState* stat
     m_blendPassDepthStencil = state ? state : new GD::ZLessNoW;
 }
 
-uint64_t DefaultSceneRenderer::itemsDrawn() const { return m_drawContext->ItemsDrawn(); }
+uint64_t DefaultSceneRenderer::itemsDrawn() const
+{
+    return m_drawContext->ItemsDrawn();
+}
 
 void DefaultSceneRenderer::render(const AutoPtr<GD::ATarget>& colour, const AutoPtr<GD::ATarget>& depth,
                                   const AutoPtr<GD::IRenderCamera>& camera, Grafo::Objects::IWorld* world,

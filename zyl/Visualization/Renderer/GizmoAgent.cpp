@@ -103,13 +103,18 @@ const Name* GizmoAgent::HighlightingTagName()
 }
 
 GizmoAgent::GizmoAgent(const std::shared_ptr<ObjectInfoManager>& manager, bool transparent)
-    : m_manager(manager), m_transparent(transparent), m_list(new GG::TraversalStateList)
+    : m_manager(manager)
+    , m_transparent(transparent)
+    , m_list(new GG::TraversalStateList)
 {
     PublishList();
 }
 
 GizmoAgent::GizmoAgent(const GizmoAgent& other)
-    : AAgent(other), m_manager(other.m_manager), m_transparent(other.m_transparent), m_list(other.m_list)
+    : AAgent(other)
+    , m_manager(other.m_manager)
+    , m_transparent(other.m_transparent)
+    , m_list(other.m_list)
 {
     PublishList();
 }
@@ -136,7 +141,10 @@ void GizmoAgent::PublishList()
     output->SetObject(m_list.get());
 }
 
-Grafo::Objects::AObject* GizmoAgent::Clone() const { return new GizmoAgent(m_manager, m_transparent); }
+Grafo::Objects::AObject* GizmoAgent::Clone() const
+{
+    return new GizmoAgent(m_manager, m_transparent);
+}
 
 bool GizmoAgent::BeginPass(GD::ADrawContext&, Grafo::Objects::IWorld*, bool)
 {

@@ -46,9 +46,9 @@ public:
     // material, the program's material and the program's solid effect;
     // otherwise a new render item with the item's geometry and a modified
     // copy of its effect instance.
-    static Grafo::Objects::AutoPtr<Grafo::Devices::IRenderItem>
-    CreateModifiedEffect(Grafo::Devices::IRenderItem* item, bool highlighted, bool transparent,
-                         const Grafo::vec3<float>& colour);
+    static Grafo::Objects::AutoPtr<Grafo::Devices::IRenderItem> CreateModifiedEffect(Grafo::Devices::IRenderItem* item,
+                                                                                     bool highlighted, bool transparent,
+                                                                                     const Grafo::vec3<float>& colour);
 
     bool transparent() const { return m_transparent; }
     Grafo::Graphics::TraversalStateList* transparencyList() const { return m_list.get(); }

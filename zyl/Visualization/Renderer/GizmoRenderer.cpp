@@ -41,8 +41,10 @@ const wchar_t* GizmoRenderer::GizmoAgentList()
 
 GizmoRenderer::GizmoRenderer(const AutoPtr<GD::AVirtualDevice>& device,
                              const std::shared_ptr<ObjectInfoManager>& manager)
-    : m_device(device), m_sceneRenderer(std::make_shared<DefaultSceneRenderer>(device)),
-      m_scheme(new GD::GraphicScheme), m_manager(manager)
+    : m_device(device)
+    , m_sceneRenderer(std::make_shared<DefaultSceneRenderer>(device))
+    , m_scheme(new GD::GraphicScheme)
+    , m_manager(manager)
 {
     // The headlight: white diffuse, half ambient; its direction is set
     // before every draw.

@@ -42,7 +42,9 @@ GD::AParameter* Argument(GG::BaseStage& stage, const wchar_t* name)
 
 HighlightingMaskRenderer::HighlightingMaskRenderer(const AutoPtr<GD::AVirtualDevice>& device,
                                                    const std::shared_ptr<ObjectInfoManager>& manager)
-    : m_device(device), m_stage(new GG::BaseStage(device.get())), m_manager(manager)
+    : m_device(device)
+    , m_stage(new GG::BaseStage(device.get()))
+    , m_manager(manager)
 {
     m_stage->Initialize(true);
     if (m_manager) {
@@ -59,7 +61,10 @@ HighlightingMaskRenderer::~HighlightingMaskRenderer()
     Grafo::Objects::ObjModel::Factory().RemoveObject(HighlightingAgentName());
 }
 
-bool HighlightingMaskRenderer::highlightingActive() const { return m_manager && m_manager->highlightingActive(); }
+bool HighlightingMaskRenderer::highlightingActive() const
+{
+    return m_manager && m_manager->highlightingActive();
+}
 
 void HighlightingMaskRenderer::render(const AutoPtr<GD::ATarget>& mask, const AutoPtr<GD::ATarget>& depth,
                                       const AutoPtr<GD::IRenderCamera>& camera,
@@ -68,7 +73,8 @@ void HighlightingMaskRenderer::render(const AutoPtr<GD::ATarget>& mask, const Au
     if (!m_device)
         return;
     Grafo::Objects::ObjModel::Factory().ReplaceObject(
-        HighlightingAgentName(), AutoPtr<Grafo::Objects::AObject>(new HighlightingAgent(m_manager, HighlightingAgent::Highlighting)));
+        HighlightingAgentName(),
+        AutoPtr<Grafo::Objects::AObject>(new HighlightingAgent(m_manager, HighlightingAgent::Highlighting)));
     Argument(*m_stage, L"Camera")->SetObject(camera.get());
     Argument(*m_stage, L"Target")->SetObject(mask.get());
     Argument(*m_stage, L"DepthStencil")->SetObject(depth.get());

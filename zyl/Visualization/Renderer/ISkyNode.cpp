@@ -21,7 +21,10 @@ ISkyNode::~ISkyNode()
     m_effectInstance = nullptr;
 }
 
-AutoPtr<GD::ASimpleTexture> ISkyNode::getEnvMapTexture() const { return m_envTexture; }
+AutoPtr<GD::ASimpleTexture> ISkyNode::getEnvMapTexture() const
+{
+    return m_envTexture;
+}
 
 AutoPtr<GD::ASimpleTexture> ISkyNode::acquireTexture(const std::wstring& file, const void*& lastTexture)
 {

@@ -12,12 +12,15 @@ namespace GD = Grafo::Devices;
 namespace GG = Grafo::Graphics;
 
 InstancingAgent::InstancingAgent(GD::EffectInstance* effect, GD::EffectInstance* instancedEffect)
-    : m_effect(effect), m_instancedEffect(instancedEffect)
+    : m_effect(effect)
+    , m_instancedEffect(instancedEffect)
 {
 }
 
 InstancingAgent::InstancingAgent(const InstancingAgent& other)
-    : AAgent(other), m_effect(other.m_effect), m_instancedEffect(other.m_instancedEffect)
+    : AAgent(other)
+    , m_effect(other.m_effect)
+    , m_instancedEffect(other.m_instancedEffect)
 {
 }
 
@@ -38,7 +41,10 @@ int InstancingAgent::Visit(GD::ADrawContext& context, GG::TraversalState* state,
     return GG::AGENT_CONTINUE;
 }
 
-Grafo::Objects::AObject* InstancingAgent::Clone() const { return new InstancingAgent(*this); }
+Grafo::Objects::AObject* InstancingAgent::Clone() const
+{
+    return new InstancingAgent(*this);
+}
 
 const Grafo::Objects::Name* InstancingAgent::ClassName() const
 {

@@ -48,7 +48,10 @@ bool MainRenderer::highlighting() const
     return m_highlightingMaskRenderer && m_highlightingMaskRenderer->highlightingActive();
 }
 
-bool MainRenderer::postProcessing() const { return m_blendRenderer && m_blendRenderer->postProcessingActive(); }
+bool MainRenderer::postProcessing() const
+{
+    return m_blendRenderer && m_blendRenderer->postProcessingActive();
+}
 
 void MainRenderer::beginRendering(const AutoPtr<GD::ATarget>& target, const AutoPtr<GD::ATarget>& depth,
                                   const AutoPtr<GD::IRenderCamera>& camera, const AutoPtr<GD::GraphicScheme>& scheme,
@@ -197,7 +200,10 @@ void MainRenderer::setSSAOQuality(int quality)
         m_ssaoRenderer = m_ssaoFactory(m_device, quality);
 }
 
-int MainRenderer::getSSAOQuality() const { return m_ssaoRenderer ? m_ssaoRenderer->sampleCount() : 0; }
+int MainRenderer::getSSAOQuality() const
+{
+    return m_ssaoRenderer ? m_ssaoRenderer->sampleCount() : 0;
+}
 
 void MainRenderer::setHighlightingGlowEnabled(bool on)
 {

@@ -118,7 +118,10 @@ public:
 
     // The kept targets (for tests: reuse and drops).
     const Grafo::Objects::AutoPtr<Grafo::Devices::ATarget>& offscreenTarget() const { return m_offscreenTarget; }
-    const Grafo::Objects::AutoPtr<Grafo::Devices::ATarget>& highlightMaskTarget() const { return m_highlightMaskTarget; }
+    const Grafo::Objects::AutoPtr<Grafo::Devices::ATarget>& highlightMaskTarget() const
+    {
+        return m_highlightMaskTarget;
+    }
     const Grafo::Objects::AutoPtr<Grafo::Devices::ATarget>& msaaColorTarget() const { return m_msaaColorTarget; }
     const Grafo::Objects::AutoPtr<Grafo::Devices::ATarget>& msaaDepthTarget() const { return m_msaaDepthTarget; }
 

@@ -17,7 +17,10 @@ namespace GG = Grafo::Graphics;
 
 OverlayRenderer::OverlayRenderer(GD::AVirtualDevice* device) : Draw3dStage(device) {}
 
-OverlayRenderer::~OverlayRenderer() { m_overlayCamera = nullptr; }
+OverlayRenderer::~OverlayRenderer()
+{
+    m_overlayCamera = nullptr;
+}
 
 void OverlayRenderer::initialize()
 {

@@ -43,8 +43,10 @@ constexpr int kCacheType = 15;
 
 SSAOAgent::SSAOAgent(GD::EffectInstance* plain, GD::EffectInstance* instanced, GD::EffectInstance* alphaMap,
                      GD::EffectInstance* alphaMapInstanced)
-    : m_plainEffect(plain), m_instancedEffect(instanced), m_alphaMapEffect(alphaMap),
-      m_alphaMapInstancedEffect(alphaMapInstanced)
+    : m_plainEffect(plain)
+    , m_instancedEffect(instanced)
+    , m_alphaMapEffect(alphaMap)
+    , m_alphaMapInstancedEffect(alphaMapInstanced)
 {
 }
 

@@ -52,7 +52,8 @@ protected:
 private:
     Grafo::Objects::AutoPtr<Grafo::Devices::EffectInstance>
     createAlphaMapEffect(Grafo::Devices::TextureInstance* texture, bool instanced) const;
-    Grafo::Objects::AutoPtr<Grafo::Devices::EffectInstance> attachAlphaMapEffect(Grafo::Graphics::GeometryNode& node) const;
+    Grafo::Objects::AutoPtr<Grafo::Devices::EffectInstance>
+    attachAlphaMapEffect(Grafo::Graphics::GeometryNode& node) const;
 
     Grafo::Objects::AutoPtr<Grafo::Devices::EffectInstance> m_plainEffect;
     Grafo::Objects::AutoPtr<Grafo::Devices::EffectInstance> m_instancedEffect;

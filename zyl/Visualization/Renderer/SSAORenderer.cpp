@@ -48,7 +48,9 @@ AutoPtr<GD::EffectInstance> LoadInstance(GD::AVirtualDevice& device, const wchar
 } // namespace
 
 SSAORenderer::SSAORenderer(GD::AVirtualDevice* device, int quality)
-    : m_numSamples(quality), m_device(device), m_pipeline(new GG::APipeline)
+    : m_numSamples(quality)
+    , m_device(device)
+    , m_pipeline(new GG::APipeline)
 {
     if (!m_device)
         return;
@@ -184,8 +186,8 @@ void SSAORenderer::updateOffscreenTargets(GD::ATarget* target, GD::ATarget* dept
     }
     GD::AVirtualDevice* d = m_device.get();
     const int format = target->Format();
-    m_normalTarget = GD::AcquireTarget(d, width, height, GD::FORMAT_RGBA16F, kSingleSample, kQuality, kLevels, false,
-                                       kAccess);
+    m_normalTarget =
+        GD::AcquireTarget(d, width, height, GD::FORMAT_RGBA16F, kSingleSample, kQuality, kLevels, false, kAccess);
     m_depthTarget =
         GD::AcquireTarget(d, width, height, GD::FORMAT_R32F, kSingleSample, kQuality, kLevels, false, kAccess);
     m_aoTarget = GD::AcquireTarget(d, width, height, format, kSingleSample, kQuality, kLevels, false, kAccess);

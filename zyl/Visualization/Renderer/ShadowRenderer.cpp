@@ -131,7 +131,8 @@ AutoPtr<GD::AFragment> ShadowRenderer::CreateShadowMapFragment()
 }
 
 ShadowRenderer::ShadowRenderer(const AutoPtr<GD::AVirtualDevice>& device)
-    : m_device(device), m_shadowCamera(new GD::ARenderCamera)
+    : m_device(device)
+    , m_shadowCamera(new GD::ARenderCamera)
 {
     initFragmentManager();
     // Registered by name (the factory's AddObject would file every script
@@ -150,10 +151,10 @@ ShadowRenderer::ShadowRenderer(const AutoPtr<GD::AVirtualDevice>& device)
     m_fragmentGraph->AddGraph(render.get(), false);
     m_drawContext = new GD::ADrawContext(m_device.get());
     m_scriptInterpreter = std::make_unique<GG::ScriptInterpreter>(m_drawContext.get());
-    m_shadowMap = GD::AcquireTarget(m_device.get(), kShadowMapSize, kShadowMapSize, GD::FORMAT_SHADOWMAP, 1, 0, 1,
-                                    true, 0);
-    m_localTarget = GD::AcquireTarget(m_device.get(), kShadowMapSize, kShadowMapSize, GD::FORMAT_SHADOWMAP, 1, 0, 1,
-                                      true, 0);
+    m_shadowMap =
+        GD::AcquireTarget(m_device.get(), kShadowMapSize, kShadowMapSize, GD::FORMAT_SHADOWMAP, 1, 0, 1, true, 0);
+    m_localTarget =
+        GD::AcquireTarget(m_device.get(), kShadowMapSize, kShadowMapSize, GD::FORMAT_SHADOWMAP, 1, 0, 1, true, 0);
     SetPointerInput(*m_fragmentGraph, L"shadowMap", m_shadowMap.get());
     SetPointerInput(*m_fragmentGraph, L"localTarget", m_localTarget.get());
 }
@@ -194,7 +195,10 @@ AutoPtr<GD::AFragment> ShadowRenderer::acquireFragment(const Grafo::Objects::Nam
     return fragment;
 }
 
-bool ShadowRenderer::hasGraph() const { return m_fragmentGraph && m_scriptInterpreter; }
+bool ShadowRenderer::hasGraph() const
+{
+    return m_fragmentGraph && m_scriptInterpreter;
+}
 
 void ShadowRenderer::render(const AutoPtr<GD::ATarget>& finalTarget, const AutoPtr<GD::ATarget>& depthStencil,
                             const AutoPtr<GD::IRenderCamera>& camera, const AutoPtr<Grafo::Objects::IWorld>& scene)
@@ -227,8 +231,14 @@ void ShadowRenderer::render(const AutoPtr<GD::ATarget>& finalTarget, const AutoP
         ZYL_LOG_WARN(L"Shadow fragments failed: " << m_scriptInterpreter->LastError());
 }
 
-AutoPtr<GD::ARenderCamera> ShadowRenderer::getShadowCamera() const { return m_shadowCamera; }
+AutoPtr<GD::ARenderCamera> ShadowRenderer::getShadowCamera() const
+{
+    return m_shadowCamera;
+}
 
-AutoPtr<GD::ATarget> ShadowRenderer::getShadowMap() const { return m_shadowMap; }
+AutoPtr<GD::ATarget> ShadowRenderer::getShadowMap() const
+{
+    return m_shadowMap;
+}
 
 } // namespace zyl

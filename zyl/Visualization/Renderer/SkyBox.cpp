@@ -21,7 +21,10 @@ namespace GD = Grafo::Devices;
 
 const void* SkyBox::m_lastTexture = nullptr;
 
-SkyBox::SkyBox(GD::AVirtualDevice* device) : ISkyNode(device) { checkGfxAPI(); }
+SkyBox::SkyBox(GD::AVirtualDevice* device) : ISkyNode(device)
+{
+    checkGfxAPI();
+}
 
 SkyBox::SkyBox(GD::AVirtualDevice* device, const std::wstring& file) : ISkyNode(device)
 {
@@ -114,9 +117,15 @@ void SkyBox::createGeometry()
     finishGeometry(format, vertices, indices);
 }
 
-void SkyBox::updateWorldMatrix(float x, float y, float z, float scale) { setWorldMatrix(x, y, z, scale, 1.0f); }
+void SkyBox::updateWorldMatrix(float x, float y, float z, float scale)
+{
+    setWorldMatrix(x, y, z, scale, 1.0f);
+}
 
-std::wstring SkyBox::getName() const { return File::BaseName(m_usedDDSFile); }
+std::wstring SkyBox::getName() const
+{
+    return File::BaseName(m_usedDDSFile);
+}
 
 const Grafo::Objects::Name* SkyBox::ClassName() const
 {

@@ -90,8 +90,8 @@ void SkyDome::createGeometry()
     for (uint32_t j = 0; j < 32; ++j)
         for (uint32_t q = 0; q < 64; ++q) {
             const uint32_t k = 65 * j + q;
-            indices.insert(indices.end(), {k, k + 1, k + 65, k + 65, k + 1, k + 66, k, k + 65, k + 1, k + 1, k + 65,
-                                           k + 66});
+            indices.insert(indices.end(),
+                           {k, k + 1, k + 65, k + 65, k + 1, k + 66, k, k + 65, k + 1, k + 1, k + 65, k + 66});
         }
     AutoPtr<GD::VertexFormat> format =
         m_device ? m_device->Caches().Formats().Acquire(GD::VF_POSITION | GD::VF_TEXCOORD(0))
@@ -99,9 +99,15 @@ void SkyDome::createGeometry()
     finishGeometry(format, vertices, indices);
 }
 
-void SkyDome::updateWorldMatrix(float x, float y, float z, float scale) { setWorldMatrix(x, y, z, scale, -1.0f); }
+void SkyDome::updateWorldMatrix(float x, float y, float z, float scale)
+{
+    setWorldMatrix(x, y, z, scale, -1.0f);
+}
 
-std::wstring SkyDome::getName() const { return File::BaseName(m_image); }
+std::wstring SkyDome::getName() const
+{
+    return File::BaseName(m_image);
+}
 
 const Grafo::Objects::Name* SkyDome::ClassName() const
 {

@@ -28,8 +28,12 @@ namespace GD = Grafo::Devices;
 namespace GG = Grafo::Graphics;
 
 SkyRenderer::SkyRenderer(const AutoPtr<GD::AVirtualDevice>& device, const Grafo::vec4<float>& clearColour)
-    : m_device(device), m_skyList(new GG::ARenderList), m_skyCamera(new GD::ARenderCamera),
-      m_skyStage(new GG::BaseStage(device.get())), m_skyBlendState(new GD::ABlendState), m_clearColour(clearColour)
+    : m_device(device)
+    , m_skyList(new GG::ARenderList)
+    , m_skyCamera(new GD::ARenderCamera)
+    , m_skyStage(new GG::BaseStage(device.get()))
+    , m_skyBlendState(new GD::ABlendState)
+    , m_clearColour(clearColour)
 {
     m_skyStage->Initialize(true);
     GrafoUtil::RemoveLODAgent(m_skyStage);
@@ -72,9 +76,15 @@ bool SkyRenderer::initialize(SkyType type, const std::wstring& file)
     return true;
 }
 
-SkyType SkyRenderer::skyType() const { return m_skyNode ? m_skyNode->type() : SkyType::None; }
+SkyType SkyRenderer::skyType() const
+{
+    return m_skyNode ? m_skyNode->type() : SkyType::None;
+}
 
-AutoPtr<ISkyNode> SkyRenderer::getSkyNode() const { return m_skyNode; }
+AutoPtr<ISkyNode> SkyRenderer::getSkyNode() const
+{
+    return m_skyNode;
+}
 
 AutoPtr<GD::ASimpleTexture> SkyRenderer::getEnvironmentTexture() const
 {

@@ -26,13 +26,13 @@ SpecializedEffectTable::SpecializedEffectTable(Grafo::Devices::AVirtualDevice* d
                                                const char* const* macroNames, unsigned macroCount,
                                                const Grafo::Objects::Name* const* parameterNames,
                                                unsigned parameterNameCount)
-    : m_device(device),
-      m_fileName(fileName),
-      m_macroNames(macroNames),
-      m_macroCount(macroNames ? macroCount : 0),
-      m_parameterNames(parameterNames),
-      m_parameterNameCount(parameterNames ? parameterNameCount : 0),
-      m_macroScratch(m_macroCount)
+    : m_device(device)
+    , m_fileName(fileName)
+    , m_macroNames(macroNames)
+    , m_macroCount(macroNames ? macroCount : 0)
+    , m_parameterNames(parameterNames)
+    , m_parameterNameCount(parameterNames ? parameterNameCount : 0)
+    , m_macroScratch(m_macroCount)
 {
     m_records.reserve(32);
 }

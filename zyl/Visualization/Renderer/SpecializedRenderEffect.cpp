@@ -11,7 +11,8 @@ using Grafo::Objects::AutoPtr;
 using namespace Grafo::Devices;
 
 SpecializedRenderEffect::SpecializedRenderEffect(AVirtualDevice& device, std::shared_ptr<SpecializedEffectTable> table)
-    : ARenderEffect(device), m_table(std::move(table))
+    : ARenderEffect(device)
+    , m_table(std::move(table))
 {
 }
 

@@ -56,10 +56,24 @@ const char* const kMacros[ZYLBasicMaterialEffect::MacroCount] = {
 
 // The value names inside the effect file, in translation-map order.
 enum FileValue {
-    FvEmissive, FvAmbient, FvDiffuse, FvSpecular, FvSpecularPower, FvOpacity, FvBaseTexture,
-    FvBaseTextureSampler, FvBaseTextureTransform, FvBaseTextureTint, FvBaseTextureAlphaFlag,
-    FvEnvironmentTexture, FvEnvironmentTextureSampler, FvReflectionBlend, FvUVClipTransform,
-    FvIBLSharpTexture, FvIBLSharpTextureSampler, FvCount
+    FvEmissive,
+    FvAmbient,
+    FvDiffuse,
+    FvSpecular,
+    FvSpecularPower,
+    FvOpacity,
+    FvBaseTexture,
+    FvBaseTextureSampler,
+    FvBaseTextureTransform,
+    FvBaseTextureTint,
+    FvBaseTextureAlphaFlag,
+    FvEnvironmentTexture,
+    FvEnvironmentTextureSampler,
+    FvReflectionBlend,
+    FvUVClipTransform,
+    FvIBLSharpTexture,
+    FvIBLSharpTextureSampler,
+    FvCount
 };
 
 struct Names {
@@ -73,16 +87,41 @@ const Names& TheNames()
 {
     static const Names names = [] {
         Names n{};
-        const wchar_t* parameters[18] = {
-            L"Emissive Color", L"Ambient Color", L"Diffuse Color", L"Diffuse Color Source", L"Specular Color",
-            L"Glossiness", L"Opacity", L"Base Texture", L"Base Texture Alpha Flag", L"Base Texture Blend Mode",
-            L"Environment Texture", L"Reflection Blend", L"Two-Sided Lighting Flag", L"Instanced Flag",
-            L"UV Clip Flag", L"UV Clip Transform", L"Use IBL Flag", L"VertexColorAlphaFlag"};
-        const wchar_t* values[FvCount] = {
-            L"Emissive", L"Ambient", L"Diffuse", L"Specular", L"SpecularPower", L"Opacity", L"BaseTexture",
-            L"BaseTextureSampler", L"BaseTextureTransform", L"BaseTextureTint", L"BaseTextureAlphaFlag",
-            L"EnvironmentTexture", L"EnvironmentTextureSampler", L"ReflectionBlend", L"UVClipTransform",
-            L"IBLSharpTexture", L"IBLSharpTextureSampler"};
+        const wchar_t* parameters[18] = {L"Emissive Color",
+                                         L"Ambient Color",
+                                         L"Diffuse Color",
+                                         L"Diffuse Color Source",
+                                         L"Specular Color",
+                                         L"Glossiness",
+                                         L"Opacity",
+                                         L"Base Texture",
+                                         L"Base Texture Alpha Flag",
+                                         L"Base Texture Blend Mode",
+                                         L"Environment Texture",
+                                         L"Reflection Blend",
+                                         L"Two-Sided Lighting Flag",
+                                         L"Instanced Flag",
+                                         L"UV Clip Flag",
+                                         L"UV Clip Transform",
+                                         L"Use IBL Flag",
+                                         L"VertexColorAlphaFlag"};
+        const wchar_t* values[FvCount] = {L"Emissive",
+                                          L"Ambient",
+                                          L"Diffuse",
+                                          L"Specular",
+                                          L"SpecularPower",
+                                          L"Opacity",
+                                          L"BaseTexture",
+                                          L"BaseTextureSampler",
+                                          L"BaseTextureTransform",
+                                          L"BaseTextureTint",
+                                          L"BaseTextureAlphaFlag",
+                                          L"EnvironmentTexture",
+                                          L"EnvironmentTextureSampler",
+                                          L"ReflectionBlend",
+                                          L"UVClipTransform",
+                                          L"IBLSharpTexture",
+                                          L"IBLSharpTextureSampler"};
         for (int i = 0; i < 18; ++i)
             n.parameters[i] = Grafo::Objects::Intern(parameters[i]);
         for (int i = 0; i < FvCount; ++i)
@@ -101,7 +140,10 @@ AutoPtr<AParameter> Typed(const Name* name, AParameter::EType type)
 
 } // namespace
 
-const char* const* ZYLBasicMaterialEffect::MacroNames() { return kMacros; }
+const char* const* ZYLBasicMaterialEffect::MacroNames()
+{
+    return kMacros;
+}
 
 std::wstring ZYLBasicMaterialEffect::FileForApi(const Name* api)
 {
@@ -114,9 +156,9 @@ std::wstring ZYLBasicMaterialEffect::FileForApi(const Name* api)
 
 ZYLBasicMaterialEffect::ZYLBasicMaterialEffect(AVirtualDevice& device, bool extraLights)
     : SpecializedRenderEffect(device, std::make_shared<SpecializedEffectTable>(
-                                          &device, FileForApi(device.CreationParameters().Api()), kMacros,
-                                          MacroCount, TheNames().fileValues, unsigned(FvCount))),
-      m_extraLights(extraLights)
+                                          &device, FileForApi(device.CreationParameters().Api()), kMacros, MacroCount,
+                                          TheNames().fileValues, unsigned(FvCount)))
+    , m_extraLights(extraLights)
 {
     ++s_count;
     const Names& n = TheNames();
@@ -165,9 +207,15 @@ ZYLBasicMaterialEffect::ZYLBasicMaterialEffect(AVirtualDevice& device, bool extr
     InitializeTextureIndexMap();
 }
 
-ZYLBasicMaterialEffect::~ZYLBasicMaterialEffect() { --s_count; }
+ZYLBasicMaterialEffect::~ZYLBasicMaterialEffect()
+{
+    --s_count;
+}
 
-int ZYLBasicMaterialEffect::NetObjectCount() { return s_count.load(); }
+int ZYLBasicMaterialEffect::NetObjectCount()
+{
+    return s_count.load();
+}
 
 EffectInstance* ZYLBasicMaterialEffect::NewInstance()
 {

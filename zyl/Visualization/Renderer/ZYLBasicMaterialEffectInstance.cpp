@@ -20,9 +20,18 @@ using Grafo::vec3;
 
 std::atomic<int> s_instanceCount{0};
 
-bool InUnit(float v) { return v >= 0.0f && v <= 1.0f; }
-bool InUnit(const vec3<float>& c) { return InUnit(c.x) && InUnit(c.y) && InUnit(c.z); }
-bool NotNegative(const vec3<float>& c) { return c.x >= 0.0f && c.y >= 0.0f && c.z >= 0.0f; }
+bool InUnit(float v)
+{
+    return v >= 0.0f && v <= 1.0f;
+}
+bool InUnit(const vec3<float>& c)
+{
+    return InUnit(c.x) && InUnit(c.y) && InUnit(c.z);
+}
+bool NotNegative(const vec3<float>& c)
+{
+    return c.x >= 0.0f && c.y >= 0.0f && c.z >= 0.0f;
+}
 
 // The context bits the cached key must agree with.
 unsigned ContextBits(const Grafo::Devices::ADrawContext& context)
@@ -57,30 +66,44 @@ const unsigned kCheckedContextBits = E::NO_COLOR_INTERPOLATION | E::CLIPPING | E
 
 } // namespace
 
-ZYLBasicMaterialEffectInstance::ZYLBasicMaterialEffectInstance(Grafo::Devices::IRenderEffect& effect,
-                                                               unsigned serial)
+ZYLBasicMaterialEffectInstance::ZYLBasicMaterialEffectInstance(Grafo::Devices::IRenderEffect& effect, unsigned serial)
     : EffectInstance(&effect, serial)
 {
     ++s_instanceCount;
 }
 
-ZYLBasicMaterialEffectInstance::~ZYLBasicMaterialEffectInstance() { --s_instanceCount; }
+ZYLBasicMaterialEffectInstance::~ZYLBasicMaterialEffectInstance()
+{
+    --s_instanceCount;
+}
 
-int ZYLBasicMaterialEffectInstance::NetObjectCount() { return s_instanceCount.load(); }
+int ZYLBasicMaterialEffectInstance::NetObjectCount()
+{
+    return s_instanceCount.load();
+}
 
-vec3<float> ZYLBasicMaterialEffectInstance::EmissiveColor() const { return Values().AsFloat3(E::EmissiveColorID); }
+vec3<float> ZYLBasicMaterialEffectInstance::EmissiveColor() const
+{
+    return Values().AsFloat3(E::EmissiveColorID);
+}
 void ZYLBasicMaterialEffectInstance::EmissiveColor(const vec3<float>& c)
 {
     if (NotNegative(c))
         Values().AsFloat3(E::EmissiveColorID, c);
 }
-vec3<float> ZYLBasicMaterialEffectInstance::AmbientColor() const { return Values().AsFloat3(E::AmbientColorID); }
+vec3<float> ZYLBasicMaterialEffectInstance::AmbientColor() const
+{
+    return Values().AsFloat3(E::AmbientColorID);
+}
 void ZYLBasicMaterialEffectInstance::AmbientColor(const vec3<float>& c)
 {
     if (InUnit(c))
         Values().AsFloat3(E::AmbientColorID, c);
 }
-vec3<float> ZYLBasicMaterialEffectInstance::DiffuseColor() const { return Values().AsFloat3(E::DiffuseColorID); }
+vec3<float> ZYLBasicMaterialEffectInstance::DiffuseColor() const
+{
+    return Values().AsFloat3(E::DiffuseColorID);
+}
 void ZYLBasicMaterialEffectInstance::DiffuseColor(const vec3<float>& c)
 {
     if (InUnit(c))
@@ -94,19 +117,28 @@ void ZYLBasicMaterialEffectInstance::DiffuseColorSource(ColorSource source)
 {
     Values().AsInt(E::DiffuseColorSourceID, int(source));
 }
-vec3<float> ZYLBasicMaterialEffectInstance::SpecularColor() const { return Values().AsFloat3(E::SpecularColorID); }
+vec3<float> ZYLBasicMaterialEffectInstance::SpecularColor() const
+{
+    return Values().AsFloat3(E::SpecularColorID);
+}
 void ZYLBasicMaterialEffectInstance::SpecularColor(const vec3<float>& c)
 {
     if (InUnit(c))
         Values().AsFloat3(E::SpecularColorID, c);
 }
-float ZYLBasicMaterialEffectInstance::Glossiness() const { return Values().AsFloat(E::GlossinessID); }
+float ZYLBasicMaterialEffectInstance::Glossiness() const
+{
+    return Values().AsFloat(E::GlossinessID);
+}
 void ZYLBasicMaterialEffectInstance::Glossiness(float g)
 {
     if (g >= 0.0f)
         Values().AsFloat(E::GlossinessID, g);
 }
-float ZYLBasicMaterialEffectInstance::Opacity() const { return Values().AsFloat(E::OpacityID); }
+float ZYLBasicMaterialEffectInstance::Opacity() const
+{
+    return Values().AsFloat(E::OpacityID);
+}
 void ZYLBasicMaterialEffectInstance::Opacity(float o)
 {
     if (InUnit(o))
@@ -120,8 +152,14 @@ void ZYLBasicMaterialEffectInstance::BaseTexture(Grafo::Devices::TextureInstance
 {
     Values().AsTexture(E::BaseTextureID, t);
 }
-bool ZYLBasicMaterialEffectInstance::BaseTextureAlphaFlag() const { return Values().AsBool(E::BaseTextureAlphaFlagID); }
-void ZYLBasicMaterialEffectInstance::BaseTextureAlphaFlag(bool on) { Values().AsBool(E::BaseTextureAlphaFlagID, on); }
+bool ZYLBasicMaterialEffectInstance::BaseTextureAlphaFlag() const
+{
+    return Values().AsBool(E::BaseTextureAlphaFlagID);
+}
+void ZYLBasicMaterialEffectInstance::BaseTextureAlphaFlag(bool on)
+{
+    Values().AsBool(E::BaseTextureAlphaFlagID, on);
+}
 TextureBlendMode ZYLBasicMaterialEffectInstance::BaseTextureBlendMode() const
 {
     return TextureBlendMode(Values().AsInt(E::BaseTextureBlendModeID));
@@ -138,18 +176,39 @@ void ZYLBasicMaterialEffectInstance::EnvironmentTexture(Grafo::Devices::TextureI
 {
     Values().AsTexture(E::EnvironmentTextureID, t);
 }
-float ZYLBasicMaterialEffectInstance::ReflectionBlend() const { return Values().AsFloat(E::ReflectionBlendID); }
+float ZYLBasicMaterialEffectInstance::ReflectionBlend() const
+{
+    return Values().AsFloat(E::ReflectionBlendID);
+}
 void ZYLBasicMaterialEffectInstance::ReflectionBlend(float b)
 {
     if (InUnit(b))
         Values().AsFloat(E::ReflectionBlendID, b);
 }
-bool ZYLBasicMaterialEffectInstance::TwoSidedLightingFlag() const { return Values().AsBool(E::TwoSidedLightingFlagID); }
-void ZYLBasicMaterialEffectInstance::TwoSidedLightingFlag(bool on) { Values().AsBool(E::TwoSidedLightingFlagID, on); }
-bool ZYLBasicMaterialEffectInstance::InstancedFlag() const { return Values().AsBool(E::InstancedFlagID); }
-void ZYLBasicMaterialEffectInstance::InstancedFlag(bool on) { Values().AsBool(E::InstancedFlagID, on); }
-bool ZYLBasicMaterialEffectInstance::UVClipFlag() const { return Values().AsBool(E::UVClipEnableID); }
-void ZYLBasicMaterialEffectInstance::UVClipFlag(bool on) { Values().AsBool(E::UVClipEnableID, on); }
+bool ZYLBasicMaterialEffectInstance::TwoSidedLightingFlag() const
+{
+    return Values().AsBool(E::TwoSidedLightingFlagID);
+}
+void ZYLBasicMaterialEffectInstance::TwoSidedLightingFlag(bool on)
+{
+    Values().AsBool(E::TwoSidedLightingFlagID, on);
+}
+bool ZYLBasicMaterialEffectInstance::InstancedFlag() const
+{
+    return Values().AsBool(E::InstancedFlagID);
+}
+void ZYLBasicMaterialEffectInstance::InstancedFlag(bool on)
+{
+    Values().AsBool(E::InstancedFlagID, on);
+}
+bool ZYLBasicMaterialEffectInstance::UVClipFlag() const
+{
+    return Values().AsBool(E::UVClipEnableID);
+}
+void ZYLBasicMaterialEffectInstance::UVClipFlag(bool on)
+{
+    Values().AsBool(E::UVClipEnableID, on);
+}
 Grafo::mat4<float> ZYLBasicMaterialEffectInstance::UVClipTransform() const
 {
     return Values().AsMatrix(E::UVClipTransformID);
@@ -158,10 +217,22 @@ void ZYLBasicMaterialEffectInstance::UVClipTransform(const Grafo::mat4<float>& m
 {
     Values().AsMatrix(E::UVClipTransformID, m);
 }
-bool ZYLBasicMaterialEffectInstance::UseIBLFlag() const { return Values().AsBool(E::UseIBLFlagID); }
-void ZYLBasicMaterialEffectInstance::UseIBLFlag(bool on) { Values().AsBool(E::UseIBLFlagID, on); }
-bool ZYLBasicMaterialEffectInstance::VertexColorAlphaFlag() const { return Values().AsBool(E::VertexColorAlphaFlagID); }
-void ZYLBasicMaterialEffectInstance::VertexColorAlphaFlag(bool on) { Values().AsBool(E::VertexColorAlphaFlagID, on); }
+bool ZYLBasicMaterialEffectInstance::UseIBLFlag() const
+{
+    return Values().AsBool(E::UseIBLFlagID);
+}
+void ZYLBasicMaterialEffectInstance::UseIBLFlag(bool on)
+{
+    Values().AsBool(E::UseIBLFlagID, on);
+}
+bool ZYLBasicMaterialEffectInstance::VertexColorAlphaFlag() const
+{
+    return Values().AsBool(E::VertexColorAlphaFlagID);
+}
+void ZYLBasicMaterialEffectInstance::VertexColorAlphaFlag(bool on)
+{
+    Values().AsBool(E::VertexColorAlphaFlagID, on);
+}
 
 bool ZYLBasicMaterialEffectInstance::IsTransparent(const Grafo::Devices::ADrawContext& context) const
 {
@@ -194,23 +265,40 @@ Grafo::Objects::AObject* ZYLBasicMaterialEffectInstance::Clone() const
     const Grafo::Devices::ParameterValues& v = Values();
     // Values that are set go through the setters' tests; the vertex colour
     // alpha flag keeps its default.
-    if (v.IsSet(E::EmissiveColorID)) copy->EmissiveColor(EmissiveColor());
-    if (v.IsSet(E::AmbientColorID)) copy->AmbientColor(AmbientColor());
-    if (v.IsSet(E::DiffuseColorID)) copy->DiffuseColor(DiffuseColor());
-    if (v.IsSet(E::DiffuseColorSourceID)) copy->DiffuseColorSource(DiffuseColorSource());
-    if (v.IsSet(E::SpecularColorID)) copy->SpecularColor(SpecularColor());
-    if (v.IsSet(E::GlossinessID)) copy->Glossiness(Glossiness());
-    if (v.IsSet(E::OpacityID)) copy->Opacity(Opacity());
-    if (v.IsSet(E::BaseTextureID)) copy->BaseTexture(BaseTexture());
-    if (v.IsSet(E::BaseTextureAlphaFlagID)) copy->BaseTextureAlphaFlag(BaseTextureAlphaFlag());
-    if (v.IsSet(E::BaseTextureBlendModeID)) copy->BaseTextureBlendMode(BaseTextureBlendMode());
-    if (v.IsSet(E::EnvironmentTextureID)) copy->EnvironmentTexture(EnvironmentTexture());
-    if (v.IsSet(E::ReflectionBlendID)) copy->ReflectionBlend(ReflectionBlend());
-    if (v.IsSet(E::TwoSidedLightingFlagID)) copy->TwoSidedLightingFlag(TwoSidedLightingFlag());
-    if (v.IsSet(E::InstancedFlagID)) copy->InstancedFlag(InstancedFlag());
-    if (v.IsSet(E::UVClipEnableID)) copy->UVClipFlag(UVClipFlag());
-    if (v.IsSet(E::UVClipTransformID)) copy->UVClipTransform(UVClipTransform());
-    if (v.IsSet(E::UseIBLFlagID)) copy->UseIBLFlag(UseIBLFlag());
+    if (v.IsSet(E::EmissiveColorID))
+        copy->EmissiveColor(EmissiveColor());
+    if (v.IsSet(E::AmbientColorID))
+        copy->AmbientColor(AmbientColor());
+    if (v.IsSet(E::DiffuseColorID))
+        copy->DiffuseColor(DiffuseColor());
+    if (v.IsSet(E::DiffuseColorSourceID))
+        copy->DiffuseColorSource(DiffuseColorSource());
+    if (v.IsSet(E::SpecularColorID))
+        copy->SpecularColor(SpecularColor());
+    if (v.IsSet(E::GlossinessID))
+        copy->Glossiness(Glossiness());
+    if (v.IsSet(E::OpacityID))
+        copy->Opacity(Opacity());
+    if (v.IsSet(E::BaseTextureID))
+        copy->BaseTexture(BaseTexture());
+    if (v.IsSet(E::BaseTextureAlphaFlagID))
+        copy->BaseTextureAlphaFlag(BaseTextureAlphaFlag());
+    if (v.IsSet(E::BaseTextureBlendModeID))
+        copy->BaseTextureBlendMode(BaseTextureBlendMode());
+    if (v.IsSet(E::EnvironmentTextureID))
+        copy->EnvironmentTexture(EnvironmentTexture());
+    if (v.IsSet(E::ReflectionBlendID))
+        copy->ReflectionBlend(ReflectionBlend());
+    if (v.IsSet(E::TwoSidedLightingFlagID))
+        copy->TwoSidedLightingFlag(TwoSidedLightingFlag());
+    if (v.IsSet(E::InstancedFlagID))
+        copy->InstancedFlag(InstancedFlag());
+    if (v.IsSet(E::UVClipEnableID))
+        copy->UVClipFlag(UVClipFlag());
+    if (v.IsSet(E::UVClipTransformID))
+        copy->UVClipTransform(UVClipTransform());
+    if (v.IsSet(E::UseIBLFlagID))
+        copy->UseIBLFlag(UseIBLFlag());
     copy->SetTransparent(ExplicitTransparency());
     if (EffectData())
         copy->EffectData(EffectData()->Clone());
@@ -279,19 +367,34 @@ unsigned ZYLBasicMaterialEffectInstance::ComputeSpecializationKey(const Grafo::D
             if (!p || p->IsDegenerate())
                 continue;
             switch (p->Type()) {
-            case Grafo::Devices::LIGHT_POINT: ++point; ++total; break;
-            case Grafo::Devices::LIGHT_SPOT: ++spot; ++total; break;
-            case Grafo::Devices::LIGHT_DIRECTIONAL: ++directional; ++total; break;
+            case Grafo::Devices::LIGHT_POINT:
+                ++point;
+                ++total;
+                break;
+            case Grafo::Devices::LIGHT_SPOT:
+                ++spot;
+                ++total;
+                break;
+            case Grafo::Devices::LIGHT_DIRECTIONAL:
+                ++directional;
+                ++total;
+                break;
             default: break;
             }
         }
     }
-    if (directional == 1) key |= E::LIGHT_DIRECTIONAL_SINGLE;
-    if (directional > 1) key |= E::LIGHT_DIRECTIONAL_MULTIPLE;
-    if (point == 1) key |= E::LIGHT_POINT_SINGLE;
-    if (point > 1) key |= E::LIGHT_POINT_MULTIPLE;
-    if (spot == 1) key |= E::LIGHT_SPOT_SINGLE;
-    if (spot > 1) key |= E::LIGHT_SPOT_MULTIPLE;
+    if (directional == 1)
+        key |= E::LIGHT_DIRECTIONAL_SINGLE;
+    if (directional > 1)
+        key |= E::LIGHT_DIRECTIONAL_MULTIPLE;
+    if (point == 1)
+        key |= E::LIGHT_POINT_SINGLE;
+    if (point > 1)
+        key |= E::LIGHT_POINT_MULTIPLE;
+    if (spot == 1)
+        key |= E::LIGHT_SPOT_SINGLE;
+    if (spot > 1)
+        key |= E::LIGHT_SPOT_MULTIPLE;
     if (total == 0)
         key |= E::LIGHT_DIRECTIONAL_SINGLE;
     return key;

@@ -20,12 +20,19 @@ using namespace Grafo::Devices;
 std::atomic<int> s_solidCount{0};
 
 const char* const kSolidMacros[ZYLSolidEffect::MacroCount] = {
-    "TEXTURE", "DRAW_ORDER_Z", "OUTPUT_DEPTH", "WEIGHTED_AVERAGE", "DEPTH_PEELING_INIT", "DEPTH_PEELING_PEEL",
+    "TEXTURE",    "DRAW_ORDER_Z", "OUTPUT_DEPTH", "WEIGHTED_AVERAGE", "DEPTH_PEELING_INIT", "DEPTH_PEELING_PEEL",
     "ALPHA_TEST", "INSTANCED"};
 
 enum SolidFileValue {
-    SolidFvColor, SolidFvOpacity, SolidFvTexture, SolidFvTextureSampler, SolidFvTextureTransform, SolidFvTextureFlag, SolidFvTextureAlphaFlag,
-    SolidFvTextureDecalFlag, SolidFvCount
+    SolidFvColor,
+    SolidFvOpacity,
+    SolidFvTexture,
+    SolidFvTextureSampler,
+    SolidFvTextureTransform,
+    SolidFvTextureFlag,
+    SolidFvTextureAlphaFlag,
+    SolidFvTextureDecalFlag,
+    SolidFvCount
 };
 
 struct SolidNames {
@@ -37,11 +44,12 @@ const SolidNames& TheSolidNames()
 {
     static const SolidNames names = [] {
         SolidNames n{};
-        const wchar_t* parameters[7] = {L"Color", L"Opacity", L"Texture", L"Texture Alpha Flag",
-                                        L"Texture Blend Mode", L"UseDrawOrderZ", L"Instanced Flag"};
-        const wchar_t* values[SolidFvCount] = {L"Color", L"Opacity", L"Texture", L"TextureSampler",
-                                          L"TextureTransform", L"TextureFlag", L"TextureAlphaFlag",
-                                          L"TextureDecalFlag"};
+        const wchar_t* parameters[7] = {
+            L"Color",         L"Opacity",       L"Texture", L"Texture Alpha Flag", L"Texture Blend Mode",
+            L"UseDrawOrderZ", L"Instanced Flag"};
+        const wchar_t* values[SolidFvCount] = {
+            L"Color",       L"Opacity",          L"Texture",         L"TextureSampler", L"TextureTransform",
+            L"TextureFlag", L"TextureAlphaFlag", L"TextureDecalFlag"};
         for (int i = 0; i < 7; ++i)
             n.parameters[i] = Grafo::Objects::Intern(parameters[i]);
         for (int i = 0; i < SolidFvCount; ++i)
@@ -53,7 +61,10 @@ const SolidNames& TheSolidNames()
 
 } // namespace
 
-const char* const* ZYLSolidEffect::MacroNames() { return kSolidMacros; }
+const char* const* ZYLSolidEffect::MacroNames()
+{
+    return kSolidMacros;
+}
 
 std::wstring ZYLSolidEffect::FileForApi(const Name* api)
 {
@@ -67,8 +78,8 @@ std::wstring ZYLSolidEffect::FileForApi(const Name* api)
 ZYLSolidEffect::ZYLSolidEffect(AVirtualDevice& device, bool outputDepth)
     : SpecializedRenderEffect(device, std::make_shared<SpecializedEffectTable>(
                                           &device, FileForApi(device.CreationParameters().Api()), kSolidMacros,
-                                          MacroCount, TheSolidNames().fileValues, unsigned(SolidFvCount))),
-      m_outputDepthBit(outputDepth ? OUTPUT_DEPTH : 0u)
+                                          MacroCount, TheSolidNames().fileValues, unsigned(SolidFvCount)))
+    , m_outputDepthBit(outputDepth ? OUTPUT_DEPTH : 0u)
 {
     ++s_solidCount;
     const SolidNames& n = TheSolidNames();
@@ -91,11 +102,20 @@ ZYLSolidEffect::ZYLSolidEffect(AVirtualDevice& device, bool outputDepth)
     InitializeTextureIndexMap();
 }
 
-ZYLSolidEffect::~ZYLSolidEffect() { --s_solidCount; }
+ZYLSolidEffect::~ZYLSolidEffect()
+{
+    --s_solidCount;
+}
 
-int ZYLSolidEffect::NetObjectCount() { return s_solidCount.load(); }
+int ZYLSolidEffect::NetObjectCount()
+{
+    return s_solidCount.load();
+}
 
-EffectInstance* ZYLSolidEffect::NewInstance() { return new ZYLSolidEffectInstance(*this, NextInstanceSerial()); }
+EffectInstance* ZYLSolidEffect::NewInstance()
+{
+    return new ZYLSolidEffectInstance(*this, NextInstanceSerial());
+}
 
 bool ZYLSolidEffect::FormatKey(const EffectInstance& instance, unsigned& key) const
 {
@@ -121,7 +141,8 @@ void ZYLSolidEffect::Update(ADrawContext& context, const EffectInstance& instanc
         solid->key(key);
         solid->EffectData(nullptr);
     }
-    UpdateVariant(context, *solid, key, [&](EffectInstance& target, bool all) { TranslateValues(*solid, target, all); });
+    UpdateVariant(context, *solid, key,
+                  [&](EffectInstance& target, bool all) { TranslateValues(*solid, target, all); });
 }
 
 void ZYLSolidEffect::TranslateValues(const ZYLSolidEffectInstance& instance, EffectInstance& target, bool all)

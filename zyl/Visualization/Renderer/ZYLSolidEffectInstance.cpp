@@ -16,7 +16,10 @@ using Grafo::vec3;
 
 std::atomic<int> s_solidInstanceCount{0};
 
-bool InUnitRange(float v) { return v >= 0.0f && v <= 1.0f; }
+bool InUnitRange(float v)
+{
+    return v >= 0.0f && v <= 1.0f;
+}
 
 unsigned ModeBits(const Grafo::Devices::ADrawContext& context)
 {
@@ -37,26 +40,50 @@ ZYLSolidEffectInstance::ZYLSolidEffectInstance(Grafo::Devices::IRenderEffect& ef
     ++s_solidInstanceCount;
 }
 
-ZYLSolidEffectInstance::~ZYLSolidEffectInstance() { --s_solidInstanceCount; }
+ZYLSolidEffectInstance::~ZYLSolidEffectInstance()
+{
+    --s_solidInstanceCount;
+}
 
-int ZYLSolidEffectInstance::NetObjectCount() { return s_solidInstanceCount.load(); }
+int ZYLSolidEffectInstance::NetObjectCount()
+{
+    return s_solidInstanceCount.load();
+}
 
-vec3<float> ZYLSolidEffectInstance::Color() const { return Values().AsFloat3(SolidEffect::ColorID); }
+vec3<float> ZYLSolidEffectInstance::Color() const
+{
+    return Values().AsFloat3(SolidEffect::ColorID);
+}
 void ZYLSolidEffectInstance::Color(const vec3<float>& c)
 {
     if (InUnitRange(c.x) && InUnitRange(c.y) && InUnitRange(c.z))
         Values().AsFloat3(SolidEffect::ColorID, c);
 }
-float ZYLSolidEffectInstance::Opacity() const { return Values().AsFloat(SolidEffect::OpacityID); }
+float ZYLSolidEffectInstance::Opacity() const
+{
+    return Values().AsFloat(SolidEffect::OpacityID);
+}
 void ZYLSolidEffectInstance::Opacity(float o)
 {
     if (InUnitRange(o))
         Values().AsFloat(SolidEffect::OpacityID, o);
 }
-Grafo::Devices::TextureInstance* ZYLSolidEffectInstance::Texture() const { return Values().AsTexture(SolidEffect::TextureID); }
-void ZYLSolidEffectInstance::Texture(Grafo::Devices::TextureInstance* t) { Values().AsTexture(SolidEffect::TextureID, t); }
-bool ZYLSolidEffectInstance::TextureAlphaFlag() const { return Values().AsBool(SolidEffect::TextureAlphaFlagID); }
-void ZYLSolidEffectInstance::TextureAlphaFlag(bool on) { Values().AsBool(SolidEffect::TextureAlphaFlagID, on); }
+Grafo::Devices::TextureInstance* ZYLSolidEffectInstance::Texture() const
+{
+    return Values().AsTexture(SolidEffect::TextureID);
+}
+void ZYLSolidEffectInstance::Texture(Grafo::Devices::TextureInstance* t)
+{
+    Values().AsTexture(SolidEffect::TextureID, t);
+}
+bool ZYLSolidEffectInstance::TextureAlphaFlag() const
+{
+    return Values().AsBool(SolidEffect::TextureAlphaFlagID);
+}
+void ZYLSolidEffectInstance::TextureAlphaFlag(bool on)
+{
+    Values().AsBool(SolidEffect::TextureAlphaFlagID, on);
+}
 zyl::TextureBlendMode ZYLSolidEffectInstance::TextureBlendMode() const
 {
     return zyl::TextureBlendMode(Values().AsInt(SolidEffect::TextureBlendModeID));
@@ -65,10 +92,22 @@ void ZYLSolidEffectInstance::TextureBlendMode(zyl::TextureBlendMode mode)
 {
     Values().AsInt(SolidEffect::TextureBlendModeID, int(mode));
 }
-bool ZYLSolidEffectInstance::UseDrawOrderZ() const { return Values().AsBool(SolidEffect::UseDrawOrderZID); }
-void ZYLSolidEffectInstance::UseDrawOrderZ(bool on) { Values().AsBool(SolidEffect::UseDrawOrderZID, on); }
-bool ZYLSolidEffectInstance::InstancedFlag() const { return Values().AsBool(SolidEffect::InstancedFlagID); }
-void ZYLSolidEffectInstance::InstancedFlag(bool on) { Values().AsBool(SolidEffect::InstancedFlagID, on); }
+bool ZYLSolidEffectInstance::UseDrawOrderZ() const
+{
+    return Values().AsBool(SolidEffect::UseDrawOrderZID);
+}
+void ZYLSolidEffectInstance::UseDrawOrderZ(bool on)
+{
+    Values().AsBool(SolidEffect::UseDrawOrderZID, on);
+}
+bool ZYLSolidEffectInstance::InstancedFlag() const
+{
+    return Values().AsBool(SolidEffect::InstancedFlagID);
+}
+void ZYLSolidEffectInstance::InstancedFlag(bool on)
+{
+    Values().AsBool(SolidEffect::InstancedFlagID, on);
+}
 
 bool ZYLSolidEffectInstance::IsTransparent(const Grafo::Devices::ADrawContext&) const
 {
@@ -88,12 +127,18 @@ Grafo::Objects::AObject* ZYLSolidEffectInstance::Clone() const
     }
     const Grafo::Devices::ParameterValues& v = Values();
     // UseDrawOrderZ belongs to the one draw that asked for it: not copied.
-    if (v.IsSet(SolidEffect::ColorID)) copy->Color(Color());
-    if (v.IsSet(SolidEffect::OpacityID)) copy->Opacity(Opacity());
-    if (v.IsSet(SolidEffect::TextureID)) copy->Texture(Texture());
-    if (v.IsSet(SolidEffect::TextureAlphaFlagID)) copy->TextureAlphaFlag(TextureAlphaFlag());
-    if (v.IsSet(SolidEffect::TextureBlendModeID)) copy->TextureBlendMode(TextureBlendMode());
-    if (v.IsSet(SolidEffect::InstancedFlagID)) copy->InstancedFlag(InstancedFlag());
+    if (v.IsSet(SolidEffect::ColorID))
+        copy->Color(Color());
+    if (v.IsSet(SolidEffect::OpacityID))
+        copy->Opacity(Opacity());
+    if (v.IsSet(SolidEffect::TextureID))
+        copy->Texture(Texture());
+    if (v.IsSet(SolidEffect::TextureAlphaFlagID))
+        copy->TextureAlphaFlag(TextureAlphaFlag());
+    if (v.IsSet(SolidEffect::TextureBlendModeID))
+        copy->TextureBlendMode(TextureBlendMode());
+    if (v.IsSet(SolidEffect::InstancedFlagID))
+        copy->InstancedFlag(InstancedFlag());
     copy->SetTransparent(ExplicitTransparency());
     if (EffectData())
         copy->EffectData(EffectData()->Clone());
@@ -102,7 +147,8 @@ Grafo::Objects::AObject* ZYLSolidEffectInstance::Clone() const
 
 unsigned ZYLSolidEffectInstance::ComputeSpecializationKey(const Grafo::Devices::ADrawContext* context) const
 {
-    const unsigned modes = SolidEffect::WEIGHTED_AVERAGE | SolidEffect::DEPTH_PEELING_INIT | SolidEffect::DEPTH_PEELING_PEEL;
+    const unsigned modes =
+        SolidEffect::WEIGHTED_AVERAGE | SolidEffect::DEPTH_PEELING_INIT | SolidEffect::DEPTH_PEELING_PEEL;
     // The cached key holds while the values are clean and the context's
     // transparency mode and alpha-test state agree with it. The alpha-test
     // state is compared too: a variant without the test would keep the

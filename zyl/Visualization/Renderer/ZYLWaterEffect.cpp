@@ -22,7 +22,10 @@ const wchar_t* const kNames[ZYLWaterEffect::SlotCount] = {L"gImpostorTexture", L
 
 } // namespace
 
-const wchar_t* const* ZYLWaterEffect::ValueNames() { return kNames; }
+const wchar_t* const* ZYLWaterEffect::ValueNames()
+{
+    return kNames;
+}
 
 ZYLWaterEffect::ZYLWaterEffect(AVirtualDevice& device, bool useWaterMask) : ARenderEffect(device)
 {
@@ -77,7 +80,10 @@ AutoPtr<VertexFormat> ZYLWaterEffect::RequiredVertexFormat(const EffectInstance*
     return m_variants[0] ? m_variants[0]->RequiredVertexFormat(nullptr) : nullptr;
 }
 
-EffectInstance* ZYLWaterEffect::NewInstance() { return new ZYLWaterEffectInstance(*this, NextInstanceSerial()); }
+EffectInstance* ZYLWaterEffect::NewInstance()
+{
+    return new ZYLWaterEffectInstance(*this, NextInstanceSerial());
+}
 
 bool ZYLWaterEffect::Activate(ADrawContext& context, bool force)
 {

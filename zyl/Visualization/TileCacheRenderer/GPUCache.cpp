@@ -31,7 +31,10 @@ namespace {
 // Primitive type of every tile mesh: triangle lists.
 constexpr GD::EPrimitiveType TriangleList = GD::PRIMITIVE_TRIANGLELIST;
 
-bool Covers(const TileSetRegion* region, const TileCoords& tile) { return !region || region->intersects(tile); }
+bool Covers(const TileSetRegion* region, const TileCoords& tile)
+{
+    return !region || region->intersects(tile);
+}
 
 double PerformanceCounter()
 {
@@ -56,7 +59,8 @@ struct ImpostorIDTextures {
             if (!BuiltInStyles::IsImpostorEffect(material.effectName) || material.textures.size() < 2 ||
                 !material.textures[1].image)
                 continue;
-            AutoPtr<GD::ASimpleTexture> texture = GrafoImageUtil::UploadMipmapTexture(device, material.textures[1].image);
+            AutoPtr<GD::ASimpleTexture> texture =
+                GrafoImageUtil::UploadMipmapTexture(device, material.textures[1].image);
             if (!texture)
                 continue;
             uploaded.push_back(texture);
@@ -68,7 +72,8 @@ struct ImpostorIDTextures {
 } // namespace
 
 GPUCache::GPUCache(int64_t byteLimit, GD::AVirtualDevice* device, const std::shared_ptr<EffectManager>& effects,
-                   const std::shared_ptr<ObjectInfoManager>& objectInfo, const std::shared_ptr<TileEditManager>& editing,
+                   const std::shared_ptr<ObjectInfoManager>& objectInfo,
+                   const std::shared_ptr<TileEditManager>& editing,
                    const std::shared_ptr<OcclusionQueryManager>& occlusion)
     : m_effectStore(std::make_shared<EffectStore>())
     , m_modelStore(std::make_shared<SharedModelStore>())
@@ -86,7 +91,10 @@ GPUCache::GPUCache(const GPUCache&) = default;
 GPUCache& GPUCache::operator=(const GPUCache&) = default;
 GPUCache::~GPUCache() = default;
 
-void GPUCache::setClock(Clock clock) { m_clock = clock ? std::move(clock) : Clock(PerformanceCounter); }
+void GPUCache::setClock(Clock clock)
+{
+    m_clock = clock ? std::move(clock) : Clock(PerformanceCounter);
+}
 
 void GPUCache::startAddTile(const TileID& tile, const std::shared_ptr<const TileData>& data)
 {
@@ -213,8 +221,8 @@ void GPUCache::uploadModel(uint32_t index)
     for (size_t k = 0; k < model->meshes.size(); ++k) {
         const GD::SimpleMesh& part = *model->meshes[k];
         const SBox3 box = Tile2GPU::InstancesBox(part.BoundingBox(), placed.instances);
-        AutoPtr<GD::SimpleMesh> geometry(new RangeInstancedMesh(localIDs, TriangleList, part.VertexBuffer(),
-                                                                part.IndexBuffer(), instances, box));
+        AutoPtr<GD::SimpleMesh> geometry(
+            new RangeInstancedMesh(localIDs, TriangleList, part.VertexBuffer(), part.IndexBuffer(), instances, box));
         AutoPtr<Grafo::Graphics::GeometryNode> node(new TileGeometryNode(m_upload.tile, index));
         node->RenderGeometry(geometry.get());
         node->EffectInst(model->effects[k].get());
@@ -373,7 +381,10 @@ AutoPtr<GD::EffectInstance> GPUCache::findOrUploadEffect(const EffectDefinition&
     return instance;
 }
 
-bool GPUCache::workloadExceeded() const { return m_byteLimit < totalBytes(); }
+bool GPUCache::workloadExceeded() const
+{
+    return m_byteLimit < totalBytes();
+}
 
 int64_t GPUCache::totalBytes() const
 {

@@ -71,7 +71,8 @@ public:
         GPUCacheEntry entry;
     };
 
-    using EffectStore = SharedResourceManager<EffectDefinition, Grafo::Objects::AutoPtr<Grafo::Devices::EffectInstance>>;
+    using EffectStore =
+        SharedResourceManager<EffectDefinition, Grafo::Objects::AutoPtr<Grafo::Devices::EffectInstance>>;
     using SharedModelStore = SharedResourceManager<std::wstring, std::shared_ptr<const SharedModelRenderData>>;
     // Seconds from a monotonic clock.
     using Clock = std::function<double()>;
@@ -142,7 +143,7 @@ private:
     using TileMap = std::map<TileID, std::shared_ptr<GPUCacheEntry>>;
 
     Grafo::Objects::AutoPtr<Grafo::Devices::EffectInstance> findOrUploadEffect(const EffectDefinition& definition,
-                                                                                bool instanced);
+                                                                               bool instanced);
     bool removeTileResources(const std::shared_ptr<GPUCacheEntry>& entry);
     // Unregisters, releases and erases one cached tile.
     TileMap::iterator dropTile(TileMap::iterator it);

@@ -26,13 +26,15 @@ MeshRangeList RecomputeMeshRanges(const std::vector<unsigned int>& localIDs, con
 }
 
 MeshRangeVisibility::MeshRangeVisibility(const LocalIDs& localIDs, uint32_t elementCount)
-    : m_localIDs(localIDs), m_ranges(std::make_shared<MeshRangeList>())
+    : m_localIDs(localIDs)
+    , m_ranges(std::make_shared<MeshRangeList>())
 {
     clear(true, elementCount);
 }
 
 MeshRangeVisibility::MeshRangeVisibility(const LocalIDs& localIDs, const std::shared_ptr<MeshRangeList>& ranges)
-    : m_localIDs(localIDs), m_ranges(ranges ? ranges : std::make_shared<MeshRangeList>())
+    : m_localIDs(localIDs)
+    , m_ranges(ranges ? ranges : std::make_shared<MeshRangeList>())
 {
 }
 

@@ -26,8 +26,7 @@ using MeshRangeList = std::vector<MeshRange>;
 // is in show, unless its local ID is in hide (hiding wins). show and hide
 // may be null. One pass over the IDs with set lookups.
 PVVISUALIZATION_EXPORT MeshRangeList RecomputeMeshRanges(const std::vector<unsigned int>& localIDs,
-                                                         const MeshRangeList& old,
-                                                         const std::set<unsigned int>* show,
+                                                         const MeshRangeList& old, const std::set<unsigned int>* show,
                                                          const std::set<unsigned int>* hide);
 
 // What both range meshes keep: the local object ID of every element and the

@@ -47,7 +47,8 @@ public:
     class PVVISUALIZATION_EXPORT QueryCallback : public IDrawCallback {
     public:
         QueryCallback(const TileID& tile, const std::shared_ptr<OcclusionQueryManager>& manager)
-            : m_tile(tile), m_manager(manager)
+            : m_tile(tile)
+            , m_manager(manager)
         {
         }
         virtual ~QueryCallback() = default;

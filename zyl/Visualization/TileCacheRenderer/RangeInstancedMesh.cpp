@@ -9,19 +9,21 @@ RangeInstancedMesh::RangeInstancedMesh(const LocalIDs& localIDs, Grafo::Devices:
                                        const Grafo::Objects::AutoPtr<Grafo::Devices::AIndexBuffer>& indices,
                                        const Grafo::Objects::AutoPtr<Grafo::Devices::AVertexBuffer>& instances,
                                        const Grafo::Objects::SBox3& box)
-    : CallbackInstancedMesh(type, vertices, indices, instances, box), m_visibility(localIDs, InstanceCount())
+    : CallbackInstancedMesh(type, vertices, indices, instances, box)
+    , m_visibility(localIDs, InstanceCount())
 {
 }
 
 RangeInstancedMesh::RangeInstancedMesh(const RangeInstancedMesh& other)
-    : CallbackInstancedMesh(other), m_visibility(other.m_visibility)
+    : CallbackInstancedMesh(other)
+    , m_visibility(other.m_visibility)
 {
 }
 
 RangeInstancedMesh::RangeInstancedMesh(const RangeInstancedMesh& source, const std::shared_ptr<MeshRangeList>& ranges)
     : CallbackInstancedMesh(source.PrimitiveType(), source.VertexBuffer(), source.IndexBuffer(),
-                            source.InstanceBuffer(), source.BoundingBox()),
-      m_visibility(source.localIDs(), ranges)
+                            source.InstanceBuffer(), source.BoundingBox())
+    , m_visibility(source.localIDs(), ranges)
 {
 }
 
@@ -43,7 +45,10 @@ void RangeInstancedMesh::changeVisibility(const std::set<unsigned int>* show, co
     m_visibility.change(show, hide);
 }
 
-void RangeInstancedMesh::clearVisibility(bool visible) { m_visibility.clear(visible, InstanceCount()); }
+void RangeInstancedMesh::clearVisibility(bool visible)
+{
+    m_visibility.clear(visible, InstanceCount());
+}
 
 RangeInstancedMesh* RangeInstancedMesh::extractSubset(const std::set<unsigned int>& ids)
 {

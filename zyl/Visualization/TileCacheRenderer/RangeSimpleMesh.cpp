@@ -8,7 +8,8 @@ RangeSimpleMesh::RangeSimpleMesh(const LocalIDs& localIDs, Grafo::Devices::EPrim
                                  const Grafo::Objects::AutoPtr<Grafo::Devices::AVertexBuffer>& vertices,
                                  const Grafo::Objects::AutoPtr<Grafo::Devices::AIndexBuffer>& indices,
                                  const Grafo::Objects::SBox3& box)
-    : CallbackMesh(type, vertices, indices, box), m_visibility(localIDs, PrimitiveCount())
+    : CallbackMesh(type, vertices, indices, box)
+    , m_visibility(localIDs, PrimitiveCount())
 {
 }
 
@@ -18,8 +19,8 @@ RangeSimpleMesh::RangeSimpleMesh(const RangeSimpleMesh& other) : CallbackMesh(ot
 
 // A subset: the source's buffers, box and IDs, no callback.
 RangeSimpleMesh::RangeSimpleMesh(const RangeSimpleMesh& source, const std::shared_ptr<MeshRangeList>& ranges)
-    : CallbackMesh(source.PrimitiveType(), source.VertexBuffer(), source.IndexBuffer(), source.BoundingBox()),
-      m_visibility(source.localIDs(), ranges)
+    : CallbackMesh(source.PrimitiveType(), source.VertexBuffer(), source.IndexBuffer(), source.BoundingBox())
+    , m_visibility(source.localIDs(), ranges)
 {
 }
 
@@ -42,7 +43,10 @@ void RangeSimpleMesh::changeVisibility(const std::set<unsigned int>* show, const
     m_visibility.change(show, hide);
 }
 
-void RangeSimpleMesh::clearVisibility(bool visible) { m_visibility.clear(visible, PrimitiveCount()); }
+void RangeSimpleMesh::clearVisibility(bool visible)
+{
+    m_visibility.clear(visible, PrimitiveCount());
+}
 
 RangeSimpleMesh* RangeSimpleMesh::extractSubset(const std::set<unsigned int>& ids)
 {

@@ -44,8 +44,7 @@ EffectDefinition WaterReplacement()
 } // namespace
 
 TerrainLODCreator::TerrainLODCreator(std::shared_ptr<SFFTileSource> tileSource, unsigned int depthSize,
-                                     unsigned int textureSize,
-                                     const AutoPtr<Grafo::Devices::AVirtualDevice>& device,
+                                     unsigned int textureSize, const AutoPtr<Grafo::Devices::AVirtualDevice>& device,
                                      const std::shared_ptr<EffectManager>& effects)
     : m_tileSource(std::move(tileSource))
     , m_device(device)

@@ -132,9 +132,9 @@ AutoPtr<GD::EffectInstance> Tile2GPU::Material2EffectInstance(const EffectDefini
     return NewEffectInstance(material, device, *effects, instanced);
 }
 
-AutoPtr<Grafo::Graphics::GeometryNode> Tile2GPU::ModelData2GeometryNode(const ModelData& mesh,
-                                                                       GD::AVirtualDevice& device,
-                                                                       const std::shared_ptr<const EffectManager>& effects)
+AutoPtr<Grafo::Graphics::GeometryNode>
+Tile2GPU::ModelData2GeometryNode(const ModelData& mesh, GD::AVirtualDevice& device,
+                                 const std::shared_ptr<const EffectManager>& effects)
 {
     AutoPtr<GD::EffectInstance> effect = Material2EffectInstance(mesh.material, device, effects, false);
     AutoPtr<GD::SimpleMesh> geometry = MeshData2SimpleMesh(mesh, device, nullptr);
@@ -225,8 +225,8 @@ std::shared_ptr<TileRenderData> Tile2GPU::Tile2RenderData(const std::shared_ptr<
             if (!part || !instanceBuffer)
                 continue;
             const SBox3 box = InstancesBox(part->BoundingBox(), entry.instances);
-            AutoPtr<GD::SimpleMesh> geometry(new CallbackInstancedMesh(
-                GD::PRIMITIVE_TRIANGLELIST, part->VertexBuffer(), part->IndexBuffer(), instanceBuffer, box));
+            AutoPtr<GD::SimpleMesh> geometry(new CallbackInstancedMesh(GD::PRIMITIVE_TRIANGLELIST, part->VertexBuffer(),
+                                                                       part->IndexBuffer(), instanceBuffer, box));
             AutoPtr<Grafo::Graphics::GeometryNode> node(new GeometryNodeWithoutAnnoyingMeshSupplement);
             node->RenderGeometry(geometry.get());
             node->EffectInst(model->effects[p].get());

@@ -53,7 +53,9 @@ int64_t GpuMemoryBudget()
 TileCacheRenderer::TileCacheRenderer(const AutoPtr<GD::AVirtualDevice>& device,
                                      const std::shared_ptr<EffectManager>& effects, bool /*dx9*/,
                                      const std::wstring& resourceFolder)
-    : m_device(device), m_drawContext(new GD::ADrawContext(device.get())), m_effectMgr(effects)
+    : m_device(device)
+    , m_drawContext(new GD::ADrawContext(device.get()))
+    , m_effectMgr(effects)
 {
     m_tileSourceMgr = std::make_shared<TileSourceManager>();
     m_messenger = std::make_shared<ThreadMessenger>();
@@ -133,7 +135,10 @@ void TileCacheRenderer::beginFrame(GD::IRenderCamera& camera)
         invalidateIDBuffers();
 }
 
-bool TileCacheRenderer::needsRepaint() const { return m_lodControl->needsRepaint(); }
+bool TileCacheRenderer::needsRepaint() const
+{
+    return m_lodControl->needsRepaint();
+}
 
 void TileCacheRenderer::invalidateIDBuffers()
 {
@@ -197,24 +202,36 @@ void TileCacheRenderer::setLayerVisible(int64_t layer, bool visible)
         m_lodControl->unregisterBaseTileSet(layer);
 }
 
-void TileCacheRenderer::setLayerLODEnabled(int64_t layer, bool enabled) { m_lodControl->setLayerLODEnabled(layer, enabled); }
-bool TileCacheRenderer::isLayerLODEnabled(int64_t layer) const { return m_lodControl->isLayerLODEnabled(layer); }
-void TileCacheRenderer::setLODQuality(double quality) { m_lodControl->setLODQuality(quality); }
-const SBox3& TileCacheRenderer::getSceneBox() const { return m_lodControl->bbox(); }
+void TileCacheRenderer::setLayerLODEnabled(int64_t layer, bool enabled)
+{
+    m_lodControl->setLayerLODEnabled(layer, enabled);
+}
+bool TileCacheRenderer::isLayerLODEnabled(int64_t layer) const
+{
+    return m_lodControl->isLayerLODEnabled(layer);
+}
+void TileCacheRenderer::setLODQuality(double quality)
+{
+    m_lodControl->setLODQuality(quality);
+}
+const SBox3& TileCacheRenderer::getSceneBox() const
+{
+    return m_lodControl->bbox();
+}
 
 AutoPtr<GG::GroupNode> TileCacheRenderer::getRenderNode(SCENE_TYPE type) const
 {
     switch (type) {
-    case SCENE_NON_INSTANCED:
-        return m_sceneMgr->getNonInstancedModelScene();
-    case SCENE_INSTANCED:
-        return m_sceneMgr->getInstancedModelScene();
-    default:
-        return m_sceneMgr->getScene();
+    case SCENE_NON_INSTANCED: return m_sceneMgr->getNonInstancedModelScene();
+    case SCENE_INSTANCED: return m_sceneMgr->getInstancedModelScene();
+    default: return m_sceneMgr->getScene();
     }
 }
 
-const AutoPtr<GG::GroupNode>& TileCacheRenderer::getMarkupNode() const { return m_sceneMgr->getMarkupScene(); }
+const AutoPtr<GG::GroupNode>& TileCacheRenderer::getMarkupNode() const
+{
+    return m_sceneMgr->getMarkupScene();
+}
 
 // --- Edits
 
@@ -227,7 +244,10 @@ AutoPtr<GG::ARenderList> TileCacheRenderer::beginEdit(const std::vector<ObjectIn
     return list;
 }
 
-void TileCacheRenderer::endEdit() { m_editMgr->endEdit(*m_gpuCache); }
+void TileCacheRenderer::endEdit()
+{
+    m_editMgr->endEdit(*m_gpuCache);
+}
 
 // --- Modifications
 

@@ -153,8 +153,8 @@ private:
     // Distance of the first hit below the tile (0: none).
     float RayIntersectInternal(Vec<3, float>& hit, Vec<3, float>* normal, const Ray<3, float>& ray,
                                const Grafo::Objects::SBox3& box, const TileID& tile);
-    static float RayIntersectModel(Vec<3, float>& hit, Vec<3, float>* normal, const ModelData& mesh,
-                                   const TileID& tile, const Ray<3, float>& ray);
+    static float RayIntersectModel(Vec<3, float>& hit, Vec<3, float>* normal, const ModelData& mesh, const TileID& tile,
+                                   const Ray<3, float>& ray);
 
     Grafo::Objects::AutoPtr<Grafo::Devices::AVirtualDevice> m_device;
     Grafo::Objects::AutoPtr<Grafo::Devices::ADrawContext> m_drawContext;

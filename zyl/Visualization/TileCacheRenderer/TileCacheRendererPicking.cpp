@@ -123,9 +123,9 @@ float TileCacheRenderer::RayIntersectInternal(Vec<3, float>& hit, Vec<3, float>*
     const float dx = ray.direction.x, dy = ray.direction.y;
     const int row = (std::fabs(dx) >= std::fabs(dy) ? 0 : 1) + (dx >= 0.f ? 0 : 2) + (dy >= 0.f ? 0 : 4);
     for (int k : kChildOrder[row]) {
-        const TileID child(TileCoords(tile.coords.level + 1, 2 * tile.coords.row + (k >> 1),
-                                      2 * tile.coords.column + (k & 1)),
-                           tile.layer);
+        const TileID child(
+            TileCoords(tile.coords.level + 1, 2 * tile.coords.row + (k >> 1), 2 * tile.coords.column + (k & 1)),
+            tile.layer);
         const float t = RayIntersectInternal(hit, normal, ray, ChildBox(box, k), child);
         if (t != 0.f)
             return t;
@@ -162,10 +162,10 @@ float TileCacheRenderer::RayIntersectModel(Vec<3, float>& hit, Vec<3, float>* no
     return record.t;
 }
 
-void TileCacheRenderer::getIDsInRegion(const Vec<2, int>& first, const Vec<2, int>& last,
-                                       Grafo::Objects::IWorld* world, Grafo::Devices::IRenderCamera* camera,
-                                       Grafo::Devices::ATarget* firstTarget, Grafo::Devices::ATarget* secondTarget,
-                                       bool parentFeatures, bool markup, std::vector<TileSetSelection>& result)
+void TileCacheRenderer::getIDsInRegion(const Vec<2, int>& first, const Vec<2, int>& last, Grafo::Objects::IWorld* world,
+                                       Grafo::Devices::IRenderCamera* camera, Grafo::Devices::ATarget* firstTarget,
+                                       Grafo::Devices::ATarget* secondTarget, bool parentFeatures, bool markup,
+                                       std::vector<TileSetSelection>& result)
 {
     std::set<IDBufferSelection::IDColor> colours;
     IDBufferSelection& selection = markup ? *m_markupIdSelection : *m_idSelection;

@@ -19,9 +19,15 @@ namespace zyl {
 
 namespace {
 
-bool IsUncompressed32(IImage::Format format) { return format == IImage::RGBA || format == IImage::BGRA; }
+bool IsUncompressed32(IImage::Format format)
+{
+    return format == IImage::RGBA || format == IImage::BGRA;
+}
 
-bool Opaque(const IImage& image) { return ImageUtil::ComputeAlphaHint(image) == ImageUtil::AlphaOpaque; }
+bool Opaque(const IImage& image)
+{
+    return ImageUtil::ComputeAlphaHint(image) == ImageUtil::AlphaOpaque;
+}
 
 } // namespace
 
@@ -82,8 +88,7 @@ std::shared_ptr<const IImage> TileData::LoadTexture(const std::wstring& path, bo
         }
     }
 
-    IImageConstPtr image =
-        GrafoImageUtil::LoadImageW(path, bgraTextures ? GrafoImageUtil::DX9 : GrafoImageUtil::DX10);
+    IImageConstPtr image = GrafoImageUtil::LoadImageW(path, bgraTextures ? GrafoImageUtil::DX9 : GrafoImageUtil::DX10);
     if (!image || image->mipLevels() != 1 || !IsUncompressed32(image->format()))
         return image;
 

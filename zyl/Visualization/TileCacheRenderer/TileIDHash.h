@@ -14,8 +14,8 @@ namespace zyl {
 struct TileIDHash {
     static uint64_t Hash(const TileID& tile)
     {
-        const uint32_t mixed = 3u * uint32_t(tile.coords.level) + 5u * uint32_t(tile.coords.row) +
-                               7u * uint32_t(tile.coords.column);
+        const uint32_t mixed =
+            3u * uint32_t(tile.coords.level) + 5u * uint32_t(tile.coords.row) + 7u * uint32_t(tile.coords.column);
         return uint64_t(int64_t(int32_t(mixed)) + 11 * (tile.layer % 65535));
     }
     size_t operator()(const TileID& tile) const { return size_t(Hash(tile)); }

@@ -30,9 +30,15 @@ uint32_t BufferBytes(const ModelData& mesh)
 
 TileWorkloadTracker::TileWorkloadTracker(const Budget& limits) : WorkloadTracker(limits) {}
 
-void TileWorkloadTracker::addTileWorkload(const TileWorkloadInfo& info) { count(info, true); }
+void TileWorkloadTracker::addTileWorkload(const TileWorkloadInfo& info)
+{
+    count(info, true);
+}
 
-void TileWorkloadTracker::removeTileWorkload(const TileWorkloadInfo& info) { count(info, false); }
+void TileWorkloadTracker::removeTileWorkload(const TileWorkloadInfo& info)
+{
+    count(info, false);
+}
 
 void TileWorkloadTracker::count(const TileWorkloadInfo& info, bool add)
 {
@@ -40,7 +46,8 @@ void TileWorkloadTracker::count(const TileWorkloadInfo& info, bool add)
     // which add (subtract) on every call; named textures and models count
     // once across tiles. Main memory is the main-memory cache's business.
     const auto shapes = add ? &WorkloadTracker::registerShapeRendering : &WorkloadTracker::unregisterShapeRendering;
-    const auto textures = add ? &WorkloadTracker::registerTextureRendering : &WorkloadTracker::unregisterTextureRendering;
+    const auto textures =
+        add ? &WorkloadTracker::registerTextureRendering : &WorkloadTracker::unregisterTextureRendering;
     const auto memory = add ? &WorkloadTracker::registerGPUMemory : &WorkloadTracker::unregisterGPUMemory;
     (this->*shapes)(uint32_t(info.budget.triCount), uint32_t(info.budget.vertexCount), nullptr);
     for (int32_t i = 0; i < info.budget.textureCount; ++i)
@@ -136,7 +143,10 @@ uint32_t TileWorkloadTracker::SizeInBytes(const SharedModelData& model, bool wit
     return bytes;
 }
 
-uint32_t TileWorkloadTracker::TriangleCount(const ModelData& mesh) { return mesh.triangleCount(); }
+uint32_t TileWorkloadTracker::TriangleCount(const ModelData& mesh)
+{
+    return mesh.triangleCount();
+}
 
 uint32_t TileWorkloadTracker::TriangleCount(const SharedModelData& model)
 {

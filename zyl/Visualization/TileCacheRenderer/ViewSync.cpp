@@ -122,9 +122,8 @@ void ViewSync::SortTiles(std::vector<TileCoords>& tiles, const TileSetInfo& tile
     std::vector<SortKey> keys;
     keys.reserve(tiles.size());
     for (const TileCoords& tile : tiles) {
-        const Grafo::Objects::SBox3 box =
-            TileInfo::ComputeTileBBox(tile, float(tileSet.m_tile0Size), tileSet.m_region, tileSet.m_origin,
-                                      kSortBoxLowest, kSortBoxHighest);
+        const Grafo::Objects::SBox3 box = TileInfo::ComputeTileBBox(tile, float(tileSet.m_tile0Size), tileSet.m_region,
+                                                                    tileSet.m_origin, kSortBoxLowest, kSortBoxHighest);
         SortKey key;
         key.visible = view.isVisible(box, true);
         key.distance2 = box.IsEmpty() ? double(std::numeric_limits<float>::max())

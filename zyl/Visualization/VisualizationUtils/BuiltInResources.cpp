@@ -42,8 +42,8 @@ AutoPtr<IRenderEffect> BuiltInResources::CreateBuiltInWaterEffect(AVirtualDevice
     return effect;
 }
 
-std::shared_ptr<SharedModelData> BuiltInResources::CreateBuiltInModel(const std::wstring& name,
-                                                                      const std::shared_ptr<const EffectManager>& effects)
+std::shared_ptr<SharedModelData>
+BuiltInResources::CreateBuiltInModel(const std::wstring& name, const std::shared_ptr<const EffectManager>& effects)
 {
     return BuiltInStyles::IsInstanceModel(name) ? CreateBuiltInInstanceModel(effects) : nullptr;
 }

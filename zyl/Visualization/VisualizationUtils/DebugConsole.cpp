@@ -16,7 +16,10 @@ namespace zyl {
 
 namespace {
 
-bool IsSeparator(wchar_t c) { return c == L',' || std::iswspace(c); }
+bool IsSeparator(wchar_t c)
+{
+    return c == L',' || std::iswspace(c);
+}
 
 void DropSeparators(std::wstring& text)
 {
@@ -31,18 +34,19 @@ void DropSeparators(std::wstring& text)
 DebugConsole::DebugConsole()
 {
     using V = Grafo::vec3<float>;
-    registerCommand(L"Help", [this] { help(); }, L"Displays list of available commands");
-    registerCommand(L"PrintCameraView", [this] { printCameraView(); }, L"Displays pos, dir, and up of the camera");
+    registerCommand(
+        L"Help", [this] { help(); }, L"Displays list of available commands");
+    registerCommand(
+        L"PrintCameraView", [this] { printCameraView(); }, L"Displays pos, dir, and up of the camera");
     registerCommand(L"SetCameraPos", std::make_shared<Command1<V>>([this](const V& v) { setCameraPos(v); },
                                                                    L"Set main camera position"));
     registerCommand(L"SetCameraUp", std::make_shared<Command1<V>>([this](const V& v) { setCameraUp(v); },
                                                                   L"Set main camera up vector"));
     registerCommand(L"SetCameraDir", std::make_shared<Command1<V>>([this](const V& v) { setCameraDir(v); },
                                                                    L"Set main camera viewing direction"));
-    registerCommand(L"SetCameraView",
-                    std::make_shared<Command3<V, V, V>>(
-                        [this](const V& p, const V& d, const V& u) { setCameraView(p, d, u); },
-                        L"Recomputes view matrix from pos, dir up"));
+    registerCommand(L"SetCameraView", std::make_shared<Command3<V, V, V>>(
+                                          [this](const V& p, const V& d, const V& u) { setCameraView(p, d, u); },
+                                          L"Recomputes view matrix from pos, dir up"));
 }
 
 DebugConsole::~DebugConsole() = default;
@@ -101,7 +105,10 @@ bool DebugConsole::ParseVector(std::wstring& text, Grafo::vec3<float>& out)
     return true;
 }
 
-bool DebugConsole::ParseBool(std::wstring& text) { return StringUtils::String2Bool(NextToken(text), false); }
+bool DebugConsole::ParseBool(std::wstring& text)
+{
+    return StringUtils::String2Bool(NextToken(text), false);
+}
 
 void DebugConsole::interpretCommand(const std::wstring& line)
 {

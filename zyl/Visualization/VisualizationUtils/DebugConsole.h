@@ -37,7 +37,9 @@ public:
 
     class Command0 : public CommandBase {
     public:
-        Command0(std::function<void()> f, const std::wstring& description) : CommandBase(description), m_f(std::move(f)) {}
+        Command0(std::function<void()> f, const std::wstring& description) : CommandBase(description), m_f(std::move(f))
+        {
+        }
         bool invoke(const std::wstring&) override
         {
             m_f();
@@ -60,8 +62,7 @@ public:
     void registerCamera(const Grafo::Objects::AutoPtr<Grafo::Devices::IRenderCamera>& camera);
     // A later registration under the same name replaces the command.
     void registerCommand(const std::wstring& name, std::function<void()> function, const std::wstring& description);
-    void registerCommand(const std::wstring& name, std::function<void(bool)> function,
-                         const std::wstring& description);
+    void registerCommand(const std::wstring& name, std::function<void(bool)> function, const std::wstring& description);
     void registerCommand(const std::wstring& name, const std::shared_ptr<CommandBase>& command);
 
     // Runs one command line; an unknown name is a WARN "Unknown command: ".
@@ -85,8 +86,7 @@ public:
     static bool ParseBool(std::wstring& text);
 
 private:
-    void setView(const Grafo::vec3<float>& position, const Grafo::vec3<float>& direction,
-                 const Grafo::vec3<float>& up);
+    void setView(const Grafo::vec3<float>& position, const Grafo::vec3<float>& direction, const Grafo::vec3<float>& up);
 
     Grafo::Objects::AutoPtr<Grafo::Devices::IRenderCamera> m_camera;
     std::map<std::wstring, std::shared_ptr<CommandBase>> m_commands;
@@ -95,7 +95,9 @@ private:
 template <>
 class DebugConsole::Command1<bool> : public DebugConsole::CommandBase {
 public:
-    Command1(std::function<void(bool)> f, const std::wstring& description) : CommandBase(description), m_f(std::move(f)) {}
+    Command1(std::function<void(bool)> f, const std::wstring& description) : CommandBase(description), m_f(std::move(f))
+    {
+    }
     bool invoke(const std::wstring& rest) override
     {
         std::wstring text = rest;
@@ -111,7 +113,8 @@ template <>
 class DebugConsole::Command1<Grafo::vec3<float>> : public DebugConsole::CommandBase {
 public:
     Command1(std::function<void(const Grafo::vec3<float>&)> f, const std::wstring& description)
-        : CommandBase(description), m_f(std::move(f))
+        : CommandBase(description)
+        , m_f(std::move(f))
     {
     }
     bool invoke(const std::wstring& rest) override
@@ -132,7 +135,8 @@ template <>
 class DebugConsole::Command3<Grafo::vec3<float>, Grafo::vec3<float>, Grafo::vec3<float>>
     : public DebugConsole::CommandBase {
 public:
-    using Function = std::function<void(const Grafo::vec3<float>&, const Grafo::vec3<float>&, const Grafo::vec3<float>&)>;
+    using Function =
+        std::function<void(const Grafo::vec3<float>&, const Grafo::vec3<float>&, const Grafo::vec3<float>&)>;
     Command3(Function f, const std::wstring& description) : CommandBase(description), m_f(std::move(f)) {}
     bool invoke(const std::wstring& rest) override
     {

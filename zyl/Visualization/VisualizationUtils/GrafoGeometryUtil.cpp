@@ -99,7 +99,8 @@ void GrafoGeometryUtil::AddBackFaces(GD::SimpleMesh& mesh)
         return;
     GD::IndexBufferBuilder builder(uint32_t(out.size()));
     builder.SetIndices(0, 0, uint32_t(out.size()), out.data());
-    mesh.SetIndexBuffer(builder.ToIndexBuffer(nullptr, 2 * n < kShortIndexLimit, kBufferUsage, kBufferAccess, kBufferState));
+    mesh.SetIndexBuffer(
+        builder.ToIndexBuffer(nullptr, 2 * n < kShortIndexLimit, kBufferUsage, kBufferAccess, kBufferState));
 }
 
 void GrafoGeometryUtil::InvertOrientation(GD::SimpleMesh& mesh)
@@ -143,9 +144,9 @@ AutoPtr<GD::SimpleMesh> GrafoGeometryUtil::CreateScreenQuadGeometry(const AutoPt
     GD::VertexBufferBuilder builder(6, GD::VF_POSITION | GD::VF_TEXCOORD0);
     builder.SetPositions(0, 6, positions);
     builder.SetTexCoord2D(0, 0, 6, uv);
-    return AutoPtr<GD::SimpleMesh>(new GD::SimpleMesh(GD::PRIMITIVE_TRIANGLELIST,
-                                                      builder.ToVertexBuffer(device.get(), kBufferUsage, kBufferAccess, kBufferState),
-                                                      nullptr, Grafo::Objects::SBox3()));
+    return AutoPtr<GD::SimpleMesh>(new GD::SimpleMesh(
+        GD::PRIMITIVE_TRIANGLELIST, builder.ToVertexBuffer(device.get(), kBufferUsage, kBufferAccess, kBufferState),
+        nullptr, Grafo::Objects::SBox3()));
 }
 
 AutoPtr<Grafo::Graphics::GeometryNode> GrafoGeometryUtil::CreateBox(const Grafo::Objects::SBox3& box,

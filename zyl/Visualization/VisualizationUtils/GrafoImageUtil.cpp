@@ -45,7 +45,10 @@ bool EndsWithDds(const std::wstring& path)
     return tail == L"dds";
 }
 
-uint32_t ReadLE32(const unsigned char* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t ReadLE32(const unsigned char* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 
 // Copies rows between two pitches; the smaller pitch per row.
 void CopyRows(unsigned char* dst, uint64_t dstPitch, const unsigned char* src, uint64_t srcPitch, uint64_t rows)
@@ -98,7 +101,10 @@ IImage::Format GrafoImageUtil::GetImageFormat(GD::_EFormat format)
     }
 }
 
-bool GrafoImageUtil::SuitableForCompression(int side) { return side >= 4 && side % 4 == 0; }
+bool GrafoImageUtil::SuitableForCompression(int side)
+{
+    return side >= 4 && side % 4 == 0;
+}
 
 bool GrafoImageUtil::SuitableForCompression(const ImageUtil::Size& size)
 {
@@ -167,8 +173,7 @@ IImagePtr GrafoImageUtil::LoadImageW(const std::wstring& path, IImage::Format fo
             return {};
         IImagePtr image = ImageUtil::CreateImage(d.width, d.height, loaded, 1);
         const uint64_t pitch = GD::FormatInfo::RowPitch(d.format, d.width);
-        CopyRows(image->lineData(0, 0), image->rowPitch(), d.bytes.data(), pitch,
-                 IImage::LineCount(d.height, loaded));
+        CopyRows(image->lineData(0, 0), image->rowPitch(), d.bytes.data(), pitch, IImage::LineCount(d.height, loaded));
         if (loaded == format || format == IImage::Unknown)
             return image;
         // The handler gives each file in its own layout; bring it into the
@@ -338,8 +343,8 @@ IImagePtr GrafoImageUtil::ResizeRastix(const IImagePtr& image, const ImageUtil::
     if (!resized)
         return {};
     IImagePtr out = ImageUtil::CreateImage(size.width, size.height, image->format(), 1);
-    std::memcpy(out->lineData(0, 0), resized->lineData(0, 0), size_t(IImage::SizeInBytes(size.width, size.height,
-                                                                                          image->format(), 1)));
+    std::memcpy(out->lineData(0, 0), resized->lineData(0, 0),
+                size_t(IImage::SizeInBytes(size.width, size.height, image->format(), 1)));
     return out;
 }
 
@@ -418,8 +423,8 @@ bool GrafoImageUtil::SaveImage(const std::wstring& path, GD::AVirtualDevice* dev
     return GD::Sys::ImageHandler().SaveImage(d, path, error);
 }
 
-void GrafoImageUtil::Region2TexCoordMatrix(Grafo::mat4<float>& m, const TextureAtlasUtil::Region& region,
-                                           unsigned W, unsigned H)
+void GrafoImageUtil::Region2TexCoordMatrix(Grafo::mat4<float>& m, const TextureAtlasUtil::Region& region, unsigned W,
+                                           unsigned H)
 {
     m = Grafo::mat4<float>();
     m(0, 0) = (float(region.width) - 1.f) / float(W);

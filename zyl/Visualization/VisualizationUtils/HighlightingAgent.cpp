@@ -65,21 +65,23 @@ const Name* HighlightingAgent::IDTagStateName()
 }
 
 HighlightingAgent::HighlightingAgent(const std::shared_ptr<ObjectInfoManager>& manager, TargetUsage usage)
-    : m_manager(manager), m_usage(usage)
+    : m_manager(manager)
+    , m_usage(usage)
 {
 }
 
 HighlightingAgent::HighlightingAgent(GD::EffectInstance* plainEffect, GD::EffectInstance* instancedEffect)
-    : m_plain(plainEffect), m_instanced(instancedEffect)
+    : m_plain(plainEffect)
+    , m_instanced(instancedEffect)
 {
 }
 
 HighlightingAgent::HighlightingAgent(const HighlightingAgent& other)
-    : GG::AAgent(other),
-      m_manager(other.m_manager),
-      m_usage(other.m_usage),
-      m_plain(other.m_plain),
-      m_instanced(other.m_instanced)
+    : GG::AAgent(other)
+    , m_manager(other.m_manager)
+    , m_usage(other.m_usage)
+    , m_plain(other.m_plain)
+    , m_instanced(other.m_instanced)
 {
 }
 
@@ -96,7 +98,10 @@ AObject* HighlightingAgent::GetInterface(const Name* name)
     return name == ClassName() ? this : GG::AAgent::GetInterface(name);
 }
 
-AObject* HighlightingAgent::Clone() const { return new HighlightingAgent(*this); }
+AObject* HighlightingAgent::Clone() const
+{
+    return new HighlightingAgent(*this);
+}
 
 int HighlightingAgent::Visit(GD::ADrawContext& context, GG::TraversalState* state, Grafo::Objects::IWorldIterator**)
 {
@@ -114,9 +119,9 @@ int HighlightingAgent::Visit(GD::ADrawContext& context, GG::TraversalState* stat
     }
 
     if (auto* tileNode = dynamic_cast<TileGeometryNode*>(node)) {
-        GD::EffectInstance* effect =
-            m_manager ? m_manager->getEffectInstance(tileNode->tile(), tileNode->shapeNumber(), IsInstanced(node), m_usage)
-                      : (IsInstanced(node) ? m_instanced.get() : m_plain.get());
+        GD::EffectInstance* effect = m_manager ? m_manager->getEffectInstance(tileNode->tile(), tileNode->shapeNumber(),
+                                                                              IsInstanced(node), m_usage)
+                                               : (IsInstanced(node) ? m_instanced.get() : m_plain.get());
         if (!effect)
             return GG::AGENT_LEAVE_OUT;
         context.SetOverrideEffectInstance(effect);

@@ -114,11 +114,12 @@ void RadixSort(std::vector<uint64_t>& keys)
     }
 }
 
-
 } // namespace
 
 IDBufferSelection::IDBufferSelection(GD::AVirtualDevice* device, const SelectionShaders& shaders, bool groupTarget)
-    : m_device(device), m_dx9(device && GrafoUtil::IsUsingDX9(*device)), m_withGroupTarget(groupTarget)
+    : m_device(device)
+    , m_dx9(device && GrafoUtil::IsUsingDX9(*device))
+    , m_withGroupTarget(groupTarget)
 {
     m_defaultEffect = shaders.newIDBufferEffectInstance(SelectionShaders::PerVertexIDs, Grafo::vec4<float>(0, 0, 0, 0));
     m_defaultEffectInstanced =
@@ -134,7 +135,10 @@ void IDBufferSelection::registerGroupIDAgent(GG::AAgent* agent)
     m_groupAgent = agent;
 }
 
-GD::ATarget* IDBufferSelection::getIDBuffer() const { return m_idTarget.get(); }
+GD::ATarget* IDBufferSelection::getIDBuffer() const
+{
+    return m_idTarget.get();
+}
 
 Grafo::mat4<float> IDBufferSelection::PickProjection(const Grafo::mat4<float>& projection, int x0, int y0, int x1,
                                                      int y1, int W, int H)

@@ -13,8 +13,8 @@ double MathUtils::Point2BoxDistance2(const Grafo::vec3<float>& point, const Graf
         const float d = c - p;
         return d * d;
     };
-    const float sum = axis(point.x, box.min.x, box.max.x) + axis(point.y, box.min.y, box.max.y) +
-                      axis(point.z, box.min.z, box.max.z);
+    const float sum =
+        axis(point.x, box.min.x, box.max.x) + axis(point.y, box.min.y, box.max.y) + axis(point.z, box.min.z, box.max.z);
     return double(sum);
 }
 

@@ -56,16 +56,19 @@ struct ObjectInfoManager::GizmoEntry {
 };
 
 ObjectInfoManager::ObjectInfoManager(GD::AVirtualDevice* device, const std::shared_ptr<const SelectionShaders>& shaders)
-    : m_device(device),
-      m_shaders(shaders),
-      m_textureFormat(GetHighlightingTextureFormat(device && GrafoUtil::IsUsingDX9(*device))),
-      m_tileIndexTable(2, TileID())
+    : m_device(device)
+    , m_shaders(shaders)
+    , m_textureFormat(GetHighlightingTextureFormat(device && GrafoUtil::IsUsingDX9(*device)))
+    , m_tileIndexTable(2, TileID())
 {
 }
 
 ObjectInfoManager::~ObjectInfoManager() = default;
 
-bool ObjectInfoManager::highlightingActive() const { return m_highlighting && !m_highlighting->isEmpty(); }
+bool ObjectInfoManager::highlightingActive() const
+{
+    return m_highlighting && !m_highlighting->isEmpty();
+}
 
 uint32_t ObjectInfoManager::allocateTileIndex(const TileID& tile)
 {
@@ -194,8 +197,9 @@ void ObjectInfoManager::buildTable(Entry& entry, const ColorMap& colors)
             else if (caps.GetCompatibleFormat(GD::FORMAT_BGRA8) == GD::FORMAT_BGRA8)
                 format = GD::FORMAT_BGRA8;
             else {
-                ZYL_SOFT_WARNING(L"false",
-                                 L"neither RGBA nor BGRA format supported. Highlighting will probably not work correctly.");
+                ZYL_SOFT_WARNING(
+                    L"false",
+                    L"neither RGBA nor BGRA format supported. Highlighting will probably not work correctly.");
                 format = caps.GetCompatibleFormat(GD::FORMAT_RGBA8);
             }
         }
@@ -234,8 +238,8 @@ void ObjectInfoManager::buildTable(Entry& entry, const ColorMap& colors)
     }
     entry.highlightingTable->Unmap();
     if (m_shaders) {
-        entry.highlightingEffect = m_shaders->newHighlightingEffectInstance(SelectionShaders::PerVertexIDs,
-                                                                            entry.highlightingTable.get());
+        entry.highlightingEffect =
+            m_shaders->newHighlightingEffectInstance(SelectionShaders::PerVertexIDs, entry.highlightingTable.get());
         entry.highlightingEffectInstanced =
             m_shaders->newHighlightingEffectInstance(SelectionShaders::Instancing, entry.highlightingTable.get());
     }
@@ -417,7 +421,8 @@ ObjectInfo ObjectInfoManager::registerGizmo(Grafo::Graphics::ARenderNode* node)
     entry->gizmoID = id;
     if (m_shaders) {
         entry->highlightingEffect = m_shaders->newHighlightingEffectInstance(SelectionShaders::Plain, nullptr);
-        entry->idBufferEffect = m_shaders->newIDBufferEffectInstance(SelectionShaders::Plain, SelectionShaders::FloatForm(1));
+        entry->idBufferEffect =
+            m_shaders->newIDBufferEffectInstance(SelectionShaders::Plain, SelectionShaders::FloatForm(1));
         SelectionShaders::SetIDBufferColor(entry->idBufferEffect.get(), SelectionShaders::FloatForm(id));
     }
     m_gizmos[node] = std::move(entry);
@@ -507,8 +512,14 @@ void ObjectInfoManager::SetIDVertexField(int type, int usage, int usageIndex)
     g_fieldUsageIndex = usageIndex;
 }
 
-int ObjectInfoManager::GetIDVertexFieldType() { return g_fieldType; }
-int ObjectInfoManager::GetIDVertexFieldUsage() { return g_fieldUsage; }
+int ObjectInfoManager::GetIDVertexFieldType()
+{
+    return g_fieldType;
+}
+int ObjectInfoManager::GetIDVertexFieldUsage()
+{
+    return g_fieldUsage;
+}
 
 uint32_t ObjectInfoManager::AddVertexIDField(Grafo::Devices::VertexFormat& format)
 {

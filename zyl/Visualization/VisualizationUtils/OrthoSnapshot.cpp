@@ -140,9 +140,9 @@ OrthoSnapshot::Snapshot OrthoSnapshot::Create(const AutoPtr<GG::GroupNode>& node
     ADevMatrix::ComputeViewMatrix(eye, vec3<float>(0, 0, -1), vec3<float>(0, 1, 0), view);
     const ADevMatrix projection =
         ADevMatrix::ComputeOrthoProjection(2 * radius.x, 2 * radius.y, kEyeAboveBox, FarPlane(2 * radius.z), false);
-    AutoPtr<GD::ARenderCamera> camera(new GD::ARenderCamera(
-        AutoPtr<Grafo::Objects::SharedMatrix>(new Grafo::Objects::SharedMatrix(view)),
-        AutoPtr<Grafo::Objects::SharedMatrix>(new Grafo::Objects::SharedMatrix(projection))));
+    AutoPtr<GD::ARenderCamera> camera(
+        new GD::ARenderCamera(AutoPtr<Grafo::Objects::SharedMatrix>(new Grafo::Objects::SharedMatrix(view)),
+                              AutoPtr<Grafo::Objects::SharedMatrix>(new Grafo::Objects::SharedMatrix(projection))));
 
     AutoPtr<GG::BaseStage> stage(new GG::BaseStage(nullptr));
     stage->Initialize(true);
@@ -199,7 +199,8 @@ OrthoSnapshot::Snapshot OrthoSnapshot::Create(const AutoPtr<GG::GroupNode>& node
         SetArgument(*stage, L"DepthStencil", depth.get());
         SetArgument(*stage, L"Override Effect Instance", instance.get());
         stage->Arguments()->Find(Intern(L"Clear Color Buffer"))->SetBool(true);
-        stage->Arguments()->Find(Intern(L"BackgroundColor"))
+        stage->Arguments()
+            ->Find(Intern(L"BackgroundColor"))
             ->SetFloat4(vec4<float>(depthBackground, depthBackground, depthBackground, depthBackground));
         RunPass(device, *stage, rasterizer.get());
         snapshot.depthImage = ReadBack(target.get(), IImage::Float32);

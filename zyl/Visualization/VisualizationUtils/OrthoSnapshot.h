@@ -43,11 +43,10 @@ public:
     // An empty box is replaced (in the caller's variable) by the node's
     // world box. A size with a zero side skips that image. Without an
     // IDBufferSelection no ID image is made.
-    static Snapshot Create(const Grafo::Objects::AutoPtr<Grafo::Graphics::GroupNode>& node,
-                           Grafo::Objects::SBox3& box, uint32_t colorWidth, uint32_t colorHeight,
-                           uint32_t depthWidth, uint32_t depthHeight, uint32_t idWidth, uint32_t idHeight,
-                           Grafo::Devices::AVirtualDevice* device, float depthBackground,
-                           IDBufferSelection* idSelection);
+    static Snapshot Create(const Grafo::Objects::AutoPtr<Grafo::Graphics::GroupNode>& node, Grafo::Objects::SBox3& box,
+                           uint32_t colorWidth, uint32_t colorHeight, uint32_t depthWidth, uint32_t depthHeight,
+                           uint32_t idWidth, uint32_t idHeight, Grafo::Devices::AVirtualDevice* device,
+                           float depthBackground, IDBufferSelection* idSelection);
 
     // A grey picture of a depth image: each value times 255, truncated,
     // modulo 256 (values are expected between 0 and 1).

@@ -24,7 +24,8 @@ namespace GG = Grafo::Graphics;
 using Grafo::Objects::AutoPtr;
 
 RayIntersectionPicker::RayIntersectionPicker()
-    : m_intersections(new GD::IIntersectionList), m_selection(new GD::SelectionContext)
+    : m_intersections(new GD::IIntersectionList)
+    , m_selection(new GD::SelectionContext)
 {
 }
 
@@ -50,8 +51,7 @@ void RayIntersectionPicker::pick(const Vec<2, int>& pixel, bool hint, const RayP
         makeStage();
     m_selection->SelectionHint(hint ? 1 : 0);
     // The layer's point regions count rows from the bottom.
-    AutoPtr<GD::PointRegion> region(
-        new GD::PointRegion(float(pixel.x), float(request.height - pixel.y - 1), 3));
+    AutoPtr<GD::PointRegion> region(new GD::PointRegion(float(pixel.x), float(request.height - pixel.y - 1), 3));
     region->WindowSize(float(request.width), float(request.height));
     GD::AParameterSet* args = m_stage->Arguments();
     args->Find(L"Selection Region")->SetObject(region.get());

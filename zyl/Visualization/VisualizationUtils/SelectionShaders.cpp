@@ -66,8 +66,8 @@ SelectionShaders::~SelectionShaders() = default;
 
 Grafo::vec4<float> SelectionShaders::FloatForm(uint32_t c)
 {
-    return Grafo::vec4<float>(float((c >> 16) & 0xFF) / 255.f, float((c >> 8) & 0xFF) / 255.f,
-                              float(c & 0xFF) / 255.f, float((c >> 24) & 0xFF) / 255.f);
+    return Grafo::vec4<float>(float((c >> 16) & 0xFF) / 255.f, float((c >> 8) & 0xFF) / 255.f, float(c & 0xFF) / 255.f,
+                              float((c >> 24) & 0xFF) / 255.f);
 }
 
 AutoPtr<GD::EffectInstance> SelectionShaders::newIDBufferEffectInstance(ShaderVariant variant,

@@ -89,8 +89,8 @@ double TextureLODMath::MaxTexSpaceToScreenSpaceScaling(const Positions& position
 }
 
 double TextureLODMath::ComputeMinDistance(unsigned int width, unsigned int height, const Positions& positions,
-                                          const Indices& indices, const TexCoords& texCoords,
-                                          unsigned int screenSize, double fovDegrees)
+                                          const Indices& indices, const TexCoords& texCoords, unsigned int screenSize,
+                                          double fovDegrees)
 {
     if (width == 0 || height == 0)
         return 0.0;

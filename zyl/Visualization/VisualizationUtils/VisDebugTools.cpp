@@ -70,8 +70,7 @@ bool VisDebugTools::SceneDump::save(const std::wstring& path) const
         text += '\n';
     }
     AtomicFile file;
-    if (!file.open(StringUtils::WString2Utf8String(path)) || !file.write(text.data(), text.size()) ||
-        !file.commit()) {
+    if (!file.open(StringUtils::WString2Utf8String(path)) || !file.write(text.data(), text.size()) || !file.commit()) {
         ZYL_LOG_WARN(L"failed to dump tile list");
         return false;
     }

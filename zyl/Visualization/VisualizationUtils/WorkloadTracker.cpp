@@ -20,10 +20,22 @@ WorkloadTracker::Budget WorkloadTracker::Budget::Default()
 
 WorkloadTracker::WorkloadTracker(const Budget& budget) : m_budget(budget) {}
 
-int WorkloadTracker::availableTriangles() const { return m_budget.triCount - m_current.triCount; }
-int WorkloadTracker::availableTextures() const { return m_budget.textureCount - m_current.textureCount; }
-int WorkloadTracker::availableVertices() const { return m_budget.vertexCount - m_current.vertexCount; }
-int WorkloadTracker::availableGPUMemory() const { return m_budget.gpuMemory - m_current.gpuMemory; }
+int WorkloadTracker::availableTriangles() const
+{
+    return m_budget.triCount - m_current.triCount;
+}
+int WorkloadTracker::availableTextures() const
+{
+    return m_budget.textureCount - m_current.textureCount;
+}
+int WorkloadTracker::availableVertices() const
+{
+    return m_budget.vertexCount - m_current.vertexCount;
+}
+int WorkloadTracker::availableGPUMemory() const
+{
+    return m_budget.gpuMemory - m_current.gpuMemory;
+}
 
 int WorkloadTracker::availableMainMemory() const
 {
@@ -31,8 +43,14 @@ int WorkloadTracker::availableMainMemory() const
     return int(std::clamp<int64_t>(d, INT_MIN, INT_MAX));
 }
 
-bool WorkloadTracker::gpuMemoryExceeded() const { return m_current.gpuMemory > m_budget.gpuMemory; }
-bool WorkloadTracker::mainMemoryExceeded() const { return m_current.mainMemory > m_budget.mainMemory; }
+bool WorkloadTracker::gpuMemoryExceeded() const
+{
+    return m_current.gpuMemory > m_budget.gpuMemory;
+}
+bool WorkloadTracker::mainMemoryExceeded() const
+{
+    return m_current.mainMemory > m_budget.mainMemory;
+}
 
 bool WorkloadTracker::renderBudgetExcceded() const
 {

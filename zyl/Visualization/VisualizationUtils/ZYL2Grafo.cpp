@@ -21,7 +21,10 @@ namespace {
 constexpr float kInv255 = 0.003921569f;
 constexpr int kTriangleList = 4;
 
-bool ValidAxis(double lo, double hi) { return hi >= lo; } // false for NaN
+bool ValidAxis(double lo, double hi)
+{
+    return hi >= lo;
+} // false for NaN
 
 unsigned char ClampByte(float v)
 {

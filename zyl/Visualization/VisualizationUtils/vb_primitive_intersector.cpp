@@ -13,7 +13,9 @@ namespace zyl {
 namespace GD = Grafo::Devices;
 
 vb_primitive_intersector::vb_primitive_intersector(const ModelData& model, const TileID& tile)
-    : m_vertices(model.vertexBuffer), m_indices(model.indexBuffer), m_tile(tile)
+    : m_vertices(model.vertexBuffer)
+    , m_indices(model.indexBuffer)
+    , m_tile(tile)
 {
 }
 
@@ -81,7 +83,10 @@ inline void Cross(const float* a, const float* b, float* out)
     out[1] = a[2] * b[0] - a[0] * b[2];
     out[2] = a[0] * b[1] - a[1] * b[0];
 }
-inline float Dot(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+inline float Dot(const float* a, const float* b)
+{
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
 
 } // namespace
 

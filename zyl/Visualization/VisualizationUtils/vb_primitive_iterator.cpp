@@ -11,7 +11,8 @@ namespace GD = Grafo::Devices;
 
 vb_primitive_iterator::vb_primitive_iterator(const Grafo::Objects::AutoPtr<GD::AVertexBuffer>& vertices,
                                              const Grafo::Objects::AutoPtr<GD::AIndexBuffer>& indices)
-    : m_vertices(vertices), m_indices(indices)
+    : m_vertices(vertices)
+    , m_indices(indices)
 {
     if (m_vertices) {
         m_vertexData = static_cast<const unsigned char*>(m_vertices->Lock(0, 0, GD::LOCK_READONLY));
@@ -33,7 +34,10 @@ vb_primitive_iterator::~vb_primitive_iterator()
         m_indices->Unlock();
 }
 
-int32_t vb_primitive_iterator::count() const { return int32_t(m_indexCount / 3); }
+int32_t vb_primitive_iterator::count() const
+{
+    return int32_t(m_indexCount / 3);
+}
 
 void vb_primitive_iterator::box(int32_t primitive, vexa::bvh_box& out) const
 {

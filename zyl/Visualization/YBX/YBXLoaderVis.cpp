@@ -84,9 +84,15 @@ void YBXLoaderVis::Uninitialize()
     s.library = nullptr;
 }
 
-Grafo::Devices::EffectInstance* YBXLoaderVis::GetDefaultEffect() { return State().defaultEffect.get(); }
+Grafo::Devices::EffectInstance* YBXLoaderVis::GetDefaultEffect()
+{
+    return State().defaultEffect.get();
+}
 
-Grafo::Devices::AVirtualDevice* YBXLoaderVis::GetDevice() { return State().device.get(); }
+Grafo::Devices::AVirtualDevice* YBXLoaderVis::GetDevice()
+{
+    return State().device.get();
+}
 
 bool YBXLoaderVis::Load(std::vector<AutoPtr<Grafo::Graphics::GeometryNode>>& nodes, UpAxis& upAxis, int& upSign,
                         bool& leftHanded, const std::wstring& path, bool /*materialFlag*/)

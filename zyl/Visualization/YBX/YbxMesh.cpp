@@ -32,8 +32,8 @@ namespace zyl {
 
 namespace {
 
-using Grafo::Objects::AutoPtr;
 using Grafo::Devices::BasicMaterialEffectInstance;
+using Grafo::Objects::AutoPtr;
 
 // The basic material of a node when it has a base texture, else null.
 BasicMaterialEffectInstance* TexturedMaterial(Grafo::Graphics::GeometryNode& node)
@@ -54,7 +54,8 @@ std::wstring Counted(size_t n, const wchar_t* one, const wchar_t* many)
 
 // Calls visit(node, mesh) for each mesh of the scene's visible nodes (a
 // node's index that names no mesh is passed over).
-template <typename Visit> void ForEachVisibleMesh(const ybx::Scene& scene, Visit visit)
+template <typename Visit>
+void ForEachVisibleMesh(const ybx::Scene& scene, Visit visit)
 {
     for (const ybx::Node& node : scene.nodes) {
         if (!node.visible)
@@ -98,10 +99,10 @@ std::wstring EmptyReason(const ybx::Scene& scene)
                 Counted(polygons, L"polygon of more than four corners", L"polygons of more than four corners") +
                 L", which the import does not split (split them into triangles or quads)";
     if (badCorners > 0)
-        what += (what.empty() ? L"" : L" and ") +
-                Counted(badCorners, L"face whose corners are not among its vertices",
-                        L"faces whose corners are not among their vertices");
-    return L"it holds no triangle: " + (what.empty() ? std::wstring(L"its meshes hold no face") : L"its faces are " + what);
+        what += (what.empty() ? L"" : L" and ") + Counted(badCorners, L"face whose corners are not among its vertices",
+                                                          L"faces whose corners are not among their vertices");
+    return L"it holds no triangle: " +
+           (what.empty() ? std::wstring(L"its meshes hold no face") : L"its faces are " + what);
 }
 
 void BuildModelScene(const ybx::Scene& scene, bool ybxFile, const std::wstring& folder, YbxModelScene& out)
@@ -230,8 +231,7 @@ YbxMeshPriv::YbxMeshPriv(std::shared_ptr<YbxModelData> data) : model(std::move(d
 
 YbxMeshPriv::~YbxMeshPriv() = default;
 
-YbxMesh::YbxMesh(const std::wstring& path)
-    : m_priv(std::make_shared<YbxMeshPriv>(std::make_shared<YbxModelData>(path)))
+YbxMesh::YbxMesh(const std::wstring& path) : m_priv(std::make_shared<YbxMeshPriv>(std::make_shared<YbxModelData>(path)))
 {
 }
 
@@ -252,15 +252,42 @@ void YbxMesh::GetExtensions(IEnumerate<const wchar_t*>& receiver)
             return;
 }
 
-const wchar_t* YbxMesh::getFilename() const { return m_priv->model->fileName.c_str(); }
-AnchorType YbxMesh::getAnchorType() const { return m_priv->anchorType; }
-Vec<3, float> YbxMesh::getTranslation() const { return m_priv->translation; }
-Vec<3, float> YbxMesh::getScaling() const { return m_priv->scaling; }
-Vec<3, float> YbxMesh::getRotation() const { return m_priv->rotation; }
-bool YbxMesh::getFlipYZ() const { return m_priv->flipYZ; }
-bool YbxMesh::getInvertAxisSign() const { return m_priv->invertAxisSign; }
-bool YbxMesh::getInvertWindingOrder() const { return m_priv->invertWindingOrder; }
-OverrideTextureBlendMode YbxMesh::getOverrideTextureBlendMode() const { return m_priv->overrideTextureBlendMode; }
+const wchar_t* YbxMesh::getFilename() const
+{
+    return m_priv->model->fileName.c_str();
+}
+AnchorType YbxMesh::getAnchorType() const
+{
+    return m_priv->anchorType;
+}
+Vec<3, float> YbxMesh::getTranslation() const
+{
+    return m_priv->translation;
+}
+Vec<3, float> YbxMesh::getScaling() const
+{
+    return m_priv->scaling;
+}
+Vec<3, float> YbxMesh::getRotation() const
+{
+    return m_priv->rotation;
+}
+bool YbxMesh::getFlipYZ() const
+{
+    return m_priv->flipYZ;
+}
+bool YbxMesh::getInvertAxisSign() const
+{
+    return m_priv->invertAxisSign;
+}
+bool YbxMesh::getInvertWindingOrder() const
+{
+    return m_priv->invertWindingOrder;
+}
+OverrideTextureBlendMode YbxMesh::getOverrideTextureBlendMode() const
+{
+    return m_priv->overrideTextureBlendMode;
+}
 
 void YbxMesh::setTranslation(const Vec<3, float>& translation)
 {

@@ -87,7 +87,8 @@ struct YbxModelData {
     const YbxModelScene& Scene();
     // Runs load and remembers the media folders next to the file that it
     // made (missing before, present after).
-    template <typename Load> void TrackingFolders(Load load);
+    template <typename Load>
+    void TrackingFolders(Load load);
 
 private:
     std::mutex m_mutex;
@@ -100,7 +101,8 @@ private:
     void NoteFolders(const std::set<std::wstring>& missingBefore);
 };
 
-template <typename Load> void YbxModelData::TrackingFolders(Load load)
+template <typename Load>
+void YbxModelData::TrackingFolders(Load load)
 {
     const std::set<std::wstring> missing = MissingFolders();
     load();
@@ -148,8 +150,8 @@ Grafo::mat4<float> YbxPlacementMatrix(const YbxMeshPriv& p, const Grafo::Objects
 // (0, 1, 2, ... without any); seeThrough tells whether the part's texture
 // lets light through, asked only when back faces were added.
 template <typename SeeThrough>
-std::vector<uint32_t> YbxPartIndices(uint32_t vertexCount,
-                                     const std::vector<YbxMeshPriv::GeometryChange>& changes, SeeThrough seeThrough)
+std::vector<uint32_t> YbxPartIndices(uint32_t vertexCount, const std::vector<YbxMeshPriv::GeometryChange>& changes,
+                                     SeeThrough seeThrough)
 {
     std::vector<uint32_t> indices(vertexCount);
     for (uint32_t i = 0; i < vertexCount; ++i)

@@ -117,7 +117,8 @@ bool PngHasAlpha(const std::wstring& path)
         return true;
     unsigned char chunk[8];
     while (in.read(reinterpret_cast<char*>(chunk), 8)) {
-        const uint32_t length = uint32_t(chunk[0]) << 24 | uint32_t(chunk[1]) << 16 | uint32_t(chunk[2]) << 8 | chunk[3];
+        const uint32_t length =
+            uint32_t(chunk[0]) << 24 | uint32_t(chunk[1]) << 16 | uint32_t(chunk[2]) << 8 | chunk[3];
         if (std::memcmp(chunk + 4, "tRNS", 4) == 0)
             return true;
         if (std::memcmp(chunk + 4, "IDAT", 4) == 0)
@@ -248,7 +249,10 @@ std::wstring PlaceTexture(const std::wstring& name, const std::wstring& targetFo
     return File::RelativeFilePath(targetFolder, destination);
 }
 
-bool IsIdentity(const mat4<float>& m) { return m == mat4<float>(); }
+bool IsIdentity(const mat4<float>& m)
+{
+    return m == mat4<float>();
+}
 
 void TransformPoint(const mat4<float>& m, const float* in, float* out)
 {
@@ -286,8 +290,7 @@ struct SffModelWriter {
                     MappedRaster raster;
                     raster.data = const_cast<uint8_t*>(image.bytes.data());
                     raster.rowPitch = FormatInfo::RowPitch(image.format, image.width);
-                    return GrafoImageUtil::TextureReadBack(raster, image.format, int(image.width),
-                                                           int(image.height));
+                    return GrafoImageUtil::TextureReadBack(raster, image.format, int(image.width), int(image.height));
                 });
             if (name.empty()) {
                 ZYL_LOG_ERROR(L"Unsupported texture type found: ASimpleTexture");
@@ -333,8 +336,7 @@ struct SffModelWriter {
         return image && ImageUtil::ComputeAlphaHint(*image) != ImageUtil::AlphaOpaque;
     }
 
-    void WriteMesh(const YbxModelPart& part, const YbxModelMaterial& material, const mat4<float>& world,
-                   uint64_t index)
+    void WriteMesh(const YbxModelPart& part, const YbxModelMaterial& material, const mat4<float>& world, uint64_t index)
     {
         const std::vector<float>& vertices = part.vertices;
         const uint32_t n = uint32_t(vertices.size() / 8);

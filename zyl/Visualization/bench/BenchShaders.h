@@ -14,4 +14,4 @@ inline std::wstring ShaderFolder()
     return std::wstring(folder.begin(), folder.end());
 }
 
-}  // namespace vizbench
+} // namespace vizbench

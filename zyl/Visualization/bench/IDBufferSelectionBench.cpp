@@ -138,9 +138,9 @@ Scene& TheScene(int objects)
         zyl::ObjectInfoManager::SetIDColors(*vertices, ids, table->highlightingTableSize(), false);
         IndexBufferBuilder ib(uint32_t(indices.size()));
         ib.SetIndices(0, 0, uint32_t(indices.size()), indices.data());
-        AutoPtr<SimpleMesh> mesh(new SimpleMesh(PRIMITIVE_TRIANGLELIST, vertices, ib.ToIndexBuffer(nullptr, false),
-                                                Grafo::Objects::SBox3(vec3<float>(0, 0, 0),
-                                                                      vec3<float>(columns, rows, 0))));
+        AutoPtr<SimpleMesh> mesh(
+            new SimpleMesh(PRIMITIVE_TRIANGLELIST, vertices, ib.ToIndexBuffer(nullptr, false),
+                           Grafo::Objects::SBox3(vec3<float>(0, 0, 0), vec3<float>(columns, rows, 0))));
         const zyl::TileID tile(zyl::TileCoords(0, 0, 0), 1);
         AutoPtr<zyl::TileGeometryNode> node(new zyl::TileGeometryNode(tile, 0));
         node->RenderGeometry(mesh.get());
@@ -318,5 +318,15 @@ void BM_CachedRePick512(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_FirstPick512)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(plenviatest::BenchRounds::Count(7));
-BENCHMARK(BM_CachedRePick512)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(plenviatest::BenchRounds::Count(7));
+BENCHMARK(BM_FirstPick512)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(plenviatest::BenchRounds::Count(7));
+BENCHMARK(BM_CachedRePick512)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(plenviatest::BenchRounds::Count(7));

@@ -164,8 +164,22 @@ void PlainFrame(Bench& b)
     const PlainGLFunctions& gl = b.plain.gl();
     const float f = 1.0f / std::tan(30 * 0.017453292f), n = 1, far = 1000;
     // Column-major: the perspective projection times a move of 100 down.
-    const float wvp[16] = {f, 0, 0, 0, 0, f, 0, 0, 0, 0, (far + n) / (n - far), -1,
-                           0, 0, -100 * (far + n) / (n - far) + 2 * far * n / (n - far), 100};
+    const float wvp[16] = {f,
+                           0,
+                           0,
+                           0,
+                           0,
+                           f,
+                           0,
+                           0,
+                           0,
+                           0,
+                           (far + n) / (n - far),
+                           -1,
+                           0,
+                           0,
+                           -100 * (far + n) / (n - far) + 2 * far * n / (n - far),
+                           100};
     const float background[4] = {0.04f, 0.04f, 0.2f, 1};
     b.plain.beginFrame(b.plainFramebuffer, kRenderView, kRenderView, background, GL_LEQUAL);
     gl.UseProgram(b.plainProgram);
@@ -345,7 +359,7 @@ void RunMain(benchmark::State& state, const std::string& name, bool post, bool h
         renderer.activateHighlighting(b.manager);
     renderer.setMultiSampling(samples, 0);
     if (sky && !renderer.getSkyRenderer()->initialize(zyl::SkyType::Sphere,
-                                                     std::wstring(b.skyImage.begin(), b.skyImage.end()))) {
+                                                      std::wstring(b.skyImage.begin(), b.skyImage.end()))) {
         state.SkipWithError("the sky image did not load");
         return;
     }
@@ -363,19 +377,62 @@ void RunMain(benchmark::State& state, const std::string& name, bool post, bool h
         state.counters["extra_ms_over_plain"] = (perFrame - b.seconds["plain"]) * 1000;
 }
 
-void BM_MainRendererPlain(benchmark::State& s) { RunMain(s, "plain", false, false, 1, false); }
-void BM_MainRendererPostProcessing(benchmark::State& s) { RunMain(s, "post", true, false, 1, false); }
-void BM_MainRendererHighlightMask(benchmark::State& s) { RunMain(s, "highlight", false, true, 1, false); }
-void BM_MainRendererMSAA4(benchmark::State& s) { RunMain(s, "msaa", false, false, 4, false); }
-void BM_MainRendererMSAA4PostProcessing(benchmark::State& s) { RunMain(s, "msaa+post", true, false, 4, false); }
-void BM_MainRendererSkyDome(benchmark::State& s) { RunMain(s, "sky", false, false, 1, true); }
+void BM_MainRendererPlain(benchmark::State& s)
+{
+    RunMain(s, "plain", false, false, 1, false);
+}
+void BM_MainRendererPostProcessing(benchmark::State& s)
+{
+    RunMain(s, "post", true, false, 1, false);
+}
+void BM_MainRendererHighlightMask(benchmark::State& s)
+{
+    RunMain(s, "highlight", false, true, 1, false);
+}
+void BM_MainRendererMSAA4(benchmark::State& s)
+{
+    RunMain(s, "msaa", false, false, 4, false);
+}
+void BM_MainRendererMSAA4PostProcessing(benchmark::State& s)
+{
+    RunMain(s, "msaa+post", true, false, 4, false);
+}
+void BM_MainRendererSkyDome(benchmark::State& s)
+{
+    RunMain(s, "sky", false, false, 1, true);
+}
 
 } // namespace
 
-BENCHMARK(BM_SolidEffectDirect)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(plenviatest::BenchRounds::Count(7));
-BENCHMARK(BM_MainRendererPlain)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(plenviatest::BenchRounds::Count(7));
-BENCHMARK(BM_MainRendererPostProcessing)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(plenviatest::BenchRounds::Count(7));
-BENCHMARK(BM_MainRendererHighlightMask)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(plenviatest::BenchRounds::Count(7));
-BENCHMARK(BM_MainRendererMSAA4)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(plenviatest::BenchRounds::Count(7));
-BENCHMARK(BM_MainRendererMSAA4PostProcessing)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(plenviatest::BenchRounds::Count(7));
-BENCHMARK(BM_MainRendererSkyDome)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(plenviatest::BenchRounds::Count(7));
+BENCHMARK(BM_SolidEffectDirect)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(plenviatest::BenchRounds::Count(7));
+BENCHMARK(BM_MainRendererPlain)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(plenviatest::BenchRounds::Count(7));
+BENCHMARK(BM_MainRendererPostProcessing)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(plenviatest::BenchRounds::Count(7));
+BENCHMARK(BM_MainRendererHighlightMask)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(plenviatest::BenchRounds::Count(7));
+BENCHMARK(BM_MainRendererMSAA4)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(plenviatest::BenchRounds::Count(7));
+BENCHMARK(BM_MainRendererMSAA4PostProcessing)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(plenviatest::BenchRounds::Count(7));
+BENCHMARK(BM_MainRendererSkyDome)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(plenviatest::BenchRounds::Count(7));

@@ -22,8 +22,9 @@ bool PlainGLContext::start(std::string& error)
         error = "no surfaceless EGL display";
         return false;
     }
-    const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
-                                 EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+    const EGLint attributes[] = {
+        EGL_CONTEXT_MAJOR_VERSION,           3,       EGL_CONTEXT_MINOR_VERSION, 3, EGL_CONTEXT_OPENGL_PROFILE_MASK,
+        EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
     m_context = eglCreateContext(m_display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
     if (m_context == EGL_NO_CONTEXT) {
         error = "no OpenGL 3.3 core context of the anchor's own";
@@ -35,8 +36,8 @@ bool PlainGLContext::start(std::string& error)
         return false;
     }
     bool complete = true;
-#define PLAIN_GL_LOAD(type, name)                                                                                      \
-    m_gl.name = reinterpret_cast<type>(eglGetProcAddress("gl" #name));                                                 \
+#define PLAIN_GL_LOAD(type, name)                                      \
+    m_gl.name = reinterpret_cast<type>(eglGetProcAddress("gl" #name)); \
     complete = complete && m_gl.name;
     PLAIN_GL_FUNCTIONS(PLAIN_GL_LOAD)
 #undef PLAIN_GL_LOAD
@@ -46,8 +47,10 @@ bool PlainGLContext::start(std::string& error)
 }
 
 PlainGLContext::Current::Current(const PlainGLContext& context)
-    : m_display(eglGetCurrentDisplay()), m_context(eglGetCurrentContext()), m_draw(eglGetCurrentSurface(EGL_DRAW)),
-      m_read(eglGetCurrentSurface(EGL_READ))
+    : m_display(eglGetCurrentDisplay())
+    , m_context(eglGetCurrentContext())
+    , m_draw(eglGetCurrentSurface(EGL_DRAW))
+    , m_read(eglGetCurrentSurface(EGL_READ))
 {
     m_ok = eglMakeCurrent(context.m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, context.m_context) == EGL_TRUE;
 }

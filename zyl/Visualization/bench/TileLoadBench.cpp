@@ -53,11 +53,12 @@ struct Tiles {
         info->m_tile0Size = 1024.0;
         source = std::make_unique<zyl::SFFTileSource>(info, zyl::StringUtils::Utf8String2WString(folder.string()),
                                                       zyl::StringUtils::Utf8String2WString(folder.string()),
-                                                      std::vector<zyl::TileCoords>{zyl::TileCoords(0, 0, 0)},
-                                                      nullptr, false);
+                                                      std::vector<zyl::TileCoords>{zyl::TileCoords(0, 0, 0)}, nullptr,
+                                                      false);
         // The texture the tiles name, so that every read resolves it.
         std::ofstream((folder / "facade.png").string()) << "x";
-        const std::shared_ptr<zyl::TileData> tile = MakeTile(zyl::StringUtils::Utf8String2WString((folder / "facade.png").string()));
+        const std::shared_ptr<zyl::TileData> tile =
+            MakeTile(zyl::StringUtils::Utf8String2WString((folder / "facade.png").string()));
         for (int i = 0; i < n; ++i) {
             const zyl::TileCoords key(6, i / 64, i % 64);
             source->saveTileData(key, tile);

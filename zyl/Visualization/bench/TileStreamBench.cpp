@@ -66,9 +66,8 @@ struct StreamTiles {
         info->m_namePrefix = L"stream";
         info->m_tile0Size = 1024.0;
         const std::wstring root = zyl::StringUtils::Utf8String2WString(folder.string());
-        source = std::make_shared<zyl::SFFTileSource>(info, root, root,
-                                                      std::vector<zyl::TileCoords>{zyl::TileCoords(0, 0, 0)},
-                                                      nullptr, false);
+        source = std::make_shared<zyl::SFFTileSource>(
+            info, root, root, std::vector<zyl::TileCoords>{zyl::TileCoords(0, 0, 0)}, nullptr, false);
         sources->registerTileSource(source, info);
         const std::shared_ptr<zyl::TileData> tile = MakeTile();
         for (int i = 0; i < n; ++i) {
@@ -227,4 +226,3 @@ void BM_LoaderThreadVsPlainLoop(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_LoaderThreadVsPlainLoop)->Iterations(4)->UseManualTime()->Unit(benchmark::kSecond);
-

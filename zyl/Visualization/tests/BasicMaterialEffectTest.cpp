@@ -80,11 +80,24 @@ protected:
 
 TEST_F(ZylBasicMaterial, ParametersAndDefaultsInIndexOrder)
 {
-    const wchar_t* names[] = {L"Emissive Color", L"Ambient Color", L"Diffuse Color", L"Diffuse Color Source",
-                              L"Specular Color", L"Glossiness", L"Opacity", L"Base Texture",
-                              L"Base Texture Alpha Flag", L"Base Texture Blend Mode", L"Environment Texture",
-                              L"Reflection Blend", L"Two-Sided Lighting Flag", L"Instanced Flag", L"UV Clip Flag",
-                              L"UV Clip Transform", L"Use IBL Flag", L"VertexColorAlphaFlag"};
+    const wchar_t* names[] = {L"Emissive Color",
+                              L"Ambient Color",
+                              L"Diffuse Color",
+                              L"Diffuse Color Source",
+                              L"Specular Color",
+                              L"Glossiness",
+                              L"Opacity",
+                              L"Base Texture",
+                              L"Base Texture Alpha Flag",
+                              L"Base Texture Blend Mode",
+                              L"Environment Texture",
+                              L"Reflection Blend",
+                              L"Two-Sided Lighting Flag",
+                              L"Instanced Flag",
+                              L"UV Clip Flag",
+                              L"UV Clip Transform",
+                              L"Use IBL Flag",
+                              L"VertexColorAlphaFlag"};
     ASSERT_EQ(effect->Parameters()->Count(), 18);
     for (int i = 0; i < 18; ++i)
         EXPECT_EQ(effect->Parameters()->IndexOf(names[i]), i) << i;
@@ -109,17 +122,35 @@ TEST_F(ZylBasicMaterial, SettersRefuseValuesOutsideTheirRangeSilently)
         bool accepted;
     };
     const Case cases[] = {
-        {"ambient (1, 0.5, 1.01)", [](auto& m) { m.AmbientColor({1, 0.5f, 1.01f}); },
+        {"ambient (1, 0.5, 1.01)",
+         [](auto& m) {
+             m.AmbientColor({1, 0.5f, 1.01f});
+         },
          [](auto& m) { return m.AmbientColor() != vec3<float>(1, 1, 1); }, false},
-        {"ambient (0.2, 0.3, 0.4)", [](auto& m) { m.AmbientColor({0.2f, 0.3f, 0.4f}); },
+        {"ambient (0.2, 0.3, 0.4)",
+         [](auto& m) {
+             m.AmbientColor({0.2f, 0.3f, 0.4f});
+         },
          [](auto& m) { return m.AmbientColor() == vec3<float>(0.2f, 0.3f, 0.4f); }, true},
-        {"diffuse (-0.1, 0, 0)", [](auto& m) { m.DiffuseColor({-0.1f, 0, 0}); },
+        {"diffuse (-0.1, 0, 0)",
+         [](auto& m) {
+             m.DiffuseColor({-0.1f, 0, 0});
+         },
          [](auto& m) { return m.DiffuseColor() != vec3<float>(1, 1, 1); }, false},
-        {"specular (0, 0, 2)", [](auto& m) { m.SpecularColor({0, 0, 2}); },
+        {"specular (0, 0, 2)",
+         [](auto& m) {
+             m.SpecularColor({0, 0, 2});
+         },
          [](auto& m) { return m.SpecularColor() != vec3<float>(0, 0, 0); }, false},
-        {"emissive (2, 2, 2)", [](auto& m) { m.EmissiveColor({2, 2, 2}); },
+        {"emissive (2, 2, 2)",
+         [](auto& m) {
+             m.EmissiveColor({2, 2, 2});
+         },
          [](auto& m) { return m.EmissiveColor() == vec3<float>(2, 2, 2); }, true},
-        {"emissive (0, -1, 0)", [](auto& m) { m.EmissiveColor({0, -1, 0}); },
+        {"emissive (0, -1, 0)",
+         [](auto& m) {
+             m.EmissiveColor({0, -1, 0});
+         },
          [](auto& m) { return m.EmissiveColor() != vec3<float>(0, 0, 0); }, false},
         {"glossiness 500", [](auto& m) { m.Glossiness(500); }, [](auto& m) { return m.Glossiness() == 500; }, true},
         {"glossiness -1", [](auto& m) { m.Glossiness(-1); }, [](auto& m) { return m.Glossiness() != 32; }, false},
@@ -158,7 +189,11 @@ TEST_F(ZylBasicMaterial, KeyBitsFollowTheirSources)
     inverted->Invert(true);
     const Case cases[] = {
         {"defaults", [](auto&, auto&) {}, 0},
-        {"specular", [](auto& m, auto&) { m.SpecularColor({0, 0.1f, 0}); }, E::SPECULAR},
+        {"specular",
+         [](auto& m, auto&) {
+             m.SpecularColor({0, 0.1f, 0});
+         },
+         E::SPECULAR},
         {"local viewer", [](auto&, auto& c) { c.SetLocalViewer(true); }, E::LOCAL_VIEWER},
         {"vertex colours", [](auto& m, auto&) { m.DiffuseColorSource(zyl::ColorSourceVertexColors); },
          E::DIFFUSE_VERTEX_COLORS},
@@ -167,28 +202,35 @@ TEST_F(ZylBasicMaterial, KeyBitsFollowTheirSources)
         {"base texture", [&](auto& m, auto&) { m.BaseTexture(texture.get()); }, E::BASE_TEXTURE},
         {"inverted base texture", [&](auto& m, auto&) { m.BaseTexture(inverted.get()); },
          E::BASE_TEXTURE | E::BASE_TEXTURE_INVERT},
-        {"decal mode", [](auto& m, auto&) { m.BaseTextureBlendMode(zyl::TextureBlendDecal); },
-         E::DECAL_TEXTURE_MODE},
+        {"decal mode", [](auto& m, auto&) { m.BaseTextureBlendMode(zyl::TextureBlendDecal); }, E::DECAL_TEXTURE_MODE},
         {"blend mode 2 is plain", [](auto& m, auto&) { m.BaseTextureBlendMode(zyl::TextureBlendMode(2)); }, 0},
-        {"reflection", [&](auto& m, auto&) {
+        {"reflection",
+         [&](auto& m, auto&) {
              m.SpecularColor({1, 1, 1});
              m.EnvironmentTexture(texture.get());
              m.ReflectionBlend(0.5f);
-         }, E::SPECULAR | E::REFLECTION},
-        {"reflection needs specular", [&](auto& m, auto&) {
+         },
+         E::SPECULAR | E::REFLECTION},
+        {"reflection needs specular",
+         [&](auto& m, auto&) {
              m.EnvironmentTexture(texture.get());
              m.ReflectionBlend(0.5f);
-         }, 0},
-        {"reflection needs a blend", [&](auto& m, auto&) {
+         },
+         0},
+        {"reflection needs a blend",
+         [&](auto& m, auto&) {
              m.SpecularColor({1, 1, 1});
              m.EnvironmentTexture(texture.get());
-         }, E::SPECULAR},
-        {"IBL turns reflection off and sets no IBL bit", [&](auto& m, auto&) {
+         },
+         E::SPECULAR},
+        {"IBL turns reflection off and sets no IBL bit",
+         [&](auto& m, auto&) {
              m.SpecularColor({1, 1, 1});
              m.EnvironmentTexture(texture.get());
              m.ReflectionBlend(0.5f);
              m.UseIBLFlag(true);
-         }, E::SPECULAR},
+         },
+         E::SPECULAR},
         {"two-sided", [](auto& m, auto&) { m.TwoSidedLightingFlag(true); }, E::TWO_SIDED_LIGHTING},
         {"instanced", [](auto& m, auto&) { m.InstancedFlag(true); }, E::INSTANCED},
         {"UV clip", [](auto& m, auto&) { m.UVClipFlag(true); }, E::UV_CLIP},
@@ -196,11 +238,13 @@ TEST_F(ZylBasicMaterial, KeyBitsFollowTheirSources)
         {"alpha test", [](auto&, auto& c) { c.SetAlphaTestEnabled(true); }, E::ALPHA_TEST},
         {"depth priority", [](auto&, auto& c) { c.SetDepthPriority(2); }, E::DEPTH_PRIORITY},
         {"unlit scale", [](auto&, auto& c) { c.SetUnlitScale(0.5f); }, E::UNLIT_SCALE},
-        {"no colour interpolation", [](auto&, auto& c) {
+        {"no colour interpolation",
+         [](auto&, auto& c) {
              AutoPtr<ARasterizerState> flat(new FillNoCull(c.VirtualDevice()));
              flat->SetColorInterpolationEnable(false);
              c.VirtualDevice()->SetRasterizerState(flat.get());
-         }, E::NO_COLOR_INTERPOLATION},
+         },
+         E::NO_COLOR_INTERPOLATION},
     };
     for (const Case& c : cases) {
         AutoPtr<ZYLBasicMaterialEffectInstance> m = NewMaterial();
@@ -217,10 +261,9 @@ TEST_F(ZylBasicMaterial, KeyBitsOfTheSchemeAndItsLights)
 {
     using Grafo::Devices::BasicLightValues;
     auto light = [](int type, bool shadowed = false) {
-        return new Grafo::Devices::LightInstance(
-            BasicLightValues(type, vec3<float>(1, 1, 1), vec3<float>(0, 0, 0), vec3<float>(0, 0, 5),
-                             vec3<float>(0, 0, -1)),
-            shadowed);
+        return new Grafo::Devices::LightInstance(BasicLightValues(type, vec3<float>(1, 1, 1), vec3<float>(0, 0, 0),
+                                                                  vec3<float>(0, 0, 5), vec3<float>(0, 0, -1)),
+                                                 shadowed);
     };
     struct Case {
         const char* what;
@@ -230,26 +273,35 @@ TEST_F(ZylBasicMaterial, KeyBitsOfTheSchemeAndItsLights)
     const Case cases[] = {
         {"no light", [](auto&) {}, E::LIGHT_DIRECTIONAL_SINGLE},
         {"one directional", [&](auto& s) { s.AddInstance(light(LIGHT_DIRECTIONAL)); }, E::LIGHT_DIRECTIONAL_SINGLE},
-        {"ten directional, eight counted", [&](auto& s) {
-             for (int i = 0; i < 10; ++i) s.AddInstance(light(LIGHT_DIRECTIONAL));
-         }, E::LIGHT_DIRECTIONAL_MULTIPLE},
-        {"one point and two spots", [&](auto& s) {
+        {"ten directional, eight counted",
+         [&](auto& s) {
+             for (int i = 0; i < 10; ++i)
+                 s.AddInstance(light(LIGHT_DIRECTIONAL));
+         },
+         E::LIGHT_DIRECTIONAL_MULTIPLE},
+        {"one point and two spots",
+         [&](auto& s) {
              s.AddInstance(light(LIGHT_POINT));
              s.AddInstance(light(LIGHT_SPOT));
              s.AddInstance(light(LIGHT_SPOT));
-         }, E::LIGHT_POINT_SINGLE | E::LIGHT_SPOT_MULTIPLE},
-        {"eight directional fill the limit before the point", [&](auto& s) {
-             for (int i = 0; i < 8; ++i) s.AddInstance(light(LIGHT_DIRECTIONAL));
+         },
+         E::LIGHT_POINT_SINGLE | E::LIGHT_SPOT_MULTIPLE},
+        {"eight directional fill the limit before the point",
+         [&](auto& s) {
+             for (int i = 0; i < 8; ++i)
+                 s.AddInstance(light(LIGHT_DIRECTIONAL));
              s.AddInstance(light(LIGHT_POINT));
-         }, E::LIGHT_DIRECTIONAL_MULTIPLE},
-        {"shadow needs a receiving scheme with a shadowed light", [&](auto& s) {
+         },
+         E::LIGHT_DIRECTIONAL_MULTIPLE},
+        {"shadow needs a receiving scheme with a shadowed light",
+         [&](auto& s) {
              s.AddInstance(light(LIGHT_DIRECTIONAL, true));
              s.ReceiveShadows(true);
-         }, E::SHADOW | E::LIGHT_DIRECTIONAL_SINGLE},
+         },
+         E::SHADOW | E::LIGHT_DIRECTIONAL_SINGLE},
         {"shadowed light without receiving", [&](auto& s) { s.AddInstance(light(LIGHT_DIRECTIONAL, true)); },
          E::LIGHT_DIRECTIONAL_SINGLE},
-        {"weighted average", [](auto& s) { s.TransparencyMode(1); },
-         E::WEIGHTED_AVERAGE | E::LIGHT_DIRECTIONAL_SINGLE},
+        {"weighted average", [](auto& s) { s.TransparencyMode(1); }, E::WEIGHTED_AVERAGE | E::LIGHT_DIRECTIONAL_SINGLE},
         {"peel init", [](auto& s) { s.TransparencyMode(2); }, E::DEPTH_PEELING_INIT | E::LIGHT_DIRECTIONAL_SINGLE},
         {"peel", [](auto& s) { s.TransparencyMode(3); }, E::DEPTH_PEELING_PEEL | E::LIGHT_DIRECTIONAL_SINGLE},
     };
@@ -281,9 +333,9 @@ TEST_F(ZylBasicMaterial, NineUnshadowedPointLightsMakeTwoLightSets)
 {
     AutoPtr<GraphicScheme> scheme(new GraphicScheme);
     for (int i = 0; i < 9; ++i)
-        scheme->AddInstance(new Grafo::Devices::LightInstance(Grafo::Devices::BasicLightValues(
-            LIGHT_POINT, vec3<float>(1, 1, 1), vec3<float>(0, 0, 0), vec3<float>(0, 0, float(i)),
-            vec3<float>(0, 0, -1))));
+        scheme->AddInstance(new Grafo::Devices::LightInstance(
+            Grafo::Devices::BasicLightValues(LIGHT_POINT, vec3<float>(1, 1, 1), vec3<float>(0, 0, 0),
+                                             vec3<float>(0, 0, float(i)), vec3<float>(0, 0, -1))));
     Grafo::Devices::LightSetList* sets = effect->CreateLightSets(scheme.get());
     ASSERT_TRUE(sets);
     ASSERT_EQ(sets->Count(), 2);
@@ -345,22 +397,31 @@ TEST_F(ZylBasicMaterial, EveryReachableKeyCompilesOnThisRenderer)
             bits.push_back(1u << i);
     auto valid = [](unsigned k) {
         auto both = [k](unsigned a, unsigned b) { return (k & a) && (k & b); };
-        if ((k & E::BASE_TEXTURE_INVERT) && !(k & E::BASE_TEXTURE)) return false;
-        if ((k & E::REFLECTION) && !(k & E::SPECULAR)) return false;
-        if (both(E::DIFFUSE_VERTEX_COLORS, E::DIFFUSE_EXTRA_COLOR)) return false;
-        if (both(E::LIGHT_DIRECTIONAL_SINGLE, E::LIGHT_DIRECTIONAL_MULTIPLE)) return false;
-        if (both(E::LIGHT_POINT_SINGLE, E::LIGHT_POINT_MULTIPLE)) return false;
-        if (both(E::LIGHT_SPOT_SINGLE, E::LIGHT_SPOT_MULTIPLE)) return false;
+        if ((k & E::BASE_TEXTURE_INVERT) && !(k & E::BASE_TEXTURE))
+            return false;
+        if ((k & E::REFLECTION) && !(k & E::SPECULAR))
+            return false;
+        if (both(E::DIFFUSE_VERTEX_COLORS, E::DIFFUSE_EXTRA_COLOR))
+            return false;
+        if (both(E::LIGHT_DIRECTIONAL_SINGLE, E::LIGHT_DIRECTIONAL_MULTIPLE))
+            return false;
+        if (both(E::LIGHT_POINT_SINGLE, E::LIGHT_POINT_MULTIPLE))
+            return false;
+        if (both(E::LIGHT_SPOT_SINGLE, E::LIGHT_SPOT_MULTIPLE))
+            return false;
         const unsigned modes = k & (E::WEIGHTED_AVERAGE | E::DEPTH_PEELING_INIT | E::DEPTH_PEELING_PEEL);
-        if (modes & (modes - 1)) return false;
+        if (modes & (modes - 1))
+            return false;
         if (!(k & (E::LIGHT_DIRECTIONAL_SINGLE | E::LIGHT_DIRECTIONAL_MULTIPLE | E::LIGHT_POINT_SINGLE |
                    E::LIGHT_POINT_MULTIPLE | E::LIGHT_SPOT_SINGLE | E::LIGHT_SPOT_MULTIPLE)))
             return false;
         return true;
     };
     auto complete = [](unsigned k) {
-        if (k & E::BASE_TEXTURE_INVERT) k |= E::BASE_TEXTURE;
-        if (k & E::REFLECTION) k |= E::SPECULAR;
+        if (k & E::BASE_TEXTURE_INVERT)
+            k |= E::BASE_TEXTURE;
+        if (k & E::REFLECTION)
+            k |= E::SPECULAR;
         return k;
     };
     std::vector<unsigned> keys;
@@ -373,11 +434,11 @@ TEST_F(ZylBasicMaterial, EveryReachableKeyCompilesOnThisRenderer)
                     keys.push_back(k);
             }
     // A material with everything at once.
-    keys.push_back(E::SPECULAR | E::LOCAL_VIEWER | E::DIFFUSE_VERTEX_COLORS | E::BASE_TEXTURE |
-                   E::BASE_TEXTURE_INVERT | E::REFLECTION | E::SHADOW | E::TWO_SIDED_LIGHTING |
-                   E::NO_COLOR_INTERPOLATION | E::CLIPPING | E::ALPHA_TEST | E::LIGHT_DIRECTIONAL_MULTIPLE |
-                   E::LIGHT_POINT_MULTIPLE | E::LIGHT_SPOT_MULTIPLE | E::INSTANCED | E::DEPTH_PRIORITY | E::UV_CLIP |
-                   E::WEIGHTED_AVERAGE | E::UNLIT_SCALE | E::EXTRA_LIGHTS);
+    keys.push_back(E::SPECULAR | E::LOCAL_VIEWER | E::DIFFUSE_VERTEX_COLORS | E::BASE_TEXTURE | E::BASE_TEXTURE_INVERT |
+                   E::REFLECTION | E::SHADOW | E::TWO_SIDED_LIGHTING | E::NO_COLOR_INTERPOLATION | E::CLIPPING |
+                   E::ALPHA_TEST | E::LIGHT_DIRECTIONAL_MULTIPLE | E::LIGHT_POINT_MULTIPLE | E::LIGHT_SPOT_MULTIPLE |
+                   E::INSTANCED | E::DEPTH_PRIORITY | E::UV_CLIP | E::WEIGHTED_AVERAGE | E::UNLIT_SCALE |
+                   E::EXTRA_LIGHTS);
     ASSERT_GT(keys.size(), 300u);
     CollectErrors errors;
     zyl::SpecializedEffectTable& table = effect->table();
@@ -476,9 +537,9 @@ TEST_F(ZylBasicMaterialDrawing, UnlitSolidRedReadsBackExactlyRed)
 TEST_F(ZylBasicMaterialDrawing, LitQuadFacingTheLightIsBrighterThanOneFacingAway)
 {
     AutoPtr<GraphicScheme> scheme(new GraphicScheme);
-    scheme->AddInstance(new Grafo::Devices::LightInstance(Grafo::Devices::BasicLightValues(
-        LIGHT_DIRECTIONAL, vec3<float>(1, 1, 1), vec3<float>(0.1f, 0.1f, 0.1f), vec3<float>(0, 0, 0),
-        vec3<float>(0, 0, -1))));
+    scheme->AddInstance(new Grafo::Devices::LightInstance(
+        Grafo::Devices::BasicLightValues(LIGHT_DIRECTIONAL, vec3<float>(1, 1, 1), vec3<float>(0.1f, 0.1f, 0.1f),
+                                         vec3<float>(0, 0, 0), vec3<float>(0, 0, -1))));
     instance->DiffuseColor({0.8f, 0.8f, 0.8f});
     const Frame f = Draw({{QuadMesh(vec3<float>(15, 0, 0), 8, vec3<float>(0, 0, 1)), instance.get()},
                           {QuadMesh(vec3<float>(-15, 0, 0), 8, vec3<float>(0, 0, -1)), instance.get()}},
@@ -559,8 +620,7 @@ TEST_F(ZylBasicMaterial, RequiredVertexFormatFollowsTheInstance)
 
 TEST_F(ZylBasicMaterial, TableCompilesAKeyOnceForManyThreads)
 {
-    zyl::SpecializedEffectTable table(Device(), L"PV_BasicMaterial10.fx", E::MacroNames(), E::MacroCount, nullptr,
-                                      0);
+    zyl::SpecializedEffectTable table(Device(), L"PV_BasicMaterial10.fx", E::MacroNames(), E::MacroCount, nullptr, 0);
     const unsigned key = E::SPECULAR | E::BASE_TEXTURE | E::LIGHT_POINT_SINGLE;
     std::vector<zyl::SpecializedEffect*> got(4, nullptr);
     std::vector<std::thread> threads;

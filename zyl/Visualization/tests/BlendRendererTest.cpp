@@ -93,7 +93,10 @@ TEST_F(BlendPass, FiltersContrastAndBrightness)
     auto byte = [](float v) { return int(std::lround(std::min(std::max(v, 0.f), 1.f) * 255)); };
     const Case cases[] = {
         {"greyscale", 1, 0, 0, {byte(luma), byte(luma), byte(luma)}},
-        {"sepia", 2, 0, 0,
+        {"sepia",
+         2,
+         0,
+         0,
          {byte(0.393f * 0.8f + 0.769f * 0.4f + 0.189f * 0.2f), byte(0.349f * 0.8f + 0.686f * 0.4f + 0.168f * 0.2f),
           byte(0.272f * 0.8f + 0.534f * 0.4f + 0.131f * 0.2f)}},
         {"brightness +0.1", 0, 0, 0.1f, {byte(0.9f), byte(0.5f), byte(0.3f)}},
@@ -117,7 +120,7 @@ TEST_F(BlendPass, TheMaskIsLaidOverTheSceneByItsAlpha)
 {
     // A mask texel holds 0xAARRGGBB as the bytes blue, green, red, alpha.
     const vec4<float> scene(0.2f, 0.4f, 0.6f, 1);
-    const vec4<float> opaqueRed(0, 0, 1, 1);   // red 255 stored as the third byte
+    const vec4<float> opaqueRed(0, 0, 1, 1);    // red 255 stored as the third byte
     const vec4<float> halfGreen(0, 1, 0, 0.5f); // green at alpha 128
     const vec4<float> nothing(0, 0, 0, 0);
     EXPECT_EQ(Blend(scene, &opaqueRed), (Rgb{255, 0, 0}));

@@ -17,7 +17,8 @@ const uint32_t kSize = 32;
 AutoPtr<ATarget> Line()
 {
     AutoPtr<ATarget> image = FilledTarget(kSize, kSize, vec4<float>(0, 0, 0, 1));
-    AutoPtr<GeometryNode> column = SolidNode(Rectangle(0.0f, -1, 2.0f / kSize, 1, 0.5f, true).get(), vec3<float>(1, 1, 1));
+    AutoPtr<GeometryNode> column =
+        SolidNode(Rectangle(0.0f, -1, 2.0f / kSize, 1, 0.5f, true).get(), vec3<float>(1, 1, 1));
     ContextLock lock;
     Device()->SetRenderTarget(image.get(), nullptr);
     Device()->PushDepthStencilState();

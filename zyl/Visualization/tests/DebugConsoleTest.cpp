@@ -14,8 +14,8 @@
 #include "SharedMatrix.h"
 #include "WideErrCapture.h"
 
-using zyl::DebugConsole;
 using Grafo::vec3;
+using zyl::DebugConsole;
 
 using vistest::WideErrCapture;
 
@@ -85,9 +85,11 @@ TEST(DebugConsole, TokenizerTable)
 TEST(DebugConsole, HelpListsCommandsInNameOrder)
 {
     DebugConsole console;
-    console.registerCommand(L"PrintWorkload", [] {}, L"Shows the workload");
+    console.registerCommand(
+        L"PrintWorkload", [] {}, L"Shows the workload");
     console.registerCommand(L"DisplayTile", std::function<void(bool)>([](bool) {}), L"Displays the hit tile");
-    console.registerCommand(L"aLowerCase", [] {}, L"after the upper-case names");
+    console.registerCommand(
+        L"aLowerCase", [] {}, L"after the upper-case names");
     WideErrCapture err;
     console.interpretCommand(L"Help");
     EXPECT_EQ(err.text(), L"Available Commands:\n"
@@ -127,7 +129,8 @@ TEST(DebugConsole, BooleanCommandsAlwaysRun)
     EXPECT_EQ(calls, (std::vector<bool>{false, true, true, false, false}));
     // A later registration under the same name replaces the command.
     int replaced = 0;
-    console.registerCommand(L"EnableSceneUpdates", [&] { ++replaced; }, L"other");
+    console.registerCommand(
+        L"EnableSceneUpdates", [&] { ++replaced; }, L"other");
     console.interpretCommand(L"EnableSceneUpdates true");
     EXPECT_EQ(replaced, 1);
     EXPECT_EQ(calls.size(), 5u);
@@ -145,9 +148,9 @@ TEST(DebugConsole, CameraCommandsMoveTheRegisteredCamera)
     } cases[] = {
         {L"SetCameraPos(1,2,3)", {1, 2, 3}},
         {L"SetCameraPos\t(4 5 6 7)", {4, 5, 6}},
-        {L"SetCameraPos 7 8 9", {4, 5, 6}},             // no parentheses: nothing
+        {L"SetCameraPos 7 8 9", {4, 5, 6}},                // no parentheses: nothing
         {L"SetCameraPos (3.4028235e38, 0, 0)", {4, 5, 6}}, // refused number
-        {L"SetCameraView (0,0,10) (0,0,-1)", {4, 5, 6}},  // two vectors only
+        {L"SetCameraView (0,0,10) (0,0,-1)", {4, 5, 6}},   // two vectors only
         {L"SetCameraView (0,0,10) (0,0,-1) (0,1,0)", {0, 0, 10}},
     };
     for (const Case& c : cases) {
@@ -179,7 +182,8 @@ TEST(DebugConsoleReader, PipeLinesReachTheOwnerWithoutBlockingIt)
     }
     DebugConsole console;
     int helped = 0;
-    console.registerCommand(L"Count", [&] { ++helped; }, L"counts");
+    console.registerCommand(
+        L"Count", [&] { ++helped; }, L"counts");
     WideErrCapture err;
     zyl::DebugConsoleReader reader;
     ASSERT_TRUE(reader.start(fds[0], false));

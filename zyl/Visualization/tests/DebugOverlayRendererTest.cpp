@@ -73,8 +73,8 @@ TEST_F(ZylDebugOverlay, OneCellCoversFromPoint08ToPoint72)
     EXPECT_EQ(Rgb(At(f, 0.1f, 0.1f)), kRed);
     EXPECT_EQ(Rgb(At(f, 0.7f, 0.7f)), kRed);
     EXPECT_EQ(Rgb(At(f, 0.4f, 0.4f)), kRed);
-    for (const auto& p : {std::pair<float, float>{0.05f, 0.4f}, {0.75f, 0.4f}, {0.4f, 0.05f}, {0.4f, 0.75f},
-                          {0.9f, 0.9f}})
+    for (const auto& p :
+         {std::pair<float, float>{0.05f, 0.4f}, {0.75f, 0.4f}, {0.4f, 0.05f}, {0.4f, 0.75f}, {0.9f, 0.9f}})
         EXPECT_EQ(Rgb(At(f, p.first, p.second)), kBlue) << p.first << "," << p.second;
     SaveFrameIfFailed(f);
 }

@@ -59,10 +59,10 @@ TEST(DefaultSceneRendererStates, EightSwitchesSelectEightRasterizerStates)
         const wchar_t* state;
     };
     const Case cases[] = {
-        {true, false, true, L"MSAAFillNoCull"},   {true, false, false, L"MSAAFillCullBack"},
-        {true, true, true, L"MSAAWireNoCull"},    {true, true, false, L"MSAAWireCullBack"},
-        {false, false, true, L"FillNoCull"},      {false, false, false, L"FillCullBack"},
-        {false, true, true, L"WireNoCull"},       {false, true, false, L"WireCullBack"},
+        {true, false, true, L"MSAAFillNoCull"}, {true, false, false, L"MSAAFillCullBack"},
+        {true, true, true, L"MSAAWireNoCull"},  {true, true, false, L"MSAAWireCullBack"},
+        {false, false, true, L"FillNoCull"},    {false, false, false, L"FillCullBack"},
+        {false, true, true, L"WireNoCull"},     {false, true, false, L"WireCullBack"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(std::wstring(DefaultSceneRenderer::rasterizerStateName(c.msaa, c.wireframe, c.backFaces)),

@@ -167,8 +167,7 @@ TEST_F(ZylEffectManager, EveryKindOfMaterialGetsItsInstance)
         {"unknown style", Material(L"BUILTIN_FACADE_CUSTOM_EFFECT", 0), 0, false,
          [&](EffectInstance* i) { EXPECT_TRUE(isSolid(i)); }},
         {"empty style", Material(L"", 0), 0, false, [&](EffectInstance* i) { EXPECT_TRUE(isSolid(i)); }},
-        {"terrain without its effect file and a first raster", Material(BuiltInStyles::TerrainEffectID(), 2), 2,
-         false,
+        {"terrain without its effect file and a first raster", Material(BuiltInStyles::TerrainEffectID(), 2), 2, false,
          [&](EffectInstance* i) {
              if (effects->terrainEffect(2))
                  return; // a terrain file is installed: covered elsewhere

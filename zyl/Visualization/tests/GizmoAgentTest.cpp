@@ -66,7 +66,8 @@ TEST(GizmoAgent, ModifiedEffectsAreTintedCopiesAndTheGivenItemStays)
             for (bool transparent : {false, true}) {
                 if (!highlighted && !transparent)
                     continue;
-                AutoPtr<IRenderItem> made = GizmoAgent::CreateModifiedEffect(item.get(), highlighted, transparent, tint);
+                AutoPtr<IRenderItem> made =
+                    GizmoAgent::CreateModifiedEffect(item.get(), highlighted, transparent, tint);
                 if (!known) {
                     EXPECT_EQ(made.get(), item.get()) << kind.first << ": drawn unchanged";
                     continue;

@@ -55,7 +55,10 @@ MeshContents Built(ARenderNode* made)
     return Contents(made);
 }
 
-vec3<float> Apply(const vec3<float>& p, const ADevMatrix& m) { return ADevMatrix::TransformCoord(p, m); }
+vec3<float> Apply(const vec3<float>& p, const ADevMatrix& m)
+{
+    return ADevMatrix::TransformCoord(p, m);
+}
 
 } // namespace
 
@@ -74,12 +77,12 @@ TEST_F(GizmoGeometry, VertexAndTriangleCountsOfEachShape)
         {"cone(10)", [](AVirtualDevice& d) { return Built(GrafoGeometry::CreateConeMesh(d, 10)); }, 30, 26},
         // 9 sides of two triangles and two cap fans of 8.
         {"cylinder(10)",
-         [&](AVirtualDevice& d) { return Built(GrafoGeometry::CreateCylinderNode(d, origin, up, 0.5f, Red, 10)); },
-         40, 34},
+         [&](AVirtualDevice& d) { return Built(GrafoGeometry::CreateCylinderNode(d, origin, up, 0.5f, Red, 10)); }, 40,
+         34},
         // 9 x 9 quads of the tube.
         {"torus(10)",
-         [](AVirtualDevice& d) { return Built(GrafoGeometry::CreateTorusArc(d, Red, 2.f, 0.25f, 0.f, 1.5f, 10)); },
-         100, 162},
+         [](AVirtualDevice& d) { return Built(GrafoGeometry::CreateTorusArc(d, Red, 2.f, 0.25f, 0.f, 1.5f, 10)); }, 100,
+         162},
         {"cone(4)", [](AVirtualDevice& d) { return Built(GrafoGeometry::CreateConeMesh(d, 4)); }, 12, 8},
     };
     for (const Case& c : cases) {
@@ -151,8 +154,7 @@ TEST_F(GizmoGeometry, CylinderRunsFromItsStartToItsEndWithRadialNormals)
 
     // Along another axis: the rings turn with it.
     const V3 from(1, 2, 3), to(4, 2, 3);
-    const MeshContents along =
-        Built(GrafoGeometry::CreateCylinderNode(*device, from, to, 0.25f, Red, 10));
+    const MeshContents along = Built(GrafoGeometry::CreateCylinderNode(*device, from, to, 0.25f, Red, 10));
     for (uint32_t i = 0; i < 10; ++i) {
         EXPECT_NEAR(along.positions[2 * i].x, 1.f, 1e-5f);
         EXPECT_NEAR(along.positions[2 * i + 1].x, 4.f, 1e-5f);
@@ -191,8 +193,8 @@ TEST_F(GizmoGeometry, TorusArcRunsFromItsStartAngleToItsEndAngle)
 
 TEST_F(GizmoGeometry, RotationOntoAnAxisTurnsZOntoTheDirection)
 {
-    const V3 directions[] = {
-        {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, -3}, {1, 1, 1}, {-2, 0.5f, -1}, {0, -1, 0}, {0, 0, 0}};
+    const V3 directions[] = {{1, 0, 0}, {0, 1, 0},      {0, 0, 1},  {0, 0, -3},
+                             {1, 1, 1}, {-2, 0.5f, -1}, {0, -1, 0}, {0, 0, 0}};
     for (const V3& d : directions) {
         const ADevMatrix r = GrafoGeometry::AxisRotation(d);
         const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
@@ -218,8 +220,8 @@ TEST_F(GizmoGeometry, LinesAndPlanesUseTheFlatColourWithoutItsAlpha)
     EXPECT_TRUE(lineMesh.normals.empty());
     EXPECT_EQ(lineMesh.positions, (std::vector<vec3<float>>{vec3<float>(1, 2, 3), vec3<float>(4, 5, 6)}));
 
-    AutoPtr<ARenderNode> plane(GrafoGeometry::CreateBoundedPlaneNode(*device, V3(1, 1, 0), V3(2, 0, 0),
-                                                                     V3(0, 3, 0), V4(0.2f, 0.4f, 0.6f, 1.f)));
+    AutoPtr<ARenderNode> plane(GrafoGeometry::CreateBoundedPlaneNode(*device, V3(1, 1, 0), V3(2, 0, 0), V3(0, 3, 0),
+                                                                     V4(0.2f, 0.4f, 0.6f, 1.f)));
     auto* planeNode = dynamic_cast<Grafo::Graphics::BoundedPlaneNode<float>*>(plane.get());
     ASSERT_NE(planeNode, nullptr);
     EXPECT_EQ(planeNode->Plane()->USegments(), 2);
@@ -227,7 +229,8 @@ TEST_F(GizmoGeometry, LinesAndPlanesUseTheFlatColourWithoutItsAlpha)
     EXPECT_EQ(planeNode->LocalBox(), Grafo::Objects::SBox3(vec3<float>(1, 1, 0), vec3<float>(3, 4, 0)))
         << "the parallelogram from the corner along both edges";
 
-    auto* lineColour = dynamic_cast<zyl::ZYLSolidEffectInstance*>(dynamic_cast<Grafo::Graphics::GeometryNode*>(line.get())->EffectInst());
+    auto* lineColour = dynamic_cast<zyl::ZYLSolidEffectInstance*>(
+        dynamic_cast<Grafo::Graphics::GeometryNode*>(line.get())->EffectInst());
     auto* planeColour = dynamic_cast<zyl::ZYLSolidEffectInstance*>(planeNode->EffectInst());
     ASSERT_TRUE(lineColour && planeColour);
     EXPECT_EQ(lineColour->Color(), vec3<float>(0.2f, 0.4f, 0.6f));

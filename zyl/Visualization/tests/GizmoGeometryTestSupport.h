@@ -69,7 +69,13 @@ inline MeshContents Contents(Grafo::Graphics::ARenderNode* node)
     return Contents(geometry ? geometry->RenderGeometry() : nullptr);
 }
 
-inline float Length(const vec3<float>& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
-inline float Distance(const vec3<float>& a, const vec3<float>& b) { return Length(a - b); }
+inline float Length(const vec3<float>& v)
+{
+    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+}
+inline float Distance(const vec3<float>& a, const vec3<float>& b)
+{
+    return Length(a - b);
+}
 
 } // namespace gizmogeometrytest

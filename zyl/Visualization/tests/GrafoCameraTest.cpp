@@ -118,9 +118,9 @@ TEST(GrafoCamera, EastIsRightLookingDownAndNorthLookingFromTheSouthWest)
         V3 eye, target, up, right;
     };
     const Case cases[] = {
-        {V3(500, 500, 550), V3(500, 500, -450), V3(0, 1, 0), V3(1, 0, 0)},      // straight down, north up
-        {V3(0, 0, 100), V3(100, 100, 0), V3(0, 0, 1), V3(1, -1, 0)},           // from the south-west
-        {V3(0, -100, 10), V3(0, 0, 10), V3(0, 0, 1), V3(1, 0, 0)},             // level, looking north
+        {V3(500, 500, 550), V3(500, 500, -450), V3(0, 1, 0), V3(1, 0, 0)}, // straight down, north up
+        {V3(0, 0, 100), V3(100, 100, 0), V3(0, 0, 1), V3(1, -1, 0)},       // from the south-west
+        {V3(0, -100, 10), V3(0, 0, 10), V3(0, 0, 1), V3(1, 0, 0)},         // level, looking north
     };
     for (const Case& c : cases) {
         AutoPtr<Grafo::Devices::ARenderCamera> render(new Grafo::Devices::ARenderCamera);

@@ -47,8 +47,8 @@ AutoPtr<SimpleMesh> IndexedTriangles(uint32_t t, bool shortIndices)
     vb.SetPositions(0, 3 * t, xyz.data());
     IndexBufferBuilder ib(3 * t);
     ib.SetIndices(0, 0, 3 * t, indices.data());
-    return AutoPtr<SimpleMesh>(new SimpleMesh(PRIMITIVE_TRIANGLELIST, vb.ToVertexBuffer(),
-                                              ib.ToIndexBuffer(nullptr, shortIndices), SBox3()));
+    return AutoPtr<SimpleMesh>(
+        new SimpleMesh(PRIMITIVE_TRIANGLELIST, vb.ToVertexBuffer(), ib.ToIndexBuffer(nullptr, shortIndices), SBox3()));
 }
 
 AutoPtr<SimpleMesh> UnindexedTriangles(uint32_t vertices)
@@ -147,9 +147,9 @@ TEST(ZylGrafoGeometryUtil, InvertOrientationSwapsTheFirstTwoCornersAndTwiceResto
 
 TEST(ZylGrafoGeometryUtil, ScreenQuadRunsTheTextureAgainstY)
 {
-    AutoPtr<SimpleMesh> quad = GrafoGeometryUtil::CreateScreenQuadGeometry(
-        nullptr, Grafo::vec2<float>(-1, -1), Grafo::vec2<float>(1, 1), Grafo::vec2<float>(0, 0),
-        Grafo::vec2<float>(1, 1));
+    AutoPtr<SimpleMesh> quad =
+        GrafoGeometryUtil::CreateScreenQuadGeometry(nullptr, Grafo::vec2<float>(-1, -1), Grafo::vec2<float>(1, 1),
+                                                    Grafo::vec2<float>(0, 0), Grafo::vec2<float>(1, 1));
     ASSERT_TRUE(quad);
     EXPECT_EQ(quad->PrimitiveType(), PRIMITIVE_TRIANGLELIST);
     EXPECT_FALSE(quad->IndexBuffer());
@@ -225,8 +225,7 @@ TEST(ZylGrafoGeometryUtil, BoxCountsAndWindings)
             ASSERT_TRUE(solid) << c.what;
             EXPECT_EQ(solid->Opacity(), c.textured ? 0.4f : 1.0f) << c.what;
             EXPECT_EQ(solid->TextureAlphaFlag(), c.textured) << c.what;
-            EXPECT_EQ(solid->Texture() ? solid->Texture()->TheTexture() : nullptr,
-                      c.textured ? raster.get() : nullptr)
+            EXPECT_EQ(solid->Texture() ? solid->Texture()->TheTexture() : nullptr, c.textured ? raster.get() : nullptr)
                 << c.what;
         }
     }
@@ -236,9 +235,9 @@ TEST(ZylGrafoGeometryUtil, TexturedBoxMinimumFacesMapBitAToUAndNotBToV)
 {
     GRAFO_REQUIRE_DEVICE();
     AutoPtr<ATarget> raster = Device()->CreateOffscreenTarget(4, 4, FORMAT_RGBA8);
-    AutoPtr<Grafo::Graphics::GeometryNode> node = GrafoGeometryUtil::CreateBox(
-        SBox3(vec3<float>(0, 0, 0), vec3<float>(1, 1, 1)), AutoPtr<AVirtualDevice>(Device()), VF_POSITION,
-        raster.get(), false);
+    AutoPtr<Grafo::Graphics::GeometryNode> node =
+        GrafoGeometryUtil::CreateBox(SBox3(vec3<float>(0, 0, 0), vec3<float>(1, 1, 1)),
+                                     AutoPtr<AVirtualDevice>(Device()), VF_POSITION, raster.get(), false);
     SimpleMesh* mesh = node->RenderGeometry();
     const std::vector<float> f = Floats(*mesh);
     const uint32_t stride = mesh->VertexBuffer()->Stride() / sizeof(float);

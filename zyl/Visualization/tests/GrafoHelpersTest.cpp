@@ -28,8 +28,8 @@
 #include "VertexFormat.h"
 
 using namespace grafotest;
-using zyl::GrafoUtil;
 using Grafo::vec3;
+using zyl::GrafoUtil;
 
 namespace {
 
@@ -96,10 +96,10 @@ TEST(GrafoUtil, AgentListsFromText)
     EXPECT_EQ(GrafoUtil::FindAgent(stage, L"LODAgent"), nullptr);
     GrafoUtil::RemoveLODAgent(stage);
     EXPECT_EQ(GrafoUtil::FindAgent(nullptr, L"x"), nullptr);
-    EXPECT_EQ(Messages(log), (std::vector<std::string>{
-                                 "Could not decompose string ", "Could not find agent: LODAgent",
-                                 "Tried to remove LODAgent, but it couldn't be found in the AgentList.",
-                                 "agentList is null"}));
+    EXPECT_EQ(Messages(log),
+              (std::vector<std::string>{"Could not decompose string ", "Could not find agent: LODAgent",
+                                        "Tried to remove LODAgent, but it couldn't be found in the AgentList.",
+                                        "agentList is null"}));
     GrafoUtil::SetAgentList(stage, L"LODAgent,DrawAgent");
     GrafoUtil::RemoveLODAgent(stage);
     EXPECT_EQ(stage->Agents()->Count(), 1);
@@ -138,8 +138,13 @@ TEST(GrafoDebugHelper, TypeNamesAndPrints)
     struct Case {
         int type;
         std::wstring name;
-    } cases[] = {{0, L"undefined"}, {2, L"boolParam"}, {9, L"matrixParam"}, {19, L"countedObjectParam"},
-                 {32, L"stringArrayParam"}, {33, L"<Could not be detected>"}, {-1, L"<Could not be detected>"}};
+    } cases[] = {{0, L"undefined"},
+                 {2, L"boolParam"},
+                 {9, L"matrixParam"},
+                 {19, L"countedObjectParam"},
+                 {32, L"stringArrayParam"},
+                 {33, L"<Could not be detected>"},
+                 {-1, L"<Could not be detected>"}};
     for (const Case& c : cases)
         EXPECT_EQ(zyl::GrafoDebugHelper::ParamType2String(AParameter::EType(c.type)), c.name) << c.type;
 
@@ -155,10 +160,10 @@ TEST(GrafoDebugHelper, TypeNamesAndPrints)
     EXPECT_EQ(none.str(), L"Cam:\n<camera is NULL>\n");
     Grafo::Objects::ADevMatrix view;
     Grafo::Objects::ADevMatrix::ComputeViewMatrix({0, 0, 5}, {0, 0, -1}, {0, 1, 0}, view);
-    AutoPtr<IRenderCamera> camera(new ARenderCamera(
-        AutoPtr<Grafo::Objects::SharedMatrix>(new Grafo::Objects::SharedMatrix(view)),
-        AutoPtr<Grafo::Objects::SharedMatrix>(new Grafo::Objects::SharedMatrix(
-            Grafo::Objects::ADevMatrix::ComputeFOVProjection(1.f, 1.f, 2.f, 50.f, false)))));
+    AutoPtr<IRenderCamera> camera(
+        new ARenderCamera(AutoPtr<Grafo::Objects::SharedMatrix>(new Grafo::Objects::SharedMatrix(view)),
+                          AutoPtr<Grafo::Objects::SharedMatrix>(new Grafo::Objects::SharedMatrix(
+                              Grafo::Objects::ADevMatrix::ComputeFOVProjection(1.f, 1.f, 2.f, 50.f, false)))));
     std::wostringstream full;
     zyl::GrafoDebugHelper::Print(full, camera, false, L"");
     EXPECT_EQ(full.str().rfind(L"\tPos:  (0 , 0 , 5)\n\tDir:  (0 , 0 , -1)\n\tUp:   (0 , 1 , 0)\n\tFov:  ", 0), 0u)
@@ -245,8 +250,8 @@ TEST(GrafoNodes, CallbackMeshCallbacksBracketTheDraw)
 TEST(GrafoNodes, SelectionRefusedAboveTenThousandPrimitivesWithOneWarning)
 {
     GRAFO_REQUIRE_DEVICE();
-    AutoPtr<zyl::MeshWithRayTestWorkaround> small(
-        new zyl::MeshWithRayTestWorkaround(4, Triangles(10000), nullptr, Grafo::Objects::SBox3({-1, -1, 0}, {1, 1, 1})));
+    AutoPtr<zyl::MeshWithRayTestWorkaround> small(new zyl::MeshWithRayTestWorkaround(
+        4, Triangles(10000), nullptr, Grafo::Objects::SBox3({-1, -1, 0}, {1, 1, 1})));
     AutoPtr<zyl::CallbackMesh> large(
         new zyl::CallbackMesh(4, Triangles(10001), nullptr, Grafo::Objects::SBox3({-1, -1, 0}, {1, 1, 1})));
     EXPECT_EQ(small->PrimitiveCount(), 10000u);
@@ -280,7 +285,8 @@ TEST(GrafoNodes, TileNodesKeepTheirTileAndTellInstancedShapes)
     AutoPtr<VertexFormat> instanceFormat(new VertexFormat(VF_POSITION));
     auto instances = AVertexBuffer::Create(instanceFormat, 1);
     node->RenderGeometry(
-        AutoPtr<zyl::CallbackInstancedMesh>(new zyl::CallbackInstancedMesh(4, Triangles(1), nullptr, instances, {})).get());
+        AutoPtr<zyl::CallbackInstancedMesh>(new zyl::CallbackInstancedMesh(4, Triangles(1), nullptr, instances, {}))
+            .get());
     EXPECT_TRUE(node->isInstancedShape());
 
     AutoPtr<zyl::CullingGroupNode> group(new zyl::CullingGroupNode(L"."));

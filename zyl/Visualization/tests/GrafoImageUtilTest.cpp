@@ -25,7 +25,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::wstring WidePath(const fs::path& p) { return p.wstring(); }
+std::wstring WidePath(const fs::path& p)
+{
+    return p.wstring();
+}
 
 void InstallImageHandler()
 {
@@ -77,8 +80,8 @@ TEST(GrafoImageUtil, FormatTables)
     struct Case {
         IImage::Format image;
         int grafo;
-    } cases[] = {{IImage::RGBA, 46}, {IImage::BGRA, 52}, {IImage::DXT1, 6}, {IImage::DXT5, 13}, {IImage::Float32, 0},
-                 {IImage::Unknown, 0}};
+    } cases[] = {{IImage::RGBA, 46}, {IImage::BGRA, 52},   {IImage::DXT1, 6},
+                 {IImage::DXT5, 13}, {IImage::Float32, 0}, {IImage::Unknown, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(int(GrafoImageUtil::GetGrafoFormat(c.image)), c.grafo);
     EXPECT_EQ(GrafoImageUtil::GetImageFormat(FORMAT_UNKNOWN), IImage::Unknown);
@@ -165,7 +168,7 @@ TEST(GrafoImageUtil, Dxt1NineLevelUploadSamplesEveryWrittenLevel)
     // One colour per level (RGB565 pure colours), each level a run of solid
     // blocks: level i holds 64 >> i rows of (512 >> i) bytes.
     const uint16_t colours[9] = {0xF800, 0x07E0, 0x001F, 0xFFFF, 0xFFE0, 0x07FF, 0xF81F, 0x0000, 0x0000};
-    const uint8_t expected[7][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255},
+    const uint8_t expected[7][3] = {{255, 0, 0},   {0, 255, 0},   {0, 0, 255},  {255, 255, 255},
                                     {255, 255, 0}, {0, 255, 255}, {255, 0, 255}};
     std::vector<uint8_t> data;
     uint64_t size = 32768;
@@ -271,8 +274,8 @@ TEST(GrafoImageUtil, AtlasRegionMatrixAndTexCoords)
     VertexFormat format(0x1 | 0x10000);
     const float src[] = {1, 2, 3, 0, 0, 4, 5, 6, 1, 1};
     float dst[10] = {};
-    GrafoImageUtil::TransformTexCoords(format, format, 2, src, dst, zyl::TextureAtlasUtil::Region(0, 0, 256, 256),
-                                       1024, 1024);
+    GrafoImageUtil::TransformTexCoords(format, format, 2, src, dst, zyl::TextureAtlasUtil::Region(0, 0, 256, 256), 1024,
+                                       1024);
     EXPECT_EQ(dst[0], 1.f);
     EXPECT_EQ(dst[5], 4.f);
     EXPECT_NEAR(dst[3], 0.00049f, 1e-5f);

@@ -53,8 +53,9 @@ TEST(GrafoGraphicsShare, FailedCreationPublishesNothingThenRetryAndSecondCallIsN
     if (GrafoGraphicsShare::Initialized())
         GTEST_SKIP() << "an earlier case of this process made the share; the case runs alone as well";
 
-    GrafoGraphicsShare::SetDeviceFactory(
-        [](const Grafo::Devices::ACreationParameters&) { return Grafo::Objects::AutoPtr<Grafo::Devices::AVirtualDevice>(); });
+    GrafoGraphicsShare::SetDeviceFactory([](const Grafo::Devices::ACreationParameters&) {
+        return Grafo::Objects::AutoPtr<Grafo::Devices::AVirtualDevice>();
+    });
     try {
         GrafoGraphicsShare::Initialize(nullptr, L"/res/first");
         FAIL() << "a failed device creation must throw";
@@ -132,7 +133,7 @@ TEST(GrafoGraphicsShare, ValidateVisOptionsTable)
         {device, 4, 7, true, 4}, // the quality is not compared
         {device, 2, 0, true, 2},
         {device, 8, 3, false, 1},
-        {{}, 1, 0, false, 1}, // no descriptions: always corrected
+        {{}, 1, 0, false, 1},               // no descriptions: always corrected
         {{{1, 0}, {4, 0}}, 2, 0, false, 1}, // this renderer: samples 2 becomes 1
     };
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {

@@ -193,8 +193,8 @@ protected:
         manager->setHighlighting(highlighting);
         world = new ARenderList;
         // Seen from above, +x is on the left of the screen.
-        tiles.push_back(MakeTile(TileID(TileCoords(4, 1, 1), 7), 3, 100,
-                                 {vec3<float>(20, 20, 0), vec3<float>(20, -20, 0)}));
+        tiles.push_back(
+            MakeTile(TileID(TileCoords(4, 1, 1), 7), 3, 100, {vec3<float>(20, 20, 0), vec3<float>(20, -20, 0)}));
         tiles.push_back(MakeTile(TileID(TileCoords(4, 1, 2), 7), 3, 200,
                                  {vec3<float>(-20, 20, 0), vec3<float>(-20, 0, 0), vec3<float>(-20, -20, 0)}));
         for (const SceneTile& t : tiles) {
@@ -209,7 +209,8 @@ protected:
         camera = CameraLookingDown();
         view = Device()->CreateOffscreenTarget(kSize, kSize, FORMAT_RGBA8);
         picker.reset(new IDBufferSelection(Device(), *shaders, true));
-        picker->registerGroupIDAgent(AutoPtr<HighlightingAgent>(new HighlightingAgent(manager, HighlightingAgent::IDBuffer)).get());
+        picker->registerGroupIDAgent(
+            AutoPtr<HighlightingAgent>(new HighlightingAgent(manager, HighlightingAgent::IDBuffer)).get());
     }
 
     zyl::Vec<2, int> PixelOf(const vec3<float>& p) const
@@ -368,7 +369,8 @@ TEST_F(IDBufferScene, RePickOfAnUnchangedFrameRendersNothingAndAMovedGizmoIsSeen
     // A gizmo: a group node with a quad, placed beside the tiles and then
     // moved over the picked pixel (in front of the tile).
     AutoPtr<GroupNode> gizmo(new GroupNode(new ARenderList));
-    AutoPtr<GeometryNode> handle(new GeometryNode(QuadMesh(vec3<float>(0, 0, 5), 4, vec3<float>(0, 0, 1)).get(), nullptr));
+    AutoPtr<GeometryNode> handle(
+        new GeometryNode(QuadMesh(vec3<float>(0, 0, 5), 4, vec3<float>(0, 0, 1)).get(), nullptr));
     gizmo->AddChild(handle.get());
     const ObjectInfo gizmoID = manager->registerGizmo(gizmo.get());
     ADevMatrix aside;
@@ -425,12 +427,11 @@ TEST_F(IDBufferScene, HighlightMaskShowsHighlightedObjectsWithTheirTableValue)
         std::memcpy(&v, f.at(uint32_t(px.x), uint32_t(px.y)), 4);
         return v;
     };
-    auto argb = [](const Color4B& c) {
-        return uint32_t(c.a) << 24 | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
-    };
+    auto argb = [](const Color4B& c) { return uint32_t(c.a) << 24 | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b; };
     // A gizmo with a highlight colour of its own, beside the tiles.
     AutoPtr<GroupNode> gizmo(new GroupNode(new ARenderList));
-    AutoPtr<GeometryNode> handle(new GeometryNode(QuadMesh(vec3<float>(0, -35, 5), 4, vec3<float>(0, 0, 1)).get(), nullptr));
+    AutoPtr<GeometryNode> handle(
+        new GeometryNode(QuadMesh(vec3<float>(0, -35, 5), 4, vec3<float>(0, 0, 1)).get(), nullptr));
     gizmo->AddChild(handle.get());
     world->Add(gizmo.get());
     const ObjectInfo gizmoID = manager->registerGizmo(gizmo.get());
@@ -485,7 +486,8 @@ TEST_F(IDBufferScene, RayPickResolvesTheHitTrianglesObjectAndKeepsTheStagesOrder
 
     // A quad without ID field in front of the part: two entries, nearest
     // first, the quad's with the default identity.
-    AutoPtr<GeometryNode> cover(new GeometryNode(QuadMesh(vec3<float>(0, 0, 5), 3, vec3<float>(0, 0, 1)).get(), nullptr));
+    AutoPtr<GeometryNode> cover(
+        new GeometryNode(QuadMesh(vec3<float>(0, 0, 5), 3, vec3<float>(0, 0, 1)).get(), nullptr));
     ADevMatrix shift;
     shift(3, 0) = part.x;
     shift(3, 1) = part.y;
@@ -513,10 +515,13 @@ TEST(HighlightingAgentForms, FixedEffectsNeedBothAndClonesBehaveAlike)
         GTEST_SKIP() << "no OpenGL 3.3 core context on this machine";
     Sys::FileHandler().AddShaderPath(ShaderFolder());
     SelectionShaders shaders(*Device());
-    AutoPtr<EffectInstance> plain = shaders.newIDBufferEffectInstance(SelectionShaders::PerVertexIDs, vec4<float>(0, 0, 0, 0));
-    AutoPtr<EffectInstance> instanced = shaders.newIDBufferEffectInstance(SelectionShaders::Instancing, vec4<float>(0, 0, 0, 0));
+    AutoPtr<EffectInstance> plain =
+        shaders.newIDBufferEffectInstance(SelectionShaders::PerVertexIDs, vec4<float>(0, 0, 0, 0));
+    AutoPtr<EffectInstance> instanced =
+        shaders.newIDBufferEffectInstance(SelectionShaders::Instancing, vec4<float>(0, 0, 0, 0));
     ASSERT_TRUE(plain && instanced);
-    AutoPtr<GeometryNode> node(new GeometryNode(QuadMesh(vec3<float>(0, 0, 0), 1, vec3<float>(0, 0, 1)).get(), nullptr));
+    AutoPtr<GeometryNode> node(
+        new GeometryNode(QuadMesh(vec3<float>(0, 0, 0), 1, vec3<float>(0, 0, 1)).get(), nullptr));
     AutoPtr<Grafo::Graphics::TraversalState> root(Grafo::Graphics::TraversalState::NewTraversalState());
     AutoPtr<Grafo::Graphics::TraversalState> state(Grafo::Graphics::TraversalState::NewTraversalState(root.get()));
     state->Enter(node.get(), *root, false);
@@ -540,15 +545,16 @@ TEST(HighlightingAgentForms, FixedEffectsNeedBothAndClonesBehaveAlike)
     manager->registerGizmo(node.get());
     context.SetOverrideEffectInstance(nullptr);
     EXPECT_EQ(managed->Visit(context, state.get(), nullptr), Grafo::Graphics::AGENT_CONTINUE);
-    EXPECT_EQ(context.OverrideEffectInstance(), manager->getGizmoEffectInstance(node.get(), HighlightingAgent::IDBuffer));
+    EXPECT_EQ(context.OverrideEffectInstance(),
+              manager->getGizmoEffectInstance(node.get(), HighlightingAgent::IDBuffer));
 }
 
 TEST_F(IDBufferScene, ImpostorShapesDrawTheirIDTextureIntoTheIDBuffer)
 {
     // An impostor tile: one quad whose ID texture holds four objects, one
     // per quarter (the texel bytes are the codes in memory order).
-    const SceneTile impostor = MakeTile(TileID(TileCoords(4, 2, 1), 7), 3, 300,
-                                        {vec3<float>(), vec3<float>(), vec3<float>(), vec3<float>()});
+    const SceneTile impostor =
+        MakeTile(TileID(TileCoords(4, 2, 1), 7), 3, 300, {vec3<float>(), vec3<float>(), vec3<float>(), vec3<float>()});
     const uint32_t side = impostor.ids->highlightingTableSize();
     ImageData pixels;
     pixels.width = 2;
@@ -572,10 +578,10 @@ TEST_F(IDBufferScene, ImpostorShapesDrawTheirIDTextureIntoTheIDBuffer)
     IndexBufferBuilder ib(6);
     ib.SetIndices(0, 0, 6, indices);
     AutoPtr<zyl::TileGeometryNode> node(new zyl::TileGeometryNode(impostor.tile, 5));
-    node->RenderGeometry(AutoPtr<SimpleMesh>(new SimpleMesh(PRIMITIVE_TRIANGLELIST, vb.ToVertexBuffer(),
-                                                            ib.ToIndexBuffer(nullptr, true),
-                                                            SBox3(vec3<float>(-8, -8, 0), vec3<float>(8, 8, 0))))
-                             .get());
+    node->RenderGeometry(
+        AutoPtr<SimpleMesh>(new SimpleMesh(PRIMITIVE_TRIANGLELIST, vb.ToVertexBuffer(), ib.ToIndexBuffer(nullptr, true),
+                                           SBox3(vec3<float>(-8, -8, 0), vec3<float>(8, 8, 0))))
+            .get());
     world->Add(node.get());
     manager->registerTile(impostor.tile, impostor.ids, {{5u, idTexture.get()}});
     picker->setSceneChangeCount(1);

@@ -33,8 +33,8 @@ AutoPtr<InstancedMesh> Squares(const std::vector<float>& xs)
     AutoPtr<VertexFormat> format(new VertexFormat(VF_POSITION));
     for (int set = 9; set <= 12; ++set)
         format->AddField(DECLTYPE_FLOAT4, USAGE_TEXCOORD, set, 1, 1);
-    const float p[] = {-2, -2, 0, 2, -2, 0, 2, 2, 0, -2, -2, 0, 2, 2, 0, -2, 2, 0,
-                       -2, -2, 0, 2, 2, 0, 2, -2, 0, -2, -2, 0, -2, 2, 0, 2, 2, 0};
+    const float p[] = {-2, -2, 0, 2, -2, 0, 2, 2,  0, -2, -2, 0, 2,  2, 0, -2, 2, 0,
+                       -2, -2, 0, 2, 2,  0, 2, -2, 0, -2, -2, 0, -2, 2, 0, 2,  2, 0};
     AutoPtr<AVertexBuffer> vertices = AVertexBuffer::Create(format, 12, p, 0);
     std::vector<float> rows;
     for (float x : xs)

@@ -157,8 +157,7 @@ struct Rig {
 
     // The state of one frame written and passed on (the sync that the next
     // frame's step makes), so that the loader takes it at its next pass.
-    void send(uint64_t frame, const std::vector<TileID>& requested, const std::vector<TileID>& active,
-              bool sync = true)
+    void send(uint64_t frame, const std::vector<TileID>& requested, const std::vector<TileID>& active, bool sync = true)
     {
         MainCache::StateInfo state;
         state.frame = frame;
@@ -201,7 +200,10 @@ struct Rig {
     }
 };
 
-TileID T(int64_t layer, int level, int row, int column) { return TileID(TileCoords(level, row, column), layer); }
+TileID T(int64_t layer, int level, int row, int column)
+{
+    return TileID(TileCoords(level, row, column), layer);
+}
 
 } // namespace
 
@@ -233,7 +235,8 @@ TEST(MainCacheLoader, OnlyTheNewestStateReachesTheLoader)
     rig.cache->startThread();
     ASSERT_TRUE(rig.settlesTo({a, b}, {b}));
     std::this_thread::sleep_for(60ms);
-    EXPECT_EQ(rig.source->loads(), std::vector<TileCoords>{b.coords}) << "state A was replaced before the loader synced";
+    EXPECT_EQ(rig.source->loads(), std::vector<TileCoords>{b.coords})
+        << "state A was replaced before the loader synced";
 }
 
 TEST(MainCacheLoader, ARequestedTileIsLoadedOnce)

@@ -24,8 +24,8 @@ protected:
     void SetUp() override
     {
         FRAME_REQUIRE_DEVICE();
-        renderer = std::make_unique<MainRenderer>(AutoPtr<AVirtualDevice>(Device()),
-                                                  vec4<float>(0.04f, 0.04f, 0.2f, 1.0f));
+        renderer =
+            std::make_unique<MainRenderer>(AutoPtr<AVirtualDevice>(Device()), vec4<float>(0.04f, 0.04f, 0.2f, 1.0f));
         camera = CameraLookingDown();
         final = FilledTarget(kFrameSize, kFrameSize, vec4<float>(1, 1, 1, 1));
         finalDepth = Device()->CreateDepthStencilTarget(kFrameSize, kFrameSize);
@@ -73,7 +73,10 @@ protected:
     AutoPtr<ARenderList> world, overlay;
 };
 
-int Luma(const Rgb& c) { return int(std::lround(0.299 * c.r + 0.587 * c.g + 0.114 * c.b)); }
+int Luma(const Rgb& c)
+{
+    return int(std::lround(0.299 * c.r + 0.587 * c.g + 0.114 * c.b));
+}
 
 } // namespace
 

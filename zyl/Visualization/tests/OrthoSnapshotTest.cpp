@@ -123,8 +123,8 @@ protected:
     }
 
     // Checks every pixel of the three images away from the block edges.
-    void ExpectImages(const OrthoSnapshot::Snapshot& s, uint32_t cw, uint32_t ch, uint32_t dw, uint32_t dh,
-                      uint32_t iw, uint32_t ih)
+    void ExpectImages(const OrthoSnapshot::Snapshot& s, uint32_t cw, uint32_t ch, uint32_t dw, uint32_t dh, uint32_t iw,
+                      uint32_t ih)
     {
         ASSERT_TRUE(s.colorImage && s.depthImage && s.idImage);
         ASSERT_EQ(s.colorImage->width(), cw);
@@ -157,7 +157,8 @@ protected:
                     continue;
                 float v = 0;
                 std::memcpy(&v, s.depthImage->lineData(row, 0) + 4 * column, 4);
-                ASSERT_FLOAT_EQ(v, b ? b->height : kOrthoBackground) << "height at column " << column << ", row " << row;
+                ASSERT_FLOAT_EQ(v, b ? b->height : kOrthoBackground)
+                    << "height at column " << column << ", row " << row;
                 ++checked;
             }
         for (uint32_t row = 0; row < ih; ++row)
@@ -189,8 +190,9 @@ protected:
 class NoShaderFolders {
 public:
     NoShaderFolders()
-        : shaders(Sys::FileHandler().ShaderPaths()), includes(Sys::FileHandler().ShaderIncludePaths()),
-          images(Sys::FileHandler().ImagePaths())
+        : shaders(Sys::FileHandler().ShaderPaths())
+        , includes(Sys::FileHandler().ShaderIncludePaths())
+        , images(Sys::FileHandler().ImagePaths())
     {
         Sys::FileHandler(new Grafo::Devices::FileHandler);
     }
@@ -311,7 +313,8 @@ TEST(ZylOrthoSnapshotDepth2RGB, GreyIsTheTruncatedDepthTimes255ModuloAByte)
 
 TEST_F(ZylOrthoSnapshot, WorkerThreadSnapshotIsSerialisedWithFramesOfTheMainThread)
 {
-    AutoPtr<ARenderCamera> camera = Camera(vec3<float>(20, -30, 40), vec3<float>(20, 20, 0), vec3<float>(0, 0, 1), 60, 1);
+    AutoPtr<ARenderCamera> camera =
+        Camera(vec3<float>(20, -30, 40), vec3<float>(20, 20, 0), vec3<float>(0, 0, 1), 60, 1);
     AutoPtr<ATarget> target = Device()->CreateOffscreenTarget(64, 64, FORMAT_RGBA8);
     AutoPtr<ATarget> depth = Device()->CreateDepthStencilTarget(64, 64);
     DrawScene(scene->World(), camera.get(), target.get(), depth.get());
@@ -322,7 +325,8 @@ TEST_F(ZylOrthoSnapshot, WorkerThreadSnapshotIsSerialisedWithFramesOfTheMainThre
     std::thread worker([&] {
         started = true;
         SBox3 box = kFrame;
-        fromWorker = OrthoSnapshot::Create(scene, box, 64, 64, 32, 32, 16, 16, Device(), kOrthoBackground, picker.get());
+        fromWorker =
+            OrthoSnapshot::Create(scene, box, 64, 64, 32, 32, 16, 16, Device(), kOrthoBackground, picker.get());
     });
     while (!started)
         std::this_thread::yield();

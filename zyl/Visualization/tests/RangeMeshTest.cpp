@@ -175,7 +175,8 @@ TEST(ZylRangeInstancedMesh, HidingALocalIDRemovesExactlyItsInstance)
     EXPECT_EQ(*subset->ranges(), Ranges({{2, 3}}));
     EXPECT_EQ(*mesh->ranges(), Ranges({{0, 1}}));
     EXPECT_EQ(subset->InstanceBuffer(), mesh->InstanceBuffer());
-    const Frame onlySubset = DrawFrame([&](ADrawContext& context) { RenderItem::DrawWith(context, green.get(), subset.get()); });
+    const Frame onlySubset =
+        DrawFrame([&](ADrawContext& context) { RenderItem::DrawWith(context, green.get(), subset.get()); });
     EXPECT_EQ(CountDrawn(onlySubset, -30, 10), 0);
     EXPECT_EQ(CountDrawn(onlySubset, 10, 30), right);
 }

@@ -47,8 +47,8 @@ struct CacheFolder {
         info->m_tile0Size = 512.0;
         std::filesystem::create_directories(cache);
         std::filesystem::create_directories(resources + "/assets");
-        source = std::make_unique<SFFTileSource>(info, W(city), W(resources), std::vector<TileCoords>{TileCoords(0, 0, 0)},
-                                                 nullptr, false);
+        source = std::make_unique<SFFTileSource>(info, W(city), W(resources),
+                                                 std::vector<TileCoords>{TileCoords(0, 0, 0)}, nullptr, false);
     }
     std::string file(const TileCoords& key) const { return N(source->tileFile(key, L"t")); }
     void put(const TileCoords& key, const std::vector<unsigned char>& bytes) const
@@ -112,7 +112,8 @@ TEST(SFFTileSource, MissingNullDamagedAndGoodTiles)
     }
     bool errorLevel = false;
     for (const auto& e : log.events())
-        errorLevel = errorLevel || (e.level == zyl::LogLevel::Error && e.message.find("Damaged tile") != std::string::npos);
+        errorLevel =
+            errorLevel || (e.level == zyl::LogLevel::Error && e.message.find("Damaged tile") != std::string::npos);
     EXPECT_TRUE(errorLevel);
 
     const auto tile = f.source->loadTileData(good, true);
@@ -181,14 +182,10 @@ TEST(SFFTileSource, ReversePathResolverTable)
         std::wstring in, out;
         bool warns;
     } cases[] = {
-        {L"relative/a.png", L"relative/a.png", false},
-        {L"/city/textures/a.png", L"textures/a.png", false},
-        {L"/city/cache/2/1/own.dds", L"own.dds", false},
-        {L"/city/cache/3/0/other.dds", L"3/0/other.dds", false},
-        {L"/res/assets/tree.sff", L"tree.sff", false},
-        {L"/res/shaders/x.fx", L"shaders/x.fx", false},
-        {L"/cityscape/a.png", L"/cityscape/a.png", true},
-        {L"/elsewhere/a.png", L"/elsewhere/a.png", true},
+        {L"relative/a.png", L"relative/a.png", false},    {L"/city/textures/a.png", L"textures/a.png", false},
+        {L"/city/cache/2/1/own.dds", L"own.dds", false},  {L"/city/cache/3/0/other.dds", L"3/0/other.dds", false},
+        {L"/res/assets/tree.sff", L"tree.sff", false},    {L"/res/shaders/x.fx", L"shaders/x.fx", false},
+        {L"/cityscape/a.png", L"/cityscape/a.png", true}, {L"/elsewhere/a.png", L"/elsewhere/a.png", true},
     };
     for (const Case& c : cases) {
         zyltest::LogCapture log(zyl::LogLevel::Warn);

@@ -75,8 +75,8 @@ protected:
         AutoPtr<VertexFormat> format(new VertexFormat(0));
         format->AddField(DECLTYPE_FLOAT3, USAGE_TEXCOORD, 9, 1, 1);
         const float offset[3] = {0, 0, 0};
-        return AutoPtr<InstancedMesh>(new InstancedMesh(PRIMITIVE_TRIANGLELIST, box->VertexBuffer(),
-                                                        box->IndexBuffer(), AVertexBuffer::Create(format, 1, offset, 1),
+        return AutoPtr<InstancedMesh>(new InstancedMesh(PRIMITIVE_TRIANGLELIST, box->VertexBuffer(), box->IndexBuffer(),
+                                                        AVertexBuffer::Create(format, 1, offset, 1),
                                                         box->BoundingBox()));
     }
 

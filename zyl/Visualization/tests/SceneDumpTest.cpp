@@ -27,7 +27,10 @@ std::string ReadAll(const std::string& path)
     return s.str();
 }
 
-std::wstring Widen(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+std::wstring Widen(const std::string& s)
+{
+    return std::wstring(s.begin(), s.end());
+}
 
 zyl::ViewInfo LookingFrom(float x, float y, float z)
 {

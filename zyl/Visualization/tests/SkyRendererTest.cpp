@@ -118,8 +118,8 @@ TEST_F(SkyPass, TheBoxShowsEachFaceInItsDirectionWhereverTheViewerIs)
         vec3<float> direction;
         int face;
     };
-    const Case cases[] = {{{1, 0, 0}, 0}, {{-1, 0, 0}, 1}, {{0, 0, 1}, 2},
-                          {{0, 0, -1}, 3}, {{0, 1, 0}, 4}, {{0, -1, 0}, 5}};
+    const Case cases[] = {{{1, 0, 0}, 0},  {{-1, 0, 0}, 1}, {{0, 0, 1}, 2},
+                          {{0, 0, -1}, 3}, {{0, 1, 0}, 4},  {{0, -1, 0}, 5}};
     for (const Case& c : cases) {
         EXPECT_EQ(CentreLooking(c.direction), faceColours[c.face])
             << "looking along (" << c.direction.x << ", " << c.direction.y << ", " << c.direction.z << ")";

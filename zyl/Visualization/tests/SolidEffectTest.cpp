@@ -93,12 +93,14 @@ TEST_F(ZylSolid, KeyBitsFollowTheirSources)
         {"weighted average", [](auto&, auto&, auto& s) { s.TransparencyMode(1); }, S::WEIGHTED_AVERAGE},
         {"peel init", [](auto&, auto&, auto& s) { s.TransparencyMode(2); }, S::DEPTH_PEELING_INIT},
         {"peel", [](auto&, auto&, auto& s) { s.TransparencyMode(3); }, S::DEPTH_PEELING_PEEL},
-        {"alpha test with texture", [&](auto& m, auto& c, auto& s) {
+        {"alpha test with texture",
+         [&](auto& m, auto& c, auto& s) {
              m.Texture(texture.get());
              m.UseDrawOrderZ(true);
              c.SetAlphaTestEnabled(true);
              s.TransparencyMode(1);
-         }, S::ALPHA_TEST | S::TEXTURE | S::DRAW_ORDER_Z | S::WEIGHTED_AVERAGE},
+         },
+         S::ALPHA_TEST | S::TEXTURE | S::DRAW_ORDER_Z | S::WEIGHTED_AVERAGE},
     };
     for (const Case& c : cases) {
         AutoPtr<ZYLSolidEffectInstance> m = NewSolid();
@@ -168,8 +170,9 @@ TEST_F(ZylSolid, DrawsExactColourAndTranslatesTextureValuesOnlyWithATexture)
     // Without texture the texture values of the variant stay untouched.
     auto* nested = dynamic_cast<Grafo::Devices::NestedEffectData*>(instance->EffectData());
     ASSERT_TRUE(nested);
-    EXPECT_FALSE(nested->Instance()->Values().IsSet(nested->Instance()->IndexOf(Grafo::Objects::Intern(L"TextureFlag"))) &&
-                 nested->Instance()->Values().AsBool(nested->Instance()->IndexOf(Grafo::Objects::Intern(L"TextureFlag"))));
+    EXPECT_FALSE(
+        nested->Instance()->Values().IsSet(nested->Instance()->IndexOf(Grafo::Objects::Intern(L"TextureFlag"))) &&
+        nested->Instance()->Values().AsBool(nested->Instance()->IndexOf(Grafo::Objects::Intern(L"TextureFlag"))));
     // Alpha test toggled alone picks the alpha-test variant: 0.3 is cut.
     instance->Opacity(0.3f);
     f = draw(instance.get(), false);

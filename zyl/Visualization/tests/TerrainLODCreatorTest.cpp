@@ -136,7 +136,8 @@ protected:
     // A ground patch over the whole tile at the height, feature and colour.
     Patch Ground(const TileCoords& key, int64_t feature, double z, const zyl::Color4B& colour) const
     {
-        const zyl::BBox<2, double> r = zyl::TileSetInfo::GetTileRegion(key, info->m_tile0Size, zyl::Vec<3, double>(0, 0, 0));
+        const zyl::BBox<2, double> r =
+            zyl::TileSetInfo::GetTileRegion(key, info->m_tile0Size, zyl::Vec<3, double>(0, 0, 0));
         return Patch{feature, r.min.x, r.min.y, r.max.x, r.max.y, z, colour};
     }
 
@@ -151,7 +152,8 @@ protected:
     // the north-east quarter of child 3.
     void WriteFourChildren()
     {
-        const zyl::Color4B colours[4] = {{200, 40, 40, 255}, {40, 200, 40, 255}, {40, 40, 200, 255}, {200, 200, 40, 255}};
+        const zyl::Color4B colours[4] = {
+            {200, 40, 40, 255}, {40, 200, 40, 255}, {40, 40, 200, 255}, {200, 200, 40, 255}};
         for (int i = 0; i < 4; ++i) {
             const TileCoords child = TileCoords(0, 0, 0).getChild(i);
             std::vector<Patch> patches{Ground(child, 100 + i, 10 + i, colours[i])};
@@ -225,12 +227,10 @@ TEST_F(TerrainLODCreatorTest, FourChildrenGiveAParentImpostorTileAndItsTexture)
         uint64_t x, y;
         int r, g, b;
         const char* what;
-    } colourCases[] = {{400, 400, 40, 200, 40, "child 1 (south-east)"},
-                       {100, 100, 40, 40, 200, "child 2 (north-west)"},
-                       {300, 200, 200, 200, 40, "child 3 (north-east) ground"},
-                       {448, 64, 255, 255, 255, "child 3's plateau"},
-                       {60, 400, 72, 80, 112, "child 0's water as flat colour"},
-                       {200, 400, 200, 40, 40, "child 0's ground"}};
+    } colourCases[] = {
+        {400, 400, 40, 200, 40, "child 1 (south-east)"},          {100, 100, 40, 40, 200, "child 2 (north-west)"},
+        {300, 200, 200, 200, 40, "child 3 (north-east) ground"},  {448, 64, 255, 255, 255, "child 3's plateau"},
+        {60, 400, 72, 80, 112, "child 0's water as flat colour"}, {200, 400, 200, 40, 40, "child 0's ground"}};
     for (const auto& c : colourCases) {
         const unsigned char* p = rgba->lineData(c.y, 0) + 4 * c.x;
         EXPECT_NEAR(p[0], c.r, 8) << c.what;
@@ -253,8 +253,8 @@ TEST_F(TerrainLODCreatorTest, FourChildrenGiveAParentImpostorTileAndItsTexture)
     {
         // The grid point inside the plateau (column 28, row 4 of the 32 x 32
         // depth image) stands at its height.
-        const auto* bytes = static_cast<const unsigned char*>(
-            impostor.vertexBuffer->Lock(0, 0, Grafo::Devices::LOCK_READONLY));
+        const auto* bytes =
+            static_cast<const unsigned char*>(impostor.vertexBuffer->Lock(0, 0, Grafo::Devices::LOCK_READONLY));
         const auto* field = impostor.vertexBuffer->Format()->Find(Grafo::Devices::USAGE_POSITION);
         float p[3];
         std::memcpy(p, bytes + size_t(5 * 35 + 29) * impostor.vertexBuffer->Stride() + field->offset, 12);
@@ -376,7 +376,8 @@ TEST_F(TerrainLODCreatorTest, ThreadsBuildParentsWhileTheMainThreadDraws)
         }
 
     AutoPtr<GroupNode> scene = Group({SolidNode(BoxOnGround(20, 20, 30, 30, 5).get(), vec3<float>(1, 0, 0))});
-    AutoPtr<ARenderCamera> camera = Camera(vec3<float>(20, -30, 40), vec3<float>(20, 20, 0), vec3<float>(0, 0, 1), 60, 1);
+    AutoPtr<ARenderCamera> camera =
+        Camera(vec3<float>(20, -30, 40), vec3<float>(20, 20, 0), vec3<float>(0, 0, 1), 60, 1);
     AutoPtr<ATarget> target = Device()->CreateOffscreenTarget(64, 64, FORMAT_RGBA8);
     AutoPtr<ATarget> depth = Device()->CreateDepthStencilTarget(64, 64);
     DrawScene(scene->World(), camera.get(), target.get(), depth.get());

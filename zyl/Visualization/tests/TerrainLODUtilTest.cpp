@@ -50,7 +50,8 @@ zyl::IImagePtr IdTexture(uint64_t side, const TileIDData& ids)
     for (uint64_t y = 0; y < side; ++y)
         for (uint64_t x = 0; x < side; ++x) {
             const uint32_t id = uint32_t((x + y) % 4);
-            const uint32_t code = id < 3 ? zyl::ObjectInfoManager::LocalID2ColorCode(id, ids.highlightingTableSize()) : 0;
+            const uint32_t code =
+                id < 3 ? zyl::ObjectInfoManager::LocalID2ColorCode(id, ids.highlightingTableSize()) : 0;
             std::memcpy(image->lineData(y, 0) + x * 4, &code, 4);
         }
     return image;
@@ -131,8 +132,8 @@ TEST(TerrainLODUtil, OnlyTwoTextureMaterialsWithAnIdImageChange)
 
 namespace {
 
-using Grafo::Objects::SBox3;
 using Grafo::vec3;
+using Grafo::Objects::SBox3;
 using zyl::IImagePtr;
 using zyl::TileCoords;
 constexpr uint32_t Undef = TileIDData::UndefLocalID;
@@ -146,7 +147,10 @@ uint32_t Pixel(const IImage& image, uint64_t x, uint64_t y)
     return v;
 }
 
-void SetPixel(IImage& image, uint64_t x, uint64_t y, uint32_t v) { std::memcpy(image.lineData(y, 0) + x * 4, &v, 4); }
+void SetPixel(IImage& image, uint64_t x, uint64_t y, uint32_t v)
+{
+    std::memcpy(image.lineData(y, 0) + x * 4, &v, 4);
+}
 
 float Height(const IImage& image, uint64_t x, uint64_t y)
 {
@@ -205,7 +209,8 @@ TEST(TerrainLODUtilIDs, ExtractIDTextureTakesAnImpostorsTextureOfTwiceTheSize)
     EXPECT_EQ(Pixel(*out, 7, 9), uint32_t(18u << 16 | 14u)) << "pixel (7, 9) is (14, 18) of the original";
 
     const IImagePtr kept = out;
-    EXPECT_FALSE(TerrainLODUtil::ExtractIDTexture(TileWithImpostor(zyl::ImageUtil::CreateImage(500, 500, IImage::RGBA, 1), 2), out, 256));
+    EXPECT_FALSE(TerrainLODUtil::ExtractIDTexture(
+        TileWithImpostor(zyl::ImageUtil::CreateImage(500, 500, IImage::RGBA, 1), 2), out, 256));
     EXPECT_EQ(out, kept) << "the argument is left as it was";
     zyl::TileData plain;
     plain.meshes.resize(1);
@@ -311,7 +316,8 @@ TEST(TerrainLODUtilIDs, ComposeMovesEachChildsIDsByTheCountsBeforeIt)
         if (counts[k] > 0) {
             records[k].idTexture = Filled(4, ids->localIDCount() - 1, *ids);
             // Each child's pixel (0, 0) names its first ID.
-            SetPixel(*records[k].idTexture, 0, 0, zyl::ObjectInfoManager::LocalID2ColorCode(0, ids->highlightingTableSize()));
+            SetPixel(*records[k].idTexture, 0, 0,
+                     zyl::ObjectInfoManager::LocalID2ColorCode(0, ids->highlightingTableSize()));
         }
         records[k].idData = ids;
     }

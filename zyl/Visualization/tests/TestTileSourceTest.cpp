@@ -107,7 +107,8 @@ TEST(ZylTestTileSource, FourChildrenCoverTheirParentExactly)
         float area = 0;
         for (int r = 0; r < 2; ++r)
             for (int c = 0; c < 2; ++c) {
-                const SBox3 b = source.footprint(TileCoords(parent.level + 1, 2 * parent.row + r, 2 * parent.column + c));
+                const SBox3 b =
+                    source.footprint(TileCoords(parent.level + 1, 2 * parent.row + r, 2 * parent.column + c));
                 children.IncludeBox(b);
                 area += (b.max.x - b.min.x) * (b.max.y - b.min.y);
             }

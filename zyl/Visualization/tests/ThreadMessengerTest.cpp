@@ -23,7 +23,9 @@ namespace {
 class RecordingPipe final : public ThreadMessenger::DataPipe {
 public:
     RecordingPipe(int32_t direction, std::string name, std::vector<std::string>* log)
-        : DataPipe(direction), m_name(std::move(name)), m_log(log)
+        : DataPipe(direction)
+        , m_name(std::move(name))
+        , m_log(log)
     {
     }
     void syncSender() override { m_log->push_back(m_name + ":send"); }

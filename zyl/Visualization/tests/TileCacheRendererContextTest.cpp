@@ -52,8 +52,7 @@ protected:
 // A flat-coloured box of side 2 x half around its position.
 class Handle : public zyl::AGizmo3D {
 public:
-    Handle(TestContext& context, const Vec<3, float>& position, float half)
-        : AGizmo3D(&context, position, true)
+    Handle(TestContext& context, const Vec<3, float>& position, float half) : AGizmo3D(&context, position, true)
     {
         auto* list = dynamic_cast<ARenderList*>(GetGroupNode()->World());
         list->Add(SolidNode(BoxOnGround(-half, -half, half, half, 2 * half, -half).get(), vec3<float>(0, 1, 0)).get());
@@ -92,14 +91,15 @@ TEST_F(TileContext, StreamsFinerTilesNearTheEyeAndFindsTheGroundHeight)
     EXPECT_TRUE(context->TileCacheExtentInitialized());
     // Low over one corner of the tile set, looking across it: the tiles
     // there split deeper than those far away.
-    context->Camera()->SetViewPoint(zyl::ViewPoint<float>(Vec<3, float>(20, 20, 180), Vec<3, float>(200, 200, 120),
-                                                          Vec<3, float>(0, 0, 1)));
+    context->Camera()->SetViewPoint(
+        zyl::ViewPoint<float>(Vec<3, float>(20, 20, 180), Vec<3, float>(200, 200, 120), Vec<3, float>(0, 0, 1)));
     ASSERT_TRUE(DrawUntilSettled(*context));
     // The finest tile shown lies nearer the eye than the coarsest one.
     TileID finest, coarsest;
     auto distanceToEye = [](const TileID& tile) {
         const float edge = 256.f / float(1 << tile.coords.level);
-        const float x = (float(tile.coords.column) + 0.5f) * edge - 20.f, y = (float(tile.coords.row) + 0.5f) * edge - 20.f;
+        const float x = (float(tile.coords.column) + 0.5f) * edge - 20.f,
+                    y = (float(tile.coords.row) + 0.5f) * edge - 20.f;
         return std::sqrt(x * x + y * y);
     };
     for (const TileID& tile : RenderedTiles(*context)) {
@@ -119,9 +119,8 @@ TEST_F(TileContext, StreamsFinerTilesNearTheEyeAndFindsTheGroundHeight)
         double x, y;
         bool found;
     };
-    const Probe probes[] = {{10.5, 20.25, true}, {128, 128, true}, {64, 32, true}, {16, 100, true},
-                            {0, 0, true},        {256, 256, true}, {0, 77, true},  {300, 10, false},
-                            {-0.5, 10, false}};
+    const Probe probes[] = {{10.5, 20.25, true}, {128, 128, true}, {64, 32, true},   {16, 100, true},  {0, 0, true},
+                            {256, 256, true},    {0, 77, true},    {300, 10, false}, {-0.5, 10, false}};
     for (const Probe& p : probes) {
         Vec<3, double> point(origin.x + p.x, origin.y + p.y, 0.0);
         context->FindElevation(point);
@@ -174,7 +173,8 @@ TEST_F(TileContext, TheFeatureDrawnAtAPixelIsPickedAndAGizmoWinsOverTiles)
     delete handle;
     picked.clear();
     context->Render(false, true, nullptr);
-    context->getIDsInRegion(Vec<2, int>(kCacheSize / 2, kCacheSize / 2), Vec<2, int>(kCacheSize / 2, kCacheSize / 2), picked, false);
+    context->getIDsInRegion(Vec<2, int>(kCacheSize / 2, kCacheSize / 2), Vec<2, int>(kCacheSize / 2, kCacheSize / 2),
+                            picked, false);
     ASSERT_EQ(picked.size(), 1u);
     ASSERT_TRUE(picked.front().tileSet);
     EXPECT_EQ(picked.front().tileSet->m_layerID, 5);

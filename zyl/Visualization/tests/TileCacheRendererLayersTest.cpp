@@ -52,8 +52,8 @@ TEST_F(TileRuntime, TheDescriptionNamesTheLayerAndOnlyTheMarkupTypeMakesAMarkupL
         bool markup;
     };
     for (const Case& c : {Case{21, 0x4000, true}, Case{22, 0x4001, false}, Case{23, 0x80, false}}) {
-        const Terrain t = MakeTerrain(c.layer, zyl::Vec<3, double>(0, 0, 0), 0.f, 0,
-                                      L"/t" + std::to_wstring(c.layer), L"p", c.type);
+        const Terrain t =
+            MakeTerrain(c.layer, zyl::Vec<3, double>(0, 0, 0), 0.f, 0, L"/t" + std::to_wstring(c.layer), L"p", c.type);
         EXPECT_EQ(runtime().addTileSet(t.source, t.info), c.layer);
         EXPECT_TRUE(runtime().isLayerVisible(c.layer));
         EXPECT_EQ(runtime().debug_getLODControl()->debug_getSceneManager()->isMarkupLayer(c.layer), c.markup)

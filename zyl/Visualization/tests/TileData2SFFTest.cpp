@@ -178,8 +178,8 @@ TEST(TileData2SFF, WriterCases)
         Grafo::Objects::AutoPtr<Grafo::Devices::VertexFormat> format(
             new Grafo::Devices::VertexFormat(Grafo::Devices::VF_POSITION));
         format->AddField(Grafo::Devices::DECLTYPE_FLOAT4, Grafo::Devices::USAGE_COLOR, 0);
-        const float vertices[21] = {0, 0, 0, 0.5f, 1.0f, 0.0f, 1.0f, 1, 0, 0, 0.5f, 1.0f, 0.0f, 1.0f,
-                                    0, 1, 0, 0.5f, 1.0f, 0.0f, 1.0f};
+        const float vertices[21] = {0,    0,    0,    0.5f, 1.0f, 0.0f, 1.0f, 1,    0,    0,   0.5f,
+                                    1.0f, 0.0f, 1.0f, 0,    1,    0,    0.5f, 1.0f, 0.0f, 1.0f};
         mesh.vertexBuffer = Grafo::Devices::AVertexBuffer::Create(format, 3, vertices);
         const uint16_t shorts[3] = {0, 1, 2};
         mesh.indexBuffer = Grafo::Devices::AIndexBuffer::Create(3, true, shorts);
@@ -208,9 +208,10 @@ TEST(TileData2SFF, WriterCases)
         const auto* field = vb.Format()->Find(Grafo::Devices::USAGE_COLOR);
         ASSERT_TRUE(field);
         uint32_t c;
-        std::memcpy(&c, static_cast<const unsigned char*>(
-                            const_cast<Grafo::Devices::AVertexBuffer&>(vb).Lock(0, 0, Grafo::Devices::LOCK_READONLY)) +
-                            field->offset,
+        std::memcpy(&c,
+                    static_cast<const unsigned char*>(
+                        const_cast<Grafo::Devices::AVertexBuffer&>(vb).Lock(0, 0, Grafo::Devices::LOCK_READONLY)) +
+                        field->offset,
                     4);
         const_cast<Grafo::Devices::AVertexBuffer&>(vb).Unlock();
         EXPECT_EQ(c, 0xFF7FFF00u) << "0xAARRGGBB";

@@ -99,8 +99,9 @@ TEST(TileDataBuilder, ModelModeHasNoIdsAndASize)
     const auto model = builder.finishModelCreation();
     ASSERT_EQ(model->meshes.size(), 1u);
     EXPECT_TRUE(model->meshes[0].vertexIDs->empty());
-    EXPECT_EQ(model->sizeInBytes, model->meshes[0].vertexBuffer->VertexCount() * model->meshes[0].vertexBuffer->Stride() +
-                                      model->meshes[0].indexBuffer->IndexCount() * model->meshes[0].indexBuffer->IndexBytes());
+    EXPECT_EQ(model->sizeInBytes,
+              model->meshes[0].vertexBuffer->VertexCount() * model->meshes[0].vertexBuffer->Stride() +
+                  model->meshes[0].indexBuffer->IndexCount() * model->meshes[0].indexBuffer->IndexBytes());
 }
 
 TEST(TileDataBuilder, MaterialsComeOutInTheirOrderAndEmptyObjectsKeepAnId)

@@ -15,10 +15,10 @@
 #include "TileData.h"
 #include "TileTestSupport.h"
 
+using tiletest::W;
 using zyl::PathResolver;
 using zyl::TileData;
 using zyl::TileDataPathUtil;
-using tiletest::W;
 
 namespace {
 
@@ -94,11 +94,11 @@ TEST(TileDataPathUtil, StandardResolverTable)
         std::string out;
         bool warns;
     } cases[] = {
-        {L"both.png", second + "/both.png", false},            // the folder pushed last wins
-        {L"sub/./only.png", second + "/sub/only.png", false},  // normalised
-        {L"/abs/../abs/none.png", "/abs/none.png", false},     // absolute, missing: kept, normalised
-        {L"nowhere.png", "nowhere.png", true},                  // found nowhere: kept, warned
-        {L"", "", false},                                       // empty: untouched
+        {L"both.png", second + "/both.png", false},           // the folder pushed last wins
+        {L"sub/./only.png", second + "/sub/only.png", false}, // normalised
+        {L"/abs/../abs/none.png", "/abs/none.png", false},    // absolute, missing: kept, normalised
+        {L"nowhere.png", "nowhere.png", true},                // found nowhere: kept, warned
+        {L"", "", false},                                     // empty: untouched
     };
     for (const Case& c : cases) {
         TileData tile;

@@ -126,8 +126,8 @@ TEST(TileData, ImagesWithLevelsOrCompressedAreTakenAsTheyAre)
     plenviatest::ScratchFolder dir("tiledata");
     std::filesystem::create_directories(dir.path() + "/city");
     const std::string source = dir.path() + "/city/mipped.dds";
-    zyl::DDSFileUtil::SaveTexture(zyl::ImageUtil::CreateMipmaps(tiletest::SolidImage(8, 8, 0x80112233u), IImage::RGBA, true),
-                                  W(source));
+    zyl::DDSFileUtil::SaveTexture(
+        zyl::ImageUtil::CreateMipmaps(tiletest::SolidImage(8, 8, 0x80112233u), IImage::RGBA, true), W(source));
     zyl::TileCacheFileUtil::CacheFolderUtil cache;
     cache.registerPaths(W(dir.path() + "/city"), W(dir.path() + "/cache"));
     const auto image = TileData::LoadTexture(W(source), false, &cache);

@@ -11,9 +11,9 @@
 #include "TileRenderData.h"
 
 using namespace tilelodtest;
+using Grafo::Graphics::ARenderList;
 using zyl::ObjectInfo;
 using zyl::TileEditManager;
-using Grafo::Graphics::ARenderList;
 
 namespace {
 
@@ -80,8 +80,7 @@ TEST_F(TileEditing, ActiveTilesGiveUpTheirShapesAndOtherTilesHideThem)
     rig->gpu->removeTile(fresh);
     auto data = rig->cache->forceGetTileData(fresh);
     rig->gpu->startAddTile(fresh, data);
-    while (!rig->gpu->continueAddTile()) {
-    }
+    while (!rig->gpu->continueAddTile()) {}
     edit.initShapeVisibility(fresh, *rig->gpu->getTile(fresh));
     EXPECT_EQ(Visible(fresh.coords), 0u);
 

@@ -99,8 +99,8 @@ protected:
         if (!Device())
             GTEST_SKIP() << "no OpenGL 3.3 core context on this machine";
         passtest::UseProgramEffects();
-        static auto* shared =
-            new std::shared_ptr<zyl::EffectManager>(std::make_shared<zyl::EffectManager>(AutoPtr<AVirtualDevice>(Device())));
+        static auto* shared = new std::shared_ptr<zyl::EffectManager>(
+            std::make_shared<zyl::EffectManager>(AutoPtr<AVirtualDevice>(Device())));
         effects = *shared;
     }
     std::unique_ptr<GPUCache> Cache(int64_t limit = int64_t(1) << 30)
@@ -174,7 +174,8 @@ TEST_F(TileGpuCache, ALargeTileTakesSeveralSlicesAndIsCompleteAfterThem)
         EXPECT_EQ(data->modelNodes.size(), c.withModel ? 1u : 0u);
         EXPECT_EQ(data->tileData, tile);
         EXPECT_EQ(data->bounds.min, vec3<float>(0, 0, 0));
-        EXPECT_EQ(data->bounds.max, vec3<float>(200, 1, c.withModel ? 5.f : 0.f)) << "instances moved by their matrices";
+        EXPECT_EQ(data->bounds.max, vec3<float>(200, 1, c.withModel ? 5.f : 0.f))
+            << "instances moved by their matrices";
         EXPECT_EQ(cache->effectStore().refCount(Plain(200)), 200) << "one reference per mesh";
         EXPECT_EQ(cache->tileBytes(), tile->workload->budget.gpuMemory);
     }
@@ -285,8 +286,7 @@ TEST_F(TileGpuCache, AReuploadShowsTheOldVersionUntilTheNewOneIsComplete)
     EXPECT_FALSE(cache->continueAddTile());
     ASSERT_TRUE(cache->getTile(A));
     EXPECT_EQ(cache->getTile(A)->tileData, v1);
-    while (!cache->continueAddTile()) {
-    }
+    while (!cache->continueAddTile()) {}
     EXPECT_EQ(cache->getTile(A)->tileData, v2);
     EXPECT_EQ(cache->effectStore().refCount(Plain(1)), 0) << "the old entry's references were released";
     EXPECT_EQ(cache->effectStore().refCount(Plain(2)), 2);

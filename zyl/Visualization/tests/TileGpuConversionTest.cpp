@@ -128,7 +128,8 @@ TEST(ZylTile2GPU, InstanceRecordsHoldTheTransformRowsThenTheIDColour)
         for (int e = 0; e < 16; ++e)
             instances[i].matrix.Data()[e] = float(100 * i + e + 1);
     const std::vector<unsigned int> colours = {0xA1B2C3D4u, 0x01020304u};
-    AutoPtr<AVertexBuffer> buffer = Tile2GPU::InstanceData2InstanceBuffer(instances, colours, *Device(), tilegpu::Effects());
+    AutoPtr<AVertexBuffer> buffer =
+        Tile2GPU::InstanceData2InstanceBuffer(instances, colours, *Device(), tilegpu::Effects());
     ASSERT_TRUE(buffer);
     const uint32_t idOffset = tilegpu::Effects()->getInstanceBufferIDFieldOffset();
     ASSERT_EQ(idOffset, 16u);
@@ -152,7 +153,8 @@ TEST(ZylTile2GPU, InstanceRecordsHoldTheTransformRowsThenTheIDColour)
     std::vector<zyl::Instance> moved(1);
     moved[0].matrix = ADevMatrix::Translation(7, 8, 9);
     AutoPtr<AVertexBuffer> one = Tile2GPU::InstanceData2InstanceBuffer(moved, {}, *Device(), tilegpu::Effects());
-    AutoPtr<InstancedMesh> probe(new InstancedMesh(PRIMITIVE_TRIANGLELIST, MakeQuadRow({1}).vertices, nullptr, one, SBox3()));
+    AutoPtr<InstancedMesh> probe(
+        new InstancedMesh(PRIMITIVE_TRIANGLELIST, MakeQuadRow({1}).vertices, nullptr, one, SBox3()));
     EXPECT_EQ(probe->InstanceMatrix(0), moved[0].matrix);
     const auto* record = static_cast<const uint32_t*>(one->Lock(0, 0, LOCK_READONLY));
     EXPECT_EQ(record[16], 0u) << "no colour given: no object";
@@ -224,7 +226,8 @@ TEST(ZylTile2GPU, SharedModelsUploadEveryMeshWithAnInstancedEffect)
     QuadRow row = MakeQuadRow({1});
     zyl::SharedModelData model;
     model.meshes = {Mesh(row, true), Mesh(row, false)};
-    std::shared_ptr<zyl::SharedModelRenderData> data = Tile2GPU::UploadSharedModel(model, *Device(), tilegpu::Effects());
+    std::shared_ptr<zyl::SharedModelRenderData> data =
+        Tile2GPU::UploadSharedModel(model, *Device(), tilegpu::Effects());
     ASSERT_EQ(data->meshes.size(), 2u);
     ASSERT_EQ(data->effects.size(), 2u);
     EXPECT_FALSE(dynamic_cast<zyl::RangeSimpleMesh*>(data->meshes[0].get())) << "shared models carry no IDs";

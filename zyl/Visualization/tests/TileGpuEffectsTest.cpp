@@ -28,10 +28,7 @@ using Rasters = std::vector<AutoPtr<IBaseRaster>>;
 
 class ZylTileEffects : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        wavemaptest::UseGeneratedWaveMap();
-    }
+    static void SetUpTestSuite() { wavemaptest::UseGeneratedWaveMap(); }
     void SetUp() override
     {
         if (!Device())
@@ -196,11 +193,11 @@ TEST_F(ZylTileEffects, EveryInstanceIsHeldByItsCallerAlone)
         bool instanced;
     };
     const Case cases[] = {
-        {L"BUILTIN_LIT_TEXTURED", 1, false},     {L"BUILTIN_LIT_TEXTURED", 1, true},
-        {L"BUILTIN_UNLIT_TEXTURED", 1, false},   {L"BUILTIN_UNLIT_PER_SHAPE_COLOR", 0, true},
+        {L"BUILTIN_LIT_TEXTURED", 1, false},        {L"BUILTIN_LIT_TEXTURED", 1, true},
+        {L"BUILTIN_UNLIT_TEXTURED", 1, false},      {L"BUILTIN_UNLIT_PER_SHAPE_COLOR", 0, true},
         {L"BUILTIN_UNLIT_VERTEX_COLORS", 0, false}, {L"BUILTIN_WATER_SHADER", 0, false},
-        {L"BUILTIN_TERRAIN_TEXTURE", 1, false},  {L"BUILTIN_WEIGHTED_ADD_EFFECT", 1, false},
-        {L"BUILTIN_IMPOSTOR_EFFECT", 1, false},  {L"", 0, false},
+        {L"BUILTIN_TERRAIN_TEXTURE", 1, false},     {L"BUILTIN_WEIGHTED_ADD_EFFECT", 1, false},
+        {L"BUILTIN_IMPOSTOR_EFFECT", 1, false},     {L"", 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.style, c.style + std::wcslen(c.style)));
@@ -230,8 +227,8 @@ TEST_F(ZylTileEffects, TerrainAndWeightedAddPickTheirVariantByTextureCount)
         {"terrain without textures", BuiltInStyles::TerrainEffectID(), 0, effects->terrainEffect(0), 0, nullptr},
         {"terrain with 12 textures binds 8", BuiltInStyles::TerrainEffectID(), 12, effects->terrainEffect(8), 8,
          "Terrain has more textures than currently supported: 12 / 9"},
-        {"weighted add with 4 textures binds 3", BuiltInStyles::WeightedAddEffectID(), 4,
-         effects->weightedAddEffect(3), 3, "using more weighted add textures than currently supported: 4 / 4"},
+        {"weighted add with 4 textures binds 3", BuiltInStyles::WeightedAddEffectID(), 4, effects->weightedAddEffect(3),
+         3, "using more weighted add textures than currently supported: 4 / 4"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

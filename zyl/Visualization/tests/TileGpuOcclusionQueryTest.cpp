@@ -28,9 +28,9 @@ AutoPtr<GeometryNode> Node(SimpleMesh* mesh)
 AutoPtr<zyl::RangeSimpleMesh> RangeRow(const std::vector<unsigned int>& ids)
 {
     QuadRow row = MakeQuadRow(ids);
-    return AutoPtr<zyl::RangeSimpleMesh>(new zyl::RangeSimpleMesh(
-        std::make_shared<std::vector<unsigned int>>(row.triangleIDs), PRIMITIVE_TRIANGLELIST, row.vertices,
-        row.indices, row.box));
+    return AutoPtr<zyl::RangeSimpleMesh>(
+        new zyl::RangeSimpleMesh(std::make_shared<std::vector<unsigned int>>(row.triangleIDs), PRIMITIVE_TRIANGLELIST,
+                                 row.vertices, row.indices, row.box));
 }
 
 // Ends scenes until no query is pending (the device finishes them soon).

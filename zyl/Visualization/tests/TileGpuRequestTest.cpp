@@ -62,7 +62,8 @@ struct GpuRig {
         info->m_layerID = layer;
         info->m_tile0Size = rootSize;
         info->m_origin = zyl::Vec<3, double>(0, 0, 0);
-        info->m_region = zyl::BBox<3, double>(zyl::Vec<3, double>(-1e7, -1e7, -1e7), zyl::Vec<3, double>(1e7, 1e7, 1e7));
+        info->m_region =
+            zyl::BBox<3, double>(zyl::Vec<3, double>(-1e7, -1e7, -1e7), zyl::Vec<3, double>(1e7, 1e7, 1e7));
         sources->registerTileSource(source, info);
         return *info;
     }
@@ -74,8 +75,7 @@ struct GpuRig {
     }
     void finish()
     {
-        while (requests->continueUpload()) {
-        }
+        while (requests->continueUpload()) {}
     }
 };
 
@@ -252,8 +252,7 @@ TEST_F(TileGpuRequests, TheBoxOfAnUploadedTileIsItsBounds)
     mesh.material.effectName = zyl::BuiltInStyles::LitUntexturedID();
     tile->meshes.push_back(mesh);
     rig->gpu->startAddTile(kTileA, tile);
-    while (!rig->gpu->continueAddTile()) {
-    }
+    while (!rig->gpu->continueAddTile()) {}
     SBox3 box;
     ASSERT_TRUE(rig->requests->getTileBox(kTileA, box));
     EXPECT_EQ(box, mesh.box);

@@ -90,7 +90,8 @@ inline AutoPtr<EffectInstance> SolidInstance(const vec3<float>& colour, bool ins
 inline Frame DrawFrame(const std::function<void(ADrawContext&)>& draw,
                        const vec4<float>& background = vec4<float>(0, 0, 1, 1))
 {
-    static AutoPtr<ATarget>* colour = new AutoPtr<ATarget>(Device()->CreateOffscreenTarget(kFrameSize, kFrameSize, FORMAT_RGBA8));
+    static AutoPtr<ATarget>* colour =
+        new AutoPtr<ATarget>(Device()->CreateOffscreenTarget(kFrameSize, kFrameSize, FORMAT_RGBA8));
     static AutoPtr<ATarget>* depth = new AutoPtr<ATarget>(Device()->CreateDepthStencilTarget(kFrameSize, kFrameSize));
     {
         ContextLock lock;

@@ -9,7 +9,10 @@ using zyl::TileID;
 
 namespace {
 
-TileID Tid(int level, int row, int column, int64_t layer = 7) { return TileID(TileCoords(level, row, column), layer); }
+TileID Tid(int level, int row, int column, int64_t layer = 7)
+{
+    return TileID(TileCoords(level, row, column), layer);
+}
 
 } // namespace
 
@@ -34,11 +37,11 @@ TEST(TileID, OrderTable)
     struct Case {
         TileID less, greater;
     } cases[] = {
-        {Tid(0, 100, 100, 1), Tid(5, 0, 0, 2)},   // layer decides alone
-        {Tid(9, 9, 9, -1), Tid(0, 0, 0, 0)},      // negative layer first
-        {Tid(3, 1, 0), Tid(1, 2, 0)},             // row before level
-        {Tid(1, 2, 5), Tid(2, 2, 5)},             // level last
-        {Tid(4, 2, 1), Tid(0, 2, 3)},             // column before level
+        {Tid(0, 100, 100, 1), Tid(5, 0, 0, 2)}, // layer decides alone
+        {Tid(9, 9, 9, -1), Tid(0, 0, 0, 0)},    // negative layer first
+        {Tid(3, 1, 0), Tid(1, 2, 0)},           // row before level
+        {Tid(1, 2, 5), Tid(2, 2, 5)},           // level last
+        {Tid(4, 2, 1), Tid(0, 2, 3)},           // column before level
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(c.less < c.greater);

@@ -18,7 +18,10 @@ BBox<3, double> Region(double x0, double y0, double z0, double x1, double y1, do
     return BBox<3, double>(Vec<3, double>(x0, y0, z0), Vec<3, double>(x1, y1, z1));
 }
 
-SBox3 Box(float x0, float y0, float z0, float x1, float y1, float z1) { return SBox3({x0, y0, z0}, {x1, y1, z1}); }
+SBox3 Box(float x0, float y0, float z0, float x1, float y1, float z1)
+{
+    return SBox3({x0, y0, z0}, {x1, y1, z1});
+}
 
 } // namespace
 
@@ -37,14 +40,14 @@ TEST(TileInfo, ComputeTileBBoxClampsToTheRegionTable)
          Box(0, 0, -5, 256, 256, 20)},
         {"root clamped to a small region; its heights play no part", TileCoords(0, 0, 0), 256,
          Region(100, 100, 0, 200, 200, 0), zero, Box(100, 100, -5, 200, 200, 20)},
-        {"level 2 tile: edge 64, column along x, row along y", TileCoords(2, 1, 3), 256,
-         Region(0, 0, 0, 1000, 1000, 0), zero, Box(192, 64, -5, 256, 128, 20)},
-        {"the region is moved by minus the origin", TileCoords(1, 0, 1), 256,
-         Region(1000, 2000, 0, 1100, 2050, 0), Vec<3, double>(1000, 2000, 7), Box(100, 0, -5, 100, 50, 20)},
+        {"level 2 tile: edge 64, column along x, row along y", TileCoords(2, 1, 3), 256, Region(0, 0, 0, 1000, 1000, 0),
+         zero, Box(192, 64, -5, 256, 128, 20)},
+        {"the region is moved by minus the origin", TileCoords(1, 0, 1), 256, Region(1000, 2000, 0, 1100, 2050, 0),
+         Vec<3, double>(1000, 2000, 7), Box(100, 0, -5, 100, 50, 20)},
         {"tile wholly beside the region: zero width on its edge", TileCoords(1, 0, 3), 256,
          Region(0, 0, 0, 300, 300, 0), zero, Box(300, 0, -5, 300, 128, 20)},
-        {"negative indices below the origin", TileCoords(1, -1, -1), 256, Region(-1000, -1000, 0, 1000, 1000, 0),
-         zero, Box(-128, -128, -5, 0, 0, 20)},
+        {"negative indices below the origin", TileCoords(1, -1, -1), 256, Region(-1000, -1000, 0, 1000, 1000, 0), zero,
+         Box(-128, -128, -5, 0, 0, 20)},
         {"inverted region: its maximum wins", TileCoords(0, 0, 0), 256, Region(200, 200, 0, 100, 100, 0), zero,
          Box(100, 100, -5, 100, 100, 20)},
     };
@@ -77,8 +80,7 @@ TEST(TileInfo, DefinedOnlyInsideTheIndexRangeOfItsLevel)
         TileCoords tile;
         bool defined;
     } cases[] = {
-        {TileCoords(1, 0, 0), true},
-        {TileCoords(1, 2, 3), true},
+        {TileCoords(1, 0, 0), true},   {TileCoords(1, 2, 3), true},
         {TileCoords(1, 0, 4), false},  // one column past the range
         {TileCoords(1, 3, 0), false},  // one row past the range
         {TileCoords(1, -1, 0), false}, // below the range

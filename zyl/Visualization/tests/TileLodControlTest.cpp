@@ -58,8 +58,7 @@ TEST_F(TileLod, SplitsFollowDistanceQualityAndExistence)
         {"every tile of level 2 splits", 5.0, 3, {}, {{3, 64}}, {}},
         {"three of four children exist", 1.2, 1, {TileCoords(1, 1, 1)}, {{1, 3}}, {TileCoords(1, 1, 1)}},
         {"no child exists: the root stays", 2.5, 0, {}, {{0, 1}}, {}},
-        {"a missing subtree below split tiles", 2.5, 2, {TileCoords(1, 0, 0)},
-         {{2, 12}}, {TileCoords(1, 0, 0)}},
+        {"a missing subtree below split tiles", 2.5, 2, {TileCoords(1, 0, 0)}, {{2, 12}}, {TileCoords(1, 0, 0)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -117,8 +116,7 @@ TEST_F(TileLod, AnUndecidedExistenceFreezesTheFrame)
     rig.requests->newFrame(100);
     rig.requests->getTile(TileID(TileCoords(0, 0, 0), LodRig::kLayer));
     rig.requests->uploadNextTile();
-    while (rig.requests->continueUpload()) {
-    }
+    while (rig.requests->continueUpload()) {}
     rig.update(view);
     EXPECT_EQ(rig.rendered(), std::set<TileCoords>{TileCoords(0, 0, 0)});
 

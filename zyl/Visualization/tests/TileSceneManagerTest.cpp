@@ -18,11 +18,11 @@
 #include "ScratchFolder.h"
 
 using namespace grafotest;
+using Grafo::Graphics::GeometryNode;
 using zyl::SceneManager;
 using zyl::TileCoords;
 using zyl::TileID;
 using zyl::TileRenderData;
-using Grafo::Graphics::GeometryNode;
 
 namespace {
 
@@ -49,7 +49,10 @@ AutoPtr<EffectInstance> NewEffect()
     return AutoPtr<EffectInstance>(passtest::SolidNode(nullptr, vec3<float>(1, 0, 0))->EffectInst());
 }
 
-int Count(Grafo::Objects::IWorld* world) { return world ? world->Count() : -1; }
+int Count(Grafo::Objects::IWorld* world)
+{
+    return world ? world->Count() : -1;
+}
 
 } // namespace
 

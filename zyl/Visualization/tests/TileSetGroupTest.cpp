@@ -30,8 +30,7 @@ struct GroupRig {
     std::shared_ptr<zyl::MainCache> cache;
     std::shared_ptr<zyl::RequestManager> requests;
 
-    explicit GroupRig(const std::set<TileCoords>& tiles)
-        : source(std::make_shared<tilecachetest::KeySetSource>(tiles))
+    explicit GroupRig(const std::set<TileCoords>& tiles) : source(std::make_shared<tilecachetest::KeySetSource>(tiles))
     {
         auto sources = std::make_shared<zyl::TileSourceManager>();
         auto info = std::make_shared<zyl::TileSetInfo>();
@@ -44,7 +43,10 @@ struct GroupRig {
         requests = std::make_shared<zyl::RequestManager>(cache, nullptr);
         requests->setOfflineMode(true);
     }
-    TileSetGroup group() const { return TileSetGroup(requests, kGroupLayer, 256.0, Grafo::Objects::SBox3({0, 0, 0}, {256, 256, 10})); }
+    TileSetGroup group() const
+    {
+        return TileSetGroup(requests, kGroupLayer, 256.0, Grafo::Objects::SBox3({0, 0, 0}, {256, 256, 10}));
+    }
 };
 
 } // namespace
@@ -60,14 +62,26 @@ TEST(TileSetGroup, FindBestMatchingTileTable)
         TileSetGroup::FindResult result;
         TileID out;
     } cases[] = {
-        {"every tile on the path exists", {root, TileCoords(1, 0, 0), wanted}, wanted, TileSetGroup::FoundTile,
+        {"every tile on the path exists",
+         {root, TileCoords(1, 0, 0), wanted},
+         wanted,
+         TileSetGroup::FoundTile,
          TileID(wanted, kGroupLayer)},
-        {"the root is a leaf: no child of it exists", {root}, wanted, TileSetGroup::FoundParent,
+        {"the root is a leaf: no child of it exists",
+         {root},
+         wanted,
+         TileSetGroup::FoundParent,
          TileID(root, kGroupLayer)},
-        {"the level-1 tile is a leaf", {root, TileCoords(1, 0, 0)}, wanted, TileSetGroup::FoundParent,
+        {"the level-1 tile is a leaf",
+         {root, TileCoords(1, 0, 0)},
+         wanted,
+         TileSetGroup::FoundParent,
          TileID(TileCoords(1, 0, 0), kGroupLayer)},
-        {"a sibling of the missing tile exists: a hole", {root, TileCoords(1, 0, 1)}, wanted,
-         TileSetGroup::NotFound, TileID()},
+        {"a sibling of the missing tile exists: a hole",
+         {root, TileCoords(1, 0, 1)},
+         wanted,
+         TileSetGroup::NotFound,
+         TileID()},
         {"no root", {TileCoords(1, 0, 0), wanted}, wanted, TileSetGroup::NotFound, TileID()},
         {"the root itself", {root}, root, TileSetGroup::FoundTile, TileID(root, kGroupLayer)},
         {"an invalid wanted tile", {root}, TileCoords(), TileSetGroup::NotFound, TileID()},
@@ -90,10 +104,14 @@ TEST(TileSetGroup, AnUndeterminedTileOnTheWayIsUndecidedAndRequested)
         std::vector<TileCoords> knownFirst; // learnt offline before going online
         TileID requested;                   // what the request manager is asked to find out
     } cases[] = {
-        {"the level-1 tile is not known yet", {TileCoords(0, 0, 0), TileCoords(1, 0, 0)}, {TileCoords(0, 0, 0)},
+        {"the level-1 tile is not known yet",
+         {TileCoords(0, 0, 0), TileCoords(1, 0, 0)},
+         {TileCoords(0, 0, 0)},
          TileID(TileCoords(1, 0, 0), kGroupLayer)},
-        {"a child of the covering tile is not known yet", {TileCoords(0, 0, 0)},
-         {TileCoords(0, 0, 0), TileCoords(1, 0, 0)}, TileID(TileCoords(1, 0, 1), kGroupLayer)},
+        {"a child of the covering tile is not known yet",
+         {TileCoords(0, 0, 0)},
+         {TileCoords(0, 0, 0), TileCoords(1, 0, 0)},
+         TileID(TileCoords(1, 0, 1), kGroupLayer)},
     };
     for (const Case& c : cases) {
         GroupRig rig(c.tiles);

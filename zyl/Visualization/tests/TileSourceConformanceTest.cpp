@@ -105,7 +105,10 @@ protected:
     Subject subject;
 };
 
-std::string Name(const ::testing::TestParamInfo<SourceKind>& info) { return info.param.name; }
+std::string Name(const ::testing::TestParamInfo<SourceKind>& info)
+{
+    return info.param.name;
+}
 
 } // namespace
 

@@ -109,7 +109,11 @@ TEST(TileSourceManager, UnknownIdsWarnAndChangeNothing)
     } cases[] = {
         {"getTileSource(-1)", [&] { return manager.getTileSource(-1) == nullptr; }, L"unexpected TileSource"},
         {"getTileSetInfo(6)", [&] { return manager.getTileSetInfo(6) == nullptr; }, L"unexpected TileSource"},
-        {"unregister(8)", [&] { manager.unregisterTileSource(8); return true; },
+        {"unregister(8)",
+         [&] {
+             manager.unregisterTileSource(8);
+             return true;
+         },
          L"tried to unregister an unknown tileSourceID. Ignored."},
     };
     for (const Case& c : cases) {

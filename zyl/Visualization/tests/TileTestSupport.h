@@ -30,8 +30,14 @@
 
 namespace tiletest {
 
-inline std::wstring W(const std::string& s) { return zyl::StringUtils::Utf8String2WString(s); }
-inline std::string N(const std::wstring& s) { return zyl::StringUtils::WString2Utf8String(s); }
+inline std::wstring W(const std::string& s)
+{
+    return zyl::StringUtils::Utf8String2WString(s);
+}
+inline std::string N(const std::wstring& s)
+{
+    return zyl::StringUtils::WString2Utf8String(s);
+}
 
 // A tile read from bytes in memory; throws as the reader does.
 inline std::shared_ptr<zyl::TileData> ReadBytes(const std::vector<unsigned char>& bytes)

@@ -30,7 +30,8 @@ constexpr int ConsoleHeight = 240;
 constexpr int KeyC = 0x43;
 constexpr int KeyK = 0x4b;
 constexpr int Alt = 0x08000000;
-const auto CtrlShift = GraphicsContext::KeyboardModifier(GraphicsContext::ControlModifier | GraphicsContext::ShiftModifier);
+const auto CtrlShift =
+    GraphicsContext::KeyboardModifier(GraphicsContext::ControlModifier | GraphicsContext::ShiftModifier);
 
 using vistest::WideErrCapture;
 
@@ -58,7 +59,10 @@ public:
         }
     }
     bool ok() const { return m_write >= 0 && m_saved >= 0; }
-    void type(const std::string& text) const { [[maybe_unused]] ssize_t n = ::write(m_write, text.data(), text.size()); }
+    void type(const std::string& text) const
+    {
+        [[maybe_unused]] ssize_t n = ::write(m_write, text.data(), text.size());
+    }
     void close()
     {
         ::close(m_write);
@@ -117,9 +121,8 @@ TEST_F(ContextConsole, CommandLinesTable)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        context->Camera()->SetViewPoint(zyl::ViewPoint<float>(zyl::Vec<3, float>(500, 500, 550),
-                                                              zyl::Vec<3, float>(500, 500, -450),
-                                                              zyl::Vec<3, float>(0, 1, 0)));
+        context->Camera()->SetViewPoint(zyl::ViewPoint<float>(
+            zyl::Vec<3, float>(500, 500, 550), zyl::Vec<3, float>(500, 500, -450), zyl::Vec<3, float>(0, 1, 0)));
         zyltest::LogCapture log;
         WideErrCapture err;
         // Asking for a line returns at once, before anything is typed.
@@ -134,7 +137,8 @@ TEST_F(ContextConsole, CommandLinesTable)
             EXPECT_EQ(log.count(c.warning), 1);
         }
         if (!c.printed.empty()) {
-            EXPECT_NE(err.text().find(c.printed), std::wstring::npos) << std::string(err.text().begin(), err.text().end());
+            EXPECT_NE(err.text().find(c.printed), std::wstring::npos)
+                << std::string(err.text().begin(), err.text().end());
         }
         const Grafo::vec3<float> eye = context->impl().camera->InternalCamera()->Eye();
         if (c.movesCamera) {

@@ -210,8 +210,9 @@ TEST(GrafoGraphicsContext, ClearColourOfTheFrameAndItsWarningsBeforeSetUp)
         bare.setClearColor(V4(1, 1, 1, 1));
         ASSERT_EQ(log.events().size(), 2u);
         EXPECT_EQ(log.events()[0].level, zyl::LogLevel::Warn);
-        EXPECT_NE(log.events()[0].message.find("clear color could not be determined. MainRenderer or Skyrenderer are null."),
-                  std::string::npos);
+        EXPECT_NE(
+            log.events()[0].message.find("clear color could not be determined. MainRenderer or Skyrenderer are null."),
+            std::string::npos);
         EXPECT_NE(log.events()[1].message.find("clear color could not be set. MainRenderer or Skyrenderer are null."),
                   std::string::npos);
     }

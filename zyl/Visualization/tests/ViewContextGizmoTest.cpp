@@ -38,7 +38,8 @@ class BoxHandle : public zyl::AGizmo3D {
 public:
     BoxHandle(TestContext& context, const Vec<3, float>& position, float half, const vec3<float>& colour,
               bool selectable, bool* deleted = nullptr)
-        : AGizmo3D(&context, position, selectable), m_deleted(deleted)
+        : AGizmo3D(&context, position, selectable)
+        , m_deleted(deleted)
     {
         auto* list = dynamic_cast<ARenderList*>(GetGroupNode()->World());
         list->Add(SolidNode(BoxOnGround(-half, -half, half, half, 2 * half, -half).get(), colour).get());
@@ -92,7 +93,10 @@ protected:
 };
 
 // A colour that passes for the one expected after the gizmo pass.
-bool IsGreen(const Rgb& c) { return c.g > 200 && c.r < 60 && c.b < 80; }
+bool IsGreen(const Rgb& c)
+{
+    return c.g > 200 && c.r < 60 && c.b < 80;
+}
 
 } // namespace
 
@@ -111,13 +115,15 @@ TEST_F(ContextGizmos, SelectableGizmoDrawsAndPickingWarnsWithoutTileCaches)
     context->Render();
     const Frame before = ReadFrame(context->impl().colorTarget.get());
     ASSERT_EQ(before.width, uint32_t(GizmoWidth));
-    EXPECT_FALSE(IsGreen(RgbAt(before, GizmoWidth / 2, GizmoHeight / 2))) << RgbAt(before, GizmoWidth / 2, GizmoHeight / 2);
+    EXPECT_FALSE(IsGreen(RgbAt(before, GizmoWidth / 2, GizmoHeight / 2)))
+        << RgbAt(before, GizmoWidth / 2, GizmoHeight / 2);
 
     handle->Show();
     context->Render();
     const Frame after = ReadFrame(context->impl().colorTarget.get());
     SaveFrameIfFailed(after, "gizmo");
-    EXPECT_TRUE(IsGreen(RgbAt(after, GizmoWidth / 2, GizmoHeight / 2))) << RgbAt(after, GizmoWidth / 2, GizmoHeight / 2);
+    EXPECT_TRUE(IsGreen(RgbAt(after, GizmoWidth / 2, GizmoHeight / 2)))
+        << RgbAt(after, GizmoWidth / 2, GizmoHeight / 2);
     EXPECT_EQ(RgbAt(after, 2, 2), RgbAt(before, 2, 2)) << "the gizmo covers only the middle";
 
     // Picking there: the WARN line and no result.

@@ -36,7 +36,10 @@ protected:
     AutoPtr<GeometryNode> box;
 };
 
-float Length(const Vec<3, float>& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+float Length(const Vec<3, float>& v)
+{
+    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+}
 
 } // namespace
 
@@ -69,8 +72,8 @@ TEST_F(ContextPicking, WorldSceneScreenRoundTripWithinAPixel)
     const Vec<3, double> origin(2000.5, -3000.25, 40);
     // Within the depth range that the projection fits to the cube.
     const Vec<3, double> sceneTable[] = {
-        {500, 500, 100}, {450, 520, 0}, {560, 430, 50}, {520, 480, -60}, {420, 580, 10}, {610, 390, -90},
-        {500, 450, 120}, {340, 620, 75},
+        {500, 500, 100}, {450, 520, 0},   {560, 430, 50},  {520, 480, -60},
+        {420, 580, 10},  {610, 390, -90}, {500, 450, 120}, {340, 620, 75},
     };
     for (const Vec<3, double>& s : sceneTable) {
         const Vec<3, double> world(s.x + origin.x, s.y + origin.y, s.z + origin.z);
@@ -112,7 +115,8 @@ TEST_F(ContextPicking, ScreenPositionsOfTheViewAxisAndCorners)
     // Points that unproject from the corners project back onto them:
     // normalised (-1, 1) is the top-left pixel corner, (1, -1) the
     // bottom-right one.
-    const float corners[][2] = {{0, 0}, {float(PickingWidth), float(PickingHeight)}, {float(PickingWidth), 0}, {0, float(PickingHeight)}};
+    const float corners[][2] = {
+        {0, 0}, {float(PickingWidth), float(PickingHeight)}, {float(PickingWidth), 0}, {0, float(PickingHeight)}};
     for (const auto& c : corners) {
         Vec<3, float> scene;
         context->ScreenToScenePoint(c[0], c[1], 0.5f, scene);
@@ -189,8 +193,8 @@ TEST_F(ContextPicking, RayThroughTheCentreHitsTheTopOfTheCube)
 TEST_F(ContextPicking, TileRaysMissWithoutTileCaches)
 {
     Vec<3, float> hit(7, 7, 7), normal;
-    EXPECT_FALSE(context->RayIntersectBVH(hit, zyl::Ray<3, float>(Vec<3, float>(500, 500, 500), Vec<3, float>(0, 0, -1)),
-                                          &normal));
+    EXPECT_FALSE(context->RayIntersectBVH(
+        hit, zyl::Ray<3, float>(Vec<3, float>(500, 500, 500), Vec<3, float>(0, 0, -1)), &normal));
     EXPECT_FALSE(context->RayIntersectBVH(hit, Vec<3, double>(500, 500, 500), Vec<3, double>(0, 0, -1)));
     EXPECT_FALSE(context->RayIntersectBVH(hit, Vec<2, int>(PickingWidth / 2, PickingHeight / 2), &normal));
     Vec<3, double> point(500, 500, 3);
@@ -212,7 +216,8 @@ TEST_F(ContextPicking, IdPickingWithoutTileCachesWarnsAndFindsNothing)
     EXPECT_EQ(log.count("IDBufferSelection is only possible with the TileCacheRenderer"), 2);
 
     // Outside the client area nothing is even tried.
-    for (const Vec<2, int>& p : {Vec<2, int>(PickingWidth, 0), Vec<2, int>(0, -1), Vec<2, int>(-1, 5), Vec<2, int>(3, PickingHeight)})
+    for (const Vec<2, int>& p :
+         {Vec<2, int>(PickingWidth, 0), Vec<2, int>(0, -1), Vec<2, int>(-1, 5), Vec<2, int>(3, PickingHeight)})
         EXPECT_FALSE(context->getIDAtPixel(p, out, false));
     EXPECT_EQ(log.count("IDBufferSelection is only possible with the TileCacheRenderer"), 2);
 }

@@ -37,8 +37,8 @@ public:
         zyl::IImagePtr image = zyl::GrafoImageUtil::TextureReadBack(target);
         if (!image)
             return false;
-        frames.push_back({current, image->width(), image->height(),
-                          ImagePixel(*image, image->width() / 2, image->height() / 2)});
+        frames.push_back(
+            {current, image->width(), image->height(), ImagePixel(*image, image->width() / 2, image->height() / 2)});
         return true;
     }
     double current = -1;

@@ -23,7 +23,7 @@ namespace {
 // without an X display.
 QGuiApplication* WindowApplication()
 {
-    static QGuiApplication* app = [] () -> QGuiApplication* {
+    static QGuiApplication* app = []() -> QGuiApplication* {
         if (!std::getenv("DISPLAY"))
             return nullptr;
         // Another test of this process (the gizmo tests) may have made it.

@@ -90,7 +90,8 @@ TEST_F(ExtrudedShapes, APolygonPrismHasWallsTopAndOutline)
         EXPECT_EQ(outline.primitive, Grafo::Devices::PRIMITIVE_LINELIST);
         EXPECT_EQ(outline.indices.size(), 24u) << "12 segments";
         EXPECT_EQ(std::vector<uint32_t>(outline.indices.begin(), outline.indices.begin() + 6),
-                  (std::vector<uint32_t>{0, 1, 4, 5, 0, 4})) << "bottom, top and vertical edge at point 0";
+                  (std::vector<uint32_t>{0, 1, 4, 5, 0, 4}))
+            << "bottom, top and vertical edge at point 0";
         // Top triangles use the top ring only.
         for (size_t t = 8; t < 10; ++t)
             for (size_t k = 0; k < 3; ++k)
@@ -158,7 +159,8 @@ TEST_F(ExtrudedShapes, PolygonControlPointRules)
     r.RemoveShape();
     EXPECT_EQ(r.ControlPointCount(), 0u);
     EXPECT_EQ(r.FillNode(), nullptr) << "an emptied shape shows nothing";
-    EXPECT_EQ(dynamic_cast<ARenderList*>(dynamic_cast<Grafo::Graphics::GroupNode*>(r.GetRenderNode())->World())->Count(), 0u);
+    EXPECT_EQ(
+        dynamic_cast<ARenderList*>(dynamic_cast<Grafo::Graphics::GroupNode*>(r.GetRenderNode())->World())->Count(), 0u);
 }
 
 TEST_F(ExtrudedShapes, RectangleFromThreePoints)
@@ -305,7 +307,8 @@ TEST(ExtrudedTop, EarClippingCoversSimplePolygonsOfEitherWinding)
     for (const Case& c : cases) {
         const auto triangles = ExtrudedPolygonGizmo::Triangulate(c.polygon, Point(0, 0));
         EXPECT_EQ(triangles.size(), c.polygon.size() - 2) << c.name;
-        EXPECT_NEAR(DoubleArea(c.polygon, triangles), c.doubleArea, 1e-4f) << c.name << ": counter-clockwise, no overlap";
+        EXPECT_NEAR(DoubleArea(c.polygon, triangles), c.doubleArea, 1e-4f)
+            << c.name << ": counter-clockwise, no overlap";
         for (const auto& t : triangles)
             for (size_t k : t)
                 EXPECT_LT(k, c.polygon.size()) << c.name;

@@ -23,7 +23,10 @@ constexpr int PickHeight = 240;
 const V3 PickTriadPlace(500, 500, 0);
 constexpr float PickTriadSize = 25;
 
-TriadGizmo::TriadParts PickParts(int p) { return TriadGizmo::TriadParts(p); }
+TriadGizmo::TriadParts PickParts(int p)
+{
+    return TriadGizmo::TriadParts(p);
+}
 
 class TriadPicking : public ::testing::Test {
 protected:
@@ -76,7 +79,10 @@ TEST_F(TriadPicking, TheHolderFindsThePartUnderTheCursor)
     struct Case {
         int part;
         V3 local;
-    } cases[] = {{8, kHandleOrigin + V3(0, 0, 2.2f)}, {2, kHandleOrigin + V3(2.f, 0, 0)}, {4, kHandleOrigin + V3(0, 2.f, 0)}, {1, kHandleOrigin + V3(0.9f, 0.9f, 0)}};
+    } cases[] = {{8, kHandleOrigin + V3(0, 0, 2.2f)},
+                 {2, kHandleOrigin + V3(2.f, 0, 0)},
+                 {4, kHandleOrigin + V3(0, 2.f, 0)},
+                 {1, kHandleOrigin + V3(0.9f, 0.9f, 0)}};
     for (const Case& c : cases)
         EXPECT_EQ(PartAt(Pixel(c.local)), c.part) << c.part;
     const Pixel2 z = Pixel(cases[0].local);

@@ -35,7 +35,8 @@ protected:
         std::vector<zyl::ZYLSolidEffectInstance*> out;
         auto* list = dynamic_cast<ARenderList*>(rect.GetGroupNode()->World());
         for (const auto& n : *list->Items())
-            out.push_back(dynamic_cast<zyl::ZYLSolidEffectInstance*>(dynamic_cast<GeometryNode*>(n.get())->EffectInst()));
+            out.push_back(
+                dynamic_cast<zyl::ZYLSolidEffectInstance*>(dynamic_cast<GeometryNode*>(n.get())->EffectInst()));
         return out;
     }
 
@@ -63,7 +64,7 @@ TEST_F(RubberBand, CornersHitTestAndColours)
     struct Case {
         Point p;
         bool inside;
-    } cases[] = {{{40, 50}, true}, {{100, 80}, true}, {{70, 65}, true}, {{39, 60}, false},
+    } cases[] = {{{40, 50}, true},   {{100, 80}, true}, {{70, 65}, true},    {{39, 60}, false},
                  {{101, 60}, false}, {{70, 49}, false}, {{70, 80.5f}, false}};
     for (const Case& c : cases)
         EXPECT_EQ(rect.Hit(c.p), c.inside) << c.p.x << ", " << c.p.y;

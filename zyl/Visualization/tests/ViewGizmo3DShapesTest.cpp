@@ -63,8 +63,8 @@ zyl::ZYLBasicMaterialEffectInstance* MaterialOf(Grafo::Graphics::ARenderNode* no
 TEST_F(HandleShapes, ABoxSpansFromItsCornerBySizeWithTheSharedCubeAndEffect)
 {
     const V4 colour(0.8f, 0.4f, 0.2f, 0.5f);
-    AutoPtr<Grafo::Graphics::ARenderNode> box(GrafoGeometry::CreateCubeNode(
-        context.get(), V3(-0.325f, -0.325f, -0.325f), V3(0.65f, 0.65f, 0.65f), colour));
+    AutoPtr<Grafo::Graphics::ARenderNode> box(
+        GrafoGeometry::CreateCubeNode(context.get(), V3(-0.325f, -0.325f, -0.325f), V3(0.65f, 0.65f, 0.65f), colour));
     auto* geometry = dynamic_cast<GeometryNode*>(box.get());
     ASSERT_NE(geometry, nullptr);
     EXPECT_EQ(geometry->RenderGeometry(), context->GetCubeMesh());
@@ -114,8 +114,8 @@ TEST_F(HandleShapes, LinesAndPlanesLookTheSameWhateverTheirAlpha)
         const V4 colour(1.f, 0.5f, 0.f, alpha);
         AutoPtr<Grafo::Graphics::ARenderNode> plane(GrafoGeometry::CreateBoundedPlaneNode(
             *context->Device(), V3(440, 440, 100), V3(120, 0, 0), V3(0, 120, 0), colour));
-        AutoPtr<Grafo::Graphics::ARenderNode> line(GrafoGeometry::CreateLineNode(
-            *context->Device(), V3(380, 380, 120), V3(620, 380, 120), colour));
+        AutoPtr<Grafo::Graphics::ARenderNode> line(
+            GrafoGeometry::CreateLineNode(*context->Device(), V3(380, 380, 120), V3(620, 380, 120), colour));
         NodesGizmo gizmo(*context, {plane.get(), line.get()});
         gizmo.Show();
         context->Render();

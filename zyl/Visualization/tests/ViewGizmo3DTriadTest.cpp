@@ -41,7 +41,10 @@ constexpr int TriadHeight = 240;
 const V3 TriadPlace(500, 500, 100);
 constexpr float TriadSize = 25;
 
-TriadGizmo::TriadParts Parts(int p) { return TriadGizmo::TriadParts(p); }
+TriadGizmo::TriadParts Parts(int p)
+{
+    return TriadGizmo::TriadParts(p);
+}
 
 class TriadView : public ::testing::Test {
 protected:
@@ -55,7 +58,8 @@ protected:
         context->impl().objectInfoManager = manager;
         picker = std::make_unique<zyl::IDBufferSelection>(context->Device(), *shaders, true);
         picker->registerGroupIDAgent(
-            AutoPtr<zyl::HighlightingAgent>(new zyl::HighlightingAgent(manager, zyl::HighlightingAgent::IDBuffer)).get());
+            AutoPtr<zyl::HighlightingAgent>(new zyl::HighlightingAgent(manager, zyl::HighlightingAgent::IDBuffer))
+                .get());
         overlay = new ARenderList;
         overlay->Add(context->impl().gizmoGroup.get());
         // The projection is fitted to the scene: a ground under the triad.
@@ -285,8 +289,8 @@ public:
     Boxes(TestContext& context, const std::vector<vec3<float>>& centres) : AGizmo3D(&context, V3(0, 0, 0), true)
     {
         for (const vec3<float>& c : centres)
-            add(SolidNode(BoxOnGround(c.x - 8, c.y - 8, c.x + 8, c.y + 8, c.z + 8, c.z - 8).get(),
-                          vec3<float>(1, 1, 0)).get());
+            add(SolidNode(BoxOnGround(c.x - 8, c.y - 8, c.x + 8, c.y + 8, c.z + 8, c.z - 8).get(), vec3<float>(1, 1, 0))
+                    .get());
         OnGeomChanged();
     }
     void add(Grafo::Graphics::ARenderNode* node) { GetGroupNode()->AddChild(node); }
@@ -301,8 +305,7 @@ TEST_F(TriadView, ARegisteredGroupInsideAnotherGivesItsOwnIdentityToItsSubtreeOn
     Boxes outer(*context, {vec3<float>(440, 500, 100)});
     Boxes inner(*context, {vec3<float>(500, 500, 100)});
     outer.add(inner.GetRenderNode());
-    AutoPtr<GeometryNode> after =
-        SolidNode(BoxOnGround(552, 492, 568, 508, 108, 92).get(), vec3<float>(1, 1, 0));
+    AutoPtr<GeometryNode> after = SolidNode(BoxOnGround(552, 492, 568, 508, 108, 92).get(), vec3<float>(1, 1, 0));
     outer.add(after.get());
     outer.Show();
     Draw();

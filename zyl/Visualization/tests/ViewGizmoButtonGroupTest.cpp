@@ -35,7 +35,8 @@ class CountingButton : public ButtonGizmo {
 public:
     CountingButton(GrafoGraphicsContext* context, float side, const Rgba& colour, bool toggle = true,
                    float minOpacity = 0.6f)
-        : ButtonGizmo(context, side, side, SolidImage(8, 8, colour), false, minOpacity), m_toggle(toggle)
+        : ButtonGizmo(context, side, side, SolidImage(8, 8, colour), false, minOpacity)
+        , m_toggle(toggle)
     {
     }
     void OnClick(const MouseEvent&) override { ++clicks; }
@@ -59,8 +60,8 @@ protected:
     std::unique_ptr<ButtonGroupGizmo> Group(float x, float y, bool horizontal, bool draggable, int n, float side,
                                             int defaultIndex = -1)
     {
-        auto group = std::make_unique<ButtonGroupGizmo>(nullptr, context.get(), x, y, horizontal, draggable,
-                                                        defaultIndex);
+        auto group =
+            std::make_unique<ButtonGroupGizmo>(nullptr, context.get(), x, y, horizontal, draggable, defaultIndex);
         for (int i = 0; i < n; ++i)
             group->AddButton(new CountingButton(context.get(), side, Rgba{255, 255, 255, 255}), false);
         return group;
@@ -357,7 +358,8 @@ TEST_F(ButtonGroups, AToolbarBrightensWhenTheMouseComesNear)
 
 namespace {
 
-const Rgba RedPixel{255, 0, 0, 255}, BluePixel{0, 0, 255, 255}, GreenPixel{0, 255, 0, 255}, YellowPixel{255, 255, 0, 255};
+const Rgba RedPixel{255, 0, 0, 255}, BluePixel{0, 0, 255, 255}, GreenPixel{0, 255, 0, 255},
+    YellowPixel{255, 255, 0, 255};
 
 bool Is(const Rgb& c, const Rgba& want, int tolerance = 40)
 {
@@ -416,9 +418,12 @@ TEST_F(ButtonGroups, AFlyoutButtonShowsItsMiniIconAndItsFlyoutWhereTheLayoutSays
     const float fx = 20 + 78, fy = 20 + 59;
     Frames(*group, fx + 3 + 24, fy + 3 + 24, 40);
     const Frame open = Draw("flyout-open");
-    EXPECT_TRUE(Is(Mean(open, int(fx + 3 + 24), int(fy + 3 + 24)), YellowPixel)) << Mean(open, int(fx + 27), int(fy + 27));
-    EXPECT_TRUE(Is(Mean(open, int(fx + 54 + 24), int(fy + 3 + 24)), GreenPixel)) << Mean(open, int(fx + 78), int(fy + 27));
-    EXPECT_TRUE(Near(Mean(open, int(fx + 52), int(fy + 27), 0), Rgb{43, 43, 43}, 8)) << Mean(open, int(fx + 52), int(fy + 27), 0);
+    EXPECT_TRUE(Is(Mean(open, int(fx + 3 + 24), int(fy + 3 + 24)), YellowPixel))
+        << Mean(open, int(fx + 27), int(fy + 27));
+    EXPECT_TRUE(Is(Mean(open, int(fx + 54 + 24), int(fy + 3 + 24)), GreenPixel))
+        << Mean(open, int(fx + 78), int(fy + 27));
+    EXPECT_TRUE(Near(Mean(open, int(fx + 52), int(fy + 27), 0), Rgb{43, 43, 43}, 8))
+        << Mean(open, int(fx + 52), int(fy + 27), 0);
 
     // A click on the yellow item closes the flyout and shows its mini icon.
     EXPECT_TRUE(Click(*group, fx + 27, fy + 27));
@@ -427,7 +432,8 @@ TEST_F(ButtonGroups, AFlyoutButtonShowsItsMiniIconAndItsFlyoutWhereTheLayoutSays
     EXPECT_EQ(flyout->ActiveIndex(), 0);
     Frames(*group, 21, 40, 40);
     const Frame after = Draw("flyout-after");
-    EXPECT_TRUE(Is(Mean(after, int(bx + 34.4f), int(by + 34.4f)), YellowPixel)) << Mean(after, int(bx + 34), int(by + 34));
+    EXPECT_TRUE(Is(Mean(after, int(bx + 34.4f), int(by + 34.4f)), YellowPixel))
+        << Mean(after, int(bx + 34), int(by + 34));
     EXPECT_FALSE(Is(Mean(after, int(fx + 27), int(fy + 27)), YellowPixel)) << "the flyout is gone";
     group->Hide();
 }

@@ -110,8 +110,8 @@ TEST_F(CanvasGizmos, AButtonCountsTheMouseOverItWithItsEdgesIncluded)
     const struct {
         float x, y;
         bool over;
-    } cases[] = {{10, 10, true}, {34, 34, true}, {22, 22, true}, {34.5f, 20, false}, {9.9f, 20, false},
-                 {20, 34.1f, false}, {20, 9, false}};
+    } cases[] = {{10, 10, true},    {34, 34, true},     {22, 22, true}, {34.5f, 20, false},
+                 {9.9f, 20, false}, {20, 34.1f, false}, {20, 9, false}};
     for (const auto& c : cases)
         EXPECT_EQ(button.IsMouseOver(Mouse(c.x, c.y)), c.over) << c.x << ", " << c.y;
 }
@@ -354,4 +354,3 @@ TEST_F(CanvasGizmos, AnAnimatedImageDrawsItsFrameAndLeavesTheOverlayWhenDeleted)
     EXPECT_TRUE(context->impl().overlayRenderList->NoCullingItems()->Items()->empty());
     EXPECT_EQ(log.count("Attempted to remove a gizmo node that wasn't there."), 0);
 }
-

@@ -18,10 +18,19 @@ using zyl::IImagePtr;
 
 namespace {
 
-bool HasCjkFont(QFontDatabase::WritingSystem system) { return !QFontDatabase().families(system).isEmpty(); }
+bool HasCjkFont(QFontDatabase::WritingSystem system)
+{
+    return !QFontDatabase().families(system).isEmpty();
+}
 
-bool IsWhite(const Rgba& c) { return c.r > 230 && c.g > 230 && c.b > 230 && c.a > 230; }
-bool IsDarkGrey(const Rgba& c) { return c.r == 43 && c.g == 43 && c.b == 43; }
+bool IsWhite(const Rgba& c)
+{
+    return c.r > 230 && c.g > 230 && c.b > 230 && c.a > 230;
+}
+bool IsDarkGrey(const Rgba& c)
+{
+    return c.r == 43 && c.g == 43 && c.b == 43;
+}
 
 // Runs of pixels along a line (column x or row y) that pass a test.
 template <typename Test>
@@ -38,7 +47,10 @@ int Runs(const zyl::IImage& image, bool column, int at, Test test)
     return runs;
 }
 
-bool IsGripGrey(const Rgba& c) { return c.a == 255 && c.r > 120 && c.r < 160 && c.r == c.g && c.g == c.b; }
+bool IsGripGrey(const Rgba& c)
+{
+    return c.a == 255 && c.r > 120 && c.r < 160 && c.r == c.g && c.g == c.b;
+}
 
 } // namespace
 
@@ -48,7 +60,7 @@ TEST(GizmoImageCreator, ChineseAndJapaneseAskForTheirOwnFontOnlyForTheWholeCode)
     const struct {
         const wchar_t* language;
         const wchar_t* requested;
-    } cases[] = {{L"zh", L"SimSun"}, {L"ja", L"SimSun"}, {L"zh_CN", L"Segoe UI"}, {L"zh-TW", L"Segoe UI"},
+    } cases[] = {{L"zh", L"SimSun"},   {L"ja", L"SimSun"}, {L"zh_CN", L"Segoe UI"}, {L"zh-TW", L"Segoe UI"},
                  {L"en", L"Segoe UI"}, {L"", L"Segoe UI"}, {L"j", L"Segoe UI"}};
     for (const auto& c : cases) {
         zyltest::LogCapture log;
@@ -108,7 +120,9 @@ TEST(GizmoImageCreator, TextMarginsAndPlatesFollowTheFlags)
         int flags;
         unsigned height;
         int plateAlpha; // at (3, middle); 0: no plate
-    } cases[] = {{0, 17, 0}, {GizmoImageCreator::DarkOutline, 17, 0}, {GizmoImageCreator::OpaquePlate, 23, 255},
+    } cases[] = {{0, 17, 0},
+                 {GizmoImageCreator::DarkOutline, 17, 0},
+                 {GizmoImageCreator::OpaquePlate, 23, 255},
                  {GizmoImageCreator::TranslucentPlate, 23, 0xD0},
                  {GizmoImageCreator::FixedWidth | GizmoImageCreator::OpaquePlate, 23, 255}};
     for (const auto& c : cases) {

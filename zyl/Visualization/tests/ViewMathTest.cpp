@@ -36,7 +36,10 @@ ViewInfo OrthoView()
     return v;
 }
 
-SBox3 MakeBox(float x0, float y0, float z0, float x1, float y1, float z1) { return SBox3({x0, y0, z0}, {x1, y1, z1}); }
+SBox3 MakeBox(float x0, float y0, float z0, float x1, float y1, float z1)
+{
+    return SBox3({x0, y0, z0}, {x1, y1, z1});
+}
 
 } // namespace
 
@@ -60,12 +63,12 @@ TEST(ViewInfo, VisibilityTable)
         bool skip;
         bool visible;
     } cases[] = {
-        {MakeBox(-0.5f, -0.5f, 1, 0.5f, 0.5f, 2), false, true},  // inside
-        {MakeBox(1, -0.5f, 1, 2, 0.5f, 2), false, true},         // touches the right plane from outside
-        {MakeBox(-2, -0.5f, 1, -1, 0.5f, 2), true, true},        // touches the left plane
-        {MakeBox(-0.5f, 1, 1, 0.5f, 2, 2), true, true},          // touches top or bottom
-        {MakeBox(1.01f, -0.5f, 1, 2, 0.5f, 2), false, false},    // wholly right
-        {MakeBox(-0.5f, -3, 1, 0.5f, -1.5f, 2), true, false},    // wholly below
+        {MakeBox(-0.5f, -0.5f, 1, 0.5f, 0.5f, 2), false, true},    // inside
+        {MakeBox(1, -0.5f, 1, 2, 0.5f, 2), false, true},           // touches the right plane from outside
+        {MakeBox(-2, -0.5f, 1, -1, 0.5f, 2), true, true},          // touches the left plane
+        {MakeBox(-0.5f, 1, 1, 0.5f, 2, 2), true, true},            // touches top or bottom
+        {MakeBox(1.01f, -0.5f, 1, 2, 0.5f, 2), false, false},      // wholly right
+        {MakeBox(-0.5f, -3, 1, 0.5f, -1.5f, 2), true, false},      // wholly below
         {MakeBox(-0.5f, -0.5f, -3, 0.5f, 0.5f, -1), false, false}, // behind the near plane
         {MakeBox(-0.5f, -0.5f, -3, 0.5f, 0.5f, -1), true, true},   // near plane not tested
         {MakeBox(-0.5f, -0.5f, 11, 0.5f, 0.5f, 12), false, false}, // beyond the far plane
@@ -97,8 +100,7 @@ TEST(TextureLODMath, WorldScalingTable)
         bool ok;
         double scale;
     } cases[] = {
-        {{0, 0}, {1, 0}, {0, 1}, 0, true, 1.0},
-        {{0, 0}, {1, 0}, {0, 1}, 1, true, 1.0},
+        {{0, 0}, {1, 0}, {0, 1}, 0, true, 1.0},          {{0, 0}, {1, 0}, {0, 1}, 1, true, 1.0},
         {{0, 0}, {2, 0}, {0, 2}, 0, true, 0.5},          // two units per metre
         {{0.5f, 0}, {0.5f, 1}, {0.5f, 2}, 0, false, 0},  // u constant
         {{0.5f, 0}, {0.5f, 1}, {0.5f, 2}, 1, true, 0.5}, // det 0: longest edge / largest dv = 1 / 2
@@ -133,9 +135,9 @@ TEST(TextureLODMath, ScreenScalingAndMinDistance)
     EXPECT_NEAR(TextureLODMath::ComputeMinDistance(100, 200, positions, {0, 1, 2}, uv, 1000, 90.0), 5.0, 1e-6);
     // Seven indices: a warning, and the first two triangles count.
     WideErrCapture err;
-    EXPECT_NEAR(TextureLODMath::MaxTexSpaceToScreenSpaceScaling(positions, {0, 1, 2, 0, 1, 2, 0}, uv, 0, 1.0, 90.0,
-                                                                1000),
-                500.0, 1e-6);
+    EXPECT_NEAR(
+        TextureLODMath::MaxTexSpaceToScreenSpaceScaling(positions, {0, 1, 2, 0, 1, 2, 0}, uv, 0, 1.0, 90.0, 1000),
+        500.0, 1e-6);
     EXPECT_EQ(err.text().rfind(L"warning: indices.size()%3==0 number of indices should be a multiple of 3", 0), 0u);
     EXPECT_EQ(TextureLODMath::MaxTexSpaceToScreenSpaceScaling(positions, {0, 1}, uv, 0, 1.0, 90.0, 1000), 0.0);
 }

@@ -58,10 +58,10 @@ const TileSetInfo& WideSet()
 }
 
 // Level-3 tiles (edge 128) and where they lie for LookAlongX:
-const TileCoords kNearAhead(3, 0, 1);  // x 128..256: visible, plan distance 128
-const TileCoords kFarAhead(3, 0, 4);   // x 512..640: visible, distance 512
-const TileCoords kBeside(3, 2, 0);     // y 256..384 at x 0..128: invisible, distance 256
-const TileCoords kBehind(3, 0, -4);    // x -512..-384: invisible, distance 384
+const TileCoords kNearAhead(3, 0, 1); // x 128..256: visible, plan distance 128
+const TileCoords kFarAhead(3, 0, 4);  // x 512..640: visible, distance 512
+const TileCoords kBeside(3, 2, 0);    // y 256..384 at x 0..128: invisible, distance 256
+const TileCoords kBehind(3, 0, -4);   // x -512..-384: invisible, distance 384
 
 } // namespace
 
@@ -84,28 +84,53 @@ TEST(ViewSync, SortTilesTable)
         Tiles input;
         Tiles expected;
     } cases[] = {
-        {"no view leaves the order", false, false, {}, {kBehind, kNearAhead, kFarAhead, kBeside},
+        {"no view leaves the order",
+         false,
+         false,
+         {},
+         {kBehind, kNearAhead, kFarAhead, kBeside},
          {kBehind, kNearAhead, kFarAhead, kBeside}},
-        {"an uninitialized view leaves the order", true, false, {}, {kBehind, kNearAhead, kFarAhead, kBeside},
+        {"an uninitialized view leaves the order",
+         true,
+         false,
+         {},
+         {kBehind, kNearAhead, kFarAhead, kBeside},
          {kBehind, kNearAhead, kFarAhead, kBeside}},
-        {"no active tiles: invisible before visible, each far to near", true, true, {},
-         {kFarAhead, kNearAhead, kBeside, kBehind}, {kBehind, kBeside, kFarAhead, kNearAhead}},
-        {"a visible tile ends after a nearer invisible one", true, true, {}, {kFarAhead, kBeside},
+        {"no active tiles: invisible before visible, each far to near",
+         true,
+         true,
+         {},
+         {kFarAhead, kNearAhead, kBeside, kBehind},
+         {kBehind, kBeside, kFarAhead, kNearAhead}},
+        {"a visible tile ends after a nearer invisible one",
+         true,
+         true,
+         {},
+         {kFarAhead, kBeside},
          {kBeside, kFarAhead}},
-        {"of two visible tiles the nearer ends last", true, true, {}, {kNearAhead, kFarAhead},
-         {kFarAhead, kNearAhead}},
-        {"an empty box counts as farthest and comes first", true, true, {}, {kBeside, invalid, kBehind},
+        {"of two visible tiles the nearer ends last", true, true, {}, {kNearAhead, kFarAhead}, {kFarAhead, kNearAhead}},
+        {"an empty box counts as farthest and comes first",
+         true,
+         true,
+         {},
+         {kBeside, invalid, kBehind},
          {invalid, kBehind, kBeside}},
         // Children of (2, 0, 0): only (3, 1, 0), invisible, has an active
         // tile below it, so it ends last although the others are visible.
-        {"the child with an active descendant ends last, whatever the distances", true, true,
-         {TileCoords(5, 5, 2)}, {TileCoords(3, 1, 0), TileCoords(3, 0, 0), TileCoords(3, 0, 1), TileCoords(3, 1, 1)},
+        {"the child with an active descendant ends last, whatever the distances",
+         true,
+         true,
+         {TileCoords(5, 5, 2)},
+         {TileCoords(3, 1, 0), TileCoords(3, 0, 0), TileCoords(3, 0, 1), TileCoords(3, 1, 1)},
          {TileCoords(3, 1, 1), TileCoords(3, 0, 1), TileCoords(3, 0, 0), TileCoords(3, 1, 0)}},
         // Active tiles in view order: behind (index 0), then far ahead
         // (index 1). Their ancestors at level 2 take those indices; a tile
         // with none comes first.
-        {"the index is the latest view position below a tile", true, true,
-         {TileCoords(4, 0, -8), TileCoords(4, 0, 9)}, {TileCoords(2, 0, 2), TileCoords(2, 0, -2), TileCoords(2, 3, 0)},
+        {"the index is the latest view position below a tile",
+         true,
+         true,
+         {TileCoords(4, 0, -8), TileCoords(4, 0, 9)},
+         {TileCoords(2, 0, 2), TileCoords(2, 0, -2), TileCoords(2, 3, 0)},
          {TileCoords(2, 3, 0), TileCoords(2, 0, -2), TileCoords(2, 0, 2)}},
     };
     for (const Case& c : cases) {

@@ -40,7 +40,11 @@ TEST(WorkloadTracker, CountsTable)
         {{{RegTex, L"a"}, {RegTex, L"a"}, {RegTex, L"a"}}, 0, 0, 1, 0, 0},
         {{{RegTex, L"a"}, {RegTex, L"a"}, {RegTex, L"a"}, {UnregTex, L"a"}, {UnregTex, L"a"}}, 0, 0, 1, 0, 0},
         {{{RegTex, L"a"}, {RegTex, L"a"}, {RegTex, L"a"}, {UnregTex, L"a"}, {UnregTex, L"a"}, {UnregTex, L"a"}},
-         0, 0, 0, 0, 0},
+         0,
+         0,
+         0,
+         0,
+         0},
         // a shape and a texture under one name share one count
         {{{RegShape, L"m"}, {RegTex, L"m"}}, 10, 20, 0, 0, 0},
         // null names add and subtract every time

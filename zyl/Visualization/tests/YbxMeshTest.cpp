@@ -130,7 +130,10 @@ void SavePicture(const std::string& path, int width, int height, bool alpha, con
     ASSERT_TRUE(image.save(QString::fromStdString(path), format)) << path;
 }
 
-QSize PictureSize(const std::string& path) { return QImage(QString::fromStdString(path)).size(); }
+QSize PictureSize(const std::string& path)
+{
+    return QImage(QString::fromStdString(path)).size();
+}
 
 void ExpectBox(const zyl::BBox<3, double>& box, const double lo[3], const double hi[3], const std::string& what)
 {
@@ -174,14 +177,27 @@ TEST(YbxMeshPlacement, TableOfAxesAnchorScaleRotationAndTranslation)
     } cases[] = {
         // (x, y, z) is placed at (x, -z, y).
         {"Y up", false, AnchorType::LocalOrigin, 1, {0, 0, 0}, {0, 0, 0}, {1, -7, 2}, {2, -3, 4}},
-        {"flip Y/Z keeps the coordinates", true, AnchorType::LocalOrigin, 1, {0, 0, 0}, {0, 0, 0}, {1, 2, 3}, {2, 4, 7}},
+        {"flip Y/Z keeps the coordinates",
+         true,
+         AnchorType::LocalOrigin,
+         1,
+         {0, 0, 0},
+         {0, 0, 0},
+         {1, 2, 3},
+         {2, 4, 7}},
         {"lower left front, scale 2", false, AnchorType::LowerLeftFront, 2, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {2, 8, 4}},
         {"centre 2D", false, AnchorType::Center2D, 1, {0, 0, 0}, {0, 0, 0}, {-0.5, -2, 0}, {0.5, 2, 2}},
         {"centre 3D", false, AnchorType::Center3D, 1, {0, 0, 0}, {0, 0, 0}, {-0.5, -2, -1}, {0.5, 2, 1}},
         // -90 degrees about Z: (x, y) goes to (y, -x).
         {"rotation (0, 0, 90)", false, AnchorType::LocalOrigin, 1, {0, 0, 90}, {0, 0, 0}, {-7, -2, 2}, {-3, -1, 4}},
-        {"translation (1, 2, 3) moves by (1, 2, -3)", false, AnchorType::LocalOrigin, 1, {0, 0, 0}, {1, 2, 3},
-         {2, -5, -1}, {3, -1, 1}},
+        {"translation (1, 2, 3) moves by (1, 2, -3)",
+         false,
+         AnchorType::LocalOrigin,
+         1,
+         {0, 0, 0},
+         {1, 2, 3},
+         {2, -5, -1},
+         {3, -1, 1}},
     };
     for (const auto& c : cases) {
         YbxMesh mesh(dir.wfile("box.ybx"));
@@ -557,9 +573,9 @@ void ExpectSameFiles(const std::string& cpu, const std::string& display, const s
     ASSERT_EQ(namesA, namesB) << what;
     ASSERT_FALSE(namesA.empty()) << what;
     for (const auto& e : a)
-        EXPECT_TRUE(e.second == b.at(e.first)) << what << ": " << e.first << " differs (" << e.second.size()
-                                                << " bytes written on the CPU, " << b.at(e.first).size()
-                                                << " by the display path)";
+        EXPECT_TRUE(e.second == b.at(e.first))
+            << what << ": " << e.first << " differs (" << e.second.size() << " bytes written on the CPU, "
+            << b.at(e.first).size() << " by the display path)";
 }
 
 // A ".ybx" model with an embedded texture, two materials of one name (the
@@ -690,8 +706,8 @@ TEST(YbxMeshSff, WrittenOnTheCpuAsTheDisplayPathWritesIt)
         }
         c.options(mesh);
         ASSERT_TRUE(mesh.createSffFile(zyl::A2W_SLOW(cpu + "/model.sff"), c.recentre, c.keepFolders));
-        ASSERT_TRUE(ybxtest::WriteSffFromGraphics(mesh, zyl::A2W_SLOW(display + "/model.sff"), c.recentre,
-                                                  c.keepFolders));
+        ASSERT_TRUE(
+            ybxtest::WriteSffFromGraphics(mesh, zyl::A2W_SLOW(display + "/model.sff"), c.recentre, c.keepFolders));
         ExpectSameFiles(cpu, display, c.what);
         // The box of the model read on the CPU is the render node's.
         const zyl::BBox<3, float> drawn = zyl::ZYL2Grafo::ToBBox3f(mesh.getRenderNode()->WorldBox());

@@ -63,7 +63,8 @@ TEST(ZYL2Grafo, ColoursTable)
 TEST(ZYL2Grafo, BoxesTable)
 {
     EXPECT_TRUE(ZYL2Grafo::ToSBox3(BBox<3, float>(Vec<3, float>(0, 0, 0), Vec<3, float>(1, -1, 1))).IsEmpty());
-    EXPECT_TRUE(ZYL2Grafo::ToSBox3(BBox<3, float>(Vec<3, float>(0, 0, std::nanf("")), Vec<3, float>(1, 1, 1))).IsEmpty());
+    EXPECT_TRUE(
+        ZYL2Grafo::ToSBox3(BBox<3, float>(Vec<3, float>(0, 0, std::nanf("")), Vec<3, float>(1, 1, 1))).IsEmpty());
     const SBox3 b = ZYL2Grafo::ToSBox3(BBox<3, float>(Vec<3, float>(0, 1, 2), Vec<3, float>(3, 4, 5)));
     EXPECT_EQ(b, SBox3({0, 1, 2}, {3, 4, 5}));
     // z is not checked by Region2BBox.

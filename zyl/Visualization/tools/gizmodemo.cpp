@@ -49,12 +49,8 @@ zyl::IImagePtr Icon(int shape, const QColor& colour)
         painter.setPen(QPen(colour, 6));
         painter.setBrush(colour);
         switch (shape) {
-        case 0:
-            painter.drawEllipse(QRectF(8, 8, 48, 48));
-            break;
-        case 1:
-            painter.drawRect(QRectF(10, 10, 44, 44));
-            break;
+        case 0: painter.drawEllipse(QRectF(8, 8, 48, 48)); break;
+        case 1: painter.drawRect(QRectF(10, 10, 44, 44)); break;
         case 2: {
             const QPointF triangle[] = {{32, 6}, {58, 56}, {6, 56}};
             painter.drawPolygon(triangle, 3);
@@ -72,8 +68,7 @@ zyl::IImagePtr Icon(int shape, const QColor& colour)
     return icon;
 }
 
-zyl::ButtonGizmo* Button(zyl::GrafoGraphicsContext& context, int shape, const QColor& colour,
-                         const wchar_t* tooltip)
+zyl::ButtonGizmo* Button(zyl::GrafoGraphicsContext& context, int shape, const QColor& colour, const wchar_t* tooltip)
 {
     auto* button = new zyl::ButtonGizmo(&context, 48, 48, Icon(shape, colour), false, 0.6f);
     button->SetTooltip(tooltip);
@@ -106,8 +101,8 @@ public:
     void initializeContext()
     {
         m_context = std::make_unique<zyl::GrafoGraphicsContext>();
-        m_context->Initialize(reinterpret_cast<void*>(uintptr_t(winId())), zyl::File::ApplicationFolder().c_str(),
-                              1.0, false);
+        m_context->Initialize(reinterpret_cast<void*>(uintptr_t(winId())), zyl::File::ApplicationFolder().c_str(), 1.0,
+                              false);
         m_context->Resize(width(), height());
         buildToolbar();
     }

@@ -33,7 +33,10 @@
 
 namespace {
 
-std::string N(const std::wstring& s) { return zyl::StringUtils::WString2Utf8String(s); }
+std::string N(const std::wstring& s)
+{
+    return zyl::StringUtils::WString2Utf8String(s);
+}
 
 const char* FormatName(zyl::IImage::Format f)
 {
@@ -77,7 +80,10 @@ public:
         line() << "texture coordinates, channel " << channel << ": " << n << "\n";
     }
     void colors(const unsigned char*, uint32_t n) override { line() << "colours: " << n << "\n"; }
-    void indices(const uint32_t*, uint32_t n) override { line() << "indices: " << n << " (" << n / 3 << " triangles)\n"; }
+    void indices(const uint32_t*, uint32_t n) override
+    {
+        line() << "indices: " << n << " (" << n / 3 << " triangles)\n";
+    }
     void effect_name(const char* s) override { line() << "effect: " << s << "\n"; }
     void texture_file(const char* s) override { line() << "texture file: " << s << "\n"; }
     void instance_file(const char* s) override { line() << "model file: " << s << "\n"; }
@@ -137,8 +143,8 @@ void PrintMeshes(const std::vector<zyl::ModelData>& meshes)
         const zyl::ModelData& m = meshes[i];
         const uint32_t vertices = m.vertexBuffer ? m.vertexBuffer->VertexCount() : 0;
         std::cout << "  mesh " << i << ": " << N(m.material.effectName) << ", " << vertices << " vertices, "
-                  << m.triangleCount() << " triangles, "
-                  << zyl::TileWorkloadTracker::SizeInBytes(m, true) << " bytes with textures";
+                  << m.triangleCount() << " triangles, " << zyl::TileWorkloadTracker::SizeInBytes(m, true)
+                  << " bytes with textures";
         if (!m.box.IsEmpty())
             std::cout << ", box (" << m.box.Min().x << " " << m.box.Min().y << " " << m.box.Min().z << ") - ("
                       << m.box.Max().x << " " << m.box.Max().y << " " << m.box.Max().z << ")";

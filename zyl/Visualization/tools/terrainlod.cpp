@@ -94,8 +94,8 @@ public:
             std::printf("tile %s: nothing to show, empty tile written\n", Name(tile).c_str());
         } else {
             std::printf("tile %s: box (%g, %g, %g) - (%g, %g, %g), %s\n", Name(tile).c_str(), double(box.min.x),
-                        double(box.min.y), double(box.min.z), double(box.max.x), double(box.max.y),
-                        double(box.max.z), zyl::StringUtils::WString2Utf8String(m_source.tileFile(tile, m_source.namePrefix())).c_str());
+                        double(box.min.y), double(box.min.z), double(box.max.x), double(box.max.y), double(box.max.z),
+                        zyl::StringUtils::WString2Utf8String(m_source.tileFile(tile, m_source.namePrefix())).c_str());
         }
         return true;
     }

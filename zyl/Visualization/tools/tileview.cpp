@@ -60,8 +60,15 @@ bool WriteTilePicture(const std::wstring& file)
         for (uint64_t x = 0; x < kSide; ++x) {
             const bool frame = x < 6 || y < 6 || x >= kSide - 6 || y >= kSide - 6;
             const bool cross = x == kSide / 2 || y == kSide / 2;
-            const unsigned char r = frame ? 60 : cross ? 140 : 210, g = frame ? 70 : cross ? 70 : 195,
-                                b = frame ? 110 : cross ? 40 : 150;
+            const unsigned char r = frame   ? 60
+                                    : cross ? 140
+                                            : 210,
+                                g = frame   ? 70
+                                    : cross ? 70
+                                            : 195,
+                                b = frame   ? 110
+                                    : cross ? 40
+                                            : 150;
             unsigned char* p = row + 4 * x;
             p[0] = r;
             p[1] = g;
@@ -91,7 +98,9 @@ zyl::ViewPoint<float> PathAt(double t)
 class ViewWindow : public QWindow {
 public:
     ViewWindow(int frameLimit, std::string screenshot, std::wstring picture)
-        : m_frameLimit(frameLimit), m_screenshot(std::move(screenshot)), m_picture(std::move(picture))
+        : m_frameLimit(frameLimit)
+        , m_screenshot(std::move(screenshot))
+        , m_picture(std::move(picture))
     {
         setSurfaceType(QSurface::OpenGLSurface);
         resize(800, 600);
@@ -118,16 +127,16 @@ private:
     void start()
     {
         m_context = std::make_unique<zyl::GrafoGraphicsContext>();
-        m_context->Initialize(reinterpret_cast<void*>(uintptr_t(winId())), zyl::File::ApplicationFolder().c_str(),
-                              1.0, true);
+        m_context->Initialize(reinterpret_cast<void*>(uintptr_t(winId())), zyl::File::ApplicationFolder().c_str(), 1.0,
+                              true);
         m_context->Resize(width(), height());
         auto tileSet = std::make_shared<zyl::TileSetInfo>();
         tileSet->m_layerID = kLayer;
         tileSet->m_type = zyl::TileSetInfo::TileSetType(0x80);
         tileSet->m_tile0Size = kRootSize;
         tileSet->m_origin = zyl::Vec<3, double>(0, 0, 0);
-        tileSet->m_region = zyl::BBox<3, double>(zyl::Vec<3, double>(0, 0, -100),
-                                                 zyl::Vec<3, double>(kRootSize, kRootSize, 1000));
+        tileSet->m_region =
+            zyl::BBox<3, double>(zyl::Vec<3, double>(0, 0, -100), zyl::Vec<3, double>(kRootSize, kRootSize, 1000));
         tileSet->m_cacheFolder = L"tileview";
         tileSet->m_namePrefix = L"test";
         auto source = std::make_shared<zyl::TestTileSource>(Grafo::vec3<float>(0, 0, 0), kRootSize, m_picture);
@@ -238,8 +247,8 @@ int main(int argc, char** argv)
 
     // The tile picture lives in a private folder for the program's run.
     std::error_code ec;
-    const std::filesystem::path folder = std::filesystem::temp_directory_path(ec) /
-                                         ("tileview-" + std::to_string(QCoreApplication::applicationPid()));
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path(ec) / ("tileview-" + std::to_string(QCoreApplication::applicationPid()));
     std::filesystem::create_directories(folder, ec);
     const std::filesystem::path picture = folder / "tile.dds";
     if (!WriteTilePicture(picture.wstring())) {

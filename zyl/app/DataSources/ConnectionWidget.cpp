@@ -44,10 +44,7 @@ QSettings* Settings()
 
 } // namespace
 
-ConnectionWidget::ServiceMruList::ServiceMruList(const QString& widgetName)
-    : m_widgetName(widgetName)
-{
-}
+ConnectionWidget::ServiceMruList::ServiceMruList(const QString& widgetName) : m_widgetName(widgetName) {}
 
 void ConnectionWidget::ServiceMruList::load()
 {

@@ -36,7 +36,8 @@ namespace {
 
 // Runs a task on the global thread pool and waits for it with the progress
 // window. Nothing leaves the task: a failure is logged there.
-template <typename Task> void RunAndWait(const QString& title, Task task)
+template <typename Task>
+void RunAndWait(const QString& title, Task task)
 {
     Async::WatchFuture(QtConcurrent::run([task] {
                            try {
@@ -52,8 +53,7 @@ template <typename Task> void RunAndWait(const QString& title, Task task)
 
 } // namespace
 
-DataSourceAdder::DataSourceAdder(QWidget* parent)
-    : QObject(parent)
+DataSourceAdder::DataSourceAdder(QWidget* parent) : QObject(parent)
 {
     ZylApplication* app = ZylApplication::Instance();
     m_folder = app ? app->GetUserDataSourcePath() : QString();
@@ -107,8 +107,7 @@ QStringList DataSourceAdder::chooseFiles(const QString& caption, const QString& 
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // The program's own dialog: announced to scripts, which can answer it.
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    const int result =
-        m_runDialog ? m_runDialog(dialog) : zyl::AtelioMainWindow::ExecProgramDialog(dialog);
+    const int result = m_runDialog ? m_runDialog(dialog) : zyl::AtelioMainWindow::ExecProgramDialog(dialog);
     return result == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
 }
 

@@ -66,9 +66,9 @@ DsCfgWidget::ConfigList PickFromList(const DsCfgWidget::ConfigList& all, QWidget
     auto* list = new QListWidget(&dialog);
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     for (const std::shared_ptr<api::DataImportConfig>& config : all)
-        list->addItem(QStringLiteral("%1 (%2)")
-                          .arg(QString::fromStdWString(config->m_name),
-                               QCoreApplication::translate("DataImportConfig", config->sourceTypeName())));
+        list->addItem(
+            QStringLiteral("%1 (%2)").arg(QString::fromStdWString(config->m_name),
+                                          QCoreApplication::translate("DataImportConfig", config->sourceTypeName())));
     list->setCurrentRow(0);
     layout->addWidget(list);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);

@@ -81,7 +81,7 @@ void DataSourceExplorer::onConfigureDataSourcesAction()
         // them.
         AppMessageBox::Ask(QMessageBox::Warning, this, ConfiguringTr("Interactive Placing"),
                            ConfiguringTr("The data sources cannot be placed interactively: no 3D view of the model "
-                              "takes the placement tool now."),
+                                         "takes the placement tool now."),
                            QMessageBox::Ok);
         onConfigureDataSourcesAction();
         return;

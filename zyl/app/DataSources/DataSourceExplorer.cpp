@@ -74,7 +74,9 @@ bool DataSourceExplorer::DataSourceTreeConfigItem::operator<(const QTreeWidgetIt
 // --- Construction.
 
 DataSourceExplorer::DataSourceExplorer(QWidget* parent)
-    : QWidget(parent), m_refreshTimer(this), m_ui(std::make_shared<Ui_DataSourceExplorer>())
+    : QWidget(parent)
+    , m_refreshTimer(this)
+    , m_ui(std::make_shared<Ui_DataSourceExplorer>())
 {
     if (ZylApplication* app = ZylApplication::Instance())
         m_userDataSourceFolder = app->GetUserDataSourcePath();
@@ -95,8 +97,9 @@ DataSourceExplorer::DataSourceExplorer(QWidget* parent)
     tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tree->sortByColumn(0, Qt::AscendingOrder);
 
-    ExtendedLineEdit* edits[6] = {m_ui->editName,         m_ui->editDescription, m_ui->editSourceType,
-                                  m_ui->editConnectionString, m_ui->editCoordSys, m_ui->editDateLoaded};
+    ExtendedLineEdit* edits[6] = {m_ui->editName,       m_ui->editDescription,
+                                  m_ui->editSourceType, m_ui->editConnectionString,
+                                  m_ui->editCoordSys,   m_ui->editDateLoaded};
     for (int i = 0; i < 6; ++i)
         m_details[i] = new MultiStringValue(edits[i], this);
 
@@ -106,19 +109,22 @@ DataSourceExplorer::DataSourceExplorer(QWidget* parent)
                                   QStringLiteral(":/Icons/Common/refresh_32.png"));
     QAction* rename = makeAction("RENAME", ExplorerTr("Rename"), ExplorerTr("Rename data source"),
                                  QStringLiteral(":/Icons/Common/rename_32.png"));
-    QAction* select = makeAction("SELECT_FEATURES", ExplorerTr("Select Features"), ExplorerTr("Select data source features"),
-                                 QStringLiteral(":/Icons/Common/select_features_32.png"));
-    QAction* deleteFeatures = makeAction("DELETE_FEATURES", ExplorerTr("Delete Features"), ExplorerTr("Delete data source features"),
-                                         QStringLiteral(":/Icons/Common/delete_features_32.png"));
+    QAction* select =
+        makeAction("SELECT_FEATURES", ExplorerTr("Select Features"), ExplorerTr("Select data source features"),
+                   QStringLiteral(":/Icons/Common/select_features_32.png"));
+    QAction* deleteFeatures =
+        makeAction("DELETE_FEATURES", ExplorerTr("Delete Features"), ExplorerTr("Delete data source features"),
+                   QStringLiteral(":/Icons/Common/delete_features_32.png"));
     QAction* remove = makeAction("REMOVE", ExplorerTr("Remove"), ExplorerTr("Remove data source"),
                                  QStringLiteral(":/Icons/Common/delete_32.png"));
     QAction* baseLayers = makeAction("BASE_LAYER_MANAGMENT", ExplorerTr("Base Layer Management..."),
                                      ExplorerTr("Manage base layer visibility"),
                                      QStringLiteral(":/Icons/Common/base_layers_config_32.png"));
-    QAction* reconnect = makeAction("RECONNECT_ACTION", ExplorerTr("Reconnect..."), ExplorerTr("Manage paths of file data sources"),
-                                    QStringLiteral(":/Icons/Import/ConnectFeatures_32x32.png"));
-    QAction* expandAll =
-        makeAction("EXPAND_ALL", ExplorerTr("Expand All"), QString(), QStringLiteral(":/Icons/Common/expand_all_32.png"));
+    QAction* reconnect =
+        makeAction("RECONNECT_ACTION", ExplorerTr("Reconnect..."), ExplorerTr("Manage paths of file data sources"),
+                   QStringLiteral(":/Icons/Import/ConnectFeatures_32x32.png"));
+    QAction* expandAll = makeAction("EXPAND_ALL", ExplorerTr("Expand All"), QString(),
+                                    QStringLiteral(":/Icons/Common/expand_all_32.png"));
     QAction* collapseAll = makeAction("COLLAPSE_ALL", ExplorerTr("Collapse All"), QString(),
                                       QStringLiteral(":/Icons/Common/collapse_all_32.png"));
     QAction* configurePick = makeAction("CONFIGURE_DATA_SOURCES", ExplorerTr("Configure Data Sources..."),
@@ -215,10 +221,8 @@ DataSourceExplorer::DataSourceExplorer(QWidget* parent)
     // so that the tool is never popped, nor the dialog opened, from inside
     // the tool's handler of the view's event.
     m_placementTool = new ModelPlacementTool(this);
-    connect(m_placementTool, &Tool::actionFinished, this, &DataSourceExplorer::onPlacingFinished,
-            Qt::QueuedConnection);
-    connect(m_placementTool, &Tool::actionCanceled, this, &DataSourceExplorer::onPlacingCanceled,
-            Qt::QueuedConnection);
+    connect(m_placementTool, &Tool::actionFinished, this, &DataSourceExplorer::onPlacingFinished, Qt::QueuedConnection);
+    connect(m_placementTool, &Tool::actionCanceled, this, &DataSourceExplorer::onPlacingCanceled, Qt::QueuedConnection);
     enableAdding();
 }
 
@@ -304,12 +308,9 @@ DataSourceExplorer::ImportState DataSourceExplorer::importState(const api::DataI
 QString DataSourceExplorer::statusText(ImportState state)
 {
     switch (state) {
-    case Imported:
-        return ExplorerTr("Imported");
-    case Configured:
-        return ExplorerTr("Configured");
-    case NotConfigured:
-        break;
+    case Imported: return ExplorerTr("Imported");
+    case Configured: return ExplorerTr("Configured");
+    case NotConfigured: break;
     }
     return ExplorerTr("Not Configured");
 }
@@ -317,16 +318,11 @@ QString DataSourceExplorer::statusText(ImportState state)
 bool DataSourceExplorer::filterAdmits(int filter, ImportState state)
 {
     switch (filter) {
-    case ShowConfigured:
-        return state == Imported || state == Configured;
-    case ShowNotConfigured:
-        return state == NotConfigured;
-    case ShowImported:
-        return state == Imported;
-    case ShowNotImported:
-        return state != Imported;
-    default:
-        return true;
+    case ShowConfigured: return state == Imported || state == Configured;
+    case ShowNotConfigured: return state == NotConfigured;
+    case ShowImported: return state == Imported;
+    case ShowNotImported: return state != Imported;
+    default: return true;
     }
 }
 
@@ -507,9 +503,7 @@ void DataSourceExplorer::onDataSourceChanged(qint64 id, int change)
         m_refreshTimer.start();
         return;
     }
-    default:
-        ZYL_LOG_ERROR(L"DataSourceExplorer::onDataSourceChanged(): Invalid change type.");
-        return;
+    default: ZYL_LOG_ERROR(L"DataSourceExplorer::onDataSourceChanged(): Invalid change type."); return;
     }
 }
 
@@ -567,7 +561,8 @@ void DataSourceExplorer::repopulateTree(bool renewHeaders)
     QTreeWidget* tree = m_ui->treeDataSources;
     ++m_repopulations;
     if (renewHeaders)
-        tree->setHeaderLabels({ExplorerTr("Name"), m_groupBy == BySourceType ? ExplorerTr("Feature Type") : ExplorerTr("Source Type"),
+        tree->setHeaderLabels({ExplorerTr("Name"),
+                               m_groupBy == BySourceType ? ExplorerTr("Feature Type") : ExplorerTr("Source Type"),
                                ExplorerTr("Status"), ExplorerTr("Date Loaded")});
     // Sorting while items move would reorder under our hands.
     const bool sorting = tree->isSortingEnabled();
@@ -718,13 +713,12 @@ void DataSourceExplorer::updateDetails(const QList<QTreeWidgetItem*>& items)
         const ConfigPtr config = m_itemMap.value(item);
         if (!config)
             continue;
-        const std::wstring texts[6] = {
-            config->m_name,
-            config->m_description,
-            sourceTypeText(*config).toStdWString(),
-            maskPassword(QString::fromStdWString(config->m_connectionString)).toStdWString(),
-            coordSysText(*config).toStdWString(),
-            dateText(*config).toStdWString()};
+        const std::wstring texts[6] = {config->m_name,
+                                       config->m_description,
+                                       sourceTypeText(*config).toStdWString(),
+                                       maskPassword(QString::fromStdWString(config->m_connectionString)).toStdWString(),
+                                       coordSysText(*config).toStdWString(),
+                                       dateText(*config).toStdWString()};
         for (int i = 0; i < 6; ++i)
             m_details[i]->setReadOnly(texts[i].c_str());
     }

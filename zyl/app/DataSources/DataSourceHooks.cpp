@@ -21,8 +21,8 @@ namespace {
 // The dock's own adder, made on first use, for the model open now.
 zyl::DataSourceAdder* AdderOf(zyl::DataSourceExplorer& explorer)
 {
-    auto* adder = explorer.findChild<zyl::DataSourceAdder*>(QStringLiteral("DockDataSourceAdder"),
-                                                           Qt::FindDirectChildrenOnly);
+    auto* adder =
+        explorer.findChild<zyl::DataSourceAdder*>(QStringLiteral("DockDataSourceAdder"), Qt::FindDirectChildrenOnly);
     if (!adder) {
         adder = new zyl::DataSourceAdder(&explorer);
         adder->setObjectName(QStringLiteral("DockDataSourceAdder"));

@@ -20,7 +20,6 @@
 
 namespace zyl {
 
-
 QMenu* InstallDataSourceMenu(AtelioMainWindow& window)
 {
     Ui_AtelioMainWindow& ui = window.Form();

@@ -90,8 +90,8 @@ bool DataSourceExplorer::ensureCredentials()
             }
             // The name as it is, never as markup.
             AppMessageBox::AskWithDetails(QMessageBox::Critical, this, OperationsTr("Connection Failed"),
-                                          OperationsTr("Could not connect to %1 with given credentials.").arg(name), QString(),
-                                          QMessageBox::Ok, QMessageBox::Ok);
+                                          OperationsTr("Could not connect to %1 with given credentials.").arg(name),
+                                          QString(), QMessageBox::Ok, QMessageBox::Ok);
         }
     }
     if (!cancelled.isEmpty()) {
@@ -141,24 +141,21 @@ DataSourceExplorer::OperationResult DataSourceExplorer::runOperation(Operation o
                     ZYL_LOG_WARN(warning);
                 if (!outcome.ok) {
                     ZYL_LOG_ERROR(outcome.error);
-                    result.failures += OperationsTr("Refresh failed for: %1\n").arg(QString::fromStdWString(config->m_name)) +
-                                       QStringLiteral("    ") + QString::fromStdWString(outcome.error) +
-                                       QLatin1Char('\n');
+                    result.failures +=
+                        OperationsTr("Refresh failed for: %1\n").arg(QString::fromStdWString(config->m_name)) +
+                        QStringLiteral("    ") + QString::fromStdWString(outcome.error) + QLatin1Char('\n');
                 }
                 break;
             }
-            case DeleteFeatures:
-                config->removeFeatures(&extent, &removed);
-                break;
-            case Remove:
-                config->remove(&extent, &removed);
-                break;
+            case DeleteFeatures: config->removeFeatures(&extent, &removed); break;
+            case Remove: config->remove(&extent, &removed); break;
             }
         } catch (const std::exception& e) {
             ZYL_LOG_ERROR(L"The operation on the data source " << config->id() << L" failed: " << e.what());
             if (operation == Refresh)
-                result.failures += OperationsTr("Refresh failed for: %1\n").arg(QString::fromStdWString(config->m_name)) +
-                                   QStringLiteral("    ") + QString::fromLocal8Bit(e.what()) + QLatin1Char('\n');
+                result.failures +=
+                    OperationsTr("Refresh failed for: %1\n").arg(QString::fromStdWString(config->m_name)) +
+                    QStringLiteral("    ") + QString::fromLocal8Bit(e.what()) + QLatin1Char('\n');
         }
         result.counts << Counts{inserted, updated, removed};
         if (inserted > 0 || updated > 0 || removed > 0) {
@@ -218,7 +215,8 @@ void DataSourceExplorer::onRefreshDataSourcesAction()
     if (!failures.isEmpty())
         AppMessageBox::AskWithDetails(
             QMessageBox::Warning, this, OperationsTr("Data Source Failure"),
-            OperationsTr("Some of the data source operations failed. Please see details and log window for more information."),
+            OperationsTr(
+                "Some of the data source operations failed. Please see details and log window for more information."),
             failures, QMessageBox::Ok, QMessageBox::Ok);
     onTreeSelectionChanged();
     vexa::DbPool::CloseAllFreeConnections();

@@ -45,8 +45,7 @@ using PathMap = std::map<std::wstring, std::wstring>;
 // and new path per row ("New" empty while not known).
 class FileTableModel : public QAbstractItemModel {
 public:
-    FileTableModel(const DataSourceReconnectDlg::ConfigList& configs, QObject* parent)
-        : QAbstractItemModel(parent)
+    FileTableModel(const DataSourceReconnectDlg::ConfigList& configs, QObject* parent) : QAbstractItemModel(parent)
     {
         std::set<std::wstring> paths;
         struct Collect : IEnumerate<const wchar_t*> {
@@ -214,7 +213,10 @@ private:
 // --- FileEdit
 
 FileEdit::FileEdit(const QString& oldPath, QWidget* parent)
-    : QWidget(parent), m_oldPath(oldPath), m_edit(new QLineEdit(this)), m_browse(new QPushButton(this))
+    : QWidget(parent)
+    , m_oldPath(oldPath)
+    , m_edit(new QLineEdit(this))
+    , m_browse(new QPushButton(this))
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -246,16 +248,15 @@ void FileEdit::onFileDialog()
         QFileDialog dialog(nullptr, m_oldPath, m_oldPath, filter);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
-        if (zyl::AtelioMainWindow::ExecProgramDialog(dialog) == QDialog::Accepted &&
-            !dialog.selectedFiles().isEmpty())
+        if (zyl::AtelioMainWindow::ExecProgramDialog(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
             chosen = dialog.selectedFiles().first();
     }
     if (!chosen.isEmpty())
         m_edit->setText(chosen);
     m_edit->setFocus();
     // Return commits the text to the table and closes the editor.
-    QApplication::postEvent(m_edit, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier,
-                                                  QStringLiteral("Return")));
+    QApplication::postEvent(m_edit,
+                            new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("Return")));
 }
 
 // --- DataSourceReconnectDlg
@@ -304,9 +305,10 @@ void DataSourceReconnectDlg::accept()
     if (!failed.isEmpty()) {
         // The dialog stays open: OK again retries (the paths that were
         // rewritten already pass through unchanged).
-        AppMessageBox::Ask(QMessageBox::Critical, this, windowTitle(),
-                           ReconnectTr("These data sources could not be saved:\n%1").arg(failed.join(QLatin1Char('\n'))),
-                           QMessageBox::Ok);
+        AppMessageBox::Ask(
+            QMessageBox::Critical, this, windowTitle(),
+            ReconnectTr("These data sources could not be saved:\n%1").arg(failed.join(QLatin1Char('\n'))),
+            QMessageBox::Ok);
         return;
     }
     QDialog::accept();

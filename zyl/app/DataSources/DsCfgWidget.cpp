@@ -9,10 +9,7 @@
 
 namespace zyl {
 
-DsCfgWidget::DsCfgWidget(QWidget* parent)
-    : QWidget(parent)
-{
-}
+DsCfgWidget::DsCfgWidget(QWidget* parent) : QWidget(parent) {}
 
 DsCfgWidget::~DsCfgWidget() = default;
 

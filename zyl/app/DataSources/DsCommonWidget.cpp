@@ -53,9 +53,7 @@ private:
 
 } // namespace
 
-DsCommonWidget::DsCommonWidget(QWidget* parent)
-    : DsCfgWidget(parent)
-    , m_ui(std::make_shared<Ui_DsCommonWidget>())
+DsCommonWidget::DsCommonWidget(QWidget* parent) : DsCfgWidget(parent), m_ui(std::make_shared<Ui_DsCommonWidget>())
 {
     m_ui->setupUi(this);
     m_name = new MultiStringValue(m_ui->nameEdit, this);

@@ -34,15 +34,14 @@ bool ModelHasExtent()
 
 } // namespace
 
-DsGeoLocWidget::DsGeoLocWidget(QWidget* parent)
-    : DsCfgWidget(parent)
-    , m_ui(std::make_shared<Ui_DsGeoLocWidget>())
+DsGeoLocWidget::DsGeoLocWidget(QWidget* parent) : DsCfgWidget(parent), m_ui(std::make_shared<Ui_DsGeoLocWidget>())
 {
     m_ui->setupUi(this);
     m_srcCS = new MultiWktValue(m_ui->edtSrcCS, this);
     m_posCS = new MultiWktValue(m_ui->edtPosCS, this);
-    m_anchor = new MultiEnumValue({GeoLocTr("Local Origin"), GeoLocTr("Center 2D"), GeoLocTr("Center 3D"), GeoLocTr("Lower Left Front")},
-                                  m_ui->boxAnchorType, this);
+    m_anchor = new MultiEnumValue(
+        {GeoLocTr("Local Origin"), GeoLocTr("Center 2D"), GeoLocTr("Center 3D"), GeoLocTr("Lower Left Front")},
+        m_ui->boxAnchorType, this);
     m_position = new MultiVec3dValue(m_ui->posX, m_ui->posY, m_ui->posZ, this);
     m_offset = new MultiVec3dValue(m_ui->offX, m_ui->offY, m_ui->offZ, this);
     m_scaling = new MultiVec3dValue(m_ui->sclX, m_ui->sclY, m_ui->sclZ, this);

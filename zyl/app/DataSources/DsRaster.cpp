@@ -27,19 +27,19 @@ using RasterConfig = api::RasterDataImportConfig;
 
 } // namespace
 
-DsRaster::DsRaster(QWidget* parent)
-    : DsCfgWidget(parent)
-    , m_ui(std::make_shared<Ui_DsRaster>())
+DsRaster::DsRaster(QWidget* parent) : DsCfgWidget(parent), m_ui(std::make_shared<Ui_DsRaster>())
 {
     Ui_DsRaster& ui = *m_ui;
     ui.setupUi(this);
     m_clip = new MultiBoolValue(ui.boxClip, this);
     m_noData = new MultiFloatValue(ui.edtNoData, this);
-    m_classification = new MultiEnumValue({RasterTr("Undefined"), RasterTr("Aerial"), RasterTr("Satellite"), RasterTr("Topographic Map"),
-                                           RasterTr("Smooth Colors"), RasterTr("Discrete Colors")},
-                                          ui.boxClass, this);
-    m_colorMode = new MultiEnumValue({RasterTr("Undefined"), RasterTr("Gray"), RasterTr("Gray + Alpha"), RasterTr("RGB"), RasterTr("RGB + Alpha")},
-                                     ui.boxType, this);
+    m_classification =
+        new MultiEnumValue({RasterTr("Undefined"), RasterTr("Aerial"), RasterTr("Satellite"),
+                            RasterTr("Topographic Map"), RasterTr("Smooth Colors"), RasterTr("Discrete Colors")},
+                           ui.boxClass, this);
+    m_colorMode = new MultiEnumValue(
+        {RasterTr("Undefined"), RasterTr("Gray"), RasterTr("Gray + Alpha"), RasterTr("RGB"), RasterTr("RGB + Alpha")},
+        ui.boxType, this);
     m_grayBand = new MultiEnumValue(ui.boxGray, this);
     m_redBand = new MultiEnumValue(ui.boxRed, this);
     m_greenBand = new MultiEnumValue(ui.boxGreen, this);

@@ -24,8 +24,7 @@ QString ToolTipTr(const char* text)
 
 } // namespace
 
-DsToolTipWidget::DsToolTipWidget(QWidget* parent)
-    : DsCfgWidget(parent)
+DsToolTipWidget::DsToolTipWidget(QWidget* parent) : DsCfgWidget(parent)
 {
     auto* layout = new QVBoxLayout(this);
     auto* linkLabel = new QLabel(ToolTipTr("Link"), this);

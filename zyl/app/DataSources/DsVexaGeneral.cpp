@@ -38,11 +38,26 @@ QString GeneralTr(const char* text)
 // Attribute names of classes that the city model library has no name
 // functions for; the page offers each only where the model's class has it.
 namespace Names {
-const wchar_t* WaterLevel() { return L"WaterLevel"; }
-const wchar_t* LanesForward() { return L"LanesForward"; }
-const wchar_t* LanesBackward() { return L"LanesBackward"; }
-const wchar_t* Lanes() { return L"Lanes"; }
-const wchar_t* BarrierHeight() { return L"Height"; }
+const wchar_t* WaterLevel()
+{
+    return L"WaterLevel";
+}
+const wchar_t* LanesForward()
+{
+    return L"LanesForward";
+}
+const wchar_t* LanesBackward()
+{
+    return L"LanesBackward";
+}
+const wchar_t* Lanes()
+{
+    return L"Lanes";
+}
+const wchar_t* BarrierHeight()
+{
+    return L"Height";
+}
 } // namespace Names
 
 } // namespace
@@ -161,12 +176,8 @@ void DsVexaGeneral::addSpecific(int classType)
             heading->addSubProperty(m_manager->getProperty(name));
     };
     switch (classType) {
-    case 201:
-        add(Names::WaterLevel());
-        break;
-    case 202:
-        add(Coverage::_Category());
-        break;
+    case 201: add(Names::WaterLevel()); break;
+    case 202: add(Coverage::_Category()); break;
     case 205:
         add(Names::LanesForward());
         add(Names::LanesBackward());
@@ -178,9 +189,7 @@ void DsVexaGeneral::addSpecific(int classType)
         group("Elevation", {CityObject::_ElevationOffset(), TransportationBase::_ElevationOffsetFrom(),
                             TransportationBase::_ElevationOffsetTo()});
         break;
-    case 207:
-        add(Names::BarrierHeight());
-        break;
+    case 207: add(Names::BarrierHeight()); break;
     case 208:
         add(Building::_RoofHeight());
         add(Building::_RoofHeightAbsolute());
@@ -197,8 +206,7 @@ void DsVexaGeneral::addSpecific(int classType)
         add(CityObject::_ElevationOffset());
         group("Size", {PipeConnector::_SizeX(), PipeConnector::_SizeY(), PipeConnector::_Height()});
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -31,7 +31,8 @@ DsVexaSource::DsVexaSource(MappingManager* manager, MappingEditorFactory* factor
     m_ui->edtZExpr->setAttribute(L"Z Expression");
     m_filter = new MultiExpressionValue(m_ui->edtFilter, this);
     m_zExpression = new MultiExpressionValue(m_ui->edtZExpr, this);
-    m_drapeMode = new MultiEnumValue({SourcePageTr("Don't drape"), SourcePageTr("Drape"), SourcePageTr("Set Elevation")}, m_ui->cbType, this);
+    m_drapeMode = new MultiEnumValue(
+        {SourcePageTr("Don't drape"), SourcePageTr("Drape"), SourcePageTr("Set Elevation")}, m_ui->cbType, this);
     m_closedLines = new MultiBoolValue(m_ui->cbLineToPolygon, this);
     connect(m_filter, &MultiValueBase::modified, this, &DsCfgWidget::modified);
     connect(m_zExpression, &MultiValueBase::modified, this, &DsCfgWidget::modified);

@@ -38,9 +38,9 @@ QString TablePageTr(const char* text)
 
 bool IsSystemColumn(const wchar_t* name)
 {
-    for (const wchar_t* system : {DatabaseObject::_ID(), TerrainSurface::_NumberOfTriangles(),
-                                  CityObject::_DataSourceID(), CityFeature::_ModelUri(), CityObject::_Link(),
-                                  CityObject::_ToolTip()})
+    for (const wchar_t* system :
+         {DatabaseObject::_ID(), TerrainSurface::_NumberOfTriangles(), CityObject::_DataSourceID(),
+          CityFeature::_ModelUri(), CityObject::_Link(), CityObject::_ToolTip()})
         if (std::wcscmp(name, system) == 0)
             return true;
     return false;

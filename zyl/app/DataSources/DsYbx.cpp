@@ -26,16 +26,16 @@ QString YbxPageTr(const char* text)
 
 } // namespace
 
-DsYbx::DsYbx(QWidget* parent)
-    : DsCfgWidget(parent)
-    , m_ui(std::make_shared<Ui_DsYbx>())
+DsYbx::DsYbx(QWidget* parent) : DsCfgWidget(parent), m_ui(std::make_shared<Ui_DsYbx>())
 {
     m_ui->setupUi(this);
     m_invertAxis = new MultiBoolValue(m_ui->boxInvertAxis, this);
     m_invertOrientation = new MultiBoolValue(m_ui->boxInvertOrientation, this);
     m_flipYZ = new MultiBoolValue(m_ui->boxFlipYZ, this);
-    m_blendMode = new MultiEnumValue({YbxPageTr("Original"), YbxPageTr("Modulate"), YbxPageTr("Decal")}, m_ui->boxBlendMode, this);
-    for (MultiValueBase* binding : std::initializer_list<MultiValueBase*>{m_invertAxis, m_invertOrientation, m_flipYZ, m_blendMode})
+    m_blendMode = new MultiEnumValue({YbxPageTr("Original"), YbxPageTr("Modulate"), YbxPageTr("Decal")},
+                                     m_ui->boxBlendMode, this);
+    for (MultiValueBase* binding :
+         std::initializer_list<MultiValueBase*>{m_invertAxis, m_invertOrientation, m_flipYZ, m_blendMode})
         connect(binding, &MultiValueBase::modified, this, &DsYbx::onModified);
 
     m_preview = new InstancedModelPreviewWidget(this, false);

@@ -116,8 +116,7 @@ void FileConnectionWidget::onBrowseClicked()
         dialog.setObjectName(QStringLiteral("SelectFileDialog"));
         dialog.setFileMode(QFileDialog::ExistingFile);
         dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-        if (zyl::AtelioMainWindow::ExecProgramDialog(dialog) == QDialog::Accepted &&
-            !dialog.selectedFiles().isEmpty())
+        if (zyl::AtelioMainWindow::ExecProgramDialog(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
             chosen = dialog.selectedFiles().first();
     }
     if (!chosen.isEmpty())

@@ -5,7 +5,8 @@
 namespace zyl {
 
 LoginDialog::LoginDialog(QWidget* parent, const QString& dataSource, const QString& userName)
-    : QDialog(parent), m_ui(std::make_shared<Ui_LoginDialog>())
+    : QDialog(parent)
+    , m_ui(std::make_shared<Ui_LoginDialog>())
 {
     m_ui->setupUi(this);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);

@@ -7,7 +7,8 @@
 namespace zyl {
 
 SelectDataSourceDlg::SelectDataSourceDlg(const QMap<QString, QList<ConfigPtr>>& sources, QWidget* parent)
-    : QDialog(parent), m_ui(std::make_shared<Ui_SelectDataSourceDlg>())
+    : QDialog(parent)
+    , m_ui(std::make_shared<Ui_SelectDataSourceDlg>())
 {
     m_ui->setupUi(this);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);

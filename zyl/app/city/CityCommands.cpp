@@ -76,8 +76,14 @@ std::unique_ptr<CityApplication>& App()
     return app;
 }
 
-std::wstring W(const std::string& s) { return zyl::A2W_SLOW(s); }
-std::string N(const std::wstring& s) { return zyl::W2A_SLOW(s); }
+std::wstring W(const std::string& s)
+{
+    return zyl::A2W_SLOW(s);
+}
+std::string N(const std::wstring& s)
+{
+    return zyl::W2A_SLOW(s);
+}
 
 void Print(const std::string& text)
 {
@@ -98,7 +104,6 @@ struct ConfigList : zyl::IEnumerate<std::shared_ptr<DataImportConfig>> {
         return true;
     }
 };
-
 
 // The stored configuration that reads the same source into the same class,
 // so that importing a source again updates its features in place.
@@ -149,7 +154,8 @@ bool FeaturesChanged(const CoreCityModel& model, const std::wstring& from, const
     if (from.empty() || to.empty() || !versions || !versions->RawGit())
         return true;
     const std::wstring layers = L":(exclude)exploded/" + std::wstring(zyl::Layer::ClassName());
-    auto child = versions->RawGit()->CallGit({L"diff", L"--quiet", L"--no-ext-diff", from, to, L"--", L"exploded", layers});
+    auto child =
+        versions->RawGit()->CallGit({L"diff", L"--quiet", L"--no-ext-diff", from, to, L"--", L"exploded", layers});
     // 0: the same; 1: different; anything else: not known, so changed.
     return zyl::GitInterface::EndGitCommand(std::move(child)) != 0;
 }
@@ -242,8 +248,7 @@ private:
     void Watch()
     {
         char byte = 0;
-        while (::read(s_pipe[0], &byte, 1) < 0 && errno == EINTR) {
-        }
+        while (::read(s_pipe[0], &byte, 1) < 0 && errno == EINTR) {}
         if (byte == 0)
             return; // the run ended first
         zyl::TileCacheUpdater::Instance().stopGeneration(L"the generation was interrupted");
@@ -282,8 +287,8 @@ bool FinishCache(const std::shared_ptr<zyl::Database>& db, const fs::path& fresh
     // disk before the new cache takes the place of the old one.
     int error = 0;
     if (!zyl::AtomicFile::SyncFileSystem(fresh.string(), &error)) {
-        Error("the new tile cache " + fresh.string() + " cannot be written to disk: " +
-              std::generic_category().message(error));
+        Error("the new tile cache " + fresh.string() +
+              " cannot be written to disk: " + std::generic_category().message(error));
         return false;
     }
     if (fs::exists(live, ec)) {
@@ -442,8 +447,9 @@ int CityCommands::Import(const std::string& modelPath, const std::vector<std::st
             for (const std::wstring& warning : outcome.warnings)
                 Error("warning: " + N(warning));
             char line[512];
-            std::snprintf(line, sizeof line, "Imported %s into %s: %llu inserted, %llu updated, %llu removed (%.1f s)%s",
-                          label.c_str(), N(config->m_targetClassName).c_str(), (unsigned long long)outcome.inserted,
+            std::snprintf(line, sizeof line,
+                          "Imported %s into %s: %llu inserted, %llu updated, %llu removed (%.1f s)%s", label.c_str(),
+                          N(config->m_targetClassName).c_str(), (unsigned long long)outcome.inserted,
                           (unsigned long long)outcome.updated, (unsigned long long)outcome.removed, outcome.seconds,
                           outcome.unchanged ? "; the model is unchanged, so no new version was made" : "");
             Print(line);
@@ -612,7 +618,8 @@ int CityCommands::Export(const std::string& modelPath, const std::string& target
     std::error_code ec;
     const fs::path targetPath = fs::absolute(target).lexically_normal();
     std::string extension = targetPath.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     if (extension != ".ybx") {
         Error("the export target must be a \".ybx\" file: " + target);
         return Failed;
@@ -696,10 +703,9 @@ int CityCommands::Export(const std::string& modelPath, const std::string& target
     what << "Exporting "
          << (layers.ids.empty() ? std::string("every feature class (the model has no layers yet)")
                                 : std::to_string(layers.ids.size()) + " layers")
-         << " of " << modelPath << " inside " << region.min.x << ","
-         << region.min.y << "," << region.max.x << "," << region.max.y << " to " << target << " ("
-         << N(utm->GetCode()) << ", offset " << offset.x << "," << offset.y << "," << offset.z
-         << (options.materials ? ", with materials" : ", without materials") << ") ...";
+         << " of " << modelPath << " inside " << region.min.x << "," << region.min.y << "," << region.max.x << ","
+         << region.max.y << " to " << target << " (" << N(utm->GetCode()) << ", offset " << offset.x << "," << offset.y
+         << "," << offset.z << (options.materials ? ", with materials" : ", without materials") << ") ...";
     Print(what.str());
     const bool ok = model->exportModel(targetPath.wstring().c_str(), layers, region, utm, offset, options.materials);
     // The exporter puts the file in place only when it is complete.

@@ -15,9 +15,9 @@ namespace zyl::city {
 // Exit statuses of plenvia-city.
 enum ExitStatus : int {
     Success = 0,
-    Failed = 1,      // the command could not do its work (message on stderr)
-    NoDisplay = 2,   // snapshot and pick need an X server
-    NoGraphics = 3,  // no graphics device could be made
+    Failed = 1,     // the command could not do its work (message on stderr)
+    NoDisplay = 2,  // snapshot and pick need an X server
+    NoGraphics = 3, // no graphics device could be made
     BadArguments = 64,
 };
 
@@ -42,8 +42,7 @@ public:
         bool haveAt = false;
         zyl::Vec<3, double> at;
     };
-    static int Import(const std::string& model, const std::vector<std::string>& sources,
-                      const ImportOptions& options);
+    static int Import(const std::string& model, const std::vector<std::string>& sources, const ImportOptions& options);
 
     // threads: worker threads of the generator (0: one per hardware thread).
     static int Generate(const std::string& model, int threads);

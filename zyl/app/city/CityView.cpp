@@ -134,8 +134,7 @@ private:
     void look(const zyl::Vec<3, float>& eye, const zyl::Vec<3, float>& target, const zyl::Vec<3, double>& given,
               const zyl::Vec<3, double>& givenTarget)
     {
-        const bool vertical =
-            std::abs(given.x - givenTarget.x) < 1e-9 && std::abs(given.y - givenTarget.y) < 1e-9;
+        const bool vertical = std::abs(given.x - givenTarget.x) < 1e-9 && std::abs(given.y - givenTarget.y) < 1e-9;
         const zyl::Vec<3, float> up = vertical ? zyl::Vec<3, float>(0, 1, 0) : zyl::Vec<3, float>(0, 0, 1);
         m_gc->Camera()->SetViewPoint(zyl::ViewPoint<float>(eye, target, up));
     }

@@ -200,14 +200,16 @@ OGRPolygon Footprint(Random& random, double x0, double y0, double lot)
         OGRLinearRing outer = Ring({{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}});
         const double inset = 8.0;
         // The hole runs the other way round, as OGC polygons have it.
-        OGRLinearRing hole =
-            Ring({{x + inset, y + inset}, {x + inset, y + h - inset}, {x + w - inset, y + h - inset}, {x + w - inset, y + inset}});
+        OGRLinearRing hole = Ring({{x + inset, y + inset},
+                                   {x + inset, y + h - inset},
+                                   {x + w - inset, y + h - inset},
+                                   {x + w - inset, y + inset}});
         polygon.addRing(&outer);
         polygon.addRing(&hole);
     } else if (shape < 0.4) {
         const double cw = w * random.uniform(0.4, 0.6), ch = h * random.uniform(0.4, 0.6);
-        OGRLinearRing outer = Ring({{x, y}, {x + w, y}, {x + w, y + h - ch}, {x + w - cw, y + h - ch},
-                                    {x + w - cw, y + h}, {x, y + h}});
+        OGRLinearRing outer =
+            Ring({{x, y}, {x + w, y}, {x + w, y + h - ch}, {x + w - cw, y + h - ch}, {x + w - cw, y + h}, {x, y + h}});
         polygon.addRing(&outer);
     } else {
         OGRLinearRing outer = Ring({{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}});

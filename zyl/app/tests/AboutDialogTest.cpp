@@ -23,12 +23,14 @@ TEST(AboutDialog, ReadsThePageOfTheLocaleOnly)
     {
         QFile de(folder + "/de-DE/html/about.html");
         ASSERT_TRUE(de.open(QIODevice::WriteOnly));
-        de.write("<p>\xc3\x9c" "ber Plenvia</p>");
+        de.write("<p>\xc3\x9c"
+                 "ber Plenvia</p>");
         QFile en(folder + "/en-US/html/about.html");
         ASSERT_TRUE(en.open(QIODevice::WriteOnly));
         en.write("<p>About Plenvia</p>");
     }
-    EXPECT_EQ(zyl::AboutDialog::AboutPage(folder, "de-DE"), QString::fromUtf8("<p>\xc3\x9c" "ber Plenvia</p>"));
+    EXPECT_EQ(zyl::AboutDialog::AboutPage(folder, "de-DE"), QString::fromUtf8("<p>\xc3\x9c"
+                                                                              "ber Plenvia</p>"));
     EXPECT_EQ(zyl::AboutDialog::AboutPage(folder, "en-US"), "<p>About Plenvia</p>");
     // No fallback to another language.
     EXPECT_TRUE(zyl::AboutDialog::AboutPage(folder, "fr-FR").isEmpty());

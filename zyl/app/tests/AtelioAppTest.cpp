@@ -15,7 +15,10 @@ using zyl::AtelioApp;
 
 namespace {
 
-AtelioApp* app() { return AtelioApp::Instance(); }
+AtelioApp* app()
+{
+    return AtelioApp::Instance();
+}
 
 // What the scripts of one call printed.
 QStringList runAndCollect(const QList<QStringList>& groups, bool* result = nullptr)

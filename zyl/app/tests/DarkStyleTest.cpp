@@ -34,10 +34,12 @@ TEST(DarkStyle, StandardPaletteRoles)
         QPalette::ColorRole role;
         int active, inactive, disabled; // -1: Plastique's
     } rows[] = {
-        {QPalette::WindowText, 230, 230, 160}, {QPalette::Button, 100, 100, 80}, {QPalette::Light, 97, 97, 97},
-        {QPalette::Midlight, 59, 59, 59},      {QPalette::Dark, 37, 37, 37},     {QPalette::Mid, 45, 45, 45},
-        {QPalette::Text, 230, 230, 160},       {QPalette::BrightText, 37, 37, -1}, {QPalette::ButtonText, 230, 230, 160},
-        {QPalette::Base, 42, 42, 42},          {QPalette::Window, 68, 68, 68},   {QPalette::Shadow, 0, 0, 0},
+        {QPalette::WindowText, 230, 230, 160}, {QPalette::Button, 100, 100, 80},
+        {QPalette::Light, 97, 97, 97},         {QPalette::Midlight, 59, 59, 59},
+        {QPalette::Dark, 37, 37, 37},          {QPalette::Mid, 45, 45, 45},
+        {QPalette::Text, 230, 230, 160},       {QPalette::BrightText, 37, 37, -1},
+        {QPalette::ButtonText, 230, 230, 160}, {QPalette::Base, 42, 42, 42},
+        {QPalette::Window, 68, 68, 68},        {QPalette::Shadow, 0, 0, 0},
         {QPalette::Link, 230, 230, 160},       {QPalette::LinkVisited, 89, 89, 160},
     };
     for (const auto& row : rows) {
@@ -48,8 +50,8 @@ TEST(DarkStyle, StandardPaletteRoles)
         EXPECT_EQ(p.color(QPalette::Disabled, row.role), disabled) << row.role;
     }
     EXPECT_EQ(p.color(QPalette::Active, QPalette::AlternateBase), QColor(42, 42, 42).lighter(110));
-    for (QPalette::ColorRole kept : {QPalette::Highlight, QPalette::HighlightedText, QPalette::ToolTipBase,
-                                     QPalette::ToolTipText})
+    for (QPalette::ColorRole kept :
+         {QPalette::Highlight, QPalette::HighlightedText, QPalette::ToolTipBase, QPalette::ToolTipText})
         EXPECT_EQ(p.color(QPalette::Active, kept), plastique.color(QPalette::Active, kept)) << kept;
 }
 
@@ -58,13 +60,16 @@ TEST(DarkStyle, MetricsAndHints)
     const struct {
         QStyle::PixelMetric metric;
         int value;
-    } metrics[] = {{QStyle::PM_MenuBarPanelWidth, 0}, {QStyle::PM_FocusFrameVMargin, 0},
-                   {QStyle::PM_FocusFrameHMargin, 0}, {QStyle::PM_MenuBarVMargin, 1},
+    } metrics[] = {{QStyle::PM_MenuBarPanelWidth, 0},
+                   {QStyle::PM_FocusFrameVMargin, 0},
+                   {QStyle::PM_FocusFrameHMargin, 0},
+                   {QStyle::PM_MenuBarVMargin, 1},
                    {QStyle::PM_MenuBarHMargin, 0}};
     for (const auto& row : metrics)
         EXPECT_EQ(style().pixelMetric(row.metric), row.value) << row.metric;
     // One metric the style leaves to Plastique.
-    EXPECT_EQ(style().pixelMetric(QStyle::PM_ScrollBarExtent), style().baseStyle()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    EXPECT_EQ(style().pixelMetric(QStyle::PM_ScrollBarExtent),
+              style().baseStyle()->pixelMetric(QStyle::PM_ScrollBarExtent));
 
     const struct {
         QStyle::StyleHint hint;
@@ -109,8 +114,8 @@ TEST(DarkStyle, ActiveIconsAreBrighter)
 {
     QImage image(3, 1, QImage::Format_ARGB32);
     image.setPixelColor(0, 0, QColor::fromHsv(120, 200, 100, 200)); // brighter by 50
-    image.setPixelColor(1, 0, QColor::fromHsv(120, 200, 210));       // to 255
-    image.setPixelColor(2, 0, QColor::fromHsv(120, 200, 20));        // too dark: kept
+    image.setPixelColor(1, 0, QColor::fromHsv(120, 200, 210));      // to 255
+    image.setPixelColor(2, 0, QColor::fromHsv(120, 200, 20));       // too dark: kept
     const QPixmap pixmap = QPixmap::fromImage(image);
     const QImage active = style().generatedIconPixmap(QIcon::Active, pixmap, nullptr).toImage();
     EXPECT_NEAR(active.pixelColor(0, 0).value(), 150, 2);

@@ -141,7 +141,8 @@ TEST_F(EffectsTest, EachControlChangesTheViewsRenderSettings)
          [](const VisOptions& o) { return o.ssaoQuality == 8; }},
         {"anti-aliasing", [&] { ui.comboAntiAliasing->setCurrentIndex(lastMode); },
          [&](const VisOptions& o) { return o.antiAliasing.samples == lastSamples && o.antiAliasing.quality == 0; }},
-        {"darkest", [&] { ui.sliderBrightness->setValue(0); }, [](const VisOptions& o) { return o.brightness == -1.f; }},
+        {"darkest", [&] { ui.sliderBrightness->setValue(0); },
+         [](const VisOptions& o) { return o.brightness == -1.f; }},
         {"brightest by the spin box", [&] { ui.spinBoxBrightness->setValue(100); },
          [](const VisOptions& o) { return o.brightness == 1.f; }},
         {"contrast", [&] { ui.sliderContrast->setValue(75); },
@@ -246,8 +247,8 @@ TEST_F(EffectsTest, CubeMapNameRules)
     const struct {
         const char* name;
         bool ok;
-    } cases[] = {{"Sky_01", true}, {"NONE", false}, {"none", false}, {"my sky", false},
-                 {"sky.v2", false}, {"sky-2", false}, {"", false}, {"nonexistent", true}};
+    } cases[] = {{"Sky_01", true},  {"NONE", false},  {"none", false}, {"my sky", false},
+                 {"sky.v2", false}, {"sky-2", false}, {"", false},     {"nonexistent", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         zyl::CubeMapCreator dialog(folder);
@@ -305,7 +306,7 @@ TEST_F(EffectsTest, CubeMapFacesAreCheckedAndReportedTogether)
 TEST_F(EffectsTest, CubeMapIsWrittenAsOneCubeDdsAndNotOverwrittenUnasked)
 {
     FRAME_REQUIRE_DEVICE();
-    auto context = MakeContext(16, 16);  // sets up the shared device
+    auto context = MakeContext(16, 16); // sets up the shared device
     plenviatest::ScratchFolder scratch("cubemap-write");
     const QString folder = QString::fromStdString(scratch.path());
     const QString skies = folder + QStringLiteral("/skies");
@@ -352,7 +353,8 @@ TEST_F(EffectsTest, CubeMapIsWrittenAsOneCubeDdsAndNotOverwrittenUnasked)
         QMessageBox::StandardButton answer;
         bool asked;
         bool accepted;
-    } cases[] = {{"Sky", QMessageBox::No, true, false}, {"Sky", QMessageBox::Yes, true, true},
+    } cases[] = {{"Sky", QMessageBox::No, true, false},
+                 {"Sky", QMessageBox::Yes, true, true},
                  {"sky", QMessageBox::No, false, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -89,7 +89,9 @@ TEST(JsToolTip, ScriptLinksRunTableEntriesOnlyAndOnlyForARealFeature)
         Printed printed;
         emit tip->scriptActivated(QStringLiteral("script:///") + file);
         EXPECT_TRUE(printed.lines.isEmpty());
-        EXPECT_EQ(log.count(QStringLiteral("JavaScript: The specified script \"%1\" doesn't exist.").arg(file).toStdString()), 1);
+        EXPECT_EQ(
+            log.count(QStringLiteral("JavaScript: The specified script \"%1\" doesn't exist.").arg(file).toStdString()),
+            1);
         QFile::remove(file);
     }
     {
@@ -136,8 +138,9 @@ TEST(JsToolTip, ScriptsOfAModelTheUserHasNotAllowedDoNotRun)
     Printed printed;
     emit tip->scriptActivated(QStringLiteral("script:///whole"));
     EXPECT_TRUE(printed.lines.isEmpty());
-    EXPECT_EQ(log.count(QStringLiteral("JavaScript: The scripts of the model \"%1\" are not allowed; \"whole\" does not run.")
-                            .arg(model)
-                            .toStdString()),
-              1);
+    EXPECT_EQ(
+        log.count(QStringLiteral("JavaScript: The scripts of the model \"%1\" are not allowed; \"whole\" does not run.")
+                      .arg(model)
+                      .toStdString()),
+        1);
 }

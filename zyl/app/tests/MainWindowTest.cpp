@@ -119,7 +119,6 @@ TestApp* app()
     return static_cast<TestApp*>(AtelioApp::Instance());
 }
 
-
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -198,8 +197,8 @@ TEST_F(MainWindowTest, FormActionsHaveTheirTextsShortcutsAndFirstStates)
         }
     }
     // Switched on from the start: the three strips and bars the user sees.
-    for (QAction* action : {ui().action_View_ShowToolbar, ui().action_View_ShowStatusbar,
-                            ui().action_View_ShowToolStrip})
+    for (QAction* action :
+         {ui().action_View_ShowToolbar, ui().action_View_ShowStatusbar, ui().action_View_ShowToolStrip})
         EXPECT_TRUE(action->isChecked()) << action->objectName().toStdString();
     EXPECT_FALSE(ui().action_Exit->isIconVisibleInMenu());
     EXPECT_TRUE(ui().action_City_Open->isIconVisibleInMenu());
@@ -246,7 +245,8 @@ TEST_F(MainWindowTest, FormMenusHoldTheirEntriesInOrder)
         QStringList out;
         for (QAction* action : menu->actions())
             out << (action->isSeparator() ? QStringLiteral("-")
-                                          : action->menu() ? action->menu()->objectName() : action->objectName());
+                    : action->menu()      ? action->menu()->objectName()
+                                          : action->objectName());
         return out;
     };
     QStringList bar;
@@ -259,25 +259,25 @@ TEST_F(MainWindowTest, FormMenusHoldTheirEntriesInOrder)
     } rows[] = {
         {ui().menu_File,
          {"action_City_New", "action_City_Open", "action_City_Close", "-", "action_City_Save_As", "-",
-          "menu_File_DataSources", "-", "action_City_ExportToYbx", "menu_File_SendTo", "-", "action_City_Camera_Snapshot",
-          "action_City_Update_Project_Thumbnail", "-", "menu_Recent_Cities", "-", "action_City_Properties", "-",
-          "action_Exit"}},
+          "menu_File_DataSources", "-", "action_City_ExportToYbx", "menu_File_SendTo", "-",
+          "action_City_Camera_Snapshot", "action_City_Update_Project_Thumbnail", "-", "menu_Recent_Cities", "-",
+          "action_City_Properties", "-", "action_Exit"}},
         // The edit tool's entry and the region selections are the window's
         // own, added to the form's menu.
         {ui().menu_Edit,
          {"Command.Edit.Undo", "Command.Edit.Redo", "-", "Tool.EditFeatures", "action_Edit_Delete", "-",
-          "action_Edit_Select_All", "action_Edit_Select_All_Visible",
-          "action_Edit_Unselect_All", "action_Edit_Invert_Selection", "menu_Edit_SelectByRegion",
-          "action_Edit_AttributeFilter", "-",
+          "action_Edit_Select_All", "action_Edit_Select_All_Visible", "action_Edit_Unselect_All",
+          "action_Edit_Invert_Selection", "menu_Edit_SelectByRegion", "action_Edit_AttributeFilter", "-",
           "action_Edit_Zoom_to_Selected_Now", "action_Edit_Zoom_to_Selected_on_off", "-",
           "action_Application_Preferences"}},
         {ui().menu_View,
          {"-", "menu_View_Sky_Settings", "-", "menu_View_LOD", "-", "action_View_Links", "action_View_Tooltips",
-          "menu_View_Navora", "-", "action_View_ShowToolStrip", "action_View_ShowDrawStrip",
-          "action_View_ShowToolbar", "action_View_ShowStatusbar", "action_View_Full_Screen", "-",
-          "action_View_Resume_Generation", "action_View_Generate"}},
+          "menu_View_Navora", "-", "action_View_ShowToolStrip", "action_View_ShowDrawStrip", "action_View_ShowToolbar",
+          "action_View_ShowStatusbar", "action_View_Full_Screen", "-", "action_View_Resume_Generation",
+          "action_View_Generate"}},
         {ui().menu_View_Navora, {"action_View_Gyrant", "action_View_Reelcast", "action_View_Helmring"}},
-        {ui().menu_View_Sky_Settings, {"menu_View_Sky_Default", "menu_View_Sky_User", "-", "action_View_CreateSkyCubemap"}},
+        {ui().menu_View_Sky_Settings,
+         {"menu_View_Sky_Default", "menu_View_Sky_User", "-", "action_View_CreateSkyCubemap"}},
         {ui().menu_Window,
          {"action_Window_Data_Sources", "action_Window_Inspector", "action_Window_Model_Explorer",
           "action_Window_Proposal", "action_Window_Theming", "action_Window_Style_Palettes",
@@ -375,9 +375,9 @@ TEST_F(MainWindowTest, AnActionNoTargetAnswersFallsBackToItsNamedCommandLast)
 TEST_F(MainWindowTest, WithoutADocumentViewDependentEntriesAreDisabled)
 {
     zyl::CommandActionMediator::Instance()->UpdateAllCommandActions(true);
-    for (QAction* action : {ui().action_City_Close, window->PanelAction("DataSources"),
-                            window->PanelAction("ModelExplorer"), window->PanelAction("DataTable"),
-                            ui().action_View_Generate})
+    for (QAction* action :
+         {ui().action_City_Close, window->PanelAction("DataSources"), window->PanelAction("ModelExplorer"),
+          window->PanelAction("DataTable"), ui().action_View_Generate})
         EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
     for (QAction* action : {window->PanelAction("Log"), window->PanelAction("Scripting"), ui().action_View_Full_Screen,
                             ui().action_View_ShowToolbar, ui().action_City_Open})
@@ -478,7 +478,7 @@ TEST_F(MainWindowTest, DocksAreMadeOnTheirFirstShowAndFollowTheirActions)
     EXPECT_EQ(window->ViewStack()->currentWidget(), window->StartPage());
     window->show();
     window->PanelAction("Scripting")->setChecked(true);
-    window->PanelAction("Scripting")->trigger();  // unchecks: the trigger toggles
+    window->PanelAction("Scripting")->trigger(); // unchecks: the trigger toggles
     EXPECT_EQ(window->Dock("ScriptingDock"), nullptr) << "hiding a dock never made makes none";
     window->PanelAction("Scripting")->trigger();
     DockWidget* scripting = window->Dock("ScriptingDock");
@@ -849,7 +849,7 @@ TEST(ScriptingWindow, AnEndlessLoopStopsWhenTheUserSaysSo)
         sawRunning = widget.form().pushButton_StartStop->text() == QStringLiteral("Stop script") &&
                      !widget.form().pushButton_Reset->isEnabled();
         widget.answer = false;
-        widget.StartStop();  // "No": the script goes on
+        widget.StartStop(); // "No": the script goes on
         widget.answer = true;
         QTimer::singleShot(200, &widget, [&] { widget.StartStop(); });
     });

@@ -46,8 +46,8 @@
 #include "ui_GenerationTimeWidget.h"
 #include "ui_NewCityDialog.h"
 
-using zyl::AtelioApp;
 using zyl::AppMessageBox;
+using zyl::AtelioApp;
 
 namespace {
 
@@ -232,13 +232,13 @@ TEST_F(ModelDialogsTest, CheckValuesRefusesInTheOrderOfTheChecks)
         bool extent;
         QString minX, minY, maxX, maxY;
         QString schema;
-        QString title;     // expected box title, empty: accepted
-        QString textPart;  // a part of its text
+        QString title;    // expected box title, empty: accepted
+        QString textPart; // a part of its text
     };
     const QString none;
     const Case cases[] = {
-        {"missing folder", root + "/nowhere", "Town", "LL84", false, none, none, none, none, none,
-         "Invalid Data URI", "existing data directory"},
+        {"missing folder", root + "/nowhere", "Town", "LL84", false, none, none, none, none, none, "Invalid Data URI",
+         "existing data directory"},
         {"folder is a file, bad name too", root + "/plain-file", "", "LL84", false, none, none, none, none, none,
          "Invalid Data URI", "existing data directory"},
         {"empty name", models, "", "LL84", false, none, none, none, none, none, "Invalid Model Name",
@@ -259,8 +259,8 @@ TEST_F(ModelDialogsTest, CheckValuesRefusesInTheOrderOfTheChecks)
          "Invalid Extent", "UTM"},
         {"UTM extent far outside its zone", models, "Town", "UTM84-32N", true, "30000000", "5000000", "30100000",
          "5100000", none, "Invalid Extent", "valid extent"},
-        {"missing schema template", models, "Town", "LL84", false, none, none, none, none,
-         root + "/missing.pvschema", "Invalid Schema Template URI", "default schema"},
+        {"missing schema template", models, "Town", "LL84", false, none, none, none, none, root + "/missing.pvschema",
+         "Invalid Schema Template URI", "default schema"},
         {"all good", models, "Town", "LL84", true, "7", "50", "7.1", "50.1", none, none, none},
         {"all good without extent, UTM", models, "Town2", "UTM84-32N", false, "x", none, none, none,
          QString::fromStdString(PLENVIA_SOURCE_DIR + "/resources/CityModelSchema.pvschema"), none, none},
@@ -436,7 +436,7 @@ TEST_F(ModelDialogsTest, PropertiesSavedAreInTheDatabase)
         ui.m_gbExtent->maxYField()->setText(QStringLiteral("5340000"));
         ui.m_gbGenerationTime->setState(true, QDateTime(QDate(2011, 5, 6), QTime(7, 8, 9)));
         ui.m_maxTileSize->setValue(250);
-        boxes.answers = {QMessageBox::Yes};  // the model time question
+        boxes.answers = {QMessageBox::Yes}; // the model time question
         ui.m_pbSave->click();
         EXPECT_EQ(boxes.titles, QStringList{QStringLiteral("Generation Time Changed")});
         EXPECT_FALSE(ui.m_pbSave->isEnabled());
@@ -471,8 +471,7 @@ TEST_F(ModelDialogsTest, PropertiesTileSizeIsEnteredInFeetAndStoredInMetres)
     ui.m_pbSave->click();
     EXPECT_TRUE(boxes.titles.isEmpty());
     // Stored in whole metres.
-    EXPECT_EQ(std::lround(ReadCityColumn(path, QStringLiteral("MaxTileSize")).toDouble()),
-              std::lround(1000 * 0.3048));
+    EXPECT_EQ(std::lround(ReadCityColumn(path, QStringLiteral("MaxTileSize")).toDouble()), std::lround(1000 * 0.3048));
     EXPECT_FALSE(dialog.NeedsRegeneration());
 }
 
@@ -485,7 +484,7 @@ TEST_F(ModelDialogsTest, PropertiesFailedCheckOnCloseKeepsTheDialogOpenWithTheEd
     dialog.show();
     ui.m_teDescription->setPlainText(QStringLiteral("kept"));
     ui.m_leUCS->setText(QStringLiteral("NO-SUCH-CS"));
-    boxes.answers = {QMessageBox::Yes};  // save the unsaved changes
+    boxes.answers = {QMessageBox::Yes}; // save the unsaved changes
     EXPECT_FALSE(dialog.close());
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(boxes.titles,
@@ -587,7 +586,8 @@ TEST_F(ModelDialogsTest, GenerationTimeBoxBlanksWhenOff)
     EXPECT_GE(announced, 2);
     auto* line = box.Form().m_dteTime->findChild<QLineEdit*>(QStringLiteral("qt_spinbox_lineedit"));
     ASSERT_NE(line, nullptr);
-    EXPECT_TRUE(line->text().isEmpty()) << line->text().toStdString() << " parent=" << line->parent()->objectName().toStdString();
+    EXPECT_TRUE(line->text().isEmpty()) << line->text().toStdString()
+                                        << " parent=" << line->parent()->objectName().toStdString();
 }
 
 // Without dialogs nobody could answer a modal dialog: it is only shown to a
@@ -628,7 +628,8 @@ TEST_F(ModelDialogsTest, EveryFormDraws)
     const QString folder = QString::fromLocal8Bit(qgetenv("PLENVIA_DIALOG_SHOTS"));
     std::vector<std::pair<QString, std::unique_ptr<QWidget>>> widgets;
     widgets.emplace_back(QStringLiteral("new-model"), std::make_unique<zyl::NewCityDialog>());
-    widgets.emplace_back(QStringLiteral("model-properties"), std::make_unique<zyl::CityPropertiesDialog>(document->City()));
+    widgets.emplace_back(QStringLiteral("model-properties"),
+                         std::make_unique<zyl::CityPropertiesDialog>(document->City()));
     auto preferences = std::make_unique<zyl::AppPreferencesDialog>();
     auto* general = new GeneralAppPrefsPage();
     preferences->addPage(general, general);

@@ -122,7 +122,7 @@ TEST_F(PreferencesTest, FirstInvalidPageIsShownWithItsMessageAndNothingIsSaved)
     const auto pages = addPagesAgainstAddressOrder(dialog);
     struct Case {
         const char* what;
-        int invalid[2];  // pages that refuse (-1: none)
+        int invalid[2]; // pages that refuse (-1: none)
         QString reason;
         int shown;
         QString message;
@@ -175,8 +175,8 @@ TEST_F(PreferencesTest, QualityOfAStoredValueGivesTheSliderPosition)
     const struct {
         double quality;
         int slider;
-    } cases[] = {{1.0, 0}, {0.25, -2}, {3.0, 2}, {181.0, 7}, {0.0078125, -7}, {128.0, 7},
-                 {0.0, 0}, {-4.0, 0}, {256.0, 0}, {0.001, 0}};
+    } cases[] = {{1.0, 0},   {0.25, -2}, {3.0, 2},  {181.0, 7}, {0.0078125, -7},
+                 {128.0, 7}, {0.0, 0},   {-4.0, 0}, {256.0, 0}, {0.001, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.quality);
         PreferenceStore().setValue(QStringLiteral("LOD Quality"), c.quality);
@@ -260,9 +260,9 @@ TEST_F(PreferencesTest, RestoreDefaultsStoresNothingUntilOk)
 
 TEST_F(PreferencesTest, SettingPageEditsItsGroupsSettings)
 {
-    auto threads = std::make_shared<zyl::NumericSetting>(QStringLiteral("Generator"), QStringLiteral("Threads"),
-                                                         QStringLiteral("how many"), 4, 1, 16,
-                                                         zyl::NumericSetting::NoUnit);
+    auto threads =
+        std::make_shared<zyl::NumericSetting>(QStringLiteral("Generator"), QStringLiteral("Threads"),
+                                              QStringLiteral("how many"), 4, 1, 16, zyl::NumericSetting::NoUnit);
     QMap<QString, std::shared_ptr<zyl::Setting>> group;
     group.insert(threads->name(), threads);
     zyl::SettingPage page(group, QStringLiteral("Generator"));
@@ -281,7 +281,6 @@ TEST_F(PreferencesTest, SettingPageEditsItsGroupsSettings)
     PreferenceStore().remove(QStringLiteral("Generator/Threads"));
 }
 
-
 // --- The coordinate-system field and the extent box the dialogs are made of.
 
 TEST(CoordinateWidgets, FieldNamesASystemAndAnnouncesEachNewOne)
@@ -292,9 +291,10 @@ TEST(CoordinateWidgets, FieldNamesASystemAndAnnouncesEachNewOne)
     const struct {
         const char* text;
         bool valid;
-        bool announces;  // another system (or none) than before
-    } cases[] = {{"LL84", true, true}, {"LL84 ", true, false}, {"UTM84-32N", true, true},
-                 {"no such system", false, true}, {"", false, false}, {"EPSG:4326", true, true}};
+        bool announces; // another system (or none) than before
+    } cases[] = {{"LL84", true, true},      {"LL84 ", true, false},
+                 {"UTM84-32N", true, true}, {"no such system", false, true},
+                 {"", false, false},        {"EPSG:4326", true, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         const int before = announced;
@@ -328,8 +328,8 @@ TEST(CoordinateWidgets, ExtentBoxReadsOnlyWholeBoxesAndFollowsItsSystem)
         const char* maxX;
         const char* maxY;
         bool valid;
-    } cases[] = {{"7", "50", "8", "51", true},    {"7", "50", "", "51", false}, {"7", "50", "6", "51", false},
-                 {"7", "50", "7", "50", false},    {"7,5", "50", "8", "51", false}, {"x", "50", "8", "51", false}};
+    } cases[] = {{"7", "50", "8", "51", true},  {"7", "50", "", "51", false},    {"7", "50", "6", "51", false},
+                 {"7", "50", "7", "50", false}, {"7,5", "50", "8", "51", false}, {"x", "50", "8", "51", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.minX) + " " + c.minY + " " + c.maxX + " " + c.maxY);
         box.minXField()->setText(QString::fromUtf8(c.minX));

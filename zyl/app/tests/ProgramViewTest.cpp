@@ -251,8 +251,11 @@ TEST_F(ProgramViewTest, EachSelectionActionMakesItsToolCurrentAndPointSelectionF
     const struct {
         const char* action;
         int stackCount; // the default tool below the tool
-    } rows[] = {{"Tool.SelectRectangle", 2}, {"Tool.SelectPolygon", 2}, {"Tool.SelectCircle", 2},
-                {"Tool.SelectWindow", 2},    {"Tool.Select", 1}};
+    } rows[] = {{"Tool.SelectRectangle", 2},
+                {"Tool.SelectPolygon", 2},
+                {"Tool.SelectCircle", 2},
+                {"Tool.SelectWindow", 2},
+                {"Tool.Select", 1}};
     for (const auto& row : rows) {
         QAction* action = Window()->findChild<QAction*>(QLatin1String(row.action));
         ASSERT_NE(action, nullptr) << row.action;
@@ -309,9 +312,9 @@ TEST_F(ProgramViewTest, TheDrawingToolbarHasTheModelsToolsAndADrawingReturnsToTh
     ASSERT_EQ(toolbar->ToolDefinitions().size(), 7u);
     ASSERT_EQ(toolbar->ButtonCount(), 8) << "edit and seven drawing tools";
     const std::map<zyl::ClassType, std::wstring> classes = {
-        {zyl::ClassTypeRoads, L"Transportation"}, {zyl::ClassTypeRailways, L"Rails"},
-        {zyl::ClassTypeVegetation, L"Trees"},      {zyl::ClassTypeWaterAreas, L"WaterCovers"},
-        {zyl::ClassTypeBuildings, L"Buildings"},   {zyl::ClassTypeCoverages, L"Coverages"},
+        {zyl::ClassTypeRoads, L"Transportation"},       {zyl::ClassTypeRailways, L"Rails"},
+        {zyl::ClassTypeVegetation, L"Trees"},           {zyl::ClassTypeWaterAreas, L"WaterCovers"},
+        {zyl::ClassTypeBuildings, L"Buildings"},        {zyl::ClassTypeCoverages, L"Coverages"},
         {zyl::ClassTypeCityFurniture, L"CityFurniture"}};
     for (const auto& [type, name] : classes) {
         const auto found = toolbar->ToolDefinitions().find(type);
@@ -746,7 +749,7 @@ TEST(HelpKey, F1OpensTheWebHelpPageAndTheFocusedWidgetNeverSeesTheKey)
         bool opened;
     };
     const Row rows[] = {
-        {"", false},  // untranslated: the key's own text
+        {"", false}, // untranslated: the key's own text
         {"https://help.example.org/plenvia/", true},
         {"file:///etc/passwd", false},
         {"javascript:alert(1)", false},

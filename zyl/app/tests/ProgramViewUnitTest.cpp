@@ -63,7 +63,11 @@ TEST(StartPage, ThePageListsTheFirstFiveReadableRecentModelsEscaped)
         {"empty list: the template as it is", {}, {}, {}, {}, 0, {}, 0},
         {"six models: five shown, the sixth never read",
          {model("a"), model("b"), model("c"), model("d"), model("e"), model("f")},
-         {{model("a"), "A"}, {model("b"), "B"}, {model("c"), "C"}, {model("d"), "D"}, {model("e"), "E"},
+         {{model("a"), "A"},
+          {model("b"), "B"},
+          {model("c"), "C"},
+          {model("d"), "D"},
+          {model("e"), "E"},
           {model("f"), "F"}},
          {"A", "B", "C", "D", "E"},
          {">F<"},
@@ -78,14 +82,27 @@ TEST(StartPage, ThePageListsTheFirstFiveReadableRecentModelsEscaped)
          2,
          {},
          2},
-        {"a name with markup is escaped", {model("evil")}, {{model("evil"), evil}},
-         {}, {evil, "<a href=\"x"}, 1, {}, 1},
-        {"an unreadable model leaves the list", {model("gone"), model("b")}, {{model("b"), "B"}},
-         {"B"}, {}, 2, {model("gone")}, 1},
+        {"a name with markup is escaped",
+         {model("evil")},
+         {{model("evil"), evil}},
+         {},
+         {evil, "<a href=\"x"},
+         1,
+         {},
+         1},
+        {"an unreadable model leaves the list",
+         {model("gone"), model("b")},
+         {{model("b"), "B"}},
+         {"B"},
+         {},
+         2,
+         {model("gone")},
+         1},
     };
     for (const auto& row : rows) {
         QStringList asked, unreadable;
-        const QString page = zyl::ZeroDocView::ComposePage(templatePath, row.recent, Reader(row.names, &asked), &unreadable);
+        const QString page =
+            zyl::ZeroDocView::ComposePage(templatePath, row.recent, Reader(row.names, &asked), &unreadable);
         ASSERT_FALSE(page.isNull()) << row.what;
         EXPECT_EQ(asked.size(), row.asked) << row.what;
         EXPECT_EQ(unreadable, row.unreadable) << row.what;
@@ -106,11 +123,11 @@ TEST(StartPage, ThePageListsTheFirstFiveReadableRecentModelsEscaped)
     }
     // The escaped name as the page has it, and the link of its path.
     QStringList asked, unreadable;
-    const QString page =
-        zyl::ZeroDocView::ComposePage(templatePath, {model("evil")}, Reader({{model("evil"), evil}}, &asked), &unreadable);
+    const QString page = zyl::ZeroDocView::ComposePage(templatePath, {model("evil")},
+                                                       Reader({{model("evil"), evil}}, &asked), &unreadable);
     EXPECT_TRUE(page.contains(evil.toHtmlEscaped())) << page.toStdString();
-    EXPECT_TRUE(page.contains(QStringLiteral("href=\"zyl-opencity:%1\"")
-                                  .arg(QString::fromLatin1(QUrl::toPercentEncoding(model("evil"))))));
+    EXPECT_TRUE(page.contains(
+        QStringLiteral("href=\"zyl-opencity:%1\"").arg(QString::fromLatin1(QUrl::toPercentEncoding(model("evil"))))));
     EXPECT_TRUE(page.contains(QStringLiteral("<img src=\"icon.png\" class=\"mru-thumbnail\"/>")))
         << "no thumbnail file: the template's picture";
 
@@ -147,7 +164,7 @@ TEST(DrawToolbar, EveryDrawingClassTypeHasItsRecentStyleList)
     const struct {
         int type;
         const char* key;
-    } rows[] = {{201, "Mru.WaterStyles"},        {202, "Mru.CoverageStyles"}, {203, "Mru.VegetationStyles"},
+    } rows[] = {{201, "Mru.WaterStyles"},         {202, "Mru.CoverageStyles"},      {203, "Mru.VegetationStyles"},
                 {204, "Mru.CityFurnitureStyles"}, {207, "Mru.CityFurnitureStyles"}, {205, "Mru.RoadStyles"},
                 {206, "Mru.RailwayStyles"},       {208, "Mru.BuildingStyles"}};
     for (const auto& row : rows)

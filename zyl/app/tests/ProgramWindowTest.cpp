@@ -215,8 +215,8 @@ QImage ViewFrame()
     for (int y = 0; y < h; ++y) {
         const unsigned char* p = shot->lineData(uint64_t(y), 0);
         for (int x = 0; x < w; ++x, p += 4)
-            out.setPixelColor(x, y, shot->format() == zyl::IImage::BGRA ? QColor(p[2], p[1], p[0])
-                                                                        : QColor(p[0], p[1], p[2]));
+            out.setPixelColor(
+                x, y, shot->format() == zyl::IImage::BGRA ? QColor(p[2], p[1], p[0]) : QColor(p[0], p[1], p[2]));
     }
     return out;
 }
@@ -245,8 +245,8 @@ void LookLevel()
     });
     const zyl::BBox<3, float> box = gc->getTileCacheExtent();
     const zyl::Vec<3, float> middle((box.min.x + box.max.x) / 2, (box.min.y + box.max.y) / 2, box.max.z + 20);
-    gc->Camera()->SetViewPoint(zyl::ViewPoint<float>(middle, middle + zyl::Vec<3, float>(0, 500, 0),
-                                                     zyl::Vec<3, float>(0, 0, 1)));
+    gc->Camera()->SetViewPoint(
+        zyl::ViewPoint<float>(middle, middle + zyl::Vec<3, float>(0, 500, 0), zyl::Vec<3, float>(0, 0, 1)));
 }
 
 // The colours of a default sky's cube map between its horizon and its
@@ -384,7 +384,6 @@ TEST_F(ProgramWindowTest, OpeningAModelClosesTheOpenOneAndOpeningTheOpenOneBring
     EXPECT_EQ(recentEntries().join('\n').toStdString(), QStringList({other, copy, town}).join('\n').toStdString());
 }
 
-
 // --- The sky.
 
 TEST_F(ProgramWindowTest, SkySettingsChangeTheViewAtOnceAndTheDefaultSkiesAreThere)
@@ -410,7 +409,7 @@ TEST_F(ProgramWindowTest, SkySettingsChangeTheViewAtOnceAndTheDefaultSkiesAreThe
 
     struct Row {
         const char* entry;
-        const char* file;     // empty: no sky
+        const char* file; // empty: no sky
         const char* skyTex;
         const char* skyType;
     };
@@ -486,7 +485,8 @@ TEST_F(ProgramWindowTest, TheDataTableShowsTheModelExplorersActiveItemWhenItCome
     const int buildings = ReadText(Shared().town, "SELECT COUNT(*) FROM Buildings").toInt();
     ASSERT_GT(buildings, 0);
     EXPECT_EQ(table->rowCount(), buildings) << "the table starts with the active item's features";
-    EXPECT_EQ(Window()->Dock("DataTableDock")->windowTitle(), QStringLiteral("Data Table: Buildings (%1)").arg(buildings));
+    EXPECT_EQ(Window()->Dock("DataTableDock")->windowTitle(),
+              QStringLiteral("Data Table: Buildings (%1)").arg(buildings));
 
     // Shown again after it was hidden: still the active item.
     Window()->PanelAction("DataTable")->setChecked(false);
@@ -567,8 +567,8 @@ TEST_F(ProgramWindowTest, TheQuickSearchCompletesNamesAndReturnSelectsAndGoesOnI
     EXPECT_TRUE(Offered(completer).contains("Buildings")) << Offered(completer).join(' ').toStdString();
     field->clear();
     Type(field, "Buildings.Roof");
-    EXPECT_EQ(Offered(completer), QStringList({"Buildings.RoofHeight", "Buildings.RoofHeightAbsolute",
-                                               "Buildings.RoofMaterial"}))
+    EXPECT_EQ(Offered(completer),
+              QStringList({"Buildings.RoofHeight", "Buildings.RoofHeightAbsolute", "Buildings.RoofMaterial"}))
         << Offered(completer).join(' ').toStdString();
 
     // Return with a filter selects and hands the keyboard to the view.
@@ -746,12 +746,15 @@ namespace {
 QImage BreezePicture(const char* name, int size)
 {
     // The size folder nearest the size first, as the build takes them.
-    const QList<int> folders = size <= 16 ? QList<int>{16, 22, 32} : size <= 22 ? QList<int>{22, 32, 16}
-                                                                                : QList<int>{32, 22, 16};
+    const QList<int> folders = size <= 16   ? QList<int>{16, 22, 32}
+                               : size <= 22 ? QList<int>{22, 32, 16}
+                                            : QList<int>{32, 22, 16};
     for (int folder : folders)
         for (const char* context : {"actions", "places", "status", "devices", "apps", "mimetypes", "preferences"}) {
             const QString file = QStringLiteral("/usr/share/icons/breeze-dark/%1/%2/%3.svg")
-                                     .arg(QLatin1String(context)).arg(folder).arg(QLatin1String(name));
+                                     .arg(QLatin1String(context))
+                                     .arg(folder)
+                                     .arg(QLatin1String(name));
             if (!QFileInfo::exists(file))
                 continue;
             QSvgRenderer renderer(file);
@@ -776,8 +779,7 @@ double Differing(const QImage& a, const QImage& b)
     for (int row = 0; row < x.height(); ++row)
         for (int column = 0; column < x.width(); ++column) {
             const QRgb p = x.pixel(column, row), q = y.pixel(column, row);
-            if (std::abs(qAlpha(p) - qAlpha(q)) > 40 ||
-                (qAlpha(p) > 128 && std::abs(qGray(p) - qGray(q)) > 40))
+            if (std::abs(qAlpha(p) - qAlpha(q)) > 40 || (qAlpha(p) > 128 && std::abs(qGray(p) - qGray(q)) > 40))
                 ++differing;
         }
     return double(differing) / (x.width() * x.height());
@@ -792,9 +794,12 @@ TEST_F(ProgramWindowTest, TheActionsPanelsAndLogShowTheIconThemesPicturesAndTheB
         QAction* action;
         const char* picture;
     } rows[] = {
-        {ui().action_City_Open, "document-open"},         {ui().action_City_New, "document-new"},
-        {ui().action_City_Close, "document-close"},       {ui().action_City_Save_As, "document-save-as"},
-        {ui().action_Edit_Delete, "edit-delete"},         {ui().action_Help, "help-contents"},
+        {ui().action_City_Open, "document-open"},
+        {ui().action_City_New, "document-new"},
+        {ui().action_City_Close, "document-close"},
+        {ui().action_City_Save_As, "document-save-as"},
+        {ui().action_Edit_Delete, "edit-delete"},
+        {ui().action_Help, "help-contents"},
         {ui().action_Application_Preferences, "configure"},
         {Window()->PanelAction("DataSources"), "server-database"},
         {Window()->PanelAction("ModelExplorer"), "view-list-tree"},
@@ -876,7 +881,7 @@ TEST_F(ProgramWindowTest, TheOrientationCubeShowsEverySideFacingTheCameraWithIts
     const zyl::Vec<3, float> middle((box.min.x + box.max.x) / 2, (box.min.y + box.max.y) / 2, box.max.z);
     struct Direction {
         const char* name;
-        zyl::Vec<3, float> look;  // world, from the eye to the model
+        zyl::Vec<3, float> look; // world, from the eye to the model
     };
     const Direction directions[] = {
         {"north-east-down", zyl::Vec<3, float>(0.25f, 1.0f, -0.3f)},
@@ -886,7 +891,8 @@ TEST_F(ProgramWindowTest, TheOrientationCubeShowsEverySideFacingTheCameraWithIts
     };
     for (const Direction& d : directions) {
         SCOPED_TRACE(d.name);
-        gc->Camera()->SetViewPoint(zyl::ViewPoint<float>(middle - d.look * 400.0f, middle, zyl::Vec<3, float>(0, 0, 1)));
+        gc->Camera()->SetViewPoint(
+            zyl::ViewPoint<float>(middle - d.look * 400.0f, middle, zyl::Vec<3, float>(0, 0, 1)));
         ViewFrame();
         ASSERT_FALSE(ViewFrame().isNull());
         // The screen's pixels: the widgets over the view come with them.
@@ -1048,8 +1054,8 @@ TEST_F(ProgramWindowTest, ThePreferencesSwitchTheLinkOnAndAPeersUpdateLoadsOrSay
     // The file has several layers: the user takes them all in the list the
     // program offers.
     bool offered = false;
-    const QMetaObject::Connection choice = QObject::connect(
-        zyl::DialogRunner::Instance(), &zyl::DialogRunner::DialogOpened, [&offered](QObject* opened) {
+    const QMetaObject::Connection choice =
+        QObject::connect(zyl::DialogRunner::Instance(), &zyl::DialogRunner::DialogOpened, [&offered](QObject* opened) {
             auto* all = opened->findChild<QPushButton*>(QStringLiteral("pbIncludeAll"));
             auto* ok = opened->findChild<QPushButton*>(QStringLiteral("pbOk"));
             if (opened->objectName() != QStringLiteral("SelectDataSourceDlg") || !all || !ok)

@@ -315,15 +315,32 @@ TEST_F(RegressionSuiteTest, EachGroupChecksExactlyOneEntryAndTheChoiceIsTaken)
 TEST_F(RegressionSuiteTest, TheMetaObjectHasTheTwentySixSlotsInOrder)
 {
     const QMetaObject& meta = ZYLUnitTestSuite::staticMetaObject;
-    const QStringList expected = {
-        "UnitTestRunAll()", "UnitTestCreateCityModel()", "UnitTestImportData()", "UnitTestGenerate()",
-        "UnitTestDisplayCityModel()", "SetNetShareIndex(int)", "AppExit(int)",
-        "UnitTestLoadLandXMLDataWithDBConnection()", "UnitTestLoadLandXMLCorridor5c()",
-        "UnitTestLoadLandXMLOlympusRoad()", "UnitTestLoadLandXMLParcel3A()", "UnitTestLoadLandXMLBentleyMX()",
-        "UnitTestLoadLandXMLM6WiganLink()", "PreprocessAppResources()", "UnitTestCreateBoston()",
-        "UnitTestLoadStyleSheet()", "UnitTestRefreshStyleSheet()", "UnitTestActivateStyleSheet(bool)",
-        "UnitTestThrowException()", "UnitTestScreenShot()", "OnAboutToShowTestMenu()", "RefreshScreen()",
-        "DataSetChanged()", "NetShareChanged()", "TestTranslateYbxToSff()", "LanguageChanged(QAction*)"};
+    const QStringList expected = {"UnitTestRunAll()",
+                                  "UnitTestCreateCityModel()",
+                                  "UnitTestImportData()",
+                                  "UnitTestGenerate()",
+                                  "UnitTestDisplayCityModel()",
+                                  "SetNetShareIndex(int)",
+                                  "AppExit(int)",
+                                  "UnitTestLoadLandXMLDataWithDBConnection()",
+                                  "UnitTestLoadLandXMLCorridor5c()",
+                                  "UnitTestLoadLandXMLOlympusRoad()",
+                                  "UnitTestLoadLandXMLParcel3A()",
+                                  "UnitTestLoadLandXMLBentleyMX()",
+                                  "UnitTestLoadLandXMLM6WiganLink()",
+                                  "PreprocessAppResources()",
+                                  "UnitTestCreateBoston()",
+                                  "UnitTestLoadStyleSheet()",
+                                  "UnitTestRefreshStyleSheet()",
+                                  "UnitTestActivateStyleSheet(bool)",
+                                  "UnitTestThrowException()",
+                                  "UnitTestScreenShot()",
+                                  "OnAboutToShowTestMenu()",
+                                  "RefreshScreen()",
+                                  "DataSetChanged()",
+                                  "NetShareChanged()",
+                                  "TestTranslateYbxToSff()",
+                                  "LanguageChanged(QAction*)"};
     QStringList names;
     QList<QMetaMethod::Access> access;
     for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
@@ -447,8 +464,9 @@ TEST_F(RegressionSuiteTest, AnOpenModelIsNeverDeletedAndBostonHasNoCreateRecipe)
     {
         zyltest::LogCapture log;
         EXPECT_FALSE(suite->UnitTestCreateCityModel());
-        EXPECT_EQ(1, log.count(("Could not remove old model data: " + app()->GetUserDataPath() + "Salzburg.*")
-                                   .toStdString()));
+        EXPECT_EQ(
+            1,
+            log.count(("Could not remove old model data: " + app()->GetUserDataPath() + "Salzburg.*").toStdString()));
         EXPECT_EQ(0, log.count("Create Model time"));
     }
     EXPECT_TRUE(QFileInfo(path).isFile());
@@ -529,9 +547,8 @@ TEST_F(RegressionSuiteTest, StyleUpdateScriptsRunAllSevenAndBerlinRunsNone)
 {
     plenviatest::ScratchFolder scripts("plenvia-suite-scripts");
     ZYLUnitTestSuite::SetRegressionScriptFolder(QString::fromStdString(scripts.path()));
-    const char* names[] = {"UpdateBarrierStyles", "UpdateCoverageStyles", "UpdatePipelineStyles",
-                           "UpdateRailwayStyles", "UpdateRoadStyles",     "UpdateRoofHeights",
-                           "UpdateTreeTransforms"};
+    const char* names[] = {"UpdateBarrierStyles", "UpdateCoverageStyles", "UpdatePipelineStyles", "UpdateRailwayStyles",
+                           "UpdateRoadStyles",    "UpdateRoofHeights",    "UpdateTreeTransforms"};
     for (const char* name : names)
         WriteText(QString::fromStdString(scripts.file(std::string("Stylization/") + name + ".js")),
                   QByteArray("print('ran ") + name + "');" +
@@ -702,7 +719,8 @@ TEST_F(RegressionSuiteTest, ASampleFileTheShareLacksMakesNoModel)
         {&ZYLUnitTestSuite::UnitTestLoadLandXMLCorridor5c, "/LandXML/Corridor-5c.xml"},
         {&ZYLUnitTestSuite::UnitTestLoadLandXMLOlympusRoad, "/LandXML/Olympus Subdivision Road.xml"},
         {&ZYLUnitTestSuite::UnitTestLoadLandXMLParcel3A, "/LandXML/Civil/Parcel-3A_all.xml"},
-        {&ZYLUnitTestSuite::UnitTestLoadLandXMLBentleyMX, "/LandXML/Bentley/Bentley MX 2004 Edition Demo landxml data.xml"},
+        {&ZYLUnitTestSuite::UnitTestLoadLandXMLBentleyMX,
+         "/LandXML/Bentley/Bentley MX 2004 Edition Demo landxml data.xml"},
         {&ZYLUnitTestSuite::UnitTestLoadLandXMLM6WiganLink, "/LandXML/M6 Wigan Link - Existing Ground.xml"},
     };
     for (bool withShare : {false, true}) {
@@ -819,7 +837,8 @@ TEST_F(RegressionSuiteTest, AModelFileBecomesAnSffFileBesideItAndADamagedOneFail
     ybx::Mesh box;
     box.positions = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0, 0, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1};
     box.faceSizes = {3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3};
-    box.corners = {0, 1, 2, 0, 2, 3, 4, 6, 5, 4, 7, 6, 0, 4, 5, 0, 5, 1, 1, 5, 6, 1, 6, 2, 2, 6, 7, 2, 7, 3, 3, 7, 4, 3, 4, 0};
+    box.corners = {0, 1, 2, 0, 2, 3, 4, 6, 5, 4, 7, 6, 0, 4, 5, 0, 5, 1,
+                   1, 5, 6, 1, 6, 2, 2, 6, 7, 2, 7, 3, 3, 7, 4, 3, 4, 0};
     scene.meshes.push_back(box);
     ybx::Node node;
     node.name = "box";
@@ -843,7 +862,8 @@ TEST_F(RegressionSuiteTest, AModelFileBecomesAnSffFileBesideItAndADamagedOneFail
     dialogs.answer = damaged;
     suite->metaObject()->invokeMethod(suite.get(), "TestTranslateYbxToSff");
     ASSERT_EQ(2, dialogs.messages.size());
-    EXPECT_TRUE(dialogs.messages[1].startsWith(QStringLiteral("translation failed"))) << dialogs.messages[1].toStdString();
+    EXPECT_TRUE(dialogs.messages[1].startsWith(QStringLiteral("translation failed")))
+        << dialogs.messages[1].toStdString();
     EXPECT_FALSE(QFileInfo::exists(damaged + QStringLiteral(".sff")));
 
     // Cancelled: nothing shown.
@@ -945,9 +965,11 @@ bool RunTool(const QString& program, const QStringList& arguments)
 bool WriteShape(const QString& path, const QString& features, const QString& srs)
 {
     const QString json = path + QStringLiteral(".geojson");
-    WriteText(json, (QStringLiteral("{\"type\":\"FeatureCollection\",\"features\":[") + features + QStringLiteral("]}")).toUtf8());
+    WriteText(
+        json,
+        (QStringLiteral("{\"type\":\"FeatureCollection\",\"features\":[") + features + QStringLiteral("]}")).toUtf8());
     const bool ok = RunTool(QStringLiteral("ogr2ogr"), {QStringLiteral("-f"), QStringLiteral("ESRI Shapefile"),
-                                                          QStringLiteral("-a_srs"), srs, path, json});
+                                                        QStringLiteral("-a_srs"), srs, path, json});
     QFile::remove(json);
     return ok;
 }
@@ -1126,10 +1148,11 @@ TEST_F(RegressionSuiteTest, SalzburgImportsEveryFileItCanAndFailsForTheOneItCann
     EXPECT_EQ(0, app()->DocumentCount());
     const QString model = ZYLUnitTestSuite::ModelPath();
     EXPECT_EQ("0", SqlText(model, "select count(*) from Pipelines"));
-    EXPECT_EQ(QStringList({QStringLiteral("KAT_GEBAEUDE_FL"), QStringLiteral("SIC_STRASSE_AKT_LI"), QStringLiteral("BIOTOP"),
-                           QStringLiteral("Hochwasser 30jaehrige"), QStringLiteral("BAUM"),
+    EXPECT_EQ(QStringList({QStringLiteral("KAT_GEBAEUDE_FL"), QStringLiteral("SIC_STRASSE_AKT_LI"),
+                           QStringLiteral("BIOTOP"), QStringLiteral("Hochwasser 30jaehrige"), QStringLiteral("BAUM"),
                            QStringLiteral("VERKEHRSZEICHEN")}),
-              SqlColumn(model, "select Name as v from DataSources where TargetClassName not like 'Terrain%' order by FeatId"));
+              SqlColumn(model,
+                        "select Name as v from DataSources where TargetClassName not like 'Terrain%' order by FeatId"));
     EXPECT_EQ("1", SqlText(model, "select count(*) from DataSources where TargetClassName = 'TerrainSurfaces'"));
     EXPECT_NE("0", SqlText(model, "select count(*) from DataSources where TargetClassName = 'TerrainTextures'"));
     // Every building got a facade of the brick list and a roof in [5, 25).

@@ -24,8 +24,8 @@
 #include "TestPaths.h"
 #include "ZYLUnitTestSuite.h"
 
-using zyl::AtelioApp;
 using plenviatest::ApiName;
+using zyl::AtelioApp;
 
 namespace {
 

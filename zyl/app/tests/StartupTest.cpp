@@ -28,7 +28,7 @@ extern char** environ;
 namespace {
 
 struct Outcome {
-    int status = -1;  // exit code, -1 when it did not exit normally
+    int status = -1; // exit code, -1 when it did not exit normally
     std::string output;
 };
 
@@ -48,8 +48,7 @@ bool HaveDisplay()
 // extraEnv replaces variables of the same names; program: another copy of
 // the program.
 Outcome start(const std::string& dataHome, const std::string& outputFile, std::vector<std::string> args = {},
-              bool withDisplay = true, std::vector<std::string> extraEnv = {},
-              std::string program = PLENVIA_PROGRAM)
+              bool withDisplay = true, std::vector<std::string> extraEnv = {}, std::string program = PLENVIA_PROGRAM)
 {
     extraEnv.push_back("XDG_DATA_HOME=" + dataHome);
     extraEnv.push_back("XDG_CONFIG_HOME=" + dataHome + "/config");
@@ -64,7 +63,8 @@ Outcome start(const std::string& dataHome, const std::string& outputFile, std::v
     }
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
+    for (std::string& e : env)
+        envp.push_back(e.data());
     envp.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
@@ -72,15 +72,18 @@ Outcome start(const std::string& dataHome, const std::string& outputFile, std::v
     posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     std::vector<char*> argv{program.data()};
-    for (std::string& a : args) argv.push_back(a.data());
+    for (std::string& a : args)
+        argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
     Outcome run;
     const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return run;
+    if (rc != 0)
+        return run;
     int status = 0;
-    if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.status = WEXITSTATUS(status);
+    if (waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+        run.status = WEXITSTATUS(status);
     std::ifstream in(outputFile);
     run.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return run;
@@ -126,8 +129,8 @@ TEST(Startup, WithoutADisplayItSaysSoAndFails)
 TEST(Startup, RefusesUnknownArguments)
 {
     plenviatest::ScratchFolder dir("plenvia-startup");
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"--fly"}, {"--frames"}, {"--frames", "0"},
-                                                 {"--frames", "3x"}}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--fly"}, {"--frames"}, {"--frames", "0"}, {"--frames", "3x"}}) {
         const Outcome run = start(dir.path(), dir.file("output.txt"), args);
         EXPECT_EQ(run.status, kBadArguments) << args[0];
         EXPECT_NE(run.output.find("usage: plenvia"), std::string::npos) << run.output;
@@ -184,9 +187,9 @@ TEST(Startup, TimingCountsFromTheProcessStartNotFromMain)
     // 0.6 s it sleeps first lie before the program's main and belong to the
     // time to the first frame.
     plenviatest::ScratchFolder dir("plenvia-timing");
-    const Outcome run = start(dir.path(), dir.file("output.txt"),
-                              {"-c", "sleep 0.6; exec \"$0\" --frames 3 --timing", PLENVIA_PROGRAM}, true, {},
-                              "/bin/sh");
+    const Outcome run =
+        start(dir.path(), dir.file("output.txt"), {"-c", "sleep 0.6; exec \"$0\" --frames 3 --timing", PLENVIA_PROGRAM},
+              true, {}, "/bin/sh");
     ASSERT_EQ(run.status, 0) << run.output;
     const long long beforeMain = TimingAfter(run.output, "main");
     const long long firstFrame = TimingAfter(run.output, "first frame");
@@ -254,8 +257,7 @@ TEST(Startup, WithoutTheSettingsRootItEndsBeforeAnyStep)
     const Outcome run = start(dir.path(), dir.file("output.txt"), {"-script", "print(1)"}, true,
                               {"QT_QPA_PLATFORM=offscreen", "LD_LIBRARY_PATH=" + libs}, copy);
     EXPECT_EQ(run.status, 255) << run.output;
-    EXPECT_NE(run.output.find("Initialization Error: The application settings could not be loaded."),
-              std::string::npos)
+    EXPECT_NE(run.output.find("Initialization Error: The application settings could not be loaded."), std::string::npos)
         << run.output;
     EXPECT_EQ(run.output.find("Initialize Paths"), std::string::npos) << run.output;
 }
@@ -288,8 +290,8 @@ TEST(Startup, AnExitAskedForBeforeTheEventLoopEndsTheRun)
 {
     // The script runs before the event loop; its exit must not be lost.
     plenviatest::ScratchFolder dir("plenvia-exit");
-    const Outcome run = start(dir.path(), dir.file("output.txt"), {"-script", "print('bye');", "app.Exit()"}, true,
-                              kHeadless);
+    const Outcome run =
+        start(dir.path(), dir.file("output.txt"), {"-script", "print('bye');", "app.Exit()"}, true, kHeadless);
     EXPECT_EQ(run.status, 0) << run.output;
     std::ifstream log(dir.path() + "/Velmora/Plenvia 2012/logs/plenvia.log");
     const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());

@@ -55,16 +55,19 @@ const TriangleMesh& terrain(int side)
 {
     static std::map<int, std::unique_ptr<TriangleMesh>> meshes;
     std::unique_ptr<TriangleMesh>& m = meshes[side];
-    if (m) return *m;
+    if (m)
+        return *m;
     m.reset(new TriangleMesh);
     m->positions.reserve(uint64_t(side) * side);
     for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x) m->positions.push_back(Vec3d(x, y, height(x, y)));
+        for (int x = 0; x < side; ++x)
+            m->positions.push_back(Vec3d(x, y, height(x, y)));
     m->indices.reserve(uint64_t(side - 1) * (side - 1) * 6);
     for (int y = 0; y + 1 < side; ++y)
         for (int x = 0; x + 1 < side; ++x) {
             const unsigned int a = y * side + x, b = a + 1, c = a + side, d = c + 1;
-            for (unsigned int i : {a, b, d, a, d, c}) m->indices.push_back(i);
+            for (unsigned int i : {a, b, d, a, d, c})
+                m->indices.push_back(i);
         }
     return *m;
 }
@@ -83,16 +86,19 @@ struct Surface {
 
 Surface surfaceError(int side, const std::vector<Vec3d>& pos, const std::vector<unsigned int>& idx)
 {
-    if (idx.empty() || idx.size() % 3) fail("index count", (long long)idx.size());
+    if (idx.empty() || idx.size() % 3)
+        fail("index count", (long long)idx.size());
     for (unsigned int i : idx)
-        if (i >= pos.size()) fail("index out of range", i);
+        if (i >= pos.size())
+            fail("index out of range", i);
     Surface s;
     // The grid's triangles are counter-clockwise seen from above.
     double area = 0;
     for (size_t t = 0; t + 2 < idx.size(); t += 3) {
         const Vec3d &a = pos[idx[t]], &b = pos[idx[t + 1]], &c = pos[idx[t + 2]];
         const double twice = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
-        if (twice < -1e-9) ++s.flipped;
+        if (twice < -1e-9)
+            ++s.flipped;
         area += 0.5 * std::fabs(twice);
     }
     const double grid = double(side - 1) * double(side - 1);
@@ -101,7 +107,8 @@ Surface surfaceError(int side, const std::vector<Vec3d>& pos, const std::vector<
     for (size_t t = 0; t + 2 < idx.size(); t += 3) {
         const Vec3d &a = pos[idx[t]], &b = pos[idx[t + 1]], &c = pos[idx[t + 2]];
         const double den = (b.y - c.y) * (a.x - c.x) + (c.x - b.x) * (a.y - c.y);
-        if (den == 0) continue;
+        if (den == 0)
+            continue;
         const int x0 = int(std::floor(std::min({a.x, b.x, c.x}))), x1 = int(std::ceil(std::max({a.x, b.x, c.x})));
         const int y0 = int(std::floor(std::min({a.y, b.y, c.y}))), y1 = int(std::ceil(std::max({a.y, b.y, c.y})));
         for (int y = std::max(y0, 0); y <= std::min(y1, side - 1); ++y)
@@ -110,11 +117,13 @@ Surface surfaceError(int side, const std::vector<Vec3d>& pos, const std::vector<
                 const double l2 = ((c.y - a.y) * (x - c.x) + (a.x - c.x) * (y - c.y)) / den;
                 const double l3 = 1 - l1 - l2;
                 const double eps = -1e-9;
-                if (l1 < eps || l2 < eps || l3 < eps) continue;
+                if (l1 < eps || l2 < eps || l3 < eps)
+                    continue;
                 const double z = l1 * a.z + l2 * b.z + l3 * c.z;
                 double& e = err[size_t(y) * side + x];
                 const double d = std::fabs(z - height(x, y));
-                if (e < 0 || d < e) e = d;
+                if (e < 0 || d < e)
+                    e = d;
             }
     }
     double sum = 0;
@@ -152,22 +161,25 @@ void BM_Simplify(benchmark::State& state)
     // memory already in place or are mapped and faulted in afresh on every
     // call. Fixed, both sides' buffers up to 32 MB come from the heap.
     static const bool fixedThresholds = mallopt(M_MMAP_THRESHOLD, 32 << 20) && mallopt(M_TRIM_THRESHOLD, 256 << 20);
-    if (!fixedThresholds) fail("the allocator's thresholds cannot be set", 0);
+    if (!fixedThresholds)
+        fail("the allocator's thresholds cannot be set", 0);
     const int side = int(state.range(0));
     const TriangleMesh& in = terrain(side);
     TriangleMesh ours;
     // One untimed call of each side first: the first call of a process pays
     // the page faults of memory the allocator has not handed out before.
-    if (!TriangleMeshSimplifier::SimplifyMesh(in, kBound, ours)) fail("no collapse", side);
+    if (!TriangleMeshSimplifier::SimplifyMesh(in, kBound, ours))
+        fail("no collapse", side);
     const size_t target = ours.indices.size();
 #ifdef PLENVIA_HAVE_MESHOPTIMIZER
     std::vector<float> xyz(in.positions.size() * 3);
     for (uint64_t i = 0; i < in.positions.size(); ++i)
-        for (int c = 0; c < 3; ++c) xyz[3 * i + c] = float(in.positions[i][c]);
+        for (int c = 0; c < 3; ++c)
+            xyz[3 * i + c] = float(in.positions[i][c]);
     std::vector<unsigned int> theirs(in.indices.size());
     const auto meshopt = [&] {
-        return meshopt_simplify(theirs.data(), in.indices.data(), in.indices.size(), xyz.data(),
-                                in.positions.size(), sizeof(float) * 3, target, 1e9f, 0, nullptr);
+        return meshopt_simplify(theirs.data(), in.indices.data(), in.indices.size(), xyz.data(), in.positions.size(),
+                                sizeof(float) * 3, target, 1e9f, 0, nullptr);
     };
     size_t count = meshopt();
 #endif
@@ -176,7 +188,8 @@ void BM_Simplify(benchmark::State& state)
         ours.reset();
         benchmark::DoNotOptimize(TriangleMeshSimplifier::SimplifyMesh(in, kBound, ours));
         const double seconds = threadSeconds() - t0;
-        if (ours.indices.size() != target) fail("our result changed between calls", (long long)ours.indices.size());
+        if (ours.indices.size() != target)
+            fail("our result changed between calls", (long long)ours.indices.size());
         return seconds;
     };
 #ifdef PLENVIA_HAVE_MESHOPTIMIZER
@@ -190,16 +203,20 @@ void BM_Simplify(benchmark::State& state)
         });
 #else
     std::vector<double> ourTimes;
-    for (auto _ : state) ourTimes.push_back(runOurs());
+    for (auto _ : state)
+        ourTimes.push_back(runOurs());
 #endif
     // Ours must stay a sound simplification; meshoptimizer's result is
     // measured the same way and its faults reported beside it.
     g_side = "ours: ";
     const Surface mine = surfaceError(side, std::vector<Vec3d>(ours.positions.begin(), ours.positions.end()),
                                       std::vector<unsigned int>(ours.indices.begin(), ours.indices.end()));
-    if (mine.flipped) fail("triangles turned over", mine.flipped);
-    if (mine.overlap >= 1e-6) fail("overlapping triangles, parts per million of the grid", std::llround(1e6 * mine.overlap));
-    if (mine.holes) fail("grid points under no triangle", mine.holes);
+    if (mine.flipped)
+        fail("triangles turned over", mine.flipped);
+    if (mine.overlap >= 1e-6)
+        fail("overlapping triangles, parts per million of the grid", std::llround(1e6 * mine.overlap));
+    if (mine.holes)
+        fail("grid points under no triangle", mine.holes);
     state.counters["triangles_in"] = double(in.indices.size() / 3);
     state.counters["triangles"] = double(target / 3);
 #ifndef PLENVIA_HAVE_MESHOPTIMIZER
@@ -210,7 +227,8 @@ void BM_Simplify(benchmark::State& state)
     state.counters["mean_error"] = mine.meanErr;
 #ifdef PLENVIA_HAVE_MESHOPTIMIZER
     // meshoptimizer stops within a few triangles of its target.
-    if (count > target + target / 20 || count + target / 20 < target) fail("meshoptimizer missed the target", (long long)count);
+    if (count > target + target / 20 || count + target / 20 < target)
+        fail("meshoptimizer missed the target", (long long)count);
     g_side = "meshoptimizer: ";
     const Surface other = surfaceError(side, std::vector<Vec3d>(in.positions.begin(), in.positions.end()),
                                        std::vector<unsigned int>(theirs.begin(), theirs.begin() + count));

@@ -50,8 +50,10 @@ bool overlap(const PixelRegion& a, const PixelRegion& b)
 IImageConstPtr loadAtlas(const std::string& path)
 {
     IImagePtr dds = DDSFileUtil::LoadTexture(Wide(path));
-    if (!dds) return IImageConstPtr();
-    if (dds->isCompressed()) return ImageUtil::DecompressImage(dds, IImage::BGRA);
+    if (!dds)
+        return IImageConstPtr();
+    if (dds->isCompressed())
+        return ImageUtil::DecompressImage(dds, IImage::BGRA);
     return dds;
 }
 
@@ -67,7 +69,8 @@ std::shared_ptr<AtlasInfo> build(const std::string& folder, const std::string& a
 
 TEST(AtlasBuilder, JpegFolderBecomesADxt1AtlasAndAnInfoFileThatReloadsEqual)
 {
-    if (!atlastest::HaveProgram("convert")) GTEST_SKIP() << "ImageMagick convert is not installed";
+    if (!atlastest::HaveProgram("convert"))
+        GTEST_SKIP() << "ImageMagick convert is not installed";
     TempDir dir;
     const std::string textures = dir.path() + "/textures";
     const std::string atlases = dir.path() + "/atlases/facades";
@@ -119,7 +122,8 @@ TEST(AtlasBuilder, JpegFolderBecomesADxt1AtlasAndAnInfoFileThatReloadsEqual)
         ASSERT_GE(region.y, 0);
         ASSERT_LE(uint64_t(region.x + region.width), atlas->width());
         ASSERT_LE(uint64_t(region.y + region.height), atlas->height());
-        for (const PixelRegion& other : regions) EXPECT_FALSE(overlap(region, other));
+        for (const PixelRegion& other : regions)
+            EXPECT_FALSE(overlap(region, other));
         regions.push_back(region);
         for (long y = region.y + 2; y < region.y + region.height - 2; y += 9) {
             for (long x = region.x + 2; x < region.x + region.width - 2; x += 9) {
@@ -135,7 +139,8 @@ TEST(AtlasBuilder, JpegFolderBecomesADxt1AtlasAndAnInfoFileThatReloadsEqual)
     ASSERT_TRUE(reloaded);
     EXPECT_EQ(*reloaded, *info);
 
-    if (!atlastest::HaveProgram("xmllint")) GTEST_SKIP() << "xmllint is not installed";
+    if (!atlastest::HaveProgram("xmllint"))
+        GTEST_SKIP() << "xmllint is not installed";
     EXPECT_EQ(atlastest::Run({"xmllint", "--noout", atlases + "/atlasInfo.xml"}), 0);
 }
 
@@ -145,9 +150,11 @@ TEST(AtlasBuilder, FewerTexturesThanTheMinimumBuildNothing)
     const std::string textures = dir.path() + "/textures";
     const std::string atlases = dir.path() + "/atlases";
     std::filesystem::create_directories(textures);
-    for (int i = 0; i < 4; ++i) atlastest::WriteDds(textures + "/t" + std::to_string(i) + ".dds", 64, 64, 10, 20, 30);
+    for (int i = 0; i < 4; ++i)
+        atlastest::WriteDds(textures + "/t" + std::to_string(i) + ".dds", 64, 64, 10, 20, 30);
     // Two half-transparent ones: four opaque and two alpha, both below five.
-    for (int i = 0; i < 2; ++i) atlastest::WriteDds(textures + "/a" + std::to_string(i) + ".dds", 16, 16, 1, 2, 3, 100);
+    for (int i = 0; i < 2; ++i)
+        atlastest::WriteDds(textures + "/a" + std::to_string(i) + ".dds", 16, 16, 1, 2, 3, 100);
     EXPECT_FALSE(build(textures, atlases));
     EXPECT_FALSE(std::filesystem::exists(atlases));
     // With a minimum of four the opaque group is built.
@@ -174,7 +181,7 @@ TEST(AtlasBuilder, AlphaAtlasNumbersFollowTheOpaqueOnes)
     std::shared_ptr<AtlasInfo> info = build(textures, atlases);
     ASSERT_TRUE(info);
     EXPECT_EQ(atlastest::Tree(atlases), (std::set<std::string>{"__atlasImage__0.dds", "__atlasImage__1.dds",
-                                                                "__atlasImage__2.dds", "atlasInfo.xml"}));
+                                                               "__atlasImage__2.dds", "atlasInfo.xml"}));
     EXPECT_EQ(DDSFileUtil::GetFormat(Wide(atlases + "/__atlasImage__0.dds")), IImage::DXT1);
     EXPECT_EQ(DDSFileUtil::GetFormat(Wide(atlases + "/__atlasImage__1.dds")), IImage::DXT1);
     EXPECT_EQ(DDSFileUtil::GetFormat(Wide(atlases + "/__atlasImage__2.dds")), IImage::BGRA);
@@ -219,7 +226,8 @@ TEST(AtlasBuilder, FailureToWriteAnAtlasPropagates)
     TempDir dir;
     const std::string textures = dir.path() + "/textures";
     std::filesystem::create_directories(textures);
-    for (int i = 0; i < 5; ++i) atlastest::WriteDds(textures + "/t" + std::to_string(i) + ".dds", 64, 64, 10, 20, 30);
+    for (int i = 0; i < 5; ++i)
+        atlastest::WriteDds(textures + "/t" + std::to_string(i) + ".dds", 64, 64, 10, 20, 30);
     // A file where the atlas folder should be.
     const std::string blocked = dir.path() + "/atlases";
     atlastest::WriteFile(blocked, "x");
@@ -235,7 +243,8 @@ TEST(AtlasBuilder, NameAlsoUnusableInAnotherFolderKeepsItsAtlasEntry)
     const std::string atlases = dir.path() + "/atlases";
     std::filesystem::create_directories(first);
     std::filesystem::create_directories(second);
-    for (int i = 0; i < 5; ++i) atlastest::WriteDds(first + "/t" + std::to_string(i) + ".dds", 64, 64, 10, 20, 30);
+    for (int i = 0; i < 5; ++i)
+        atlastest::WriteDds(first + "/t" + std::to_string(i) + ".dds", 64, 64, 10, 20, 30);
     // In the second folder t0 is too large for an atlas; the atlas entries
     // are made after the listing, so the copy in an atlas stands.
     atlastest::WriteDds(second + "/t0.dds", 512, 512, 1, 1, 1);

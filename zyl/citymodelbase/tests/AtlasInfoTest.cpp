@@ -145,7 +145,8 @@ TEST(AtlasInfoFile, EmptyDescriptionHoldsOnlyTheCount)
 
 TEST(AtlasInfoFile, XmlIsWellFormedForXmllint)
 {
-    if (!atlastest::HaveProgram("xmllint")) GTEST_SKIP() << "xmllint is not installed";
+    if (!atlastest::HaveProgram("xmllint"))
+        GTEST_SKIP() << "xmllint is not installed";
     TempDir dir;
     const std::string path = dir.path() + "/atlasInfo.xml";
     AtlasInfo info = sampleInfo();
@@ -166,7 +167,8 @@ TEST(AtlasInfoFile, NumbersStayInCFormUnderAGermanLocale)
     info.texName2TextureReplacement[L"a.jpg"] = replacement(L"__atlasImage__0.dds", 0.5f, 1.0f / 3.0f, 0.25f, 2.5f);
     {
         ProcessLocale german;
-        if (!german.ok()) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+        if (!german.ok())
+            GTEST_SKIP() << "de_DE.UTF-8 is not installed";
         ASSERT_TRUE(AtlasInfo::SaveAtlasInfo(info, Wide(path)));
         ASSERT_TRUE(AtlasInfo::SaveAtlasInfo(info, Wide(textPath)));
         std::shared_ptr<AtlasInfo> loaded = AtlasInfo::LoadAtlasInfo(Wide(path));
@@ -208,7 +210,8 @@ TEST(AtlasInfoFile, TruncatedFilesAreErrorsNotCrashes)
         atlastest::LogCapture log;
         int failures = 0;
         size_t end = bytes.size();
-        while (end > 0 && (bytes[end - 1] == '\n' || bytes[end - 1] == ' ')) --end;
+        while (end > 0 && (bytes[end - 1] == '\n' || bytes[end - 1] == ' '))
+            --end;
         for (size_t n = 0; n < end; ++n) {
             WriteFile(bad, bytes.substr(0, n));
             std::shared_ptr<AtlasInfo> loaded = AtlasInfo::LoadAtlasInfo(Wide(bad));
@@ -235,7 +238,8 @@ TEST(AtlasInfoFile, DamagedXmlIsAnError)
     auto replaced = [&bytes](const std::string& from, const std::string& to) {
         std::string out = bytes;
         const size_t at = out.find(from);
-        if (at != std::string::npos) out.replace(at, from.size(), to);
+        if (at != std::string::npos)
+            out.replace(at, from.size(), to);
         return out;
     };
     const std::string path = dir.path() + "/atlasInfo.xml";
@@ -263,7 +267,8 @@ TEST(AtlasInfoFile, DamagedXmlIsAnError)
 
     // The outermost element may carry any name.
     std::string renamed = bytes;
-    for (size_t at; (at = renamed.find("TileInfoPackage")) != std::string::npos;) renamed.replace(at, 15, "AnyRoot");
+    for (size_t at; (at = renamed.find("TileInfoPackage")) != std::string::npos;)
+        renamed.replace(at, 15, "AnyRoot");
     WriteFile(path, renamed);
     std::shared_ptr<AtlasInfo> loaded = AtlasInfo::LoadAtlasInfo(Wide(path));
     ASSERT_TRUE(loaded);

@@ -132,11 +132,13 @@ TEST(AtlasReplacer, TexturesOfTheWholeResolverAreSearchedLastFolderFirst)
     const std::string extra = s.root + "/extra";
     s.textures(s.assets + "/f", 3);
     std::filesystem::create_directories(extra + "/f");
-    for (int i = 3; i < 6; ++i) atlastest::WriteDds(extra + "/f/t" + std::to_string(i) + ".dds", 32, 32, 1, 2, 3);
+    for (int i = 3; i < 6; ++i)
+        atlastest::WriteDds(extra + "/f/t" + std::to_string(i) + ".dds", 32, 32, 1, 2, 3);
     s.resolver.push(Wide(extra));
     AtlasReplacer replacer(s.resolver, Wide(s.city));
     // Three textures in each search folder: six together make the atlas.
-    for (int i = 0; i < 6; ++i) EXPECT_TRUE(ask(replacer, L"f/t" + std::to_wstring(i) + L".dds").found) << i;
+    for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE(ask(replacer, L"f/t" + std::to_wstring(i) + L".dds").found) << i;
 }
 
 TEST(AtlasReplacer, SmallFoldersAndUnknownTexturesGetNoAtlas)
@@ -144,7 +146,8 @@ TEST(AtlasReplacer, SmallFoldersAndUnknownTexturesGetNoAtlas)
     Scene s;
     s.textures(s.assets + "/few", 4);
     AtlasReplacer replacer(s.resolver, Wide(s.city));
-    for (int i = 0; i < 4; ++i) expectUntouched(ask(replacer, L"few/t" + std::to_wstring(i) + L".dds"));
+    for (int i = 0; i < 4; ++i)
+        expectUntouched(ask(replacer, L"few/t" + std::to_wstring(i) + L".dds"));
     EXPECT_TRUE(Tree(s.city).empty());
 
     s.textures(s.assets + "/many", 5);
@@ -214,8 +217,8 @@ TEST(AtlasReplacer, InfoFileCannotPointOutsideItsFolder)
     r.texCoordScale = Vec<2, float>(0.5f, 0.5f);
     for (const wchar_t* file : {L"../../../../x.dds", L"/etc/x.dds", L"sub/x.dds", L"..", L"C:x.dds"}) {
         r.atlasFile = file;
-        info.texName2TextureReplacement[std::wstring(L"bad") + std::to_wstring(info.texName2TextureReplacement.size())] =
-            r;
+        info.texName2TextureReplacement[std::wstring(L"bad") +
+                                        std::to_wstring(info.texName2TextureReplacement.size())] = r;
     }
     r.atlasFile = L"__atlasImage__0.dds";
     info.texName2TextureReplacement[L"good.jpg"] = r;
@@ -223,7 +226,8 @@ TEST(AtlasReplacer, InfoFileCannotPointOutsideItsFolder)
     ASSERT_TRUE(AtlasInfo::SaveAtlasInfo(info, Wide(s.facadeFolder("tex") + "/atlasInfo.xml")));
 
     AtlasReplacer replacer(s.resolver, Wide(s.city));
-    for (size_t i = 0; i < 5; ++i) expectUntouched(ask(replacer, L"tex/bad" + std::to_wstring(i)));
+    for (size_t i = 0; i < 5; ++i)
+        expectUntouched(ask(replacer, L"tex/bad" + std::to_wstring(i)));
     const Answer good = ask(replacer, L"tex/good.jpg");
     ASSERT_TRUE(good.found);
     EXPECT_EQ(good.atlasFile, FacadeAtlasFolder + L"tex/__atlasImage__0.dds");
@@ -236,11 +240,13 @@ TEST(AtlasReplacer, AtlasEffectMovesChannelZeroIntoTheRegion)
     AtlasReplacer replacer(s.resolver, Wide(s.city));
 
     TriangleMesh mesh;
-    for (int i = 0; i < 3; ++i) mesh.positions.push_back(Vec<3, double>(i, 0, 0));
+    for (int i = 0; i < 3; ++i)
+        mesh.positions.push_back(Vec<3, double>(i, 0, 0));
     mesh.texCoords[0].push_back(Vec<2, double>(0.0, 0.0));
     mesh.texCoords[0].push_back(Vec<2, double>(1.0, 1.0));
     mesh.texCoords[0].push_back(Vec<2, double>(0.5, 2.0));
-    for (int i = 0; i < 3; ++i) mesh.texCoords[1].push_back(Vec<2, double>(i, i));
+    for (int i = 0; i < 3; ++i)
+        mesh.texCoords[1].push_back(Vec<2, double>(i, i));
 
     EffectDefinition effect;
     effect.effectName = L"BUILTIN_LIT_TEXTURED";
@@ -269,7 +275,8 @@ TEST(AtlasReplacer, AtlasEffectMovesChannelZeroIntoTheRegion)
     EXPECT_NEAR(mesh.texCoords[0][1].y, 63.5 / 64, 1e-6);
     EXPECT_NEAR(mesh.texCoords[0][2].x, (64.5 + 0.5 * 63) / 128, 1e-6);
     EXPECT_NEAR(mesh.texCoords[0][2].y, (0.5 + 2.0 * 63) / 64, 1e-6);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(mesh.texCoords[1][i], Vec2d(i, i));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(mesh.texCoords[1][i], Vec2d(i, i));
     // The same material on the same mesh is its own atlas effect.
     EffectDefinition self = effect;
     TriangleMesh other;
@@ -300,23 +307,23 @@ TEST(AtlasReplacer, AtlasEffectChangesNothingWithoutAnAtlas)
         bool withCoordinates;
     };
     const std::vector<Case> cases = {
-        {"no texture coordinates", textured(L"tex/wall.jpg"), false},
-        {"no texture", EffectDefinition(), true},
-        {"texture without file name", textured(L""), true},
-        {"texture held in memory", inMemory, true},
+        {"no texture coordinates", textured(L"tex/wall.jpg"), false}, {"no texture", EffectDefinition(), true},
+        {"texture without file name", textured(L""), true},           {"texture held in memory", inMemory, true},
         {"texture in no atlas", textured(L"tex/plain.jpg"), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TriangleMesh mesh;
         mesh.positions.push_back(Vec<3, double>(0, 0, 0));
-        if (c.withCoordinates) mesh.texCoords[0].push_back(Vec<2, double>(0.25, 0.5));
+        if (c.withCoordinates)
+            mesh.texCoords[0].push_back(Vec<2, double>(0.25, 0.5));
         EffectDefinition atlasEffect;
         atlasEffect.effectName = L"unchanged";
         EXPECT_FALSE(replacer.getAtlasEffect(atlasEffect, mesh, c.effect));
         EXPECT_EQ(atlasEffect.effectName, L"unchanged");
         EXPECT_TRUE(atlasEffect.textures.empty());
-        if (c.withCoordinates) EXPECT_EQ(mesh.texCoords[0][0], Vec2d(0.25, 0.5));
+        if (c.withCoordinates)
+            EXPECT_EQ(mesh.texCoords[0][0], Vec2d(0.25, 0.5));
     }
 }
 
@@ -345,7 +352,8 @@ TEST(AtlasReplacer, ThreadsSharingAReplacerBuildAFolderOnce)
     std::vector<std::thread> threads;
     for (int i = 0; i < 8; ++i)
         threads.emplace_back([&, i] { answers[i] = ask(replacer, L"facades/t" + std::to_wstring(i) + L".dds"); });
-    for (std::thread& t : threads) t.join();
+    for (std::thread& t : threads)
+        t.join();
     for (const Answer& a : answers) {
         EXPECT_TRUE(a.found);
         EXPECT_EQ(a.atlasFile, FacadeAtlasFolder + L"facades/__atlasImage__0.dds");

@@ -57,11 +57,14 @@ inline void WriteFile(const std::string& path, const std::string& bytes)
     out << bytes;
 }
 
-inline std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+inline std::wstring Wide(const std::string& s)
+{
+    return std::wstring(s.begin(), s.end());
+}
 
 // A one-colour BGRA texture written with our DDS writer.
-inline void WriteDds(const std::string& path, unsigned w, unsigned h, unsigned char r, unsigned char g,
-                     unsigned char b, unsigned char a = 255)
+inline void WriteDds(const std::string& path, unsigned w, unsigned h, unsigned char r, unsigned char g, unsigned char b,
+                     unsigned char a = 255)
 {
     zyl::IImagePtr image = zyl::ImageUtil::CreateImage(w, h, zyl::IImage::BGRA, 1);
     for (unsigned y = 0; y < h; ++y) {

@@ -28,8 +28,8 @@ const std::vector<BuiltIn>& builtIns()
         {&BuiltInStyles::UnlitTexturedID, &BuiltInStyles::IsUnlitTexturedEffect, L"BUILTIN_UNLIT_TEXTURED", true},
         {&BuiltInStyles::UnlitPerShapeColorID, &BuiltInStyles::IsUnlitPerShapeColorEffect,
          L"BUILTIN_UNLIT_PER_SHAPE_COLOR", true},
-        {&BuiltInStyles::UnlitVertexColorsID, &BuiltInStyles::IsUnlitVertexColorsEffect,
-         L"BUILTIN_UNLIT_VERTEX_COLORS", true},
+        {&BuiltInStyles::UnlitVertexColorsID, &BuiltInStyles::IsUnlitVertexColorsEffect, L"BUILTIN_UNLIT_VERTEX_COLORS",
+         true},
         {&BuiltInStyles::LitVertexColorsID, &BuiltInStyles::IsLitVertexColorsEffect, L"BUILTIN_LIT_VERTEX_COLORS",
          true},
         {&BuiltInStyles::LitTexturedID, &BuiltInStyles::IsLitTexturedEffect, L"BUILTIN_LIT_TEXTURED", true},
@@ -115,7 +115,8 @@ TEST(BuiltInStyles, FirstUseFromManyThreadsSeesOneObject)
     std::vector<std::thread> threads;
     for (size_t i = 0; i < seen.size(); ++i)
         threads.emplace_back([&seen, i] { seen[i] = &BuiltInStyles::WeightedAddEffectID(); });
-    for (std::thread& t : threads) t.join();
+    for (std::thread& t : threads)
+        t.join();
     for (const std::wstring* p : seen) {
         ASSERT_EQ(p, seen.front());
         EXPECT_TRUE(BuiltInStyles::IsWeightedAddEffect(*p));

@@ -13,7 +13,10 @@ using namespace zyl;
 
 namespace {
 
-bool equivalent(const EffectDefinition& a, const EffectDefinition& b) { return !(a < b) && !(b < a); }
+bool equivalent(const EffectDefinition& a, const EffectDefinition& b)
+{
+    return !(a < b) && !(b < a);
+}
 
 EffectDefinition named(const wchar_t* name)
 {
@@ -217,7 +220,8 @@ TEST(EffectDefinition, ConsolidationMergesMeshesOfEqualDefinitionsHeldApart)
     EffectDefinition c = named(L"BUILTIN_WATER_SHADER");
 
     TriangleMesh m;
-    for (int i = 0; i < 3; ++i) m.positions.push_back(Vec3d(i, i % 2, 0));
+    for (int i = 0; i < 3; ++i)
+        m.positions.push_back(Vec3d(i, i % 2, 0));
     MeshConsolidation consolidation;
     consolidation.addMesh(m, &a, nullptr, false, 0);
     consolidation.addMesh(m, &b, nullptr, false, 0);

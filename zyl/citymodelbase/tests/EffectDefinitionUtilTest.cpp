@@ -42,7 +42,8 @@ void fillMesh(TriangleMesh& mesh, const std::string& attributes)
         switch (c) {
         case 'P': mesh.positions.push_back(Vec3d(0, 0, 0), 3); break;
         case 'I':
-            for (unsigned i = 0; i < 3; ++i) mesh.indices.push_back(i);
+            for (unsigned i = 0; i < 3; ++i)
+                mesh.indices.push_back(i);
             break;
         case 'N': mesh.normals.push_back(Vec3f(0, 0, 1), 3); break;
         case 'C': mesh.colors.push_back(Color4B(1, 2, 3, 4), 3); break;
@@ -68,7 +69,8 @@ std::vector<std::string> warnings(const zyltest::LogCapture& capture)
 {
     std::vector<std::string> out;
     for (const zyltest::CapturedEvent& e : capture.events())
-        if (e.level == LogLevel::Warn) out.push_back(e.message);
+        if (e.level == LogLevel::Warn)
+            out.push_back(e.message);
     return out;
 }
 
@@ -93,8 +95,8 @@ TEST(EffectDefinitionUtil, FixedEffectsNeedTheirAttributesWhateverTheTextureCoun
     };
     for (const Case& c : cases) {
         for (size_t textures : {0, 1, 12}) {
-            SCOPED_TRACE(testing::Message() << std::string(c.effect, c.effect + wcslen(c.effect)) << " with "
-                                            << textures << " textures");
+            SCOPED_TRACE(testing::Message()
+                         << std::string(c.effect, c.effect + wcslen(c.effect)) << " with " << textures << " textures");
             EXPECT_EQ(EffectDefinitionUtil::GetMeshFormat(withEffect(c.effect, textures)), formatOf(c.attributes));
         }
         EXPECT_EQ(c.accessor(), formatOf(c.attributes));
@@ -107,7 +109,8 @@ TEST(EffectDefinitionUtil, TerrainAndWeightedAddNeedOneChannelPerTexture)
     for (int n = 0; n <= 8; ++n) {
         SCOPED_TRACE(n);
         std::string channels;
-        for (int i = 0; i < n; ++i) channels += char('0' + i);
+        for (int i = 0; i < n; ++i)
+            channels += char('0' + i);
         EXPECT_EQ(EffectDefinitionUtil::GetMeshFormat(withEffect(L"BUILTIN_TERRAIN_TEXTURE", n)),
                   formatOf("PN" + channels));
         EXPECT_EQ(EffectDefinitionUtil::GetMeshFormat(withEffect(L"BUILTIN_WEIGHTED_ADD_EFFECT", n)),

@@ -21,9 +21,11 @@ void makeQuad(TriangleMesh& m, double x0, bool normals)
 {
     for (int i = 0; i < 4; ++i) {
         m.positions.push_back(Vec3d(x0 + i % 2, i / 2, 0));
-        if (normals) m.normals.push_back(Vec3f(0, 0, 1));
+        if (normals)
+            m.normals.push_back(Vec3f(0, 0, 1));
     }
-    for (unsigned int i : {0u, 1u, 2u, 2u, 1u, 3u}) m.indices.push_back(i);
+    for (unsigned int i : {0u, 1u, 2u, 2u, 1u, 3u})
+        m.indices.push_back(i);
 }
 
 } // namespace
@@ -119,7 +121,7 @@ TEST(MeshConsolidation, WalkOrderIsTheSameOnBothSides)
     makeQuad(normals, 0, true);
     makeQuad(coloured, 0, false);
     coloured.colors.push_back(Color4B(1, 2, 3, 4), 4);
-    coloured.indices.push_back(0);  // 7 triangles' worth of corners: tells meshes apart
+    coloured.indices.push_back(0); // 7 triangles' worth of corners: tells meshes apart
     coloured.indices.push_back(1);
     coloured.indices.push_back(2);
 
@@ -127,15 +129,17 @@ TEST(MeshConsolidation, WalkOrderIsTheSameOnBothSides)
         const TriangleMesh* mesh;
         int effect;
     };
-    const std::vector<Feed> generatorOrder = {{&normals, 0}, {&plain, 1}, {&coloured, 2}, {&plain, 0},
-                                              {&coloured, 0}, {&normals, 1}};
-    const std::vector<Feed> rendererOrder = {{&coloured, 0}, {&normals, 1}, {&plain, 0}, {&coloured, 2},
-                                             {&normals, 0}, {&plain, 1}};
+    const std::vector<Feed> generatorOrder = {{&normals, 0}, {&plain, 1},    {&coloured, 2},
+                                              {&plain, 0},   {&coloured, 0}, {&normals, 1}};
+    const std::vector<Feed> rendererOrder = {{&coloured, 0}, {&normals, 1}, {&plain, 0},
+                                             {&coloured, 2}, {&normals, 0}, {&plain, 1}};
     Consolidation generator, renderer;
     const TestEffect* gen[3] = {&genWall, &genRoof, &genWater};
     const TestEffect* rnd[3] = {&rndWall, &rndRoof, &rndWater};
-    for (const Feed& f : generatorOrder) generator.addMesh(*f.mesh, gen[f.effect], nullptr, true, 1);
-    for (const Feed& f : rendererOrder) renderer.addMesh(*f.mesh, rnd[f.effect], nullptr, true, 1);
+    for (const Feed& f : generatorOrder)
+        generator.addMesh(*f.mesh, gen[f.effect], nullptr, true, 1);
+    for (const Feed& f : rendererOrder)
+        renderer.addMesh(*f.mesh, rnd[f.effect], nullptr, true, 1);
 
     ASSERT_EQ(generator.getConsolidation().size(), renderer.getConsolidation().size());
     std::vector<std::string> names;

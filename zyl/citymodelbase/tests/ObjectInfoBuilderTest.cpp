@@ -36,7 +36,7 @@ TEST(ObjectInfoBuilder, PartFieldsAndDepthLimits)
     ObjectInfoBuilder b;
     b.push(1);
     b.push(2);
-    b.push((5ull << 32) | (9ull << 16));  // no part: facade index ignored
+    b.push((5ull << 32) | (9ull << 16)); // no part: facade index ignored
     EXPECT_EQ(b.getResult().buildingPart(), 0);
     EXPECT_EQ(b.getResult().facadeIndex(), 0);
     EXPECT_EQ(b.getResult().materialHint(), 5);

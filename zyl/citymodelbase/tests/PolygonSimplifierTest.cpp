@@ -17,8 +17,10 @@ Geom polygon(const Rings& rings, bool close = true)
     auto g = std::make_shared<GeometryBuffer>(8, VexaDimensionality_Z, false);
     for (const auto& ring : rings) {
         g->MoveTo(ring[0]);
-        for (size_t i = 1; i < ring.size(); ++i) g->LineTo(ring[i]);
-        if (close) g->Close();
+        for (size_t i = 1; i < ring.size(); ++i)
+            g->LineTo(ring[i]);
+        if (close)
+            g->Close();
     }
     return g;
 }
@@ -68,8 +70,8 @@ TEST(PolygonSimplifier, ZeroWeightRemovesWholeGeometryAndUnchangedOnesAreShared)
     std::vector<Geom> in{polygon({square}), polygon({squareWithMidpoint(10, 0)})}, out;
     ASSERT_TRUE(PolygonSimplifier::Simplify(out, in, {1.0, 0.0}, 6));
     ASSERT_EQ(out.size(), 2u);
-    EXPECT_EQ(out[0], in[0]);  // the very same object
-    EXPECT_FALSE(out[1]);      // removed whole, entry left empty
+    EXPECT_EQ(out[0], in[0]); // the very same object
+    EXPECT_FALSE(out[1]);     // removed whole, entry left empty
 }
 
 TEST(PolygonSimplifier, HoleIsRemovedBeforeTheOuterRing)
@@ -80,7 +82,7 @@ TEST(PolygonSimplifier, HoleIsRemovedBeforeTheOuterRing)
     ASSERT_TRUE(PolygonSimplifier::Simplify(out, in, {1.0}, 4));
     ASSERT_TRUE(out[0]);
     EXPECT_EQ(out[0]->cntr_count(), 1);
-    EXPECT_EQ(out[0]->cntr_size(0), 5);  // four corners, closed
+    EXPECT_EQ(out[0]->cntr_size(0), 5); // four corners, closed
     EXPECT_EQ(contourPoints(*out[0], 0)[2], Vec3d(10, 10, 0));
 }
 

@@ -23,8 +23,8 @@ Plan plan(const std::vector<ImageUtil::Size>& sizes, float minFillRatio = 0.25f,
 {
     Plan p;
     TextureAtlasUtil::CreateAtlasLayouts(p.layouts, p.leftOver,
-                                         IDataArray<const ImageUtil::Size>(sizes.data(), sizes.size()),
-                                         minFillRatio, maxAtlasSize);
+                                         IDataArray<const ImageUtil::Size>(sizes.data(), sizes.size()), minFillRatio,
+                                         maxAtlasSize);
     return p;
 }
 
@@ -51,11 +51,13 @@ void expectConsistent(const Plan& p, const std::vector<ImageUtil::Size>& sizes)
             EXPECT_GE(r.y, 0);
             EXPECT_LE(uint32_t(r.x + r.width), layout.width);
             EXPECT_LE(uint32_t(r.y + r.height), layout.height);
-            for (size_t j = 0; j < i; ++j) EXPECT_FALSE(overlap(r, layout.regions[j])) << i << " and " << j;
+            for (size_t j = 0; j < i; ++j)
+                EXPECT_FALSE(overlap(r, layout.regions[j])) << i << " and " << j;
         }
     }
     ASSERT_EQ(seen.size(), sizes.size());
-    for (uint32_t i = 0; i < sizes.size(); ++i) EXPECT_EQ(seen.count(i), 1u) << "texture " << i;
+    for (uint32_t i = 0; i < sizes.size(); ++i)
+        EXPECT_EQ(seen.count(i), 1u) << "texture " << i;
 }
 
 IImagePtr filledImage(uint64_t w, uint64_t h, IImage::Format format, unsigned char seed)
@@ -63,7 +65,8 @@ IImagePtr filledImage(uint64_t w, uint64_t h, IImage::Format format, unsigned ch
     IImagePtr image = ImageUtil::CreateImage(w, h, format, 1);
     for (uint64_t y = 0; y < h; ++y) {
         unsigned char* row = image->lineData(y, 0);
-        for (uint64_t b = 0; b < w * 4; ++b) row[b] = static_cast<unsigned char>(seed + y * 7 + b);
+        for (uint64_t b = 0; b < w * 4; ++b)
+            row[b] = static_cast<unsigned char>(seed + y * 7 + b);
     }
     return image;
 }
@@ -116,7 +119,8 @@ TEST(TextureAtlasLayouts, TwoSmallTexturesShrinkToTheFirstBinTheyFill)
 TEST(TextureAtlasLayouts, FirstTextureOfEveryBinAtOrigin)
 {
     std::vector<ImageUtil::Size> sizes;
-    for (int i = 0; i < 40; ++i) sizes.emplace_back(200, 200); // 25 fit one 1024 bin
+    for (int i = 0; i < 40; ++i)
+        sizes.emplace_back(200, 200); // 25 fit one 1024 bin
     Plan p = plan(sizes);
     ASSERT_EQ(p.layouts.size(), 2u);
     for (const AtlasLayout& l : p.layouts) {
@@ -141,7 +145,7 @@ TEST(TextureAtlasLayouts, TrimmingHalvesSidesTheRegionsDoNotReach)
 
     Plan q = plan({{150, 600}, {150, 600}}, 0.01f);
     ASSERT_EQ(q.layouts.size(), 1u);
-    EXPECT_EQ(q.layouts[0].width, 512u);  // right edge 300
+    EXPECT_EQ(q.layouts[0].width, 512u);   // right edge 300
     EXPECT_EQ(q.layouts[0].height, 1024u); // bottom edge 600
 }
 
@@ -189,8 +193,7 @@ TEST(TextureAtlasLayouts, AppendsWithoutClearingTheCallersLists)
     p.leftOver.push_back(99);
     const std::vector<ImageUtil::Size> sizes = {{64, 64}, {64, 64}, {4096, 4096}};
     TextureAtlasUtil::CreateAtlasLayouts(p.layouts, p.leftOver,
-                                         IDataArray<const ImageUtil::Size>(sizes.data(), sizes.size()), 0.25f,
-                                         1024);
+                                         IDataArray<const ImageUtil::Size>(sizes.data(), sizes.size()), 0.25f, 1024);
     ASSERT_EQ(p.layouts.size(), 2u);
     EXPECT_EQ(p.layouts[0].width, 7u);
     EXPECT_EQ(p.leftOver, (std::vector<uint32_t>{99, 2}));
@@ -205,7 +208,8 @@ TEST(TextureAtlasLayouts, ManyMixedTexturesArePlacedOnceWithoutOverlap)
         state = state * 1103515245u + 12345u;
         return (state >> 16) % range;
     };
-    for (int i = 0; i < 300; ++i) sizes.emplace_back(4 + next(300), 4 + next(300));
+    for (int i = 0; i < 300; ++i)
+        sizes.emplace_back(4 + next(300), 4 + next(300));
     sizes.emplace_back(1100, 8);
     for (float ratio : {0.0f, 0.25f, 0.6f, 0.95f}) {
         SCOPED_TRACE(ratio);
@@ -260,8 +264,8 @@ TEST(TextureAtlasCompose, CopiesEveryImageRowIntoItsRegion)
     layout.height = 4;
     layout.imageIndices = {1, 0};
     layout.regions = {Region(5, 0, 2, 4), Region(1, 1, 3, 2)};
-    IImagePtr atlas = TextureAtlasUtil::ComposeAtlas(IDataArray<const IImageConstPtr>(images.data(), images.size()),
-                                                     layout);
+    IImagePtr atlas =
+        TextureAtlasUtil::ComposeAtlas(IDataArray<const IImageConstPtr>(images.data(), images.size()), layout);
     ASSERT_TRUE(atlas);
     EXPECT_EQ(atlas->format(), IImage::BGRA);
     EXPECT_EQ(atlas->mipLevels(), 1u);
@@ -273,8 +277,16 @@ TEST(TextureAtlasCompose, CopiesEveryImageRowIntoItsRegion)
             const unsigned char* px = row + 4 * x;
             const IImage* src = nullptr;
             uint64_t sx = 0, sy = 0;
-            if (x >= 5 && x < 7) { src = images[1].get(); sx = x - 5; sy = y; }
-            if (x >= 1 && x < 4 && y >= 1 && y < 3) { src = images[0].get(); sx = x - 1; sy = y - 1; }
+            if (x >= 5 && x < 7) {
+                src = images[1].get();
+                sx = x - 5;
+                sy = y;
+            }
+            if (x >= 1 && x < 4 && y >= 1 && y < 3) {
+                src = images[0].get();
+                sx = x - 1;
+                sy = y - 1;
+            }
             for (int c = 0; c < 4; ++c) {
                 const unsigned char expected = src ? src->lineData(sy, 0)[4 * sx + c] : 0;
                 EXPECT_EQ(px[c], expected) << x << "," << y << " channel " << c;
@@ -316,7 +328,8 @@ TEST(TextureAtlasCompose, PlacementsOutsideTheAtlasOrImagesAreClippedOrSkipped)
     // ...and the clipped copy at (6, 6) overwrote its corner.
     EXPECT_EQ(0, std::memcmp(atlas->lineData(7, 0) + 24, images[0]->lineData(1, 0), 8));
     // The region of the missing image stays clear.
-    for (int b = 0; b < 16; ++b) EXPECT_EQ(atlas->lineData(5, 0)[b], 0);
+    for (int b = 0; b < 16; ++b)
+        EXPECT_EQ(atlas->lineData(5, 0)[b], 0);
 }
 
 TEST(TextureAtlasPrepare, CompressedFirstImageBringsTheGroupToBgra)
@@ -328,7 +341,8 @@ TEST(TextureAtlasPrepare, CompressedFirstImageBringsTheGroupToBgra)
     ASSERT_TRUE(dxt1 && dxt5);
     std::vector<IImageConstPtr> group = {dxt1, rgba, bgra, dxt5};
     PrepareAtlasImages(group);
-    for (const IImageConstPtr& image : group) EXPECT_EQ(image->format(), IImage::BGRA);
+    for (const IImageConstPtr& image : group)
+        EXPECT_EQ(image->format(), IImage::BGRA);
     EXPECT_EQ(group[2], bgra); // already in the target format: the same image
     // Red and blue swapped, the rest unchanged.
     const unsigned char* in = rgba->lineData(3, 0);

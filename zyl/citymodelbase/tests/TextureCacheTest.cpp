@@ -39,7 +39,8 @@ public:
     void countDown()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_count > 0 && --m_count == 0) m_done.notify_all();
+        if (m_count > 0 && --m_count == 0)
+            m_done.notify_all();
     }
     bool waitFor(seconds bound)
     {
@@ -59,7 +60,10 @@ private:
     int m_count;
 };
 
-std::wstring wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+std::wstring wide(const std::string& s)
+{
+    return std::wstring(s.begin(), s.end());
+}
 
 // Writes a w x h DDS file of one colour per image (bytes in the image's own
 // order), with the given mip levels.
@@ -95,12 +99,15 @@ bool runConvert(std::vector<std::string> args)
 {
     args.insert(args.begin(), "convert");
     std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(&a[0]);
+    for (std::string& a : args)
+        argv.push_back(&a[0]);
     argv.push_back(nullptr);
     pid_t pid = 0;
-    if (posix_spawnp(&pid, "convert", nullptr, nullptr, argv.data(), environ) != 0) return false;
+    if (posix_spawnp(&pid, "convert", nullptr, nullptr, argv.data(), environ) != 0)
+        return false;
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return false;
+    if (waitpid(pid, &status, 0) != pid)
+        return false;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -114,7 +121,8 @@ int warningCount(const zyltest::LogCapture& capture, const std::string& prefix)
 {
     int n = 0;
     for (const zyltest::CapturedEvent& e : capture.events())
-        if (e.level == LogLevel::Warn && e.message.compare(0, prefix.size(), prefix) == 0) ++n;
+        if (e.level == LogLevel::Warn && e.message.compare(0, prefix.size(), prefix) == 0)
+            ++n;
     return n;
 }
 
@@ -135,7 +143,8 @@ protected:
     IImageConstPtr readImage(const std::wstring& path) override
     {
         const int n = ++reads;
-        if (beforeRead) beforeRead(n);
+        if (beforeRead)
+            beforeRead(n);
         return reader ? reader(path) : TextureCache::readImage(path);
     }
     void pauseForPendingLoad() override
@@ -237,7 +246,8 @@ TEST_F(TextureCacheTest, EvictsTheLeastRecentlyUsedBeyondTheByteLimit)
 
 TEST_F(TextureCacheTest, ARequestMakesAnEntryTheMostRecent)
 {
-    for (const char* name : {"a.dds", "b.dds", "c.dds"}) writeTexture(file(name), 10, 10); // 400 bytes
+    for (const char* name : {"a.dds", "b.dds", "c.dds"})
+        writeTexture(file(name), 10, 10); // 400 bytes
     ProbedCache cache(resolver, 1000);
     const IImageConstPtr a = cache.acquireTexture(L"a.dds");
     cache.acquireTexture(L"b.dds");
@@ -274,7 +284,8 @@ TEST_F(TextureCacheTest, EmptyAndUnresolvableNamesGiveNothingAndAreNeverCached)
     ProbedCache cache(resolver, 1 << 20);
     zyltest::LogCapture capture(LogLevel::Trace);
     EXPECT_FALSE(cache.acquireTexture(L""));
-    for (int i = 0; i < 3; ++i) EXPECT_FALSE(cache.acquireTexture(L"later.dds"));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(cache.acquireTexture(L"later.dds"));
     EXPECT_EQ(cache.reads, 0);
     EXPECT_TRUE(capture.events().empty());
 
@@ -315,7 +326,8 @@ TEST_F(TextureCacheTest, AFailedLoadIsReportedOnceAndEvictedInItsTurn)
         writeBytes(file("truncated.dds"), bytes.substr(0, bytes.size() / 2));
     }
     for (const Case& c : broken)
-        if (!c.bytes.empty()) writeBytes(file(c.name), c.bytes);
+        if (!c.bytes.empty())
+            writeBytes(file(c.name), c.bytes);
     writeTexture(file("a.dds"), 10, 15);
     writeTexture(file("b.dds"), 10, 15);
 
@@ -363,12 +375,14 @@ TEST_F(TextureCacheTest, AWaiterReceivesTheImageOfTheThreadThatLoadsIt)
     // The first read holds until the second thread is polling; that thread's
     // first pause lasts until the loader has returned.
     cache.beforeRead = [&](int n) {
-        if (n != 1) return;
+        if (n != 1)
+            return;
         loadStarted.countDown();
         EXPECT_TRUE(releaseLoad.waitFor(WaitBound));
     };
     cache.pause = [&](int n) {
-        if (n != 1) return;
+        if (n != 1)
+            return;
         releaseLoad.countDown();
         EXPECT_TRUE(loaderDone.waitFor(WaitBound));
     };
@@ -394,7 +408,8 @@ TEST_F(TextureCacheTest, AWaiterLoadsItselfAfterTenPollsAndTheLaterLoadStands)
     ProbedCache cache(resolver, 1 << 20);
     Latch loadStarted(1), releaseLoad(1);
     cache.beforeRead = [&](int n) {
-        if (n != 1) return;
+        if (n != 1)
+            return;
         loadStarted.countDown();
         EXPECT_TRUE(releaseLoad.waitFor(WaitBound));
     };
@@ -422,12 +437,14 @@ TEST_F(TextureCacheTest, AFailedLoadDoesNotEndTheWaiting)
     ProbedCache cache(resolver, 1 << 20);
     Latch loadStarted(1), releaseLoad(1), loaderDone(1);
     cache.beforeRead = [&](int n) {
-        if (n != 1) return;
+        if (n != 1)
+            return;
         loadStarted.countDown();
         EXPECT_TRUE(releaseLoad.waitFor(WaitBound));
     };
     cache.pause = [&](int n) {
-        if (n != 1) return;
+        if (n != 1)
+            return;
         releaseLoad.countDown();
         EXPECT_TRUE(loaderDone.waitFor(WaitBound));
     };
@@ -462,10 +479,12 @@ TEST_F(TextureCacheTest, ThreadsAskingForOneTextureAtOnceShareOneImage)
                 EXPECT_TRUE(start.arriveAndWait(WaitBound));
                 results[t] = cache.acquireTexture(L"shared.dds");
             });
-        for (std::thread& t : threads) t.join();
+        for (std::thread& t : threads)
+            t.join();
 
         ASSERT_TRUE(results[0]);
-        for (const IImageConstPtr& r : results) EXPECT_EQ(r, results[0]);
+        for (const IImageConstPtr& r : results)
+            EXPECT_EQ(r, results[0]);
         EXPECT_EQ(cache.reads, 1);
     }
 }
@@ -475,8 +494,9 @@ TEST_F(TextureCacheTest, ConcurrentRequestsUnderEvictionGetTheirOwnTextures)
     constexpr int Textures = 12;
     constexpr int Threads = 6;
     constexpr int Requests = 300;
-    for (int i = 0; i < Textures; ++i) writeTexture(file("t" + std::to_string(i) + ".dds"), 10, 10, i); // 400 B
-    ProbedCache cache(resolver, 2000); // five of twelve fit
+    for (int i = 0; i < Textures; ++i)
+        writeTexture(file("t" + std::to_string(i) + ".dds"), 10, 10, i); // 400 B
+    ProbedCache cache(resolver, 2000);                                   // five of twelve fit
     Latch start(Threads);
     std::vector<std::thread> threads;
     for (int t = 0; t < Threads; ++t)
@@ -490,19 +510,22 @@ TEST_F(TextureCacheTest, ConcurrentRequestsUnderEvictionGetTheirOwnTextures)
                 const IImageConstPtr image = cache.acquireTexture(L"t" + std::to_wstring(i) + L".dds");
                 ASSERT_TRUE(image);
                 ASSERT_EQ(image->sizeInBytes(), 400u);
-                ASSERT_EQ(firstPixel(image), (std::vector<unsigned char>{(unsigned char)i, (unsigned char)i,
-                                                                         (unsigned char)i, 255}));
+                ASSERT_EQ(firstPixel(image),
+                          (std::vector<unsigned char>{(unsigned char)i, (unsigned char)i, (unsigned char)i, 255}));
             }
         });
-    for (std::thread& t : threads) t.join();
+    for (std::thread& t : threads)
+        t.join();
 
     // Afterwards the cache holds at most five textures: asking for all twelve
     // once more, least recent first, reads every one not cached; a second
     // pass in the same order then reads all twelve again (LRU thrash).
     const int before = cache.reads;
-    for (int i = 0; i < Textures; ++i) cache.acquireTexture(L"t" + std::to_wstring(i) + L".dds");
+    for (int i = 0; i < Textures; ++i)
+        cache.acquireTexture(L"t" + std::to_wstring(i) + L".dds");
     const int firstPass = cache.reads - before;
     EXPECT_GE(firstPass, Textures - 5);
-    for (int i = 0; i < Textures; ++i) cache.acquireTexture(L"t" + std::to_wstring(i) + L".dds");
+    for (int i = 0; i < Textures; ++i)
+        cache.acquireTexture(L"t" + std::to_wstring(i) + L".dds");
     EXPECT_EQ(cache.reads - before - firstPass, Textures);
 }

@@ -150,16 +150,19 @@ TEST(TileLocker, ManyThreadsNeverShareAnExclusiveTile)
                 auto lock = TileLocker::Instance().lockTile(tile, true, shared);
                 if (shared) {
                     ++readers;
-                    if (inside.load() != 0) ++overlaps;
+                    if (inside.load() != 0)
+                        ++overlaps;
                     --readers;
                 } else {
-                    if (inside.fetch_add(1) != 0 || readers.load() != 0) ++overlaps;
+                    if (inside.fetch_add(1) != 0 || readers.load() != 0)
+                        ++overlaps;
                     inside.fetch_sub(1);
                 }
             }
         });
     }
-    for (auto& th : threads) th.join();
+    for (auto& th : threads)
+        th.join();
     EXPECT_EQ(overlaps.load(), 0);
     EXPECT_EQ(TileLocker::Instance().holderCount(tile), 0);
 }

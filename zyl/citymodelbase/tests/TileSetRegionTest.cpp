@@ -24,7 +24,8 @@ public:
     explicit BoxList(std::vector<Box> boxes) : m_boxes(std::move(boxes)) {}
     bool next(Box& item) override
     {
-        if (m_next >= m_boxes.size()) return false;
+        if (m_next >= m_boxes.size())
+            return false;
         item = m_boxes[m_next++];
         return true;
     }
@@ -41,7 +42,8 @@ public:
     explicit GrowingPoints(std::vector<Vec<2, double>> points) : m_points(std::move(points)) {}
     bool next(Box& item) override
     {
-        if (m_next >= m_points.size()) return false;
+        if (m_next >= m_points.size())
+            return false;
         item.grow(m_points[m_next++]);
         return true;
     }
@@ -68,9 +70,9 @@ TEST(TileSetRegion, BoxOnTileBoundariesTakesRowAboveButNotColumnBeyond)
 {
     const TileSetRegion r = region({box(0, 0, 200, 200)});
     const Case cases[] = {
-        {TileCoords(0, 0, 0), true},   {TileCoords(0, 0, 1), true},  {TileCoords(0, 1, 1), true},
-        {TileCoords(0, 2, 0), true},   {TileCoords(0, 2, 1), true},  {TileCoords(0, 0, 2), false},
-        {TileCoords(0, 3, 0), false},  {TileCoords(0, -1, 0), false}, {TileCoords(0, 0, -1), false},
+        {TileCoords(0, 0, 0), true},  {TileCoords(0, 0, 1), true},   {TileCoords(0, 1, 1), true},
+        {TileCoords(0, 2, 0), true},  {TileCoords(0, 2, 1), true},   {TileCoords(0, 0, 2), false},
+        {TileCoords(0, 3, 0), false}, {TileCoords(0, -1, 0), false}, {TileCoords(0, 0, -1), false},
         {TileCoords(0, 2, 2), false},
     };
     for (const Case& c : cases)
@@ -81,7 +83,8 @@ TEST(TileSetRegion, BoxOnTileBoundariesTakesRowAboveButNotColumnBeyond)
 TEST(TileSetRegion, FinerLevelCoversMoreIndices)
 {
     const TileSetRegion r = region({box(0, 0, 200, 200)});
-    for (int column = 0; column <= 3; ++column) EXPECT_TRUE(r.intersects(TileCoords(1, 0, column))) << column;
+    for (int column = 0; column <= 3; ++column)
+        EXPECT_TRUE(r.intersects(TileCoords(1, 0, column))) << column;
     EXPECT_FALSE(r.intersects(TileCoords(1, 0, 4)));
     EXPECT_TRUE(r.intersects(TileCoords(1, 4, 0)));
     EXPECT_FALSE(r.intersects(TileCoords(1, 5, 0)));
@@ -152,7 +155,8 @@ TEST(TileSetRegion, EmptyAndNaNBoxesMatchNothing)
     const TileSetRegion r = region({box(inf, inf, -inf, -inf), Box(), box(300, 300, 200, 400), box(nan, 0, 50, 50)});
     const TileCoords tiles[] = {TileCoords(0, 0, 0), TileCoords(0, 3, 2), TileCoords(4, -7, 9),
                                 TileCoords(0, std::numeric_limits<int>::max(), 0)};
-    for (const TileCoords& t : tiles) EXPECT_FALSE(r.intersects(t)) << t.level << " " << t.row << " " << t.column;
+    for (const TileCoords& t : tiles)
+        EXPECT_FALSE(r.intersects(t)) << t.level << " " << t.row << " " << t.column;
 }
 
 TEST(TileSetRegion, InvalidKeyAndUnusableGridMatchNothing)

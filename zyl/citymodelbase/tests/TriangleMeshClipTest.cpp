@@ -21,7 +21,8 @@ void makeSquare(TriangleMesh& m, double scale = 1.0)
         m.texCoords[0].push_back(Vec2d(p[i][0], p[i][1]));
         m.ids.push_back(100 + i);
     }
-    for (unsigned int i : {0u, 1u, 2u, 2u, 1u, 3u}) m.indices.push_back(i);
+    for (unsigned int i : {0u, 1u, 2u, 2u, 1u, 3u})
+        m.indices.push_back(i);
 }
 
 bool parallel(const TriangleMesh& m)
@@ -47,15 +48,19 @@ TEST(Clip2D, WhollyInsideIntoEmptyOutputIsExactCopy)
 {
     TriangleMesh in, out;
     const double p[4][2] = {{0, 0}, {2, 0}, {0, 2}, {2, 2}};
-    for (auto& q : p) in.positions.push_back(Vec3d(q[0], q[1], 0));
-    for (unsigned int i : {3u, 1u, 2u, 2u, 1u, 0u}) in.indices.push_back(i);
+    for (auto& q : p)
+        in.positions.push_back(Vec3d(q[0], q[1], 0));
+    for (unsigned int i : {3u, 1u, 2u, 2u, 1u, 0u})
+        in.indices.push_back(i);
     in.ids.push_back(7, 4);
     TriangleMeshTool::ComputeBBox(in);
     // The box bounds touch the triangles: they pass whole.
     TriangleMeshTool::Clip2D(out, in, BBox2d(Vec2d(0, 0), Vec2d(2, 2)));
     ASSERT_EQ(out.positions.size(), 4u);
-    for (uint64_t i = 0; i < 4; ++i) EXPECT_EQ(out.positions[i], in.positions[i]);
-    for (uint64_t i = 0; i < 6; ++i) EXPECT_EQ(out.indices[i], in.indices[i]);
+    for (uint64_t i = 0; i < 4; ++i)
+        EXPECT_EQ(out.positions[i], in.positions[i]);
+    for (uint64_t i = 0; i < 6; ++i)
+        EXPECT_EQ(out.indices[i], in.indices[i]);
     EXPECT_EQ(out.ids.size(), 4u);
     EXPECT_EQ(out.bbox, in.bbox);
 }
@@ -64,13 +69,14 @@ TEST(Clip2D, AppendsUsedVerticesInOrderOfFirstUse)
 {
     TriangleMesh in, out;
     makeSquare(in);
-    makeSquare(out, 10);  // 5 earlier vertices, 6 earlier indices
+    makeSquare(out, 10); // 5 earlier vertices, 6 earlier indices
     TriangleMeshTool::Clip2D(out, in, BBox2d(Vec2d(-1, -1), Vec2d(3, 3)));
-    ASSERT_EQ(out.positions.size(), 9u);  // vertex 4 is used by no triangle
+    ASSERT_EQ(out.positions.size(), 9u); // vertex 4 is used by no triangle
     EXPECT_TRUE(parallel(out));
     ASSERT_EQ(out.indices.size(), 12u);
     const unsigned int expected[6] = {5, 6, 7, 7, 6, 8};
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(out.indices[6 + i], expected[i]);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(out.indices[6 + i], expected[i]);
     EXPECT_EQ(out.positions[8], in.positions[3]);
     EXPECT_EQ(out.ids[8], 103u);
 }
@@ -91,7 +97,8 @@ TEST(Clip2D, CrossingTriangleIsCutWithInterpolatedAttributes)
     in.ids.push_back(11);
     in.ids.push_back(22);
     in.ids.push_back(33);
-    for (unsigned int i : {0u, 1u, 2u}) in.indices.push_back(i);
+    for (unsigned int i : {0u, 1u, 2u})
+        in.indices.push_back(i);
 
     TriangleMeshTool::Clip2D(out, in, BBox2d(Vec2d(1, -1), Vec2d(3, 3)));
     ASSERT_EQ(out.positions.size(), 3u);
@@ -101,12 +108,13 @@ TEST(Clip2D, CrossingTriangleIsCutWithInterpolatedAttributes)
     ASSERT_EQ(out.indices.size(), 3u);
     EXPECT_EQ(out.positions[0], Vec3d(1, 0, 0));
     EXPECT_EQ(out.positions[1], Vec3d(2, 0, 0));
-    EXPECT_EQ(out.positions[2], Vec3d(1, 1, 2));  // z follows the plane
+    EXPECT_EQ(out.positions[2], Vec3d(1, 1, 2)); // z follows the plane
     // Weights (0.5, 0.5, 0): colour halfway between 0 and 255 truncates to 127.
     EXPECT_EQ(out.colors[0].r, 127);
     EXPECT_EQ(out.colors[1].r, 255);
     EXPECT_EQ(out.texCoords[3][2], Vec2d(1.5, 3));
-    for (const auto& n : out.normals) EXPECT_NEAR(std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z), 1.0f, 1e-6f);
+    for (const auto& n : out.normals)
+        EXPECT_NEAR(std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z), 1.0f, 1e-6f);
     // The id of the corner with the largest weight.
     EXPECT_EQ(out.ids[1], 22u);
     EXPECT_TRUE(TriangleMeshTool::MeshDataValid(out, true));
@@ -121,7 +129,8 @@ TEST(Clip2D, TrianglesSharingAnEdgeGetOwnNewVertices)
     EXPECT_TRUE(TriangleMeshTool::MeshDataValid(out, true));
     // Each triangle is cut to a polygon of its own: no vertex is shared.
     std::vector<int> uses(out.positions.size(), 0);
-    for (unsigned int i : out.indices) ++uses[i];
+    for (unsigned int i : out.indices)
+        ++uses[i];
     EXPECT_GE(out.positions.size(), 6u);
 }
 
@@ -134,7 +143,8 @@ TEST(Clip2D, TrianglePassingBesideTheCornerAndDegenerateOnesGiveNothing)
     in.positions.push_back(Vec3d(0.5, 0.5, 0));
     in.positions.push_back(Vec3d(0.5, 0.5, 0));
     // Extent overlaps the box (0,0)-(0.9,0.9), the triangle lies beyond x+y=2.
-    for (unsigned int i : {0u, 1u, 2u, 3u, 3u, 1u, 3u, 4u, 2u}) in.indices.push_back(i);
+    for (unsigned int i : {0u, 1u, 2u, 3u, 3u, 1u, 3u, 4u, 2u})
+        in.indices.push_back(i);
     TriangleMeshTool::Clip2D(out, in, BBox2d(Vec2d(0, 0), Vec2d(0.9, 0.9)));
     EXPECT_TRUE(out.positions.empty());
     EXPECT_TRUE(out.indices.empty());

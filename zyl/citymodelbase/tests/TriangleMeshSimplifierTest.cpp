@@ -31,7 +31,8 @@ void makeGrid(TriangleMesh& m, int w, int h)
     for (int y = 0; y + 1 < h; ++y)
         for (int x = 0; x + 1 < w; ++x) {
             const unsigned int a = y * w + x, b = a + 1, c = a + w, d = c + 1;
-            for (unsigned int i : {a, b, d, a, d, c}) m.indices.push_back(i);
+            for (unsigned int i : {a, b, d, a, d, c})
+                m.indices.push_back(i);
         }
 }
 
@@ -48,7 +49,8 @@ Quadric vertexQuadric(const TriangleMesh& m, unsigned int v)
     Quadric q;
     for (uint64_t t = 0; t < m.indices.size() / 3; ++t) {
         const unsigned int i0 = m.indices[3 * t], i1 = m.indices[3 * t + 1], i2 = m.indices[3 * t + 2];
-        if (i0 == v || i1 == v || i2 == v) q += Quadric(m.positions[i0], m.positions[i1], m.positions[i2]);
+        if (i0 == v || i1 == v || i2 == v)
+            q += Quadric(m.positions[i0], m.positions[i1], m.positions[i2]);
     }
     return q;
 }
@@ -59,7 +61,8 @@ TEST(Quadric, PlaneFitAndBias)
 {
     const Vec3d o(0, 0, 0), x(1, 0, 0), y(0, 1, 0);
     const Quadric flat(o, o, o);
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(flat.coefficient(i), 0.0);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(flat.coefficient(i), 0.0);
     EXPECT_DOUBLE_EQ(Quadric(o, x, y).evaluate(Vec3d(0, 0, 2)), 2.0);
     EXPECT_DOUBLE_EQ(Quadric(o, x, y).computeFitError(Vec3d(5, 7, 2), 99), 2.0);
 
@@ -98,7 +101,8 @@ TEST(Quadric, TrianglePairGivesTheBitsOfTheConstructor)
         points.push_back(Vec3d(scale * uniform(), scale * uniform(), 0.01 * scale * uniform()));
     }
     const Vec3d o(1, 2, 3), on(2, 4, 6), nan(std::nan(""), 0, 0);
-    for (const Vec3d& p : {o, o, o, o, on, Vec3d(3, 6, 9), nan, o, on}) points.push_back(p);
+    for (const Vec3d& p : {o, o, o, o, on, Vec3d(3, 6, 9), nan, o, on})
+        points.push_back(p);
     const auto same = [](const Quadric& a, const Quadric& b) {
         return std::memcmp(a.coefficients(), b.coefficients(), 10 * sizeof(double)) == 0;
     };
@@ -142,7 +146,8 @@ TEST(TriangleMeshSimplifier, FlatGridCollapsesInnerVertices)
     // The 16 boundary vertices all remain.
     int boundary = 0;
     for (const auto& p : out.positions)
-        if (p.x == 0 || p.y == 0 || p.x == 4 || p.y == 4) ++boundary;
+        if (p.x == 0 || p.y == 0 || p.x == 4 || p.y == 4)
+            ++boundary;
     EXPECT_EQ(boundary, 16);
     // No triangle turned over and none degenerated: the area is that of the grid.
     double area = 0;
@@ -161,7 +166,8 @@ TEST(TriangleMeshSimplifier, FoldOverIsRefused)
     makeGrid(control, 4, 3);
     ASSERT_TRUE(TriangleMeshSimplifier::SimplifyMesh(control, 0, out));
     EXPECT_EQ(out.positions.size(), 11u);
-    for (const auto& p : out.positions) EXPECT_FALSE(p.x == 2 && p.y == 1);
+    for (const auto& p : out.positions)
+        EXPECT_FALSE(p.x == 2 && p.y == 1);
 
     // With vertex 5 moved beyond the upper edge (2,2)-(3,2) of vertex 6's
     // triangles, merging 6 into 5 would turn a triangle over.
@@ -183,7 +189,8 @@ TEST(TriangleMeshSimplifier, SurvivorIsTheCheaperPositionAndCostMeetsTheBound)
     // the mesh's box rounded down to whole units: (1, 1, 0).
     TriangleMesh centred;
     centred.copyFrom(in);
-    for (auto& p : centred.positions) p = p - Vec3d(1, 1, 0);
+    for (auto& p : centred.positions)
+        p = p - Vec3d(1, 1, 0);
     const Quadric q = vertexQuadric(centred, 5) + vertexQuadric(centred, 6);
     const double e5 = q.evaluate(centred.positions[5]);
     const double e6 = q.evaluate(centred.positions[6]);
@@ -211,12 +218,15 @@ TEST(TriangleMeshSimplifier, DegenerateAndUnusedVerticesLeaveTheOutput)
 {
     TriangleMesh in, out;
     makeGrid(in, 5, 5);
-    in.positions.push_back(Vec3d(50, 50, 0));  // 25: unused
+    in.positions.push_back(Vec3d(50, 50, 0)); // 25: unused
     in.colors.push_back(Color4B());
-    for (unsigned int i : {0u, 0u, 1u}) in.indices.push_back(i);  // degenerate
+    for (unsigned int i : {0u, 0u, 1u})
+        in.indices.push_back(i); // degenerate
     ASSERT_TRUE(TriangleMeshSimplifier::SimplifyMesh(in, 0, out));
-    for (const auto& p : out.positions) EXPECT_NE(p.x, 50);
-    for (uint64_t t = 0; t < out.indices.size() / 3; ++t) EXPECT_GT(signedArea(out, t), 0);
+    for (const auto& p : out.positions)
+        EXPECT_NE(p.x, 50);
+    for (uint64_t t = 0; t < out.indices.size() / 3; ++t)
+        EXPECT_GT(signedArea(out, t), 0);
 }
 
 namespace {
@@ -228,11 +238,13 @@ template <typename Height>
 void makeHeightField(TriangleMesh& m, int w, int h, Height z)
 {
     for (int j = 0; j < h; ++j)
-        for (int i = 0; i < w; ++i) m.positions.push_back(Vec3d(i, -j, z(i, j)));
+        for (int i = 0; i < w; ++i)
+            m.positions.push_back(Vec3d(i, -j, z(i, j)));
     for (int j = 0; j + 1 < h; ++j)
         for (int i = 0; i + 1 < w; ++i) {
             const unsigned int a = j * w + i, b = a + 1, c = a + w, d = c + 1;
-            for (unsigned int k : {a, c, d, a, d, b}) m.indices.push_back(k);
+            for (unsigned int k : {a, c, d, a, d, b})
+                m.indices.push_back(k);
         }
 }
 
@@ -245,7 +257,8 @@ void expectCoversTheDomainOnce(const TriangleMesh& out, double domainArea, const
     int down = 0;
     for (uint64_t t = 0; t < out.indices.size() / 3; ++t) {
         const double a = signedArea(out, t);
-        if (a < 0) ++down;
+        if (a < 0)
+            ++down;
         area += std::fabs(a);
     }
     EXPECT_EQ(down, 0) << what;
@@ -312,12 +325,15 @@ bool plainSimplify(const TriangleMesh& in, double maxError, TriangleMesh& out)
         unsigned int removed, survivor;
         bool operator<(const Candidate& o) const
         {
-            if (cost != o.cost) return cost < o.cost;
-            if (removed != o.removed) return removed < o.removed;
+            if (cost != o.cost)
+                return cost < o.cost;
+            if (removed != o.removed)
+                return removed < o.removed;
             return survivor < o.survivor;
         }
     };
-    if (in.positions.empty() || in.indices.empty()) return false;
+    if (in.positions.empty() || in.indices.empty())
+        return false;
     // Positions relative to the centre of their box, rounded down to whole
     // units (finite coordinates only).
     std::vector<Vec3d> p(in.positions.begin(), in.positions.end());
@@ -329,10 +345,12 @@ bool plainSimplify(const TriangleMesh& in, double maxError, TriangleMesh& out)
                 high = std::max(high, v[k]);
             }
         const double centre = low <= high ? std::floor(low / 2 + high / 2) : 0.0;
-        for (Vec3d& v : p) v[k] -= centre;
+        for (Vec3d& v : p)
+            v[k] -= centre;
     }
     DynamicBuffer<unsigned int> work;
-    for (unsigned int i : in.indices) work.push_back(i);
+    for (unsigned int i : in.indices)
+        work.push_back(i);
     std::vector<Quadric> q(p.size());
     for (uint64_t t = 0; t < work.size() / 3; ++t) {
         const unsigned int i0 = work[3 * t], i1 = work[3 * t + 1], i2 = work[3 * t + 2];
@@ -347,12 +365,15 @@ bool plainSimplify(const TriangleMesh& in, double maxError, TriangleMesh& out)
     std::set<Candidate> queue;
     std::map<std::pair<unsigned int, unsigned int>, double> edges;
     const auto gather = [&](unsigned int a, bool initial) {
-        if (topo.isBoundaryVertex(a)) return;
+        if (topo.isBoundaryVertex(a))
+            return;
         std::vector<unsigned int> around;
         topo.getNeighbors(around, a);
         for (unsigned int b : around) {
-            if (initial && b < a) continue;
-            if (edges.count({a, b}) || edges.count({b, a}) || topo.isBoundaryVertex(b)) continue;
+            if (initial && b < a)
+                continue;
+            if (edges.count({a, b}) || edges.count({b, a}) || topo.isBoundaryVertex(b))
+                continue;
             const Quadric sum = q[a] + q[b];
             const double ea = sum.evaluate(p[a]), eb = sum.evaluate(p[b]);
             const Candidate c = eb < ea ? Candidate{eb, a, b} : Candidate{ea, b, a};
@@ -366,7 +387,8 @@ bool plainSimplify(const TriangleMesh& in, double maxError, TriangleMesh& out)
         for (unsigned int b : around)
             for (const auto& key : {std::make_pair(v, b), std::make_pair(b, v)}) {
                 const auto it = edges.find(key);
-                if (it == edges.end()) continue;
+                if (it == edges.end())
+                    continue;
                 queue.erase({it->second, key.first, key.second});
                 edges.erase(it);
                 break;
@@ -377,7 +399,8 @@ bool plainSimplify(const TriangleMesh& in, double maxError, TriangleMesh& out)
         topo.getAdjacentCorners(corners, m);
         for (unsigned int c : corners) {
             const unsigned int j = TriangleMeshTopology::NextCorner(c), k = TriangleMeshTopology::NextCorner(j);
-            if (work[j] == s || work[k] == s) continue;
+            if (work[j] == s || work[k] == s)
+                continue;
             const Vec3d& p1 = p[work[j]];
             const auto normal = [&](const Vec3d& x) {
                 const Vec3d e = p[work[k]] - p1, d = x - p1;
@@ -387,17 +410,21 @@ bool plainSimplify(const TriangleMesh& in, double maxError, TriangleMesh& out)
             const auto dot = [](const Vec3d& a, const Vec3d& b) { return a.x * b.x + a.y * b.y + a.z * b.z; };
             // Refused unless the angle between the normals is below 60 degrees.
             const double cosine = dot(before, after) / std::sqrt(dot(before, before) * dot(after, after));
-            if (!(dot(before, after) > 0) || !(cosine >= 0.5)) return true;
+            if (!(dot(before, after) > 0) || !(cosine >= 0.5))
+                return true;
         }
         return false;
     };
-    for (unsigned int a = 0; a < p.size(); ++a) gather(a, true);
+    for (unsigned int a = 0; a < p.size(); ++a)
+        gather(a, true);
     bool collapsed = false;
     while (!queue.empty()) {
         const Candidate c = *queue.begin();
         queue.erase(queue.begin());
-        if (c.cost > maxError) break;
-        if (foldsOver(c.removed, c.survivor)) continue;
+        if (c.cost > maxError)
+            break;
+        if (foldsOver(c.removed, c.survivor))
+            continue;
         drop(c.removed);
         drop(c.survivor);
         topo.replaceVertex(work, c.removed, c.survivor);
@@ -405,7 +432,8 @@ bool plainSimplify(const TriangleMesh& in, double maxError, TriangleMesh& out)
         gather(c.survivor, false);
         collapsed = true;
     }
-    if (!collapsed) return false;
+    if (!collapsed)
+        return false;
     DynamicBuffer<unsigned int> kept;
     topo.getCleanedMesh(out.indices, kept);
     TriangleMeshTool::ExtractVertexSubset(in, IDataArray<unsigned int const>(kept.data(), kept.size()), out);
@@ -419,9 +447,9 @@ void ExpectSameResult(const TriangleMesh& actual, const TriangleMesh& expected)
               std::vector<unsigned int>(expected.indices.begin(), expected.indices.end()));
     ASSERT_EQ(actual.positions.size(), expected.positions.size());
     if (!actual.positions.empty()) {
-        EXPECT_EQ(std::memcmp(actual.positions.data(), expected.positions.data(),
-                              actual.positions.size() * sizeof(Vec3d)),
-                  0);
+        EXPECT_EQ(
+            std::memcmp(actual.positions.data(), expected.positions.data(), actual.positions.size() * sizeof(Vec3d)),
+            0);
     }
 }
 
@@ -472,15 +500,18 @@ void makeShape(TriangleMesh& m, Shape shape, uint32_t seed, int side = 0)
         const unsigned int south = static_cast<unsigned int>(m.positions.size() - 1);
         const auto at = [&](int r, int k) { return unsigned(1 + (r - 1) * segments + k % segments); };
         for (int k = 0; k < segments; ++k)
-            for (unsigned int i : {0u, at(1, k), at(1, k + 1)}) m.indices.push_back(i);
+            for (unsigned int i : {0u, at(1, k), at(1, k + 1)})
+                m.indices.push_back(i);
         for (int r = 1; r + 1 < rings; ++r)
             for (int k = 0; k < segments; ++k)
                 for (unsigned int i :
                      {at(r, k), at(r + 1, k), at(r + 1, k + 1), at(r, k), at(r + 1, k + 1), at(r, k + 1)})
                     m.indices.push_back(i);
         for (int k = 0; k < segments; ++k)
-            for (unsigned int i : {at(rings - 1, k), south, at(rings - 1, k + 1)}) m.indices.push_back(i);
-        for (uint64_t i = 0; i < m.positions.size(); ++i) m.colors.push_back(Color4B(i & 255, 1, 2, 255));
+            for (unsigned int i : {at(rings - 1, k), south, at(rings - 1, k + 1)})
+                m.indices.push_back(i);
+        for (uint64_t i = 0; i < m.positions.size(); ++i)
+            m.colors.push_back(Color4B(i & 255, 1, 2, 255));
         return;
     }
     if (shape == Shape::Wheel) {
@@ -489,13 +520,15 @@ void makeShape(TriangleMesh& m, Shape shape, uint32_t seed, int side = 0)
         m.positions.push_back(Vec3d(0, 0, 0.1 * rng.uniform()));
         for (unsigned int r = 1; r <= 2; ++r)
             for (unsigned int k = 0; k < n; ++k)
-                m.positions.push_back(Vec3d(r * std::cos(2 * M_PI * k / n), r * std::sin(2 * M_PI * k / n),
-                                            0.02 * rng.uniform()));
+                m.positions.push_back(
+                    Vec3d(r * std::cos(2 * M_PI * k / n), r * std::sin(2 * M_PI * k / n), 0.02 * rng.uniform()));
         for (unsigned int k = 0; k < n; ++k) {
             const unsigned int a = 1 + k, b = 1 + (k + 1) % n, c = 1 + n + k, d = 1 + n + (k + 1) % n;
-            for (unsigned int i : {0u, a, b, a, c, d, a, d, b}) m.indices.push_back(i);
+            for (unsigned int i : {0u, a, b, a, c, d, a, d, b})
+                m.indices.push_back(i);
         }
-        for (uint64_t i = 0; i < m.positions.size(); ++i) m.colors.push_back(Color4B(i & 255, 3, 4, 255));
+        for (uint64_t i = 0; i < m.positions.size(); ++i)
+            m.colors.push_back(Color4B(i & 255, 3, 4, 255));
         return;
     }
     const int w = side ? side : 4 + rng.below(22), h = side ? side : 4 + rng.below(22);
@@ -504,7 +537,8 @@ void makeShape(TriangleMesh& m, Shape shape, uint32_t seed, int side = 0)
             double px = x, py = y, z = 0;
             if (shape == Shape::Hills || shape == Shape::Damaged || shape == Shape::Doubled)
                 z = 3 * std::sin(x * 0.3) * std::cos(y * 0.25) + 0.05 * rng.uniform();
-            if (shape == Shape::Terraces) z = std::floor(2 * std::sin(x * 0.2) + 2 * std::cos(y * 0.3));
+            if (shape == Shape::Terraces)
+                z = std::floor(2 * std::sin(x * 0.2) + 2 * std::cos(y * 0.3));
             if (shape == Shape::Jittered) {
                 px += 0.45 * rng.uniform();
                 py += 0.45 * rng.uniform();
@@ -517,21 +551,32 @@ void makeShape(TriangleMesh& m, Shape shape, uint32_t seed, int side = 0)
         for (int x = 0; x + 1 < w; ++x) {
             const unsigned int a = y * w + x, b = a + 1, c = a + w, d = c + 1;
             if (shape != Shape::Hills && rng.uniform() < 0)
-                for (unsigned int i : {a, b, c, b, d, c}) m.indices.push_back(i);
+                for (unsigned int i : {a, b, c, b, d, c})
+                    m.indices.push_back(i);
             else
-                for (unsigned int i : {a, b, d, a, d, c}) m.indices.push_back(i);
+                for (unsigned int i : {a, b, d, a, d, c})
+                    m.indices.push_back(i);
         }
     if (shape == Shape::Damaged) {
-        m.positions.push_back(Vec3d(100, 100, 100));  // unused
+        m.positions.push_back(Vec3d(100, 100, 100)); // unused
         m.colors.push_back(Color4B());
         const unsigned int triangles = static_cast<unsigned int>(m.indices.size() / 3);
         for (int k = 0; k < 6; ++k) {
             const unsigned int t = rng.below(triangles);
             const unsigned int a = m.indices[3 * t], b = m.indices[3 * t + 1], c = m.indices[3 * t + 2];
             switch (k % 3) {
-            case 0: for (unsigned int i : {a, a, b}) m.indices.push_back(i); break;  // degenerate
-            case 1: for (unsigned int i : {a, b, c}) m.indices.push_back(i); break;  // repeated
-            default: for (unsigned int i : {c, b, a}) m.indices.push_back(i); break; // reversed
+            case 0:
+                for (unsigned int i : {a, a, b})
+                    m.indices.push_back(i);
+                break; // degenerate
+            case 1:
+                for (unsigned int i : {a, b, c})
+                    m.indices.push_back(i);
+                break; // repeated
+            default:
+                for (unsigned int i : {c, b, a})
+                    m.indices.push_back(i);
+                break; // reversed
             }
         }
     }
@@ -540,7 +585,8 @@ void makeShape(TriangleMesh& m, Shape shape, uint32_t seed, int side = 0)
         for (int k = 0; k < 4; ++k) {
             const unsigned int t = rng.below(triangles);
             const unsigned int a = m.indices[3 * t], b = m.indices[3 * t + 1], c = m.indices[3 * t + 2];
-            for (unsigned int i : {c, b, a, a, c, b}) m.indices.push_back(i);
+            for (unsigned int i : {c, b, a, a, c, b})
+                m.indices.push_back(i);
         }
     }
 }
@@ -561,12 +607,12 @@ TEST(TriangleMeshSimplifier, MakesTheCollapsesOfThePlainRules)
         SCOPED_TRACE("round " + std::to_string(round));
         bool plain = false;
         ASSERT_NO_FATAL_FAILURE(ExpectPlainCollapses(in, bound, actual, expected, plain));
-        if (!plain) continue;
+        if (!plain)
+            continue;
         ++collapsed;
         ASSERT_EQ(actual.colors.size(), expected.colors.size());
         if (!actual.colors.empty()) {
-            EXPECT_EQ(std::memcmp(actual.colors.data(), expected.colors.data(),
-                                  actual.colors.size() * sizeof(Color4B)),
+            EXPECT_EQ(std::memcmp(actual.colors.data(), expected.colors.data(), actual.colors.size() * sizeof(Color4B)),
                       0);
         }
     }
@@ -633,7 +679,8 @@ TEST(TriangleMeshSimplifier, FlapsLeaveTheNeighbourhoodWithTheirEdge)
             const unsigned int o = static_cast<unsigned int>(in.positions.size());
             in.positions.push_back(Vec3d(0.5 * (a.x + b.x) + 0.1, 0.5 * (a.y + b.y), 0.5 * (a.z + b.z) + 0.3));
             in.colors.push_back(Color4B(1, 2, 3, 255));
-            for (unsigned int i : {e[0], e[1], o, e[1], e[0], o}) in.indices.push_back(i);
+            for (unsigned int i : {e[0], e[1], o, e[1], e[0], o})
+                in.indices.push_back(i);
         }
         SCOPED_TRACE("bound " + std::to_string(bound));
         bool plain = false;
@@ -650,8 +697,10 @@ TEST(TriangleMeshSimplifier, SameResultOnEveryThread)
     std::vector<std::thread> threads;
     for (TriangleMesh& result : results)
         threads.emplace_back([&in, &result] { TriangleMeshSimplifier::SimplifyMesh(in, 0.05, result); });
-    for (std::thread& t : threads) t.join();
-    for (const TriangleMesh& result : results) ASSERT_NO_FATAL_FAILURE(ExpectSameResult(result, alone));
+    for (std::thread& t : threads)
+        t.join();
+    for (const TriangleMesh& result : results)
+        ASSERT_NO_FATAL_FAILURE(ExpectSameResult(result, alone));
 }
 
 TEST(TriangleMeshSimplifier, ResultDoesNotDependOnTheMeshesBefore)
@@ -671,8 +720,7 @@ TEST(TriangleMeshSimplifier, ResultDoesNotDependOnTheMeshesBefore)
     for (const auto& call : calls) {
         TriangleMesh alone, after;
         bool collapsedAlone = false;
-        std::thread([&] { collapsedAlone = TriangleMeshSimplifier::SimplifyMesh(*call.in, call.bound, alone); })
-            .join();
+        std::thread([&] { collapsedAlone = TriangleMeshSimplifier::SimplifyMesh(*call.in, call.bound, alone); }).join();
         ASSERT_EQ(TriangleMeshSimplifier::SimplifyMesh(*call.in, call.bound, after), collapsedAlone);
         ASSERT_NO_FATAL_FAILURE(ExpectSameResult(after, alone));
     }
@@ -687,7 +735,8 @@ TEST(TriangleMeshSimplifier, ResultDoesNotDependOnWhereTheMeshLies)
         return std::round(1024 * (6 * std::sin(i * 0.3) * std::cos(j * 0.25) + 0.1 * std::sin(i * j * 0.7))) / 1024;
     });
     const Vec3d shift(500000, 5400000, 350);
-    for (const Vec3d& p : here.positions) there.positions.push_back(p + shift);
+    for (const Vec3d& p : here.positions)
+        there.positions.push_back(p + shift);
     there.indices = here.indices;
     for (double bound : {0.05, 0.5, 5.0, 1e9}) {
         TriangleMesh a, b;
@@ -697,7 +746,8 @@ TEST(TriangleMeshSimplifier, ResultDoesNotDependOnWhereTheMeshLies)
                   std::vector<unsigned int>(b.indices.begin(), b.indices.end()))
             << "bound " << bound;
         ASSERT_EQ(a.positions.size(), b.positions.size());
-        for (uint64_t i = 0; i < a.positions.size(); ++i) ASSERT_EQ(a.positions[i] + shift, b.positions[i]);
+        for (uint64_t i = 0; i < a.positions.size(); ++i)
+            ASSERT_EQ(a.positions[i] + shift, b.positions[i]);
     }
 }
 
@@ -711,7 +761,9 @@ TEST(TriangleMeshSimplifier, VertexAtNaNIsNeverMergedAway)
     ASSERT_TRUE(TriangleMeshSimplifier::SimplifyMesh(in, 0, out));
     EXPECT_LT(out.indices.size(), in.indices.size());
     int nan = 0;
-    for (const auto& p : out.positions) nan += std::isnan(p.z);
+    for (const auto& p : out.positions)
+        nan += std::isnan(p.z);
     EXPECT_EQ(nan, 1);
-    for (unsigned int i : out.indices) EXPECT_LT(i, out.positions.size());
+    for (unsigned int i : out.indices)
+        EXPECT_LT(i, out.positions.size());
 }

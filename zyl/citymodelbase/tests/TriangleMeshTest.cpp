@@ -24,35 +24,52 @@ struct MeshReader : sff_read_callback {
     uint64_t meshId = 0;
     std::vector<float> diffuse, ambient;
 
-    void begin_mesh(uint64_t v) override { events.push_back("mesh"); meshId = v; }
+    void begin_mesh(uint64_t v) override
+    {
+        events.push_back("mesh");
+        meshId = v;
+    }
     void begin_material(uint64_t) override { events.push_back("material"); }
     void end_group(uint32_t, uint64_t) override { events.push_back("end"); }
-    void diffuse_color(const float* c) override { events.push_back("diffuse"); diffuse.assign(c, c + 4); }
-    void ambient_color(const float* c) override { events.push_back("ambient"); ambient.assign(c, c + 4); }
+    void diffuse_color(const float* c) override
+    {
+        events.push_back("diffuse");
+        diffuse.assign(c, c + 4);
+    }
+    void ambient_color(const float* c) override
+    {
+        events.push_back("ambient");
+        ambient.assign(c, c + 4);
+    }
     void positions(const float* xyz, uint32_t n) override
     {
         events.push_back("positions");
-        for (uint32_t i = 0; i < n; ++i) mesh.positions.push_back(Vec3d(xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2]));
+        for (uint32_t i = 0; i < n; ++i)
+            mesh.positions.push_back(Vec3d(xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2]));
     }
     void normals(const float* xyz, uint32_t n) override
     {
         events.push_back("normals");
-        for (uint32_t i = 0; i < n; ++i) mesh.normals.push_back(Vec3f(xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2]));
+        for (uint32_t i = 0; i < n; ++i)
+            mesh.normals.push_back(Vec3f(xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2]));
     }
     void texcoords(const float* uv, uint32_t n, uint32_t channel) override
     {
         events.push_back("texcoords" + std::to_string(channel));
-        for (uint32_t i = 0; i < n; ++i) mesh.texCoords[channel].push_back(Vec2d(uv[2 * i], uv[2 * i + 1]));
+        for (uint32_t i = 0; i < n; ++i)
+            mesh.texCoords[channel].push_back(Vec2d(uv[2 * i], uv[2 * i + 1]));
     }
     void colors(const unsigned char* c, uint32_t n) override
     {
         events.push_back("colors" + std::to_string(n * 4));
-        for (uint32_t i = 0; i < n; ++i) mesh.colors.push_back(Color4B(c[4 * i], c[4 * i + 1], c[4 * i + 2], c[4 * i + 3]));
+        for (uint32_t i = 0; i < n; ++i)
+            mesh.colors.push_back(Color4B(c[4 * i], c[4 * i + 1], c[4 * i + 2], c[4 * i + 3]));
     }
     void indices(const uint32_t* v, uint32_t n) override
     {
         events.push_back("indices");
-        for (uint32_t i = 0; i < n; ++i) mesh.indices.push_back(v[i]);
+        for (uint32_t i = 0; i < n; ++i)
+            mesh.indices.push_back(v[i]);
     }
 };
 
@@ -76,7 +93,8 @@ void fillMesh(TriangleMesh& m, int n, bool tex0)
         m.positions.push_back(Vec3d(i * 0.5, i * 1.25, -i * 2.0));
         m.normals.push_back(Vec3f(0, 0, 1));
         m.colors.push_back(Color4B(10 * i, 20, 30, 255));
-        if (tex0) m.texCoords[0].push_back(Vec2d(0.25 * i, 0.5));
+        if (tex0)
+            m.texCoords[0].push_back(Vec2d(0.25 * i, 0.5));
     }
     for (int t = 0; t + 2 < n; ++t) {
         m.indices.push_back(t);
@@ -98,7 +116,8 @@ TEST(TriangleMesh, NewMeshIsEmptyWithEmptyBox)
     TriangleMesh m;
     EXPECT_EQ(TriangleMesh::UndefLocalID, 4294967295u);
     EXPECT_TRUE(m.positions.empty() && m.normals.empty() && m.colors.empty() && m.indices.empty() && m.ids.empty());
-    for (const auto& c : m.texCoords) EXPECT_TRUE(c.empty());
+    for (const auto& c : m.texCoords)
+        EXPECT_TRUE(c.empty());
     EXPECT_EQ(m.positions.capacity(), 8u);
     EXPECT_EQ(m.indices.capacity(), 6u);
     EXPECT_EQ(m.colors.capacity(), 0u);
@@ -137,7 +156,8 @@ TEST(TriangleMesh, CopyFromReplacesEveryBuffer)
     EXPECT_EQ(target.ids.size(), 5u);
     EXPECT_EQ(target.ids[4], 9u);
     EXPECT_EQ(target.bbox, source.bbox);
-    for (uint64_t i = 0; i < 5; ++i) EXPECT_EQ(target.positions[i], source.positions[i]);
+    for (uint64_t i = 0; i < 5; ++i)
+        EXPECT_EQ(target.positions[i], source.positions[i]);
 }
 
 TEST(TriangleMesh, WrittenFileReadsBackUnchanged)
@@ -150,7 +170,7 @@ TEST(TriangleMesh, WrittenFileReadsBackUnchanged)
     MeshReader r;
     readBack(path, r);
     EXPECT_EQ(r.meshId, 42u);
-    const std::vector<std::string> expected = {"mesh", "material", "diffuse", "ambient", "end", "positions",
+    const std::vector<std::string> expected = {"mesh",    "material",   "diffuse",  "ambient", "end", "positions",
                                                "normals", "texcoords0", "colors24", "indices", "end"};
     EXPECT_EQ(r.events, expected);
     EXPECT_EQ(r.diffuse, (std::vector<float>{1, 1, 1, 1}));
@@ -164,7 +184,8 @@ TEST(TriangleMesh, WrittenFileReadsBackUnchanged)
         EXPECT_EQ(r.mesh.texCoords[0][i], m.texCoords[0][i]);
     }
     ASSERT_EQ(r.mesh.indices.size(), m.indices.size());
-    for (uint64_t i = 0; i < m.indices.size(); ++i) EXPECT_EQ(r.mesh.indices[i], m.indices[i]);
+    for (uint64_t i = 0; i < m.indices.size(); ++i)
+        EXPECT_EQ(r.mesh.indices[i], m.indices[i]);
     // Nothing but the file itself is left in the folder.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
@@ -173,7 +194,8 @@ TEST(TriangleMesh, RecordsFollowWhatTheMeshHas)
 {
     TempDir dir;
     TriangleMesh m;
-    for (int i = 0; i < 5; ++i) m.positions.push_back(Vec3d(i, 0, 0));
+    for (int i = 0; i < 5; ++i)
+        m.positions.push_back(Vec3d(i, 0, 0));
     m.colors.push_back(Color4B(1, 2, 3, 4), 5);
     m.texCoords[2].push_back(Vec2d(0, 0), 5);
     const std::string path = dir.path() + "/c.sff";

@@ -64,7 +64,8 @@ TEST(TriangleMeshTool, MeshDataValid)
 {
     TriangleMesh m;
     EXPECT_TRUE(TriangleMeshTool::MeshDataValid(m, true));
-    for (int i = 0; i < 3; ++i) addVertex(m, i, 0);
+    for (int i = 0; i < 3; ++i)
+        addVertex(m, i, 0);
     m.indices.push_back(0, 4);
     EXPECT_FALSE(TriangleMeshTool::MeshDataValid(m, false));
     m.indices.clear();
@@ -96,10 +97,11 @@ TEST(TriangleMeshTool, CreateIndexedMeshWeldsEqualVertices)
     EXPECT_EQ(r->normals.size(), 4u);
     const unsigned int expected[6] = {0, 1, 2, 2, 1, 3};
     ASSERT_EQ(r->indices.size(), 6u);
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(r->indices[i], expected[i]);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(r->indices[i], expected[i]);
     EXPECT_TRUE(r->ids.empty());
 
-    m.normals[3] = Vec3f(0, 1, 0);  // same position, other normal
+    m.normals[3] = Vec3f(0, 1, 0); // same position, other normal
     EXPECT_EQ(TriangleMeshTool::CreateIndexedMesh(m)->positions.size(), 5u);
     m.normals.push_back(Vec3f());
     EXPECT_FALSE(TriangleMeshTool::CreateIndexedMesh(m));
@@ -109,9 +111,11 @@ TEST(TriangleMeshTool, CreateIndexedMeshWeldsEqualVertices)
 TEST(TriangleMeshTool, CreateUnindexedMesh)
 {
     TriangleMesh m;
-    for (int i = 0; i < 4; ++i) addVertex(m, i % 2, i / 2);
+    for (int i = 0; i < 4; ++i)
+        addVertex(m, i % 2, i / 2);
     EXPECT_FALSE(TriangleMeshTool::CreateUnindexedMesh(m));
-    for (unsigned int i : {0u, 1u, 2u, 2u, 1u, 3u}) m.indices.push_back(i);
+    for (unsigned int i : {0u, 1u, 2u, 2u, 1u, 3u})
+        m.indices.push_back(i);
     auto r = TriangleMeshTool::CreateUnindexedMesh(m);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->positions.size(), 6u);
@@ -156,7 +160,6 @@ TEST(TriangleMeshTool, BBoxAndNormals)
     EXPECT_EQ(TriangleMeshTool::ComputeTriangleNormal(o, y, x, false), Vec3d(0, 0, -1));
     EXPECT_EQ(TriangleMeshTool::ComputeTriangleNormal(o, x * 2.0, y * 2.0, false), Vec3d(0, 0, 4));
     EXPECT_EQ(TriangleMeshTool::ComputeTriangleNormal(o, x * 2.0, y * 2.0, true), Vec3d(0, 0, 1));
-    EXPECT_EQ(TriangleMeshTool::ComputeTriangleNormal(Vec3f(), Vec3f(2, 0, 0), Vec3f(0, 2, 0), true),
-              Vec3f(0, 0, 1));
+    EXPECT_EQ(TriangleMeshTool::ComputeTriangleNormal(Vec3f(), Vec3f(2, 0, 0), Vec3f(0, 2, 0), true), Vec3f(0, 0, 1));
     EXPECT_FALSE(TriangleMeshTool::GetBoundary(m));
 }

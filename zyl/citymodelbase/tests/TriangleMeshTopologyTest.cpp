@@ -12,13 +12,15 @@ struct Fixture {
     DynamicBuffer<unsigned int> buf;
     TriangleMeshTopology topo;
     Fixture(unsigned int vertices, std::initializer_list<unsigned int> indices)
-        : buf(0), topo(vertices, (fill(buf, indices), IDataArray<unsigned int const>(buf.data(), buf.size())))
+        : buf(0)
+        , topo(vertices, (fill(buf, indices), IDataArray<unsigned int const>(buf.data(), buf.size())))
     {
     }
     static void fill(DynamicBuffer<unsigned int>& b, std::initializer_list<unsigned int> indices)
     {
         b.reserve(indices.size());
-        for (unsigned int i : indices) b.push_back(i);
+        for (unsigned int i : indices)
+            b.push_back(i);
     }
 };
 
@@ -32,7 +34,8 @@ std::vector<unsigned int> sorted(std::vector<unsigned int> v)
 TEST(TriangleMeshTopology, SingleTriangle)
 {
     Fixture f(3, {0, 1, 2});
-    for (unsigned int v = 0; v < 3; ++v) EXPECT_TRUE(f.topo.isBoundaryVertex(v));
+    for (unsigned int v = 0; v < 3; ++v)
+        EXPECT_TRUE(f.topo.isBoundaryVertex(v));
     EXPECT_EQ(f.topo.getEdgeType(0, 1), TriangleMeshTopology::BorderEdge);
     EXPECT_EQ(f.topo.getEdgeType(0, 0), TriangleMeshTopology::NoEdge);
     EXPECT_EQ(f.topo.findEdge(0, 1), 0u);
@@ -162,9 +165,11 @@ struct ListModel {
     std::vector<bool> active;
 
     ListModel(unsigned int vertices, const DynamicBuffer<unsigned int>& buf)
-        : lists(vertices), active(buf.size() / 3, true)
+        : lists(vertices)
+        , active(buf.size() / 3, true)
     {
-        for (unsigned int c = 0; c < buf.size(); ++c) lists[buf[c]].insert(lists[buf[c]].begin(), c);
+        for (unsigned int c = 0; c < buf.size(); ++c)
+            lists[buf[c]].insert(lists[buf[c]].begin(), c);
     }
 
     void dropInactive()
@@ -195,7 +200,8 @@ TEST(TriangleMeshTopology, RandomEditsKeepTheDocumentedListOrders)
         const unsigned int vertices = 3 + next(round % 10 == 0 ? 4 : 12);
         const unsigned int triangles = 1 + next(round % 10 == 0 ? 60 : 25);
         DynamicBuffer<unsigned int> buf;
-        for (unsigned int i = 0; i < 3 * triangles; ++i) buf.push_back(next(vertices));
+        for (unsigned int i = 0; i < 3 * triangles; ++i)
+            buf.push_back(next(vertices));
         TriangleMeshTopology topo(vertices, IDataArray<unsigned int const>(buf.data(), buf.size()));
         ListModel model(vertices, buf);
 
@@ -216,16 +222,19 @@ TEST(TriangleMeshTopology, RandomEditsKeepTheDocumentedListOrders)
                     model.lists[v].clear();
                     // Only the triangles of w are looked at.
                     for (unsigned int c : model.lists[w])
-                        if (degenerate(buf, c / 3)) model.active[c / 3] = false;
+                        if (degenerate(buf, c / 3))
+                            model.active[c / 3] = false;
                     model.dropInactive();
                 }
                 break;
             default:
                 topo.swapVertices(buf, v, w);
-                if (v != w) std::swap(model.lists[v], model.lists[w]);
+                if (v != w)
+                    std::swap(model.lists[v], model.lists[w]);
                 break;
             }
-            for (unsigned int t = 0; t < triangles; ++t) ASSERT_EQ(topo.triangleActive(t), model.active[t]);
+            for (unsigned int t = 0; t < triangles; ++t)
+                ASSERT_EQ(topo.triangleActive(t), model.active[t]);
             for (unsigned int u = 0; u < vertices; ++u) {
                 std::vector<unsigned int> corners;
                 topo.getAdjacentCorners(corners, u);

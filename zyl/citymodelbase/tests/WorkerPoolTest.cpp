@@ -31,7 +31,8 @@ public:
     void run(int32_t workerNumber) override
     {
         m_started.set_value(workerNumber);
-        if (m_gate.wait_for(kPoolBound) != std::future_status::ready) m_gateTimedOut = true;
+        if (m_gate.wait_for(kPoolBound) != std::future_status::ready)
+            m_gateTimedOut = true;
         switch (m_ending) {
         case ThrowW: throw wexception(L"task failed");
         case ThrowStd: throw std::runtime_error("task failed");
@@ -43,14 +44,18 @@ public:
     // Number of the worker that runs the task; -1 when it did not start in time.
     int32_t started()
     {
-        if (!m_startedFuture.valid()) m_startedFuture = m_started.get_future();
-        if (m_startedFuture.wait_for(kPoolBound) != std::future_status::ready) return -1;
-        if (m_number < 0) m_number = m_startedFuture.get();
+        if (!m_startedFuture.valid())
+            m_startedFuture = m_started.get_future();
+        if (m_startedFuture.wait_for(kPoolBound) != std::future_status::ready)
+            return -1;
+        if (m_number < 0)
+            m_number = m_startedFuture.get();
         return m_number;
     }
     bool startedYet()
     {
-        if (!m_startedFuture.valid()) m_startedFuture = m_started.get_future();
+        if (!m_startedFuture.valid())
+            m_startedFuture = m_started.get_future();
         return m_number >= 0 || m_startedFuture.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
     }
     void release() { m_open.set_value(); }
@@ -71,7 +76,8 @@ bool joinAll(WorkerPool& pool)
 {
     const auto end = std::chrono::steady_clock::now() + kPoolBound;
     while (pool.workerActive()) {
-        if (std::chrono::steady_clock::now() > end) return false;
+        if (std::chrono::steady_clock::now() > end)
+            return false;
         pool.joinNextTask();
     }
     return true;
@@ -158,8 +164,7 @@ TEST(WorkerPool, WaitingPlacesTakeLaunchesWhileAllWorkersAreBusy)
     third->release();
     EXPECT_TRUE(joinAll(pool));
     EXPECT_TRUE(pool.workerAvailable());
-    EXPECT_FALSE(running->gateTimedOut() || first->gateTimedOut() || second->gateTimedOut() ||
-                 third->gateTimedOut());
+    EXPECT_FALSE(running->gateTimedOut() || first->gateTimedOut() || second->gateTimedOut() || third->gateTimedOut());
 }
 
 TEST(WorkerPool, JoinsReturnAtOnceWhenNothingRuns)
@@ -247,7 +252,8 @@ TEST(WorkerPool, SecondPoolNumbersItsWorkersAfterTheFirst)
 {
     auto firstNumber = [](WorkerPool& pool) {
         auto t = std::make_shared<GateTask>();
-        if (!pool.launchWorker(t, false, nullptr)) return -1;
+        if (!pool.launchWorker(t, false, nullptr))
+            return -1;
         const int32_t n = t->started();
         t->release();
         joinAll(pool);
@@ -286,7 +292,8 @@ TEST(WorkerPool, AffinityOfStartedWorkersIsResetToTheProcess)
     ASSERT_EQ(sched_getaffinity(0, sizeof process, &process), 0);
     int first = -1;
     for (int i = 0; i < CPU_SETSIZE && first < 0; ++i)
-        if (CPU_ISSET(i, &process)) first = i;
+        if (CPU_ISSET(i, &process))
+            first = i;
     ASSERT_GE(first, 0);
 
     struct Narrowing : IWorkerTask {

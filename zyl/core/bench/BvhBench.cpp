@@ -75,7 +75,8 @@ Scene terrain(int triangles)
     std::uniform_real_distribution<float> bump(0.f, 1.f);
     for (int y = 0; y <= n; ++y)
         for (int x = 0; x <= n; ++x) {
-            const float h = 20.f * std::sin(x * 0.02f) * std::cos(y * 0.03f) + ((x / 8 + y / 8) % 5 == 0 ? 15.f * bump(rng) : 0.f);
+            const float h =
+                20.f * std::sin(x * 0.02f) * std::cos(y * 0.03f) + ((x / 8 + y / 8) % 5 == 0 ? 15.f * bump(rng) : 0.f);
             s.v.insert(s.v.end(), {float(x), float(y), h});
         }
     for (int y = 0; y < n; ++y)
@@ -87,10 +88,13 @@ Scene terrain(int triangles)
     for (int i = 0; i < kRays; ++i) {
         const float o[3] = {where(rng), where(rng), 60.f};
         float d[3] = {dir(rng), dir(rng), -0.3f - std::fabs(dir(rng))};
-        if (i % 10 == 0) d[0] = d[1] = 0.f, d[2] = -1.f;
+        if (i % 10 == 0)
+            d[0] = d[1] = 0.f, d[2] = -1.f;
         const float len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-        for (float& c : d) c /= len;
-        if (i % 10 == 0) d[2] = -1.f;
+        for (float& c : d)
+            c /= len;
+        if (i % 10 == 0)
+            d[2] = -1.f;
         s.rays.push_back(vexa::bvh_ray::make(o, d));
     }
     return s;
@@ -116,7 +120,8 @@ Scene soup(int triangles)
         const float o[3] = {where(rng), where(rng), where(rng)};
         float d[3] = {dir(rng), dir(rng), dir(rng)};
         const float len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-        for (float& c : d) c /= len;
+        for (float& c : d)
+            c /= len;
         s.rays.push_back(vexa::bvh_ray::make(o, d));
     }
     return s;
@@ -126,7 +131,8 @@ Scene soup(int triangles)
 std::unique_ptr<zyl::SFF2BVH> readAsTile(const Scene& s)
 {
     char folder[] = "/tmp/bvhbench.XXXXXX";
-    if (!mkdtemp(folder)) throw std::runtime_error("mkdtemp failed");
+    if (!mkdtemp(folder))
+        throw std::runtime_error("mkdtemp failed");
     const std::string path = std::string(folder) + "/tile.sff";
     {
         sff_file_os file(path.c_str());
@@ -144,7 +150,8 @@ std::unique_ptr<zyl::SFF2BVH> readAsTile(const Scene& s)
     }
     auto tile = std::make_unique<zyl::SFF2BVH>(std::filesystem::path(path).wstring());
     std::filesystem::remove_all(folder);
-    if (!tile->valid() || tile->getBVH()->primitive_count() != s.triangles()) throw std::runtime_error("tile not read");
+    if (!tile->valid() || tile->getBVH()->primitive_count() != s.triangles())
+        throw std::runtime_error("tile not read");
     return tile;
 }
 
@@ -172,7 +179,8 @@ SahArrays buildSah(const Scene& s)
         Vec lo{FLT_MAX, FLT_MAX, FLT_MAX}, hi{-FLT_MAX, -FLT_MAX, -FLT_MAX};
         void extend(const Vec& lo2, const Vec& hi2)
         {
-            for (int a = 0; a < 3; ++a) lo[a] = std::min(lo[a], lo2[a]), hi[a] = std::max(hi[a], hi2[a]);
+            for (int a = 0; a < 3; ++a)
+                lo[a] = std::min(lo[a], lo2[a]), hi[a] = std::max(hi[a], hi2[a]);
         }
         float halfArea() const
         {
@@ -189,7 +197,8 @@ SahArrays buildSah(const Scene& s)
             const Vec p{v[0], v[1], v[2]};
             boxes[i].extend(p, p);
         }
-        for (int a = 0; a < 3; ++a) centres[i][a] = 0.5f * (boxes[i].lo[a] + boxes[i].hi[a]);
+        for (int a = 0; a < 3; ++a)
+            centres[i][a] = 0.5f * (boxes[i].lo[a] + boxes[i].hi[a]);
     }
     SahArrays out;
     out.list.resize(static_cast<size_t>(n));
@@ -214,21 +223,25 @@ SahArrays buildSah(const Scene& s)
             cbox.extend(centres[*p], centres[*p]);
         }
         vexa::bvh_node& node = out.nodes[cur.node];
-        for (int a = 0; a < 3; ++a) node.min[a] = box.lo[a], node.max[a] = box.hi[a];
-        if (count <= 4) continue;
+        for (int a = 0; a < 3; ++a)
+            node.min[a] = box.lo[a], node.max[a] = box.hi[a];
+        if (count <= 4)
+            continue;
 
         // Bin of a centre on axis a: 0 to kSahBins - 1. An axis whose
         // centroid range is empty (or too narrow for a finite scale) is
         // not cut.
         float scale[3];
-        for (int a = 0; a < 3; ++a) scale[a] = kSahBins * (1.f - 1e-6f) / (cbox.hi[a] - cbox.lo[a]);
+        for (int a = 0; a < 3; ++a)
+            scale[a] = kSahBins * (1.f - 1e-6f) / (cbox.hi[a] - cbox.lo[a]);
         auto binOf = [&](const Vec& c, int a) {
             return std::min(kSahBins - 1, std::max(0, static_cast<int>((c[a] - cbox.lo[a]) * scale[a])));
         };
         int bestAxis = -1, bestCut = 0; // left: bins below bestCut
         float bestCost = INFINITY;
         for (int a = 0; a < 3 && cur.depth < kSahMedianDepth; ++a) {
-            if (!(cbox.hi[a] > cbox.lo[a]) || !std::isfinite(scale[a])) continue;
+            if (!(cbox.hi[a] > cbox.lo[a]) || !std::isfinite(scale[a]))
+                continue;
             Box bin[kSahBins];
             int32_t inBin[kSahBins] = {};
             for (const int32_t* p = begin; p != end; ++p) {
@@ -251,9 +264,11 @@ SahArrays buildSah(const Scene& s)
             for (int cut = 1; cut < kSahBins; ++cut) {
                 left.extend(bin[cut - 1].lo, bin[cut - 1].hi);
                 l += inBin[cut - 1];
-                if (l == 0 || rightCount[cut] == 0) continue;
+                if (l == 0 || rightCount[cut] == 0)
+                    continue;
                 const float cost = left.halfArea() * float(l) + rightArea[cut] * float(rightCount[cut]);
-                if (cost < bestCost) bestCost = cost, bestAxis = a, bestCut = cut;
+                if (cost < bestCost)
+                    bestCost = cost, bestAxis = a, bestCut = cut;
             }
         }
         int32_t front;
@@ -263,7 +278,8 @@ SahArrays buildSah(const Scene& s)
         } else {
             int a = 0;
             for (int k = 1; k < 3; ++k)
-                if (cbox.hi[k] - cbox.lo[k] > cbox.hi[a] - cbox.lo[a]) a = k;
+                if (cbox.hi[k] - cbox.lo[k] > cbox.hi[a] - cbox.lo[a])
+                    a = k;
             front = count / 2;
             std::nth_element(begin, begin + front, end,
                              [&](int32_t p, int32_t q) { return centres[p][a] < centres[q][a]; });
@@ -292,8 +308,8 @@ struct SahSide {
         hierarchy.set_primitives(a.list.data(), static_cast<int32_t>(a.list.size()));
         if (!hierarchy.valid() || !hierarchy.primitives_below(s.triangles()))
             throw std::runtime_error("SAH hierarchy not accepted");
-        intersector = std::make_unique<vexa::bvh_triangle_intersector>(s.v.data(), 12, s.t.data(), s.triangles(),
-                                                                       &hierarchy);
+        intersector =
+            std::make_unique<vexa::bvh_triangle_intersector>(s.v.data(), 12, s.t.data(), s.triangles(), &hierarchy);
     }
 };
 
@@ -319,7 +335,8 @@ Work countWork(const vexa::bvh& h, const Scene& s)
         vexa::bvh_hit hit;
         const auto triangle = [&](int32_t p, float& t) {
             float out[3];
-            if (!bvhref::rayTriangle(s, p, ray, out)) return false;
+            if (!bvhref::rayTriangle(s, p, ray, out))
+                return false;
             t = out[0];
             return true;
         };
@@ -362,7 +379,8 @@ public:
     {
         RTCGeometry g = rtcNewGeometry(m_device, RTC_GEOMETRY_TYPE_TRIANGLE);
         const size_t nv = s.v.size() / 3;
-        float* v = static_cast<float*>(rtcSetNewGeometryBuffer(g, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3, 12, nv));
+        float* v =
+            static_cast<float*>(rtcSetNewGeometryBuffer(g, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3, 12, nv));
         std::copy(s.v.begin(), s.v.end(), v);
         unsigned* idx = static_cast<unsigned*>(
             rtcSetNewGeometryBuffer(g, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3, 12, size_t(s.triangles())));
@@ -433,7 +451,8 @@ struct Side {
         const auto start = std::chrono::steady_clock::now();
         const int64_t h = shoot();
         seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        if (hits >= 0 && h != hits) consistent = false;
+        if (hits >= 0 && h != hits)
+            consistent = false;
         hits = h;
     }
     double minMs() const { return 1e3 * *std::min_element(seconds.begin(), seconds.end()); }
@@ -512,9 +531,11 @@ void BM_BvhVsEmbree(benchmark::State& state)
 #else
     state.SetLabel("Embree not built");
 #endif
-    if (!consistent) state.SkipWithError("hit counts differ between rounds");
+    if (!consistent)
+        state.SkipWithError("hit counts differ between rounds");
     else if (!same) {
-        std::fprintf(stderr, "BvhBench: hits per round: ours %lld, sah %lld", (long long)ours.hits, (long long)sah.hits);
+        std::fprintf(stderr, "BvhBench: hits per round: ours %lld, sah %lld", (long long)ours.hits,
+                     (long long)sah.hits);
 #ifdef PLENVIA_HAVE_EMBREE
         std::fprintf(stderr, ", embree %lld", (long long)theirs.hits);
 #endif
@@ -529,7 +550,9 @@ const bool registered = [] {
             benchmark::RegisterBenchmark("BM_BvhVsEmbree", BM_BvhVsEmbree)
                 ->ArgNames({"scene", "tris"})
                 ->Args({scene, triangles})
-                ->Iterations(triangles >= 1000000 ? 7 : triangles >= 100000 ? 15 : 31)
+                ->Iterations(triangles >= 1000000  ? 7
+                             : triangles >= 100000 ? 15
+                                                   : 31)
                 ->Unit(benchmark::kMillisecond);
     return true;
 }();
@@ -541,7 +564,8 @@ public:
     explicit TriangleIntersector(const Scene& s) : m_s(s) {}
     bool intersect(uint32_t p, const vexa::bvh_ray& r, float* out) const override
     {
-        if (p >= static_cast<uint32_t>(m_s.triangles())) return false;
+        if (p >= static_cast<uint32_t>(m_s.triangles()))
+            return false;
         return bvhref::rayTriangle(m_s, int32_t(p), r, out);
     }
 

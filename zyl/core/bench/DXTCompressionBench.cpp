@@ -84,7 +84,8 @@ IImageConstPtr Photo(IImage::Format format, int side)
 {
     static std::map<std::pair<int, int>, IImageConstPtr> photos;
     IImageConstPtr& photo = photos[{side, int(format)}];
-    if (!photo) photo = MakePhoto(side, format != IImage::DXT1);
+    if (!photo)
+        photo = MakePhoto(side, format != IImage::DXT1);
     return photo;
 }
 
@@ -143,10 +144,12 @@ Errors ErrorsOf(const unsigned char* blocks, IImage::Format format, const IImage
 void Check(const zyl::IImagePtr& ours, const std::vector<unsigned char>& theirs, IImage::Format format,
            const IImageConstPtr& image, Errors& oursErrors, Errors& squishErrors)
 {
-    if (!ours || ours->sizeInBytes() != theirs.size()) fail("encodings of different sizes", double(theirs.size()));
+    if (!ours || ours->sizeInBytes() != theirs.size())
+        fail("encodings of different sizes", double(theirs.size()));
     const Errors a = ErrorsOf(ours->lineData(0, 0), format, image), b = ErrorsOf(theirs.data(), format, image);
     for (double e : {a.colourRmse(), a.alphaRmse(), b.colourRmse(), b.alphaRmse()})
-        if (!(e < 20)) fail("an encoding is far off its picture", e);
+        if (!(e < 20))
+            fail("an encoding is far off its picture", e);
     oursErrors.add(a);
     squishErrors.add(b);
 }
@@ -157,15 +160,18 @@ const std::vector<std::pair<std::string, IImageConstPtr>>& Textures(IImage::Form
 {
     static std::map<int, std::vector<std::pair<std::string, IImageConstPtr>>> all;
     auto found = all.find(int(format));
-    if (found != all.end()) return found->second;
+    if (found != all.end())
+        return found->second;
     std::vector<std::pair<std::string, IImageConstPtr>>& list = all[int(format)];
     const char* folder = std::getenv("PLENVIA_DXT_TEXTURES");
-    if (!folder || !*folder) return list;
+    if (!folder || !*folder)
+        return list;
     std::vector<std::string> names;
     if (DIR* d = opendir(folder)) {
         while (dirent* e = readdir(d)) {
             const std::string name = e->d_name;
-            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0) names.push_back(name);
+            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0)
+                names.push_back(name);
         }
         closedir(d);
     }
@@ -173,8 +179,10 @@ const std::vector<std::pair<std::string, IImageConstPtr>>& Textures(IImage::Form
     for (const std::string& name : names) {
         const std::string path = std::string(folder) + "/" + name;
         zyl::IImagePtr image = ImageUtil::Load(std::wstring(path.begin(), path.end()), IImage::RGBA);
-        if (!image) fail("a texture did not load", 0);
-        if (format == IImage::DXT1) ImageUtil::ClearAlpha(image, 255);
+        if (!image)
+            fail("a texture did not load", 0);
+        if (format == IImage::DXT1)
+            ImageUtil::ClearAlpha(image, 255);
         list.emplace_back(name, IImageConstPtr(image));
     }
     return list;
@@ -193,18 +201,22 @@ void CompareOn(benchmark::State& state, IImage::Format format, const std::vector
     plenviatest::BenchRounds rounds(what, "libsquish range fit", plenviatest::BenchRounds::Goal::AtLeast, 4.0);
     auto ours = [&] {
         const auto t0 = Clock::now();
-        for (size_t i = 0; i < images.size(); ++i) a[i] = ImageUtil::CompressImage(images[i], format);
+        for (size_t i = 0; i < images.size(); ++i)
+            a[i] = ImageUtil::CompressImage(images[i], format);
         return std::chrono::duration<double>(Clock::now() - t0).count();
     };
     auto theirs = [&] {
         const auto t0 = Clock::now();
-        for (size_t i = 0; i < images.size(); ++i) b[i] = SquishCompress(images[i], format);
+        for (size_t i = 0; i < images.size(); ++i)
+            b[i] = SquishCompress(images[i], format);
         return std::chrono::duration<double>(Clock::now() - t0).count();
     };
-    for (auto _ : state) rounds.round(ours, theirs);
+    for (auto _ : state)
+        rounds.round(ours, theirs);
     omp_set_num_threads(threads);
     Errors oursErrors, squishErrors;
-    for (size_t i = 0; i < images.size(); ++i) Check(a[i], b[i], format, images[i], oursErrors, squishErrors);
+    for (size_t i = 0; i < images.size(); ++i)
+        Check(a[i], b[i], format, images[i], oursErrors, squishErrors);
     rounds.report(state);
     const double psnrOurs = oursErrors.psnr(), psnrSquish = squishErrors.psnr();
     const bool quality = psnrOurs >= psnrSquish - 0.5;
@@ -249,8 +261,8 @@ void CompareTextures(benchmark::State& state, IImage::Format format)
         Errors e1, e2;
         Check(a, b, format, t.second, e1, e2);
         std::printf("PSNR %s %s (%llux%llu): ours %.2f dB | libsquish %.2f dB | %+.2f dB\n", name, t.first.c_str(),
-                    (unsigned long long)t.second->width(), (unsigned long long)t.second->height(), e1.psnr(),
-                    e2.psnr(), e1.psnr() - e2.psnr());
+                    (unsigned long long)t.second->width(), (unsigned long long)t.second->height(), e1.psnr(), e2.psnr(),
+                    e1.psnr() - e2.psnr());
     }
     CompareOn(state, format, images, std::string(name) + " " + std::to_string(textures.size()) + " textures");
 }
@@ -266,8 +278,8 @@ void AllCores(benchmark::State& state, IImage::Format format)
     std::vector<IImageConstPtr> images;
     std::vector<std::vector<unsigned char>> blocks(n);
     plenviatest::BenchRounds rounds(std::string(format == IImage::DXT1 ? "DXT1" : "DXT5") + " photo " +
-                                        std::to_string(side) + " x " + std::to_string(n) + " on " +
-                                        std::to_string(n) + " threads",
+                                        std::to_string(side) + " x " + std::to_string(n) + " on " + std::to_string(n) +
+                                        " threads",
                                     "libsquish range fit", plenviatest::BenchRounds::Goal::AtLeast, 4.0);
     auto ours = [&] {
         images.assign(n, src);
@@ -277,10 +289,12 @@ void AllCores(benchmark::State& state, IImage::Format format)
     };
     auto theirs = [&] {
         const auto t0 = Clock::now();
-        for (int i = 0; i < n; ++i) blocks[i] = SquishCompress(src, format);
+        for (int i = 0; i < n; ++i)
+            blocks[i] = SquishCompress(src, format);
         return std::chrono::duration<double>(Clock::now() - t0).count();
     };
-    for (auto _ : state) rounds.round(ours, theirs);
+    for (auto _ : state)
+        rounds.round(ours, theirs);
     Errors oursErrors, squishErrors;
     for (int i = 0; i < n; ++i)
         Check(std::const_pointer_cast<IImage>(images[i]), blocks[i], format, src, oursErrors, squishErrors);
@@ -292,10 +306,40 @@ void AllCores(benchmark::State& state, IImage::Format format)
 } // namespace
 
 #if PLENVIA_HAVE_SQUISH
-BENCHMARK_CAPTURE(Compare, DXT1, IImage::DXT1)->Arg(512)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond)->Iterations(plenviatest::BenchRounds::Count(7))->UseRealTime();
-BENCHMARK_CAPTURE(Compare, DXT5, IImage::DXT5)->Arg(512)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond)->Iterations(plenviatest::BenchRounds::Count(7))->UseRealTime();
-BENCHMARK_CAPTURE(CompareTextures, DXT1, IImage::DXT1)->Unit(benchmark::kMillisecond)->Iterations(plenviatest::BenchRounds::Count(7))->UseRealTime();
-BENCHMARK_CAPTURE(CompareTextures, DXT5, IImage::DXT5)->Unit(benchmark::kMillisecond)->Iterations(plenviatest::BenchRounds::Count(7))->UseRealTime();
-BENCHMARK_CAPTURE(AllCores, DXT1, IImage::DXT1)->Arg(512)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond)->Iterations(plenviatest::BenchRounds::Count(7))->UseRealTime();
-BENCHMARK_CAPTURE(AllCores, DXT5, IImage::DXT5)->Arg(512)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond)->Iterations(plenviatest::BenchRounds::Count(7))->UseRealTime();
+BENCHMARK_CAPTURE(Compare, DXT1, IImage::DXT1)
+    ->Arg(512)
+    ->Arg(1024)
+    ->Arg(2048)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(plenviatest::BenchRounds::Count(7))
+    ->UseRealTime();
+BENCHMARK_CAPTURE(Compare, DXT5, IImage::DXT5)
+    ->Arg(512)
+    ->Arg(1024)
+    ->Arg(2048)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(plenviatest::BenchRounds::Count(7))
+    ->UseRealTime();
+BENCHMARK_CAPTURE(CompareTextures, DXT1, IImage::DXT1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(plenviatest::BenchRounds::Count(7))
+    ->UseRealTime();
+BENCHMARK_CAPTURE(CompareTextures, DXT5, IImage::DXT5)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(plenviatest::BenchRounds::Count(7))
+    ->UseRealTime();
+BENCHMARK_CAPTURE(AllCores, DXT1, IImage::DXT1)
+    ->Arg(512)
+    ->Arg(1024)
+    ->Arg(2048)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(plenviatest::BenchRounds::Count(7))
+    ->UseRealTime();
+BENCHMARK_CAPTURE(AllCores, DXT5, IImage::DXT5)
+    ->Arg(512)
+    ->Arg(1024)
+    ->Arg(2048)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(plenviatest::BenchRounds::Count(7))
+    ->UseRealTime();
 #endif

@@ -40,7 +40,8 @@ std::vector<Point> lonLatPoints(size_t count)
     p.reserve(count);
     // Rows of 1,000 points 6 to 12 degrees east, from 30 to 80 degrees north.
     const double rows = double((count + 999) / 1000);
-    for (size_t i = 0; i < count; ++i) p.emplace_back(6.0 + double(i % 1000) * 0.006, 30.0 + double(i / 1000) * 50.0 / rows);
+    for (size_t i = 0; i < count; ++i)
+        p.emplace_back(6.0 + double(i % 1000) * 0.006, 30.0 + double(i / 1000) * 50.0 / rows);
     return p;
 }
 
@@ -67,11 +68,13 @@ void BM_Transform(benchmark::State& state)
 {
     const size_t count = size_t(state.range(0));
     const auto t = zyl::SRSTransform::Create(L"LL84", L"UTM84-32N");
-    if (!t) failTransform("no transform (dictionary missing?)", 0);
+    if (!t)
+        failTransform("no transform (dictionary missing?)", 0);
     PJ_CONTEXT* ctx = proj_context_create();
     PJ* op = proj_create_crs_to_crs(ctx, "EPSG:4326", "EPSG:32632", nullptr);
     PJ* norm = op ? proj_normalize_for_visualization(ctx, op) : nullptr;
-    if (!norm) failTransform("PROJ has no operation", 0);
+    if (!norm)
+        failTransform("PROJ has no operation", 0);
 
     const std::vector<Point> source = lonLatPoints(count);
     std::vector<Point> array(count), single(count), theirs(count), theirSingle(count);
@@ -87,9 +90,11 @@ void BM_Transform(benchmark::State& state)
             single = source;
             const double t0 = threadSeconds();
             size_t carried = 0;
-            for (Point& p : single) carried += t->Transform(p) ? 1 : 0;
+            for (Point& p : single)
+                carried += t->Transform(p) ? 1 : 0;
             seconds += threadSeconds() - t0;
-            if (carried != count) failTransform("SRSTransform refused points", (long long)(count - carried));
+            if (carried != count)
+                failTransform("SRSTransform refused points", (long long)(count - carried));
         }
         return seconds;
     };
@@ -101,7 +106,8 @@ void BM_Transform(benchmark::State& state)
             const size_t n = proj_trans_generic(norm, PJ_FWD, &theirs[0].x, sizeof(Point), count, &theirs[0].y,
                                                 sizeof(Point), count, nullptr, 0, 0, nullptr, 0, 0);
             seconds += threadSeconds() - t0;
-            if (n != count || proj_errno(norm) != 0) failTransform("PROJ carried fewer points", (long long)n);
+            if (n != count || proj_errno(norm) != 0)
+                failTransform("PROJ carried fewer points", (long long)n);
         }
         return seconds;
     };
@@ -117,7 +123,8 @@ void BM_Transform(benchmark::State& state)
                     const double t0 = threadSeconds();
                     const bool ok = t->Transform(zyl::IDataArray<Point>(array.data(), array.size()));
                     seconds += threadSeconds() - t0;
-                    if (!ok) failTransform("SRSTransform refused the array", 0);
+                    if (!ok)
+                        failTransform("SRSTransform refused the array", 0);
                 } else {
                     theirSingle = source;
                     const double t0 = threadSeconds();

@@ -89,7 +89,8 @@ std::vector<Mesh> makeMeshes(int count)
         for (int y = 0; y <= n; ++y)
             for (int x = 0; x <= n; ++x) {
                 const float fx = m * 64.f + x, fy = float(y);
-                const float h = 10.f * std::sin(fx * 0.05f) * std::cos(fy * 0.07f) + 0.01f * ((x * 7919 + y * 104729) % 97);
+                const float h =
+                    10.f * std::sin(fx * 0.05f) * std::cos(fy * 0.07f) + 0.01f * ((x * 7919 + y * 104729) % 97);
                 mesh.positions.insert(mesh.positions.end(), {fx, fy, h});
                 const float nx = -0.5f * std::cos(fx * 0.05f), ny = 0.7f * std::sin(fy * 0.07f);
                 const float len = std::sqrt(nx * nx + ny * ny + 1.f);
@@ -161,22 +162,26 @@ struct Sink : sff_read_callback {
     void positions(const float* p, uint32_t c) override
     {
         s.vertices += c;
-        if (c) s.check += p[0] + p[3 * uint64_t(c) - 1];
+        if (c)
+            s.check += p[0] + p[3 * uint64_t(c) - 1];
     }
     void indices(const uint32_t* v, uint32_t c) override
     {
         s.indices += c;
-        if (c) s.check += v[0] + v[c - 1];
+        if (c)
+            s.check += v[0] + v[c - 1];
     }
     void bvh_nodes(const void* d, uint32_t n) override
     {
         s.nodeBytes += n;
-        if (n) s.check += static_cast<const unsigned char*>(d)[n - 1];
+        if (n)
+            s.check += static_cast<const unsigned char*>(d)[n - 1];
     }
     void bvh_primitives(const uint32_t* v, uint32_t c) override
     {
         s.primitives += c;
-        if (c) s.check += v[c - 1];
+        if (c)
+            s.check += v[c - 1];
     }
 };
 
@@ -202,7 +207,8 @@ Summary expected(const std::vector<Mesh>& meshes)
 size_t zlibDeflate(const std::vector<unsigned char>& plain, std::vector<unsigned char>& out)
 {
     z_stream zs{};
-    if (deflateInit(&zs, 6) != Z_OK) fail("deflateInit failed");
+    if (deflateInit(&zs, 6) != Z_OK)
+        fail("deflateInit failed");
     zs.next_in = const_cast<unsigned char*>(plain.data());
     zs.avail_in = static_cast<uInt>(plain.size());
     zs.next_out = out.data();
@@ -210,7 +216,8 @@ size_t zlibDeflate(const std::vector<unsigned char>& plain, std::vector<unsigned
     const int rc = deflate(&zs, Z_FINISH);
     const size_t n = zs.total_out;
     deflateEnd(&zs);
-    if (rc != Z_STREAM_END) fail("zlib deflate did not finish");
+    if (rc != Z_STREAM_END)
+        fail("zlib deflate did not finish");
     return n;
 }
 
@@ -218,7 +225,8 @@ size_t zlibDeflate(const std::vector<unsigned char>& plain, std::vector<unsigned
 void zlibInflate(const unsigned char* z, size_t n, std::vector<unsigned char>& out)
 {
     z_stream zs{};
-    if (inflateInit(&zs) != Z_OK) fail("inflateInit failed");
+    if (inflateInit(&zs) != Z_OK)
+        fail("inflateInit failed");
     zs.next_in = const_cast<unsigned char*>(z);
     zs.avail_in = static_cast<uInt>(n);
     zs.next_out = out.data();
@@ -226,7 +234,8 @@ void zlibInflate(const unsigned char* z, size_t n, std::vector<unsigned char>& o
     const int rc = inflate(&zs, Z_FINISH);
     const size_t got = zs.total_out;
     inflateEnd(&zs);
-    if (rc != Z_STREAM_END || got != out.size()) fail("zlib inflate did not give the plain bytes");
+    if (rc != Z_STREAM_END || got != out.size())
+        fail("zlib inflate did not give the plain bytes");
 }
 
 struct Fixture {
@@ -252,24 +261,29 @@ struct Fixture {
         // Both sides must produce the same, valid result.
         std::vector<unsigned char> back(plain.size());
         zlibInflate(packed.data() + 4, packed.size() - 4, back);
-        if (back != plain) fail("the writer's stream does not inflate to the plain records");
+        if (back != plain)
+            fail("the writer's stream does not inflate to the plain records");
         std::vector<unsigned char> z(compressBound(plain.size()));
         zlibSize = zlibDeflate(plain, z);
         zlibInflate(z.data(), zlibSize, back);
-        if (back != plain) fail("zlib's stream does not inflate to the plain records");
+        if (back != plain)
+            fail("zlib's stream does not inflate to the plain records");
         Sink sink;
         sff_buff_is in(packed.data(), packed.size());
         sff_reader reader(&in);
         reader.read(sink);
-        if (!(sink.s == summary)) fail("the reader did not deliver the tile");
+        if (!(sink.s == summary))
+            fail("the reader did not deliver the tile");
     }
 };
 
 const Fixture& fixture(int meshes)
 {
     static std::vector<std::unique_ptr<Fixture>> all(64);
-    if (meshes < 1 || meshes >= 64) fail("mesh count out of range");
-    if (!all[meshes]) all[meshes] = std::make_unique<Fixture>(meshes);
+    if (meshes < 1 || meshes >= 64)
+        fail("mesh count out of range");
+    if (!all[meshes])
+        all[meshes] = std::make_unique<Fixture>(meshes);
     return *all[meshes];
 }
 
@@ -287,8 +301,7 @@ int TilesPerRound(const Fixture& f)
 }
 
 // faults: page faults of our side, per tile.
-void report(benchmark::State& state, const Fixture& f, const plenviatest::BenchRounds& rounds, int tiles,
-            long faults)
+void report(benchmark::State& state, const Fixture& f, const plenviatest::BenchRounds& rounds, int tiles, long faults)
 {
     rounds.report(state);
     state.counters["faults"] = double(faults) / double(tiles * rounds.ours().size());
@@ -321,21 +334,31 @@ void BM_SffWriteVsZlib(benchmark::State& state)
         }
         const double seconds = ThreadCpuClock::now() - t0;
         faults += pageFaults() - f0;
-        if (sink.bytes != f.packed) fail("the writer's output changed between runs");
+        if (sink.bytes != f.packed)
+            fail("the writer's output changed between runs");
         return seconds;
     };
     auto theirs = [&] {
         const double t0 = ThreadCpuClock::now();
         size_t n = 0;
-        for (int k = 0; k < tiles; ++k) n = zlibDeflate(f.plain, z);
+        for (int k = 0; k < tiles; ++k)
+            n = zlibDeflate(f.plain, z);
         const double seconds = ThreadCpuClock::now() - t0;
-        if (n != f.zlibSize) fail("zlib's output changed between runs");
+        if (n != f.zlibSize)
+            fail("zlib's output changed between runs");
         return seconds;
     };
-    for (auto _ : state) rounds.round(ours, theirs);
+    for (auto _ : state)
+        rounds.round(ours, theirs);
     report(state, f, rounds, tiles, faults);
 }
-BENCHMARK(BM_SffWriteVsZlib)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(plenviatest::BenchRounds::Count(7))->UseRealTime();
+BENCHMARK(BM_SffWriteVsZlib)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(16)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(plenviatest::BenchRounds::Count(7))
+    ->UseRealTime();
 
 void BM_SffReadVsZlib(benchmark::State& state)
 {
@@ -353,7 +376,8 @@ void BM_SffReadVsZlib(benchmark::State& state)
             sff_buff_is in(f.packed.data(), f.packed.size());
             sff_reader reader(&in);
             reader.read(sink);
-            if (!(sink.s == f.summary)) fail("the reader did not deliver the tile");
+            if (!(sink.s == f.summary))
+                fail("the reader did not deliver the tile");
         }
         const double seconds = ThreadCpuClock::now() - t0;
         faults += pageFaults() - f0;
@@ -361,9 +385,11 @@ void BM_SffReadVsZlib(benchmark::State& state)
     };
     auto theirs = [&] {
         const double t0 = ThreadCpuClock::now();
-        for (int k = 0; k < tiles; ++k) zlibInflate(f.packed.data() + 4, f.packed.size() - 4, out);
+        for (int k = 0; k < tiles; ++k)
+            zlibInflate(f.packed.data() + 4, f.packed.size() - 4, out);
         const double seconds = ThreadCpuClock::now() - t0;
-        if (std::memcmp(out.data(), f.plain.data(), out.size()) != 0) fail("zlib did not give the plain records");
+        if (std::memcmp(out.data(), f.plain.data(), out.size()) != 0)
+            fail("zlib did not give the plain records");
         return seconds;
     };
     // libdeflate's decompression alone, into a ready buffer: what the
@@ -389,6 +415,12 @@ void BM_SffReadVsZlib(benchmark::State& state)
     state.counters["libdeflate_alone_ratio"] = plenviatest::BenchRounds::Median(rounds.anchor()) /
                                                plenviatest::BenchRounds::Median(rounds.notes("libdeflate_alone"));
 }
-BENCHMARK(BM_SffReadVsZlib)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(plenviatest::BenchRounds::Count(7))->UseRealTime();
+BENCHMARK(BM_SffReadVsZlib)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(16)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(plenviatest::BenchRounds::Count(7))
+    ->UseRealTime();
 
 } // namespace

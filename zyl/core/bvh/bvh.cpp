@@ -28,7 +28,8 @@ T* alignedArray(int64_t count)
     size_t bytes = static_cast<size_t>(std::max<int64_t>(count, 1)) * sizeof(T);
     bytes = (bytes + 15) / 16 * 16;
     void* p = std::aligned_alloc(16, bytes);
-    if (!p) throw std::bad_alloc();
+    if (!p)
+        throw std::bad_alloc();
     return static_cast<T*>(p);
 }
 
@@ -169,8 +170,12 @@ struct SseRay {
     __m128 ox, oy, oz, rx, ry, rz;
 
     explicit SseRay(const bvh_ray& ray)
-        : ox(_mm_set1_ps(ray.origin[0])), oy(_mm_set1_ps(ray.origin[1])), oz(_mm_set1_ps(ray.origin[2])),
-          rx(_mm_set1_ps(ray.rdirection[0])), ry(_mm_set1_ps(ray.rdirection[1])), rz(_mm_set1_ps(ray.rdirection[2]))
+        : ox(_mm_set1_ps(ray.origin[0]))
+        , oy(_mm_set1_ps(ray.origin[1]))
+        , oz(_mm_set1_ps(ray.origin[2]))
+        , rx(_mm_set1_ps(ray.rdirection[0]))
+        , ry(_mm_set1_ps(ray.rdirection[1]))
+        , rz(_mm_set1_ps(ray.rdirection[2]))
     {
     }
 };
@@ -179,7 +184,9 @@ struct SsePoint {
     __m128 px, py, pz;
 
     explicit SsePoint(const bvh_ray& ray)
-        : px(_mm_set1_ps(ray.origin[0])), py(_mm_set1_ps(ray.origin[1])), pz(_mm_set1_ps(ray.origin[2]))
+        : px(_mm_set1_ps(ray.origin[0]))
+        , py(_mm_set1_ps(ray.origin[1]))
+        , pz(_mm_set1_ps(ray.origin[2]))
     {
     }
 };
@@ -241,7 +248,7 @@ struct OctantPairTest : SseRay {
         const __m128 tx = nearFirst<0>(_mm_mul_ps(_mm_sub_ps(_mm_load_ps(p.x), ox), rx));
         const __m128 ty = nearFirst<1>(_mm_mul_ps(_mm_sub_ps(_mm_load_ps(p.y), oy), ry));
         const __m128 tz = nearFirst<2>(_mm_mul_ps(_mm_sub_ps(_mm_load_ps(p.z), oz), rz));
-        entry = _mm_max_ps(tx, _mm_max_ps(ty, tz)); // lanes 0 and 1
+        entry = _mm_max_ps(tx, _mm_max_ps(ty, tz));            // lanes 0 and 1
         const __m128 far = _mm_min_ps(tx, _mm_min_ps(ty, tz)); // lanes 2 and 3
         const __m128 exit = _mm_shuffle_ps(far, far, _MM_SHUFFLE(1, 0, 3, 2));
         const __m128 hit = _mm_and_ps(_mm_cmpge_ps(exit, _mm_setzero_ps()), _mm_cmpge_ps(exit, entry));
@@ -309,7 +316,8 @@ struct VirtualLeaves {
         float out[3];
         for (int32_t k = first; k < first + count; ++k) {
             const int32_t p = list[k];
-            if (intersector.intersect(static_cast<uint32_t>(p), ray, out) && best.closer(out[0], p)) best.take(out[0], p);
+            if (intersector.intersect(static_cast<uint32_t>(p), ray, out) && best.closer(out[0], p))
+                best.take(out[0], p);
         }
     }
 };
@@ -336,13 +344,15 @@ struct OrderedTriangles {
             const int lo = std::max(first - base, 0);
             const int hi = std::min(end - base, 4);
             mask &= (15 << lo) & (15 >> (4 - hi));
-            if (!mask) continue;
+            if (!mask)
+                continue;
             alignas(16) float t[4];
             _mm_store_ps(t, tv);
             for (; mask; mask &= mask - 1) {
                 const int l = __builtin_ctz(static_cast<unsigned>(mask));
                 const int32_t p = list[base + l];
-                if (best.closer(t[l], p)) best.take(t[l], p);
+                if (best.closer(t[l], p))
+                    best.take(t[l], p);
             }
         }
     }
@@ -373,11 +383,12 @@ struct Pending {
 // where the ray enters the root's box; pairs is null when the root is a
 // leaf.
 template <typename PairTest, typename Leaves>
-void traverse(const bvh_node& root, const bvh_child_pair* pairs, bool fetchAhead, float rootEntry,
-              const PairTest& test, const Leaves& leaves, Nearest& best)
+void traverse(const bvh_node& root, const bvh_child_pair* pairs, bool fetchAhead, float rootEntry, const PairTest& test,
+              const Leaves& leaves, Nearest& best)
 {
     if (!pairs) {
-        if (root.count > 0 && rootEntry <= best.bound) leaves(root.first, root.count, best);
+        if (root.count > 0 && rootEntry <= best.bound)
+            leaves(root.first, root.count, best);
         return;
     }
     Pending stack[bvh::max_depth + 1];
@@ -393,7 +404,8 @@ void traverse(const bvh_node& root, const bvh_child_pair* pairs, bool fetchAhead
                 // before the test decides which of them the walk takes.
                 if (fetchAhead)
                     for (int k = 0; k < 2; ++k)
-                        if (p.count[k] < 0) prefetchLines(&pairs[p.ref[k]], &pairs[p.ref[k] - p.count[k]]);
+                        if (p.count[k] < 0)
+                            prefetchLines(&pairs[p.ref[k]], &pairs[p.ref[k] - p.count[k]]);
                 __m128 entries;
                 const int mask = test(p, entries);
                 alignas(16) float e[4];
@@ -434,12 +446,12 @@ void traverse(const bvh_node& root, const bvh_child_pair* pairs, bool fetchAhead
                     fetch(0);
                     fetch(1);
                     continue;
-                default:
-                    break;
+                default: break;
                 }
             }
         }
-        if (sp == 0) break;
+        if (sp == 0)
+            break;
         cur = stack[--sp];
     }
 }
@@ -566,7 +578,8 @@ void traverseWide(const bvh_wide_node* nodes, bool fetchAhead, float rootEntry, 
                     }
                     if (!(rest & (rest - 1))) { // two: the farther waits
                         int far = __builtin_ctz(static_cast<unsigned>(rest));
-                        if (e[far] < e[k]) std::swap(k, far);
+                        if (e[far] < e[k])
+                            std::swap(k, far);
                         stack[sp++] = Pending{n.ref[far], n.count[far], e[far]};
                         fetch(far);
                         cur = Pending{n.ref[k], n.count[k], e[k]};
@@ -598,7 +611,8 @@ void traverseWide(const bvh_wide_node* nodes, bool fetchAhead, float rootEntry, 
                 }
             }
         }
-        if (sp == 0) break;
+        if (sp == 0)
+            break;
         cur = stack[--sp];
     }
 }
@@ -607,15 +621,18 @@ void PlacedTriangles::operator()(int32_t first, int32_t count, Nearest& best) co
 {
     for (int32_t k = first; k < first + count; ++k) {
         const int32_t p = list[k];
-        if (static_cast<uint32_t>(p) >= static_cast<uint32_t>(triangles)) continue;
+        if (static_cast<uint32_t>(p) >= static_cast<uint32_t>(triangles))
+            continue;
         const int32_t place = places ? places[p] : p;
         __m128 tv, uv, vv;
         const int mask = intersect_block(blocks[place >> 2], ray, tv, uv, vv);
         const int lane = place & 3;
-        if (!(mask >> lane & 1)) continue;
+        if (!(mask >> lane & 1))
+            continue;
         alignas(16) float t[4];
         _mm_store_ps(t, tv);
-        if (best.closer(t[lane], p)) best.take(t[lane], p);
+        if (best.closer(t[lane], p))
+            best.take(t[lane], p);
     }
 }
 
@@ -638,8 +655,8 @@ int SlabWideTest::operator()(const bvh_wide_node& n, __m128 bound, __m128& entry
     const __m128 exit = _mm_min_ps(fx, _mm_min_ps(fy, fz));
     // A ray along a slab plane (zero times infinity) would meet an empty
     // lane's box: lanes without a child are masked out.
-    const __m128 child = _mm_castsi128_ps(_mm_cmpgt_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(n.ref)),
-                                                          _mm_set1_epi32(-1)));
+    const __m128 child =
+        _mm_castsi128_ps(_mm_cmpgt_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(n.ref)), _mm_set1_epi32(-1)));
     const __m128 hit = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(exit, _mm_setzero_ps()), _mm_cmpge_ps(exit, entry)),
                                   _mm_and_ps(_mm_cmple_ps(entry, bound), child));
     return _mm_movemask_ps(hit);
@@ -660,9 +677,12 @@ struct Wide8Ray {
     __m256 ox, oy, oz, rx, ry, rz;
 
     explicit Wide8Ray(const bvh_ray& ray)
-        : ox(_mm256_set1_ps(ray.origin[0])), oy(_mm256_set1_ps(ray.origin[1])), oz(_mm256_set1_ps(ray.origin[2])),
-          rx(_mm256_set1_ps(ray.rdirection[0])), ry(_mm256_set1_ps(ray.rdirection[1])),
-          rz(_mm256_set1_ps(ray.rdirection[2]))
+        : ox(_mm256_set1_ps(ray.origin[0]))
+        , oy(_mm256_set1_ps(ray.origin[1]))
+        , oz(_mm256_set1_ps(ray.origin[2]))
+        , rx(_mm256_set1_ps(ray.rdirection[0]))
+        , ry(_mm256_set1_ps(ray.rdirection[1]))
+        , rz(_mm256_set1_ps(ray.rdirection[2]))
     {
     }
 };
@@ -699,8 +719,8 @@ struct SlabWide8Test : Wide8Ray {
         axis(n.lo[2], n.hi[2], oz, rz, inf, ninf, nz, fz);
         entry = _mm256_max_ps(nx, _mm256_max_ps(ny, nz));
         const __m256 exit = _mm256_min_ps(fx, _mm256_min_ps(fy, fz));
-        const __m256i child = _mm256_cmpgt_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(n.ref)),
-                                                 _mm256_set1_epi32(-1));
+        const __m256i child =
+            _mm256_cmpgt_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(n.ref)), _mm256_set1_epi32(-1));
         return hitMask8(entry, exit, bound) & _mm256_movemask_ps(_mm256_castsi256_ps(child));
     }
 };
@@ -727,7 +747,9 @@ struct VerticalWide8Test {
     __m256 px, py, pz;
 
     explicit VerticalWide8Test(const bvh_ray& ray)
-        : px(_mm256_set1_ps(ray.origin[0])), py(_mm256_set1_ps(ray.origin[1])), pz(_mm256_set1_ps(ray.origin[2]))
+        : px(_mm256_set1_ps(ray.origin[0]))
+        , py(_mm256_set1_ps(ray.origin[1]))
+        , pz(_mm256_set1_ps(ray.origin[2]))
     {
     }
 
@@ -748,8 +770,8 @@ struct VerticalWide8Test {
 // (entry bits, below zero taken as zero, with the lane in the three lowest
 // bits) by insertion.
 template <typename WideTest, typename NarrowTest, typename Leaves>
-void traverseWide8(const bvh_wide_node* units, float rootEntry, const WideTest& test,
-                   const NarrowTest& narrow, const Leaves& leaves, Nearest& best)
+void traverseWide8(const bvh_wide_node* units, float rootEntry, const WideTest& test, const NarrowTest& narrow,
+                   const Leaves& leaves, Nearest& best)
 {
     Pending stack[7 * bvh::max_depth + 1];
     int sp = 0;
@@ -783,7 +805,8 @@ void traverseWide8(const bvh_wide_node* units, float rootEntry, const WideTest& 
                     // it or puts it aside. (Fetching inner children then as
                     // well, only some of which are visited, was slower.)
                     auto fetch = [&](int k) {
-                        if (counts[k] > 0) leaves.prefetch(refs[k], counts[k]);
+                        if (counts[k] > 0)
+                            leaves.prefetch(refs[k], counts[k]);
                     };
                     int k = __builtin_ctz(static_cast<unsigned>(mask));
                     int rest = mask & (mask - 1);
@@ -794,7 +817,8 @@ void traverseWide8(const bvh_wide_node* units, float rootEntry, const WideTest& 
                     }
                     if (!(rest & (rest - 1))) {
                         int far = __builtin_ctz(static_cast<unsigned>(rest));
-                        if (e[far] < e[k]) std::swap(k, far);
+                        if (e[far] < e[k])
+                            std::swap(k, far);
                         stack[sp++] = Pending{refs[far], counts[far], e[far]};
                         fetch(far);
                         cur = Pending{refs[k], counts[k], e[k]};
@@ -810,7 +834,8 @@ void traverseWide8(const bvh_wide_node* units, float rootEntry, const WideTest& 
                         std::memcpy(&bits, &at, 4);
                         const uint32_t kv = (bits & ~7u) | static_cast<uint32_t>(l);
                         int i = hits++;
-                        for (; i > 0 && key[i - 1] > kv; --i) key[i] = key[i - 1];
+                        for (; i > 0 && key[i - 1] > kv; --i)
+                            key[i] = key[i - 1];
                         key[i] = kv;
                     }
                     for (int i = hits - 1; i > 0; --i) {
@@ -825,7 +850,8 @@ void traverseWide8(const bvh_wide_node* units, float rootEntry, const WideTest& 
                 }
             }
         }
-        if (sp == 0) break;
+        if (sp == 0)
+            break;
         cur = stack[--sp];
     }
 }
@@ -836,37 +862,27 @@ void traverseWide8(const bvh_wide_node* units, float rootEntry, const WideTest& 
 constexpr int kAnyRay = 8, kVerticalUp = 9, kVerticalDown = 10;
 
 template <typename Leaves>
-__attribute__((noinline)) void walkWide8(const bvh_wide_node* nodes, float entry, int kind,
-                                         const bvh_ray& ray, const Leaves& leaves, Nearest& best)
+__attribute__((noinline)) void walkWide8(const bvh_wide_node* nodes, float entry, int kind, const bvh_ray& ray,
+                                         const Leaves& leaves, Nearest& best)
 {
     switch (kind) {
     case kVerticalUp:
-        return traverseWide8(nodes, entry, VerticalWide8Test<true>(ray), VerticalWideTest<true>(ray),
-                             leaves, best);
+        return traverseWide8(nodes, entry, VerticalWide8Test<true>(ray), VerticalWideTest<true>(ray), leaves, best);
     case kVerticalDown:
-        return traverseWide8(nodes, entry, VerticalWide8Test<false>(ray), VerticalWideTest<false>(ray),
-                             leaves, best);
+        return traverseWide8(nodes, entry, VerticalWide8Test<false>(ray), VerticalWideTest<false>(ray), leaves, best);
     case kAnyRay: return traverseWide8(nodes, entry, SlabWide8Test(ray), SlabWideTest(ray), leaves, best);
     default: break;
     }
     if constexpr (std::is_same_v<Leaves, OrderedTriangles>) {
         switch (kind) {
-        case 0: return traverseWide8(nodes, entry, OctantWide8Test<0>(ray), OctantWideTest<0>(ray), leaves,
-                                     best);
-        case 1: return traverseWide8(nodes, entry, OctantWide8Test<1>(ray), OctantWideTest<1>(ray), leaves,
-                                     best);
-        case 2: return traverseWide8(nodes, entry, OctantWide8Test<2>(ray), OctantWideTest<2>(ray), leaves,
-                                     best);
-        case 3: return traverseWide8(nodes, entry, OctantWide8Test<3>(ray), OctantWideTest<3>(ray), leaves,
-                                     best);
-        case 4: return traverseWide8(nodes, entry, OctantWide8Test<4>(ray), OctantWideTest<4>(ray), leaves,
-                                     best);
-        case 5: return traverseWide8(nodes, entry, OctantWide8Test<5>(ray), OctantWideTest<5>(ray), leaves,
-                                     best);
-        case 6: return traverseWide8(nodes, entry, OctantWide8Test<6>(ray), OctantWideTest<6>(ray), leaves,
-                                     best);
-        default: return traverseWide8(nodes, entry, OctantWide8Test<7>(ray), OctantWideTest<7>(ray), leaves,
-                                     best);
+        case 0: return traverseWide8(nodes, entry, OctantWide8Test<0>(ray), OctantWideTest<0>(ray), leaves, best);
+        case 1: return traverseWide8(nodes, entry, OctantWide8Test<1>(ray), OctantWideTest<1>(ray), leaves, best);
+        case 2: return traverseWide8(nodes, entry, OctantWide8Test<2>(ray), OctantWideTest<2>(ray), leaves, best);
+        case 3: return traverseWide8(nodes, entry, OctantWide8Test<3>(ray), OctantWideTest<3>(ray), leaves, best);
+        case 4: return traverseWide8(nodes, entry, OctantWide8Test<4>(ray), OctantWideTest<4>(ray), leaves, best);
+        case 5: return traverseWide8(nodes, entry, OctantWide8Test<5>(ray), OctantWideTest<5>(ray), leaves, best);
+        case 6: return traverseWide8(nodes, entry, OctantWide8Test<6>(ray), OctantWideTest<6>(ray), leaves, best);
+        default: return traverseWide8(nodes, entry, OctantWide8Test<7>(ray), OctantWideTest<7>(ray), leaves, best);
         }
     }
 }
@@ -919,7 +935,8 @@ void bvh::build(const bvh_primitive_iterator& it)
     for (int32_t i = 0; i < n; ++i) {
         m_primitives[i] = i;
         it.box(i, boxes[i]);
-        const __m128 c = _mm_mul_ps(_mm_add_ps(_mm_load_ps(boxes[i].min), _mm_load_ps(boxes[i].max)), _mm_set1_ps(0.5f));
+        const __m128 c =
+            _mm_mul_ps(_mm_add_ps(_mm_load_ps(boxes[i].min), _mm_load_ps(boxes[i].max)), _mm_set1_ps(0.5f));
         _mm_store_ps(centres[i].min, c);
     }
     m_nodeCapacity = static_cast<int32_t>((2 * int64_t(n)) / 8 + (2 * int64_t(n)) / 4 + 1);
@@ -961,13 +978,15 @@ void bvh::build(const bvh_primitive_iterator& it)
         const float ext[3] = {chi[0] - clo[0], chi[1] - clo[1], chi[2] - clo[2]};
         if (m_tolerance == 0.f && count > 0) {
             const float len = std::sqrt(ext[0] * ext[0] + ext[1] * ext[1] + ext[2] * ext[2]);
-            if (std::isfinite(len)) m_tolerance = 0.00001f * len;
+            if (std::isfinite(len))
+                m_tolerance = 0.00001f * len;
         }
 
         bool split = false;
         if (count > 4 && sp < 32 && cur.depth < max_depth) {
             int axis = ext[1] > ext[0] ? 1 : 0;
-            if (ext[2] > std::max(ext[0], ext[1])) axis = 2;
+            if (ext[2] > std::max(ext[0], ext[1]))
+                axis = 2;
             if (!(ext[axis] < m_tolerance)) {
                 for (int attempt = 0; attempt < 3 && !split; ++attempt) {
                     const int a = (axis + attempt) % 3;
@@ -980,8 +999,10 @@ void bvh::build(const bvh_primitive_iterator& it)
                             std::swap(m_primitives[i], m_primitives[j--]);
                     }
                     const int32_t front = i - first;
-                    if (front == 0 || front == count) continue;
-                    if (m_nodeCount + 2 > m_nodeCapacity) reserve_nodes(2);
+                    if (front == 0 || front == count)
+                        continue;
+                    if (m_nodeCount + 2 > m_nodeCapacity)
+                        reserve_nodes(2);
                     const int32_t left = m_nodeCount;
                     m_nodeCount += 2;
                     bvh_node& l = m_nodes[left];
@@ -1002,8 +1023,10 @@ void bvh::build(const bvh_primitive_iterator& it)
                 }
             }
         }
-        if (split) continue;
-        if (sp == 0) break;
+        if (split)
+            continue;
+        if (sp == 0)
+            break;
         cur = stack[--sp];
     }
     m_valid = true;
@@ -1034,7 +1057,8 @@ std::vector<int32_t> layoutSlots(const bvh_node* nodes, int32_t nodeCount, const
             const int32_t i = todo.back();
             todo.pop_back();
             if (isLeaf(nodes[i], nodeCount)) {
-                if (nodes[i].count > 0) leaves.push_back(i);
+                if (nodes[i].count > 0)
+                    leaves.push_back(i);
                 continue;
             }
             todo.push_back(nodes[i].first + 1);
@@ -1043,7 +1067,8 @@ std::vector<int32_t> layoutSlots(const bvh_node* nodes, int32_t nodeCount, const
         // A built hierarchy's walk meets its leaves in list order already;
         // restored arrays may name the runs in any order.
         const auto byRun = [&](int32_t a, int32_t b) { return nodes[a].first < nodes[b].first; };
-        if (!std::is_sorted(leaves.begin(), leaves.end(), byRun)) std::sort(leaves.begin(), leaves.end(), byRun);
+        if (!std::is_sorted(leaves.begin(), leaves.end(), byRun))
+            std::sort(leaves.begin(), leaves.end(), byRun);
     }
     bool disjoint = !leaves.empty();
     std::vector<uint8_t> fill; // lanes taken in each block so far
@@ -1061,7 +1086,8 @@ std::vector<int32_t> layoutSlots(const bvh_node* nodes, int32_t nodeCount, const
                     break;
                 }
         if (block == fill.size()) {
-            for (int32_t c = n.count; c > 4; c -= 4) fill.push_back(4);
+            for (int32_t c = n.count; c > 4; c -= 4)
+                fill.push_back(4);
             fill.push_back(0);
             block = fill.size() - 1 - size_t((n.count - 1) / 4);
         }
@@ -1073,9 +1099,11 @@ std::vector<int32_t> layoutSlots(const bvh_node* nodes, int32_t nodeCount, const
     const int64_t at = 4 * int64_t(fill.size());
     if (!disjoint || at > INT32_MAX) {
         slots = alignedArray<int32_t>(count);
-        if (count) std::memcpy(slots, list, sizeof(int32_t) * size_t(count));
+        if (count)
+            std::memcpy(slots, list, sizeof(int32_t) * size_t(count));
         slotCount = count;
-        for (int32_t i = 0; i < nodeCount; ++i) leafRef[size_t(i)] = nodes[i].first;
+        for (int32_t i = 0; i < nodeCount; ++i)
+            leafRef[size_t(i)] = nodes[i].first;
         return leafRef;
     }
     slots = alignedArray<int32_t>(at);
@@ -1110,11 +1138,13 @@ void bvh::free_pairs()
 void bvh::build_pairs()
 {
     free_pairs();
-    if (!m_valid) return;
+    if (!m_valid)
+        return;
     try {
-        const std::vector<int32_t> leafRef = layoutSlots(m_nodes, m_nodeCount, m_primitives, m_primitiveCount,
-                                                         m_slots, m_slotCount);
-        if (isLeaf(m_nodes[0], m_nodeCount)) return;
+        const std::vector<int32_t> leafRef =
+            layoutSlots(m_nodes, m_nodeCount, m_primitives, m_primitiveCount, m_slots, m_slotCount);
+        if (isLeaf(m_nodes[0], m_nodeCount))
+            return;
         if (nested_boxes())
             layout_wide(leafRef.data());
         else
@@ -1133,20 +1163,25 @@ bool bvh::nested_boxes() const
 {
     auto ordered = [](const bvh_node& n) {
         for (int a = 0; a < 3; ++a)
-            if (!(std::isfinite(n.min[a]) && std::isfinite(n.max[a]) && n.min[a] <= n.max[a])) return false;
+            if (!(std::isfinite(n.min[a]) && std::isfinite(n.max[a]) && n.min[a] <= n.max[a]))
+                return false;
         return true;
     };
-    if (!ordered(m_nodes[0])) return false;
+    if (!ordered(m_nodes[0]))
+        return false;
     std::vector<int32_t> todo{0};
     while (!todo.empty()) {
         const bvh_node& n = m_nodes[todo.back()];
         todo.pop_back();
-        if (isLeaf(n, m_nodeCount)) continue;
+        if (isLeaf(n, m_nodeCount))
+            continue;
         for (int32_t c = n.first; c < n.first + 2; ++c) {
             const bvh_node& child = m_nodes[c];
-            if (!ordered(child)) return false;
+            if (!ordered(child))
+                return false;
             for (int a = 0; a < 3; ++a)
-                if (child.min[a] < n.min[a] || child.max[a] > n.max[a]) return false;
+                if (child.min[a] < n.min[a] || child.max[a] > n.max[a])
+                    return false;
             todo.push_back(c);
         }
     }
@@ -1157,19 +1192,21 @@ namespace {
 
 // Lanes 0 to lanes - 1 of a node from the stored nodes slot[k] (-1: none).
 template <typename Node>
-void fillNode(Node& n, const int32_t* slot, int lanes, const bvh_node* nodes, int32_t nodeCount,
-              const int32_t* leafRef, const std::vector<int32_t>& unitOf, const std::vector<uint8_t>& narrowNode)
+void fillNode(Node& n, const int32_t* slot, int lanes, const bvh_node* nodes, int32_t nodeCount, const int32_t* leafRef,
+              const std::vector<int32_t>& unitOf, const std::vector<uint8_t>& narrowNode)
 {
     for (int k = 0; k < lanes; ++k) {
         const int32_t c = slot[k];
         if (c < 0) {
-            for (int a = 0; a < 3; ++a) n.lo[a][k] = INFINITY, n.hi[a][k] = -INFINITY;
+            for (int a = 0; a < 3; ++a)
+                n.lo[a][k] = INFINITY, n.hi[a][k] = -INFINITY;
             n.ref[k] = -1;
             n.count[k] = 0;
             continue;
         }
         const bvh_node& child = nodes[c];
-        for (int a = 0; a < 3; ++a) n.lo[a][k] = child.min[a], n.hi[a][k] = child.max[a];
+        for (int a = 0; a < 3; ++a)
+            n.lo[a][k] = child.min[a], n.hi[a][k] = child.max[a];
         if (isLeaf(child, nodeCount)) {
             n.ref[k] = leafRef[c];
             n.count[k] = child.count;
@@ -1230,9 +1267,11 @@ bvh_wide_node* collapse(const bvh_node* nodes, int32_t nodeCount, const int32_t*
                         pick = k;
                         break;
                     }
-            if (pick < 0) break;
+            if (pick < 0)
+                break;
             const int32_t c = nodes[s[pick]].first;
-            for (int k = used; k > pick + 1; --k) s[k] = s[k - 1];
+            for (int k = used; k > pick + 1; --k)
+                s[k] = s[k - 1];
             s[pick] = c;
             s[pick + 1] = c + 1;
             ++used;
@@ -1240,11 +1279,14 @@ bvh_wide_node* collapse(const bvh_node* nodes, int32_t nodeCount, const int32_t*
         const size_t firstChild = from.size();
         for (int k = 0; k < W; ++k) {
             slots[size_t(item.wide)][k] = k < used ? s[k] : -1;
-            if (k < used && !isLeaf(nodes[s[k]], nodeCount)) from.push_back(s[k]);
+            if (k < used && !isLeaf(nodes[s[k]], nodeCount))
+                from.push_back(s[k]);
         }
-        if (from.size() > size_t(INT32_MAX) / 2) throw std::bad_alloc();
+        if (from.size() > size_t(INT32_MAX) / 2)
+            throw std::bad_alloc();
         // Children pushed last first, so that the first is laid out next.
-        for (size_t w = from.size(); w-- > firstChild;) todo.push_back(Item{from[w], static_cast<int32_t>(w)});
+        for (size_t w = from.size(); w-- > firstChild;)
+            todo.push_back(Item{from[w], static_cast<int32_t>(w)});
         slots.resize(from.size());
     }
     std::vector<int32_t> unitOf(size_t(nodeCount), -1);
@@ -1257,15 +1299,16 @@ bvh_wide_node* collapse(const bvh_node* nodes, int32_t nodeCount, const int32_t*
         at += narrow ? 1 : 2;
     }
     bvh_wide_node* out = static_cast<bvh_wide_node*>(allocate_for_queries(size_t(at) * sizeof(bvh_wide_node)));
-    if (!out) throw std::bad_alloc();
+    if (!out)
+        throw std::bad_alloc();
     units = static_cast<int32_t>(at);
     for (size_t w = 0; w < from.size(); ++w) {
         bvh_wide_node* place = out + unitOf[size_t(from[w])];
         if (W == 4 || narrowNode[size_t(from[w])])
             fillNode(*place, slots[w].data(), 4, nodes, nodeCount, leafRef, unitOf, narrowNode);
         else
-            fillNode(*reinterpret_cast<bvh_wide8_node*>(place), slots[w].data(), 8, nodes, nodeCount, leafRef,
-                     unitOf, narrowNode);
+            fillNode(*reinterpret_cast<bvh_wide8_node*>(place), slots[w].data(), 8, nodes, nodeCount, leafRef, unitOf,
+                     narrowNode);
     }
     return out;
 }
@@ -1300,7 +1343,8 @@ void bvh::layout_wide(const int32_t* leafRef)
 
 size_t bvh::query_copy_bytes() const
 {
-    if (m_wide8 || m_wide) return size_t(m_wideCount) * sizeof(bvh_wide_node);
+    if (m_wide8 || m_wide)
+        return size_t(m_wideCount) * sizeof(bvh_wide_node);
     return size_t(m_pairCount) * sizeof(bvh_child_pair);
 }
 
@@ -1321,7 +1365,8 @@ void bvh::layout_pairs(const int32_t* leafRef)
                 pairOf[i] = static_cast<int32_t>(order.size());
                 order.push_back(i);
                 for (int32_t c = m_nodes[i].first; c < m_nodes[i].first + 2; ++c)
-                    if (!isLeaf(m_nodes[c], m_nodeCount)) next.push_back(c);
+                    if (!isLeaf(m_nodes[c], m_nodeCount))
+                        next.push_back(c);
             }
             level.swap(next);
         }
@@ -1329,7 +1374,8 @@ void bvh::layout_pairs(const int32_t* leafRef)
         roots.insert(roots.end(), level.rbegin(), level.rend()); // the nodes below the subtree
     }
     m_pairs = static_cast<bvh_child_pair*>(allocate_for_queries(order.size() * sizeof(bvh_child_pair)));
-    if (!m_pairs) throw std::bad_alloc();
+    if (!m_pairs)
+        throw std::bad_alloc();
     bool ordered = true;
     for (size_t k = 0; k < order.size(); ++k) {
         const bvh_node& n = m_nodes[order[k]];
@@ -1359,9 +1405,11 @@ void bvh::layout_pairs(const int32_t* leafRef)
 void bvh::reserve_nodes(int32_t n)
 {
     const int64_t grown = int64_t(m_nodeCapacity) + std::max<int64_t>(n, m_nodeCapacity / 2);
-    if (grown > INT32_MAX) throw std::bad_alloc();
+    if (grown > INT32_MAX)
+        throw std::bad_alloc();
     bvh_node* fresh = alignedArray<bvh_node>(grown);
-    if (m_nodeCount) std::memcpy(fresh, m_nodes, sizeof(bvh_node) * size_t(m_nodeCount));
+    if (m_nodeCount)
+        std::memcpy(fresh, m_nodes, sizeof(bvh_node) * size_t(m_nodeCount));
     std::free(m_nodes);
     m_nodes = fresh;
     m_nodeCapacity = static_cast<int32_t>(grown);
@@ -1413,9 +1461,8 @@ void withOctant(int octant, F&& f)
 // ray). At most one of wide8, wide and pairs is not null; all are null
 // when the root is a leaf.
 template <typename Leaves>
-bool query(const bvh_node& root, const bvh_wide_node* wide8, const bvh_wide_node* wide,
-           const bvh_child_pair* pairs, bool orderedBoxes, bool fetchAhead, const bvh_ray& ray, const Leaves& leaves,
-           bvh_hit& hit)
+bool query(const bvh_node& root, const bvh_wide_node* wide8, const bvh_wide_node* wide, const bvh_child_pair* pairs,
+           bool orderedBoxes, bool fetchAhead, const bvh_ray& ray, const Leaves& leaves, bvh_hit& hit)
 {
     float entry;
     int kind = kAnyRay;
@@ -1425,13 +1472,16 @@ bool query(const bvh_node& root, const bvh_wide_node* wide8, const bvh_wide_node
             return false;
         kind = ray.direction[2] > 0.f ? kVerticalUp : kVerticalDown;
     } else {
-        if (!slabFast(QueryRay(ray), root, entry) || !(entry <= Nearest::cullBound(hit.t))) return false;
+        if (!slabFast(QueryRay(ray), root, entry) || !(entry <= Nearest::cullBound(hit.t)))
+            return false;
         if constexpr (std::is_same_v<Leaves, OrderedTriangles>) {
             const float* o = ray.origin;
             const float* r = ray.rdirection;
-            auto usable = [](float x) { return std::isfinite(x) && x != 0.f; }; // no 0 * inf from an overflowed difference
-            if (orderedBoxes && std::isfinite(o[0]) && std::isfinite(o[1]) && std::isfinite(o[2]) &&
-                usable(r[0]) && usable(r[1]) && usable(r[2]))
+            auto usable = [](float x) {
+                return std::isfinite(x) && x != 0.f;
+            }; // no 0 * inf from an overflowed difference
+            if (orderedBoxes && std::isfinite(o[0]) && std::isfinite(o[1]) && std::isfinite(o[2]) && usable(r[0]) &&
+                usable(r[1]) && usable(r[2]))
                 kind = std::signbit(r[0]) | std::signbit(r[1]) << 1 | std::signbit(r[2]) << 2;
         }
     }
@@ -1472,7 +1522,8 @@ bool query(const bvh_node& root, const bvh_wide_node* wide8, const bvh_wide_node
 
 bool bvh::intersect(const bvh_ray& ray, bvh_hit& hit, const bvh_primitive_intersector& intersector) const
 {
-    if (!m_valid || m_nodeCount == 0) return false;
+    if (!m_valid || m_nodeCount == 0)
+        return false;
     const bvh_triangle_intersector* triangles = intersector.as_triangles();
     if (!triangles)
         return query(m_nodes[0], m_wide8, m_wide, m_pairs, m_orderedBoxes, m_fetchAhead, ray,
@@ -1480,10 +1531,9 @@ bool bvh::intersect(const bvh_ray& ray, bvh_hit& hit, const bvh_primitive_inters
     if (triangles->ordered_for(*this))
         return query(m_nodes[0], m_wide8, m_wide, m_pairs, m_orderedBoxes, m_fetchAhead, ray,
                      OrderedTriangles{m_slots, triangles->m_blocks, triangle_ray(ray)}, hit);
-    return query(m_nodes[0], m_wide8, m_wide, m_pairs, m_orderedBoxes, m_fetchAhead, ray,
-                 PlacedTriangles{m_slots, triangles->m_place, triangles->m_count, triangles->m_blocks,
-                                 triangle_ray(ray)},
-                 hit);
+    return query(
+        m_nodes[0], m_wide8, m_wide, m_pairs, m_orderedBoxes, m_fetchAhead, ray,
+        PlacedTriangles{m_slots, triangles->m_place, triangles->m_count, triangles->m_blocks, triangle_ray(ray)}, hit);
 }
 
 void bvh::set_nodes(const void* nodes, int32_t count)
@@ -1493,7 +1543,8 @@ void bvh::set_nodes(const void* nodes, int32_t count)
     m_nodeCount = m_nodeCapacity = 0;
     count = std::max<int32_t>(count, 0);
     m_nodes = alignedArray<bvh_node>(count);
-    if (count) std::memcpy(m_nodes, nodes, sizeof(bvh_node) * size_t(count));
+    if (count)
+        std::memcpy(m_nodes, nodes, sizeof(bvh_node) * size_t(count));
     m_nodeCount = m_nodeCapacity = count;
     m_listVersion = nextListVersion(); // the leaves' runs may have moved
     check();
@@ -1504,7 +1555,8 @@ void bvh::set_primitives(const int32_t* primitives, int32_t count)
     std::free(m_primitives);
     count = std::max<int32_t>(count, 0);
     m_primitives = alignedArray<int32_t>(count);
-    if (count) std::memcpy(m_primitives, primitives, sizeof(int32_t) * size_t(count));
+    if (count)
+        std::memcpy(m_primitives, primitives, sizeof(int32_t) * size_t(count));
     m_primitiveCount = count;
     m_listVersion = nextListVersion();
     check();
@@ -1518,21 +1570,28 @@ void bvh::check()
 {
     m_valid = false;
     free_pairs();
-    if (m_nodeCount == 0) return;
+    if (m_nodeCount == 0)
+        return;
     std::vector<int8_t> depth(size_t(m_nodeCount), -1);
     depth[0] = 0;
     for (int32_t i = 0; i < m_nodeCount; ++i) {
-        if (depth[i] < 0) continue; // unreachable: never visited
+        if (depth[i] < 0)
+            continue; // unreachable: never visited
         const bvh_node& n = m_nodes[i];
-        if (n.count < 0) return;
+        if (n.count < 0)
+            return;
         if (isLeaf(n, m_nodeCount)) {
-            if (n.count > 0 && (n.first < 0 || int64_t(n.first) + n.count > m_primitiveCount)) return;
+            if (n.count > 0 && (n.first < 0 || int64_t(n.first) + n.count > m_primitiveCount))
+                return;
             continue;
         }
         const int64_t c = n.first;
-        if (c <= i || c + 1 >= m_nodeCount) return;
-        if (depth[c] >= 0 || depth[c + 1] >= 0) return; // shared child
-        if (depth[i] + 1 > max_depth) return;
+        if (c <= i || c + 1 >= m_nodeCount)
+            return;
+        if (depth[c] >= 0 || depth[c + 1] >= 0)
+            return; // shared child
+        if (depth[i] + 1 > max_depth)
+            return;
         depth[c] = depth[c + 1] = static_cast<int8_t>(depth[i] + 1);
     }
     m_valid = true;
@@ -1542,7 +1601,8 @@ void bvh::check()
 bool bvh::primitives_below(int32_t limit) const
 {
     for (int32_t k = 0; k < m_primitiveCount; ++k)
-        if (m_primitives[k] < 0 || m_primitives[k] >= limit) return false;
+        if (m_primitives[k] < 0 || m_primitives[k] >= limit)
+            return false;
     return true;
 }
 
@@ -1558,7 +1618,8 @@ void bvh::mirror_z()
 
 void bvh::print_root_box() const
 {
-    if (m_nodeCount == 0) return;
+    if (m_nodeCount == 0)
+        return;
     const bvh_node& r = m_nodes[0];
     std::fprintf(stderr, "BVH box: %f   %f   %f : %f   %f   %f\n\n", r.min[0], r.min[1], r.min[2], r.max[0], r.max[1],
                  r.max[2]);

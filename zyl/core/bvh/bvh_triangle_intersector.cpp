@@ -28,13 +28,16 @@ bvh_triangle_intersector::bvh_triangle_intersector(const void* vertices, int32_t
     int64_t places = m_count;
     if (list) {
         m_place = static_cast<int32_t*>(std::malloc(sizeof(int32_t) * (size_t(m_count) + 1)));
-        if (!m_place) throw std::bad_alloc();
+        if (!m_place)
+            throw std::bad_alloc();
         std::fill(m_place, m_place + m_count, -1);
         for (int32_t k = listCount - 1; k >= 0; --k)
-            if (list[k] >= 0) m_place[list[k]] = k;
+            if (list[k] >= 0)
+                m_place[list[k]] = k;
         places = listCount;
         for (int32_t p = 0; p < m_count; ++p)
-            if (m_place[p] < 0) m_place[p] = static_cast<int32_t>(places++);
+            if (m_place[p] < 0)
+                m_place[p] = static_cast<int32_t>(places++);
         if (places > INT32_MAX) {
             std::free(m_place);
             throw std::bad_alloc();
@@ -61,13 +64,16 @@ bvh_triangle_intersector::bvh_triangle_intersector(const void* vertices, int32_t
         b.e2x[l] = v[2][0] - v[0][0], b.e2y[l] = v[2][1] - v[0][1], b.e2z[l] = v[2][2] - v[0][2];
     };
     if (!list) {
-        for (int32_t p = 0; p < m_count; ++p) store(p, p);
+        for (int32_t p = 0; p < m_count; ++p)
+            store(p, p);
         return;
     }
     for (int32_t k = 0; k < listCount; ++k)
-        if (list[k] >= 0) store(k, list[k]);
+        if (list[k] >= 0)
+            store(k, list[k]);
     for (int32_t p = 0; p < m_count; ++p)
-        if (m_place[p] >= listCount) store(m_place[p], p);
+        if (m_place[p] >= listCount)
+            store(m_place[p], p);
 }
 
 bvh_triangle_intersector::~bvh_triangle_intersector()
@@ -83,12 +89,14 @@ bool bvh_triangle_intersector::ordered_for(const bvh& h) const
 
 bool bvh_triangle_intersector::intersect(uint32_t primitive, const bvh_ray& ray, float* out) const
 {
-    if (primitive >= static_cast<uint32_t>(m_count)) return false;
+    if (primitive >= static_cast<uint32_t>(m_count))
+        return false;
     const int32_t at = place(primitive);
     __m128 t, u, v;
     const int mask = intersect_block(m_blocks[at >> 2], triangle_ray(ray), t, u, v);
     const int lane = at & 3;
-    if (!(mask >> lane & 1)) return false;
+    if (!(mask >> lane & 1))
+        return false;
     alignas(16) float tl[4], ul[4], vl[4];
     _mm_store_ps(tl, t);
     _mm_store_ps(ul, u);

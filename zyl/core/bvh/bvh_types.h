@@ -30,8 +30,10 @@ struct alignas(16) bvh_box {
     void extend(const float* p)
     {
         for (int a = 0; a < 3; ++a) {
-            if (p[a] < min[a]) min[a] = p[a];
-            if (p[a] > max[a]) max[a] = p[a];
+            if (p[a] < min[a])
+                min[a] = p[a];
+            if (p[a] > max[a])
+                max[a] = p[a];
         }
     }
 };

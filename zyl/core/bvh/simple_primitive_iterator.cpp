@@ -9,9 +9,12 @@ namespace vexa {
 bvh_primitive_iterator::~bvh_primitive_iterator() = default;
 bvh_primitive_intersector::~bvh_primitive_intersector() = default;
 
-simple_primitive_iterator::simple_primitive_iterator(const void* vertices, int32_t stride,
-                                                     const int32_t* triangles, int32_t count)
-    : m_vertices(static_cast<const unsigned char*>(vertices)), m_stride(stride), m_triangles(triangles), m_count(count)
+simple_primitive_iterator::simple_primitive_iterator(const void* vertices, int32_t stride, const int32_t* triangles,
+                                                     int32_t count)
+    : m_vertices(static_cast<const unsigned char*>(vertices))
+    , m_stride(stride)
+    , m_triangles(triangles)
+    , m_count(count)
 {
 }
 

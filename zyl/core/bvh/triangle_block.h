@@ -27,11 +27,13 @@ namespace vexa {
 inline void* allocate_for_queries(size_t bytes)
 {
     constexpr size_t kHuge = size_t(2) << 20;
-    if (bytes < 4 * kHuge) return std::aligned_alloc(64, (bytes + 63) / 64 * 64);
+    if (bytes < 4 * kHuge)
+        return std::aligned_alloc(64, (bytes + 63) / 64 * 64);
     const size_t rounded = (bytes + kHuge - 1) / kHuge * kHuge;
     void* p = std::aligned_alloc(kHuge, rounded);
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-    if (p) madvise(p, rounded, MADV_HUGEPAGE);
+    if (p)
+        madvise(p, rounded, MADV_HUGEPAGE);
 #endif
     return p;
 }
@@ -49,8 +51,12 @@ struct triangle_ray {
     __m128 ox, oy, oz, dx, dy, dz;
 
     explicit triangle_ray(const bvh_ray& r)
-        : ox(_mm_set1_ps(r.origin[0])), oy(_mm_set1_ps(r.origin[1])), oz(_mm_set1_ps(r.origin[2])),
-          dx(_mm_set1_ps(r.direction[0])), dy(_mm_set1_ps(r.direction[1])), dz(_mm_set1_ps(r.direction[2]))
+        : ox(_mm_set1_ps(r.origin[0]))
+        , oy(_mm_set1_ps(r.origin[1]))
+        , oz(_mm_set1_ps(r.origin[2]))
+        , dx(_mm_set1_ps(r.direction[0]))
+        , dy(_mm_set1_ps(r.direction[1]))
+        , dz(_mm_set1_ps(r.direction[2]))
     {
     }
 };
@@ -66,7 +72,7 @@ struct triangle_ray {
 // taken one way and then the other from block to block, cost more than
 // the divisions it saved.
 __attribute__((always_inline)) inline int intersect_block(const triangle_block& b, const triangle_ray& r, __m128& t,
-                                                         __m128& u, __m128& v)
+                                                          __m128& u, __m128& v)
 {
     const __m128 zero = _mm_setzero_ps();
     const __m128 one = _mm_set1_ps(1.f);

@@ -48,5 +48,6 @@ extern "C" void PlenviaFuzzSeeds(fuzztext::SeedWriter& seeds)
     const std::string path = seeds.Scratch("model.pos");
     if (settings.save(std::wstring(path.begin(), path.end())))
         seeds.AddFile(path);
-    seeds.Add(std::string("#VPV_ModelSettings_V1.0\n# comment\nSRS = XY-M # local\nOffset = 1e3, -2.5, 7\nUnknown = 1\n"));
+    seeds.Add(
+        std::string("#VPV_ModelSettings_V1.0\n# comment\nSRS = XY-M # local\nOffset = 1e3, -2.5, 7\nUnknown = 1\n"));
 }

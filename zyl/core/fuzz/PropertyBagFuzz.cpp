@@ -83,8 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     Count lines;
     zyl::PropertyBag::Decode(text, lines);
-    fuzztext::Check(zyl::PropertyBag::Unescape(zyl::PropertyBag::Escape(text)) ==
-                        std::wstring(text.c_str()),
+    fuzztext::Check(zyl::PropertyBag::Unescape(zyl::PropertyBag::Escape(text)) == std::wstring(text.c_str()),
                     "escaping reads back up to the first NUL");
     return 0;
 }

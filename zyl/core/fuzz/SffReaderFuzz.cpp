@@ -27,7 +27,8 @@ void touch(const void* p, uint64_t n)
 {
     const unsigned char* b = static_cast<const unsigned char*>(p);
     unsigned char x = 0;
-    for (uint64_t i = 0; i < n; ++i) x ^= b[i];
+    for (uint64_t i = 0; i < n; ++i)
+        x ^= b[i];
     g_sink = x;
 }
 
@@ -38,7 +39,10 @@ struct Collector : sff_read_callback {
     std::vector<int32_t> primitives;
 
     void record(unsigned, unsigned, const void* d, uint32_t n) override { touch(d, n); }
-    void positions(const float* p, uint32_t n) override { positionsRead.insert(positionsRead.end(), p, p + 3 * uint64_t(n)); }
+    void positions(const float* p, uint32_t n) override
+    {
+        positionsRead.insert(positionsRead.end(), p, p + 3 * uint64_t(n));
+    }
     void positions_double(const double* p, uint32_t n) override { touch(p, 24 * uint64_t(n)); }
     void normals(const float* p, uint32_t n) override { touch(p, 12 * uint64_t(n)); }
     void texcoords(const float* p, uint32_t n, uint32_t) override { touch(p, 8 * uint64_t(n)); }
@@ -65,7 +69,8 @@ struct BoxIntersector : vexa::bvh_primitive_intersector {
     explicit BoxIntersector(int32_t n) : count(n) {}
     bool intersect(uint32_t p, const vexa::bvh_ray&, float* out) const override
     {
-        if (p >= static_cast<uint32_t>(count)) __builtin_trap();
+        if (p >= static_cast<uint32_t>(count))
+            __builtin_trap();
         out[0] = static_cast<float>(p);
         out[1] = out[2] = 0.f;
         return true;
@@ -106,8 +111,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<int32_t> triangles;
     for (size_t i = 0; i + 2 < c.indicesRead.size(); i += 3) {
         bool ok = true;
-        for (int k = 0; k < 3; ++k) ok = ok && static_cast<int64_t>(c.indicesRead[i + k]) < vertices && c.indicesRead[i + k] >= 0;
-        if (ok) triangles.insert(triangles.end(), c.indicesRead.begin() + i, c.indicesRead.begin() + i + 3);
+        for (int k = 0; k < 3; ++k)
+            ok = ok && static_cast<int64_t>(c.indicesRead[i + k]) < vertices && c.indicesRead[i + k] >= 0;
+        if (ok)
+            triangles.insert(triangles.end(), c.indicesRead.begin() + i, c.indicesRead.begin() + i + 3);
     }
     if (!triangles.empty()) {
         const int32_t n = static_cast<int32_t>(triangles.size() / 3);

@@ -49,14 +49,15 @@ libdeflate_compressor* threadCompressor()
 
 struct deflating_output_stream::state {
     uint64_t wholeLimit;
-    sff_byte_buffer body; // gathered until finish or the limit
+    sff_byte_buffer body;  // gathered until finish or the limit
     bool zlibLive = false; // streaming: deflateInit done, no deflateEnd yet
     z_stream zs{};
     std::unique_ptr<unsigned char[]> out; // 64 KiB chunk while streaming
 };
 
 deflating_output_stream::deflating_output_stream(sff_output_stream* sink, uint64_t wholeLimit)
-    : m_state(new state), m_sink(sink)
+    : m_state(new state)
+    , m_sink(sink)
 {
     m_state->wholeLimit = wholeLimit;
 }
@@ -67,7 +68,8 @@ deflating_output_stream::~deflating_output_stream()
         finish();
     } catch (...) {
     }
-    if (m_state->zlibLive) deflateEnd(&m_state->zs);
+    if (m_state->zlibLive)
+        deflateEnd(&m_state->zs);
 }
 
 bool deflating_output_stream::streaming() const
@@ -79,7 +81,8 @@ void deflating_output_stream::startStreaming()
 {
     state& s = *m_state;
     s.out.reset(new unsigned char[kChunk]);
-    if (deflateInit(&s.zs, Z_DEFAULT_COMPRESSION) != Z_OK) throw std::runtime_error("Failed to init ZIP stream");
+    if (deflateInit(&s.zs, Z_DEFAULT_COMPRESSION) != Z_OK)
+        throw std::runtime_error("Failed to init ZIP stream");
     s.zlibLive = true;
     // What was gathered goes first; the memory is given back at once.
     const unsigned char* p = s.body.data();
@@ -102,17 +105,22 @@ void deflating_output_stream::pump(int flush)
     for (;;) {
         zs.next_out = out;
         zs.avail_out = kChunk;
-        if (deflate(&zs, flush) == Z_STREAM_ERROR) compressionFailed();
+        if (deflate(&zs, flush) == Z_STREAM_ERROR)
+            compressionFailed();
         const unsigned produced = kChunk - zs.avail_out;
-        if (produced) m_sink->write(out, produced);
-        if (zs.avail_out != 0) return;
+        if (produced)
+            m_sink->write(out, produced);
+        if (zs.avail_out != 0)
+            return;
     }
 }
 
 void deflating_output_stream::write(const void* data, uint64_t length)
 {
-    if (m_finished) compressionFailed();
-    if (length == 0) return;
+    if (m_finished)
+        compressionFailed();
+    if (length == 0)
+        return;
     state& s = *m_state;
     const unsigned char* p = static_cast<const unsigned char*>(data);
     if (!s.zlibLive) {
@@ -138,24 +146,28 @@ void deflating_output_stream::write(const void* data, uint64_t length)
 
 void deflating_output_stream::finish()
 {
-    if (m_finished) return;
+    if (m_finished)
+        return;
     m_finished = true;
     state& s = *m_state;
     // Bodies of a few dozen bytes (empty tiles) go through zlib as well:
     // its stream is 3 bytes shorter there, and time is nothing.
-    if (!s.zlibLive && s.body.size() < kSmallBody) startStreaming();
+    if (!s.zlibLive && s.body.size() < kSmallBody)
+        startStreaming();
     if (s.zlibLive) {
         s.zs.avail_in = 0;
         pump(Z_FINISH);
         return;
     }
     libdeflate_compressor* compressor = threadCompressor();
-    if (!compressor) throw std::runtime_error("Failed to init ZIP stream");
+    if (!compressor)
+        throw std::runtime_error("Failed to init ZIP stream");
     const size_t bound = libdeflate_zlib_compress_bound(compressor, static_cast<size_t>(s.body.size()));
     sff_byte_buffer out;
     out.reserve(bound);
-    const size_t n = libdeflate_zlib_compress(compressor, s.body.data(), static_cast<size_t>(s.body.size()),
-                                              out.data(), bound);
-    if (n == 0) compressionFailed();
+    const size_t n =
+        libdeflate_zlib_compress(compressor, s.body.data(), static_cast<size_t>(s.body.size()), out.data(), bound);
+    if (n == 0)
+        compressionFailed();
     m_sink->write(out.data(), n);
 }

@@ -45,8 +45,8 @@ libdeflate_decompressor* threadDecompressor()
 
 struct inflating_input_stream::state {
     z_stream zs{};
-    bool live = false;  // inflateInit succeeded and no inflateEnd since
-    bool ended = false; // the end of the compressed stream was reached
+    bool live = false;    // inflateInit succeeded and no inflateEnd since
+    bool ended = false;   // the end of the compressed stream was reached
     bool started = false; // bytes were taken from the source
     uint64_t wholeLimit = 0;
     // Compressed bytes taken from the source ahead of zlib: in packed, or
@@ -59,20 +59,23 @@ struct inflating_input_stream::state {
     unsigned char window[kInflateChunk];
     void end()
     {
-        if (live) inflateEnd(&zs);
+        if (live)
+            inflateEnd(&zs);
         live = false;
     }
     void init()
     {
         zs = z_stream{};
         ended = false;
-        if (inflateInit(&zs) != Z_OK) throw std::runtime_error("Inflate init error.");
+        if (inflateInit(&zs) != Z_OK)
+            throw std::runtime_error("Inflate init error.");
         live = true;
     }
 };
 
 inflating_input_stream::inflating_input_stream(sff_input_stream* source, uint64_t wholeLimit)
-    : m_state(new state), m_source(source)
+    : m_state(new state)
+    , m_source(source)
 {
     m_state->wholeLimit = wholeLimit;
     m_state->init();
@@ -121,18 +124,23 @@ bool inflating_input_stream::gather()
         b.set_size(b.size() + got);
         s.pending = b.data();
         s.pendingSize = b.size();
-        if (got == 0) return true;
-        if (b.size() > s.wholeLimit) return false;
+        if (got == 0)
+            return true;
+        if (b.size() > s.wholeLimit)
+            return false;
     }
 }
 
 bool inflating_input_stream::inflate_whole(const unsigned char** body, uint64_t* size)
 {
     state& s = *m_state;
-    if (s.started || !s.live) return false;
-    if (!gather()) return false;
+    if (s.started || !s.live)
+        return false;
+    if (!gather())
+        return false;
     libdeflate_decompressor* decompressor = threadDecompressor();
-    if (!decompressor) return false;
+    if (!decompressor)
+        return false;
     const uint64_t packed = s.pendingSize;
     const uint64_t cap = std::min(s.wholeLimit, std::max(kMinWhole, kMaxRatio * packed));
     // The body size is not stored: start from a generous guess and grow,
@@ -142,10 +150,9 @@ bool inflating_input_stream::inflate_whole(const unsigned char** body, uint64_t*
     for (;;) {
         s.body.reserve(std::max<uint64_t>(room, 1));
         size_t produced = 0;
-        const libdeflate_result r =
-            libdeflate_zlib_decompress(decompressor, s.pendingSize ? s.pending : &kNothing,
-                                       static_cast<size_t>(s.pendingSize), s.body.data(), static_cast<size_t>(room),
-                                       &produced);
+        const libdeflate_result r = libdeflate_zlib_decompress(decompressor, s.pendingSize ? s.pending : &kNothing,
+                                                               static_cast<size_t>(s.pendingSize), s.body.data(),
+                                                               static_cast<size_t>(room), &produced);
         if (r == LIBDEFLATE_SUCCESS) {
             s.body.set_size(produced);
             s.ended = true;
@@ -155,12 +162,14 @@ bool inflating_input_stream::inflate_whole(const unsigned char** body, uint64_t*
             *size = s.body.size();
             return true;
         }
-        if (r != LIBDEFLATE_INSUFFICIENT_SPACE || room >= cap) break;
+        if (r != LIBDEFLATE_INSUFFICIENT_SPACE || room >= cap)
+            break;
         room = std::min(cap, 4 * room);
     }
     // Too large, or data libdeflate refuses: zlib reads it from the start
     // and reports its failure where it lies.
-    if (s.body.capacity() > sff_byte_buffer::keep_limit) s.body.release();
+    if (s.body.capacity() > sff_byte_buffer::keep_limit)
+        s.body.release();
     return false;
 }
 
@@ -179,18 +188,15 @@ static uint64_t inflateInto(z_stream& zs, bool& live, bool& ended, unsigned char
         inflateEnd(&zs);
         live = false;
         throw std::runtime_error("Inflate error.");
-    case Z_STREAM_ERROR:
-        throw std::runtime_error("Inflate error.");
-    case Z_STREAM_END:
-        ended = true;
-        break;
+    case Z_STREAM_ERROR: throw std::runtime_error("Inflate error.");
+    case Z_STREAM_END: ended = true; break;
     case Z_BUF_ERROR:
         // No progress with input at hand and free output space cannot
         // happen for a sound stream; never spin on it.
-        if (zs.avail_in == inBefore && zs.avail_out == space) throw std::runtime_error("Inflate error.");
+        if (zs.avail_in == inBefore && zs.avail_out == space)
+            throw std::runtime_error("Inflate error.");
         break;
-    default:
-        break;
+    default: break;
     }
     return space - zs.avail_out;
 }
@@ -209,8 +215,10 @@ uint64_t inflating_input_stream::read(void* destination, uint64_t maxLength)
             delivered += n;
             continue;
         }
-        if (s.ended) break;
-        if (!s.live) throw std::runtime_error("Inflate error.");
+        if (s.ended)
+            break;
+        if (!s.live)
+            throw std::runtime_error("Inflate error.");
         if (s.zs.avail_in == 0) {
             if (s.pendingSize) {
                 // Bytes gathered for a whole decompression that declined.
@@ -221,7 +229,8 @@ uint64_t inflating_input_stream::read(void* destination, uint64_t maxLength)
                 s.pendingSize -= slice;
             } else {
                 const uint64_t got = m_source->read(s.in, kInflateChunk);
-                if (got == 0) break;
+                if (got == 0)
+                    break;
                 s.zs.next_in = s.in;
                 s.zs.avail_in = static_cast<uInt>(got);
             }

@@ -16,8 +16,10 @@ constexpr size_t kBufferBytes = 64 * 1024;
 
 sff_atomic_file_os::sff_atomic_file_os(const char* path)
 {
-    if (!path || !*path) throw sff_write_error("Failed to create SFF file.", "the path is empty");
-    if (!m_file.open(path)) throw sff_write_error("Failed to create SFF file.", m_file.errorText());
+    if (!path || !*path)
+        throw sff_write_error("Failed to create SFF file.", "the path is empty");
+    if (!m_file.open(path))
+        throw sff_write_error("Failed to create SFF file.", m_file.errorText());
     m_buffer.reserve(kBufferBytes);
 }
 
@@ -32,11 +34,15 @@ bool sff_atomic_file_os::flush()
 
 void sff_atomic_file_os::write(const void* data, uint64_t length)
 {
-    if (length == 0) return;
-    if (!m_file.isOpen()) writeFailed(m_file);
-    if (m_buffer.size() + length > kBufferBytes && !flush()) writeFailed(m_file);
+    if (length == 0)
+        return;
+    if (!m_file.isOpen())
+        writeFailed(m_file);
+    if (m_buffer.size() + length > kBufferBytes && !flush())
+        writeFailed(m_file);
     if (length >= kBufferBytes) {
-        if (!m_file.write(data, static_cast<size_t>(length))) writeFailed(m_file);
+        if (!m_file.write(data, static_cast<size_t>(length)))
+            writeFailed(m_file);
         return;
     }
     const char* bytes = static_cast<const char*>(data);
@@ -45,7 +51,8 @@ void sff_atomic_file_os::write(const void* data, uint64_t length)
 
 void sff_atomic_file_os::commit()
 {
-    if (!m_file.isOpen()) writeFailed(m_file);
+    if (!m_file.isOpen())
+        writeFailed(m_file);
     if (!flush() || !m_file.commit()) {
         m_file.discard();
         writeFailed(m_file);

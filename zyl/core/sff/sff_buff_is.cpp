@@ -4,7 +4,8 @@
 #include <cstring>
 
 sff_buff_is::sff_buff_is(const void* data, uint64_t size)
-    : m_data(static_cast<const unsigned char*>(data)), m_size(data ? size : 0)
+    : m_data(static_cast<const unsigned char*>(data))
+    , m_size(data ? size : 0)
 {
 }
 
@@ -16,7 +17,8 @@ void sff_buff_is::rewind()
 uint64_t sff_buff_is::read(void* destination, uint64_t maxLength)
 {
     const uint64_t n = std::min(maxLength, m_size - m_position);
-    if (n) std::memcpy(destination, m_data + m_position, static_cast<size_t>(n));
+    if (n)
+        std::memcpy(destination, m_data + m_position, static_cast<size_t>(n));
     m_position += n;
     return n;
 }

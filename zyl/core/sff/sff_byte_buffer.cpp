@@ -25,7 +25,8 @@ thread_local bool t_exiting = false;
 struct Reaper {
     ~Reaper()
     {
-        for (int i = 0; i < t_spareCount; ++i) std::free(t_spares[i].data);
+        for (int i = 0; i < t_spareCount; ++i)
+            std::free(t_spares[i].data);
         t_spareCount = 0;
         t_exiting = true;
     }
@@ -35,7 +36,8 @@ thread_local Reaper t_reaper;
 // Keeps the block in this thread's store (the largest blocks win) or frees it.
 void giveBack(unsigned char* data, uint64_t capacity)
 {
-    if (!data) return;
+    if (!data)
+        return;
     if (t_exiting || capacity > sff_byte_buffer::keep_limit) {
         std::free(data);
         return;
@@ -48,19 +50,24 @@ void giveBack(unsigned char* data, uint64_t capacity)
     }
     int smallest = 0;
     for (int i = 1; i < kSpares; ++i)
-        if (t_spares[i].capacity < t_spares[smallest].capacity) smallest = i;
-    if (t_spares[smallest].capacity < block.capacity) std::swap(t_spares[smallest], block);
+        if (t_spares[i].capacity < t_spares[smallest].capacity)
+            smallest = i;
+    if (t_spares[smallest].capacity < block.capacity)
+        std::swap(t_spares[smallest], block);
     std::free(block.data);
 }
 
 // The largest spare when it holds at least n bytes.
 bool takeSpare(uint64_t n, unsigned char** data, uint64_t* capacity)
 {
-    if (t_spareCount == 0) return false;
+    if (t_spareCount == 0)
+        return false;
     int largest = 0;
     for (int i = 1; i < t_spareCount; ++i)
-        if (t_spares[i].capacity > t_spares[largest].capacity) largest = i;
-    if (t_spares[largest].capacity < n) return false;
+        if (t_spares[i].capacity > t_spares[largest].capacity)
+            largest = i;
+    if (t_spares[largest].capacity < n)
+        return false;
     *data = t_spares[largest].data;
     *capacity = t_spares[largest].capacity;
     t_spares[largest] = t_spares[--t_spareCount];
@@ -76,18 +83,23 @@ sff_byte_buffer::~sff_byte_buffer()
 
 void sff_byte_buffer::reserve(uint64_t n)
 {
-    if (n <= m_capacity) return;
+    if (n <= m_capacity)
+        return;
     if (m_size == 0) {
         // Nothing to keep: trade the block for a spare that is large enough.
         giveBack(m_data, m_capacity);
         m_data = nullptr;
         m_capacity = 0;
-        if (takeSpare(n, &m_data, &m_capacity)) return;
+        if (takeSpare(n, &m_data, &m_capacity))
+            return;
     }
-    if (n > SIZE_MAX) throw std::bad_alloc();
+    if (n > SIZE_MAX)
+        throw std::bad_alloc();
     unsigned char* fresh = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(n)));
-    if (!fresh) throw std::bad_alloc();
-    if (m_size) std::memcpy(fresh, m_data, static_cast<size_t>(m_size));
+    if (!fresh)
+        throw std::bad_alloc();
+    if (m_size)
+        std::memcpy(fresh, m_data, static_cast<size_t>(m_size));
     giveBack(m_data, m_capacity);
     m_data = fresh;
     m_capacity = n;
@@ -95,8 +107,10 @@ void sff_byte_buffer::reserve(uint64_t n)
 
 void sff_byte_buffer::append(const void* bytes, uint64_t n)
 {
-    if (n == 0) return;
-    if (n > m_capacity - m_size) reserve(std::max(m_size + n, 2 * m_capacity));
+    if (n == 0)
+        return;
+    if (n > m_capacity - m_size)
+        reserve(std::max(m_size + n, 2 * m_capacity));
     std::memcpy(m_data + m_size, bytes, static_cast<size_t>(n));
     m_size += n;
 }

@@ -4,8 +4,10 @@
 
 sff_file_is::sff_file_is(const char* path)
 {
-    if (path && *path) m_file = std::fopen(path, "rb");
-    if (!m_file) throw std::runtime_error("Failed to open SFF file.");
+    if (path && *path)
+        m_file = std::fopen(path, "rb");
+    if (!m_file)
+        throw std::runtime_error("Failed to open SFF file.");
 }
 
 sff_file_is::~sff_file_is()

@@ -32,7 +32,8 @@ unsigned char* alignedAlloc(uint64_t bytes)
 {
     const uint64_t rounded = (bytes + kAlign - 1) / kAlign * kAlign;
     void* p = std::aligned_alloc(kAlign, static_cast<size_t>(rounded ? rounded : kAlign));
-    if (!p) throw std::bad_alloc();
+    if (!p)
+        throw std::bad_alloc();
     return static_cast<unsigned char*>(p);
 }
 
@@ -40,9 +41,11 @@ unsigned char* alignedAlloc(uint64_t bytes)
 
 void sff_reader::block::reserve(uint64_t n, uint64_t keep)
 {
-    if (capacity >= n) return;
+    if (capacity >= n)
+        return;
     unsigned char* fresh = alignedAlloc(n);
-    if (keep) std::memcpy(fresh, data, static_cast<size_t>(keep));
+    if (keep)
+        std::memcpy(fresh, data, static_cast<size_t>(keep));
     std::free(data);
     data = fresh;
     capacity = n;
@@ -54,9 +57,11 @@ sff_reader::block::~block()
 }
 
 sff_reader::sff_reader(sff_input_stream* in, uint64_t wholeLimit)
-    : m_data(nullptr), m_in(in),
-      // Offsets into a whole body are 32-bit.
-      m_wholeLimit(std::min<uint64_t>(wholeLimit, UINT32_MAX))
+    : m_data(nullptr)
+    , m_in(in)
+    ,
+    // Offsets into a whole body are 32-bit.
+    m_wholeLimit(std::min<uint64_t>(wholeLimit, UINT32_MAX))
 {
     m_buffer.reserve(kBufferSize, 0);
     m_data = m_buffer.data;
@@ -83,7 +88,8 @@ unsigned sff_reader::next_byte()
 {
     if (m_pos == m_end) {
         refill();
-        if (m_end == 0) invalidStream();
+        if (m_end == 0)
+            invalidStream();
     }
     return m_data[m_pos++];
 }
@@ -94,7 +100,8 @@ uint32_t sff_reader::read_varint32()
     for (int i = 0; i < 5; ++i) {
         const unsigned b = next_byte();
         v = (v << 7) | (b & 0x7F);
-        if (!(b & 0x80)) return v;
+        if (!(b & 0x80))
+            return v;
     }
     return 0; // a fifth byte that still continues gives 0
 }
@@ -105,7 +112,8 @@ uint64_t sff_reader::read_varint64()
     for (int i = 0; i < 8; ++i) {
         const unsigned b = next_byte();
         v = (v << 7) | (b & 0x7F);
-        if (!(b & 0x80)) return v;
+        if (!(b & 0x80))
+            return v;
     }
     return (v << 8) | next_byte();
 }
@@ -129,7 +137,8 @@ const unsigned char* sff_reader::take(uint32_t n)
             m_gather.reserve(std::min<uint64_t>(n, 2 * m_gather.capacity), filled);
         const uint64_t want = std::min<uint64_t>(m_gather.capacity, n) - filled;
         const uint64_t got = pull(m_gather.data + filled, want);
-        if (got == 0) invalidStream();
+        if (got == 0)
+            invalidStream();
         filled += got;
     }
     return m_gather.data;
@@ -141,8 +150,10 @@ const unsigned char* sff_reader::take(uint32_t n)
 // copy of nothing to a block that was never allocated happens.
 const unsigned char* sff_reader::aligned(const unsigned char* p, uint32_t n, uint32_t alignment)
 {
-    if (n == 0) return kEmpty;
-    if ((reinterpret_cast<uintptr_t>(p) & (alignment - 1)) == 0) return p;
+    if (n == 0)
+        return kEmpty;
+    if ((reinterpret_cast<uintptr_t>(p) & (alignment - 1)) == 0)
+        return p;
     m_align.reserve(n, 0);
     std::memcpy(m_align.data, p, n);
     return m_align.data;
@@ -196,7 +207,8 @@ uint32_t sff_reader::decode_packed(const unsigned char* p, uint32_t length)
         }
         uint64_t v = 0;
         const int used = sff_get_varint64_bounded(p, end, &v);
-        if (used == 0) invalidStream();
+        if (used == 0)
+            invalidStream();
         out[count++] = static_cast<uint32_t>(v);
         p += used;
     }
@@ -211,10 +223,12 @@ void sff_reader::read(sff_read_callback& cb)
     uint64_t got = 0;
     while (got < 4) {
         const uint64_t n = m_in->read(magic + got, 4 - got);
-        if (n == 0) break;
+        if (n == 0)
+            break;
         got += n;
     }
-    if (got < 4) throw std::runtime_error("Invalid SFF file");
+    if (got < 4)
+        throw std::runtime_error("Invalid SFF file");
     if (std::memcmp(magic, "SFF0", 4) == 0) {
         m_source = m_in;
     } else if (std::memcmp(magic, "SFZ0", 4) == 0) {
@@ -245,14 +259,16 @@ void sff_reader::read(sff_read_callback& cb)
         switch (type) {
         case sff_type_group: {
             if (tag == sff_group_end) {
-                if (groups.empty()) invalidStream();
+                if (groups.empty())
+                    invalidStream();
                 const auto closed = groups.back();
                 groups.pop_back();
                 cb.end_group(closed.first, closed.second);
                 break;
             }
             const uint64_t value = read_varint64();
-            if (groups.size() >= sff_max_group_depth) invalidStream();
+            if (groups.size() >= sff_max_group_depth)
+                invalidStream();
             groups.emplace_back(tag, value);
             switch (tag) {
             case sff_group_model: cb.begin_model(); break;
@@ -289,9 +305,7 @@ void sff_reader::read(sff_read_callback& cb)
             }
             break;
         }
-        case sff_type_matrix:
-            cb.matrix(reinterpret_cast<const float*>(aligned(take(64), 64, alignof(float))));
-            break;
+        case sff_type_matrix: cb.matrix(reinterpret_cast<const float*>(aligned(take(64), 64, alignof(float)))); break;
         case sff_type_matrix_double:
             cb.matrix_double(reinterpret_cast<const double*>(aligned(take(128), 128, alignof(double))));
             break;
@@ -380,13 +394,13 @@ void sff_reader::read(sff_read_callback& cb)
             }
             break;
         }
-        default:
-            cb.record(type, tag, length ? take(length) : nullptr, length);
-            break;
+        default: cb.record(type, tag, length ? take(length) : nullptr, length); break;
         }
-        if (m_pos == m_end) refill();
+        if (m_pos == m_end)
+            refill();
     }
     // A file cut short shows as groups left open or, compressed, as a zlib
     // stream without its end; the writers never leave either.
-    if (!groups.empty() || (compressed && !m_inflater->finished())) invalidStream();
+    if (!groups.empty() || (compressed && !m_inflater->finished()))
+        invalidStream();
 }

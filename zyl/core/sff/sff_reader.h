@@ -65,8 +65,8 @@ private:
     const unsigned char* m_data; // the read buffer, or a whole body
     uint32_t m_pos = 0;
     uint32_t m_end = 0;
-    sff_input_stream* m_in;      // borrowed
+    sff_input_stream* m_in;                             // borrowed
     std::unique_ptr<inflating_input_stream> m_inflater; // over m_in, for a compressed file
-    sff_input_stream* m_source = nullptr; // m_in, m_inflater or none (a whole body)
+    sff_input_stream* m_source = nullptr;               // m_in, m_inflater or none (a whole body)
     uint64_t m_wholeLimit;
 };

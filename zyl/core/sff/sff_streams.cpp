@@ -7,7 +7,8 @@
 sff_output_stream::~sff_output_stream() = default;
 
 sff_write_error::sff_write_error(const char* what, std::string reason)
-    : std::runtime_error(what), m_reason(std::move(reason))
+    : std::runtime_error(what)
+    , m_reason(std::move(reason))
 {
 }
 

@@ -18,7 +18,8 @@ int sff_put_varint64(unsigned char* p, uint64_t v)
         v >>= 7;
     } while (v);
     groups[0] &= 0x7F; // the least significant group ends the value
-    for (int i = 0; i < n; ++i) p[i] = groups[n - 1 - i];
+    for (int i = 0; i < n; ++i)
+        p[i] = groups[n - 1 - i];
     return n;
 }
 
@@ -66,7 +67,8 @@ int sff_get_varint64_bounded(const unsigned char* p, const unsigned char* end, u
 {
     uint64_t x = 0;
     for (int i = 0; i < 9; ++i) {
-        if (p + i >= end) return 0;
+        if (p + i >= end)
+            return 0;
         if (i == 8) {
             *v = (x << 8) | p[8];
             return 9;

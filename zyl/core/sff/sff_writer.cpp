@@ -24,7 +24,8 @@ inline unsigned char* putVarint(unsigned char* p, uint32_t v)
 
 uint32_t checkedLength(uint64_t length)
 {
-    if (length > UINT32_MAX) throw std::runtime_error("SFF record too large.");
+    if (length > UINT32_MAX)
+        throw std::runtime_error("SFF record too large.");
     return static_cast<uint32_t>(length);
 }
 
@@ -47,12 +48,14 @@ sff_writer::~sff_writer()
 
 void sff_writer::finish()
 {
-    if (m_deflater) m_deflater->finish();
+    if (m_deflater)
+        m_deflater->finish();
 }
 
 void sff_writer::put(const void* data, uint64_t length)
 {
-    if (length) m_out->write(data, length);
+    if (length)
+        m_out->write(data, length);
 }
 
 void sff_writer::group(uint32_t tag, uint64_t value)
@@ -89,12 +92,14 @@ void sff_writer::packed(uint32_t tag, const uint32_t* values, uint32_t count)
     const uint64_t need = uint64_t(5) * count;
     if (m_scratchCapacity < need) {
         void* grown = std::realloc(m_scratch, static_cast<size_t>(need));
-        if (!grown) throw std::bad_alloc();
+        if (!grown)
+            throw std::bad_alloc();
         m_scratch = static_cast<unsigned char*>(grown);
         m_scratchCapacity = need;
     }
     unsigned char* p = m_scratch;
-    for (uint32_t i = 0; i < count; ++i) p = putVarint(p, values[i]);
+    for (uint32_t i = 0; i < count; ++i)
+        p = putVarint(p, values[i]);
     variable(sff_type_packed, tag, p - m_scratch, m_scratch);
 }
 
@@ -103,15 +108,42 @@ void sff_writer::string(uint32_t tag, const char* text)
     variable(sff_type_string, tag, text ? std::strlen(text) : 0, text);
 }
 
-void sff_writer::begin_model() { group(sff_group_model, 0); }
-void sff_writer::begin_group65() { group(sff_group_65, 0); }
-void sff_writer::begin_object(uint64_t id) { group(sff_group_object, id); }
-void sff_writer::begin_mesh(uint64_t value) { group(sff_group_mesh, value); }
-void sff_writer::begin_material(uint64_t value) { group(sff_group_material, value); }
-void sff_writer::begin_instance(uint64_t value) { group(sff_group_instance, value); }
-void sff_writer::begin_texture(uint8_t slot) { group(sff_group_texture, slot); }
-void sff_writer::begin_spatial_index() { group(sff_group_spatial_index, 0); }
-void sff_writer::begin_group(uint32_t tag, uint64_t value) { group(tag, value); }
+void sff_writer::begin_model()
+{
+    group(sff_group_model, 0);
+}
+void sff_writer::begin_group65()
+{
+    group(sff_group_65, 0);
+}
+void sff_writer::begin_object(uint64_t id)
+{
+    group(sff_group_object, id);
+}
+void sff_writer::begin_mesh(uint64_t value)
+{
+    group(sff_group_mesh, value);
+}
+void sff_writer::begin_material(uint64_t value)
+{
+    group(sff_group_material, value);
+}
+void sff_writer::begin_instance(uint64_t value)
+{
+    group(sff_group_instance, value);
+}
+void sff_writer::begin_texture(uint8_t slot)
+{
+    group(sff_group_texture, slot);
+}
+void sff_writer::begin_spatial_index()
+{
+    group(sff_group_spatial_index, 0);
+}
+void sff_writer::begin_group(uint32_t tag, uint64_t value)
+{
+    group(tag, value);
+}
 
 void sff_writer::end_group()
 {
@@ -120,13 +152,34 @@ void sff_writer::end_group()
     --m_depth;
 }
 
-void sff_writer::write_shininess(float value) { fixed(sff_type_float, sff_tag_shininess, &value, 4); }
-void sff_writer::write_diffuse_color(const float* rgba) { fixed(sff_type_float4, sff_tag_diffuse_color, rgba, 16); }
-void sff_writer::write_ambient_color(const float* rgba) { fixed(sff_type_float4, sff_tag_ambient_color, rgba, 16); }
-void sff_writer::write_specular_color(const float* rgba) { fixed(sff_type_float4, sff_tag_specular_color, rgba, 16); }
-void sff_writer::write_emissive_color(const float* rgba) { fixed(sff_type_float4, sff_tag_emissive_color, rgba, 16); }
-void sff_writer::write_matrix(const float* m16) { fixed(sff_type_matrix, sff_tag_matrix, m16, 64); }
-void sff_writer::write_matrix_double(const double* m16) { fixed(sff_type_matrix_double, sff_tag_matrix, m16, 128); }
+void sff_writer::write_shininess(float value)
+{
+    fixed(sff_type_float, sff_tag_shininess, &value, 4);
+}
+void sff_writer::write_diffuse_color(const float* rgba)
+{
+    fixed(sff_type_float4, sff_tag_diffuse_color, rgba, 16);
+}
+void sff_writer::write_ambient_color(const float* rgba)
+{
+    fixed(sff_type_float4, sff_tag_ambient_color, rgba, 16);
+}
+void sff_writer::write_specular_color(const float* rgba)
+{
+    fixed(sff_type_float4, sff_tag_specular_color, rgba, 16);
+}
+void sff_writer::write_emissive_color(const float* rgba)
+{
+    fixed(sff_type_float4, sff_tag_emissive_color, rgba, 16);
+}
+void sff_writer::write_matrix(const float* m16)
+{
+    fixed(sff_type_matrix, sff_tag_matrix, m16, 64);
+}
+void sff_writer::write_matrix_double(const double* m16)
+{
+    fixed(sff_type_matrix_double, sff_tag_matrix, m16, 128);
+}
 
 void sff_writer::write_texture_blend_mode(uint8_t mode)
 {
@@ -158,17 +211,50 @@ void sff_writer::write_texcoords(const float* uv, uint32_t count, uint32_t chann
     put(uv, length);
 }
 
-void sff_writer::write_positions(const float* xyz, uint32_t count) { variable(sff_type_float_triples, sff_tag_positions, uint64_t(count) * 12, xyz); }
-void sff_writer::write_normals(const float* xyz, uint32_t count) { variable(sff_type_float_triples, sff_tag_normals, uint64_t(count) * 12, xyz); }
-void sff_writer::write_positions_double(const double* xyz, uint32_t count) { variable(sff_type_double_triples, sff_tag_positions, uint64_t(count) * 24, xyz); }
-void sff_writer::write_indices(const uint32_t* values, uint32_t count) { packed(sff_tag_indices, values, count); }
-void sff_writer::write_bvh_primitives(const uint32_t* values, uint32_t count) { packed(sff_tag_bvh_primitives, values, count); }
-void sff_writer::write_texture_file(const char* path) { string(sff_tag_texture_file, path); }
-void sff_writer::write_effect_name(const char* name) { string(sff_tag_effect_name, name); }
-void sff_writer::write_bytes21(const void* data, uint32_t size) { variable(sff_type_bytes, sff_tag_bytes21, size, data); }
-void sff_writer::write_texture_image(const void* dds, uint32_t size) { variable(sff_type_bytes, sff_tag_texture_image, size, dds); }
-void sff_writer::write_bvh_nodes(const void* nodes, uint32_t size) { variable(sff_type_bytes, sff_tag_bvh_nodes, size, nodes); }
-void sff_writer::write_colors(const void* rgba8, uint32_t count) { variable(sff_type_bytes, sff_tag_colors, uint64_t(count) * 4, rgba8); }
+void sff_writer::write_positions(const float* xyz, uint32_t count)
+{
+    variable(sff_type_float_triples, sff_tag_positions, uint64_t(count) * 12, xyz);
+}
+void sff_writer::write_normals(const float* xyz, uint32_t count)
+{
+    variable(sff_type_float_triples, sff_tag_normals, uint64_t(count) * 12, xyz);
+}
+void sff_writer::write_positions_double(const double* xyz, uint32_t count)
+{
+    variable(sff_type_double_triples, sff_tag_positions, uint64_t(count) * 24, xyz);
+}
+void sff_writer::write_indices(const uint32_t* values, uint32_t count)
+{
+    packed(sff_tag_indices, values, count);
+}
+void sff_writer::write_bvh_primitives(const uint32_t* values, uint32_t count)
+{
+    packed(sff_tag_bvh_primitives, values, count);
+}
+void sff_writer::write_texture_file(const char* path)
+{
+    string(sff_tag_texture_file, path);
+}
+void sff_writer::write_effect_name(const char* name)
+{
+    string(sff_tag_effect_name, name);
+}
+void sff_writer::write_bytes21(const void* data, uint32_t size)
+{
+    variable(sff_type_bytes, sff_tag_bytes21, size, data);
+}
+void sff_writer::write_texture_image(const void* dds, uint32_t size)
+{
+    variable(sff_type_bytes, sff_tag_texture_image, size, dds);
+}
+void sff_writer::write_bvh_nodes(const void* nodes, uint32_t size)
+{
+    variable(sff_type_bytes, sff_tag_bvh_nodes, size, nodes);
+}
+void sff_writer::write_colors(const void* rgba8, uint32_t count)
+{
+    variable(sff_type_bytes, sff_tag_colors, uint64_t(count) * 4, rgba8);
+}
 
 void sff_writer::write_record(uint32_t type, uint32_t tag, uint32_t length, const void* data)
 {
@@ -187,8 +273,10 @@ void sff_writer::write_varint(uint32_t value)
 void sff_writer::write_instance(uint64_t value, const float* m16, const char* file, bool writeId)
 {
     group(sff_group_instance, value);
-    if (m16) write_matrix(m16);
-    if (file) string(sff_tag_instance_file, file);
+    if (m16)
+        write_matrix(m16);
+    if (file)
+        string(sff_tag_instance_file, file);
     if (writeId) {
         unsigned char b[16];
         unsigned char* p = putVarint(b, sff_type_varint);

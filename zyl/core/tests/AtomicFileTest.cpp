@@ -99,7 +99,8 @@ int descriptorFlagsOf(const std::string& path)
     for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
         std::error_code ec;
         const fs::path link = fs::read_symlink(entry.path(), ec);
-        if (!ec && link == wanted) return ::fcntl(std::stoi(entry.path().filename().string()), F_GETFD);
+        if (!ec && link == wanted)
+            return ::fcntl(std::stoi(entry.path().filename().string()), F_GETFD);
     }
     return -1;
 }
@@ -184,7 +185,8 @@ TEST_F(AtomicFileTest, TheTemporaryIsPrivateBesideTheTargetAndClosedOnExec)
         AtomicFile::TempName kind;
         std::string prefix;
     };
-    for (const Case& c : {Case{AtomicFile::TempName::Suffixed, "t.bin."}, Case{AtomicFile::TempName::Hidden, ".t.bin."}}) {
+    for (const Case& c :
+         {Case{AtomicFile::TempName::Suffixed, "t.bin."}, Case{AtomicFile::TempName::Hidden, ".t.bin."}}) {
         AtomicFile file;
         ASSERT_TRUE(file.open(at("t.bin"), c.kind));
         const fs::path temp = file.tempPath();

@@ -34,15 +34,19 @@ inline bool rayTriangle(const Soup& s, int32_t i, const vexa::bvh_ray& r, float*
     const float e2[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
     const float p[3] = {d[1] * e2[2] - d[2] * e2[1], d[2] * e2[0] - d[0] * e2[2], d[0] * e2[1] - d[1] * e2[0]};
     const float det = e1[0] * p[0] + e1[1] * p[1] + e1[2] * p[2];
-    if (det > -1e-10f && det < 1e-10f) return false;
+    if (det > -1e-10f && det < 1e-10f)
+        return false;
     const float sv[3] = {r.origin[0] - a[0], r.origin[1] - a[1], r.origin[2] - a[2]};
     const float u = (sv[0] * p[0] + sv[1] * p[1] + sv[2] * p[2]) / det;
-    if (u < 0.f || u > 1.f) return false;
+    if (u < 0.f || u > 1.f)
+        return false;
     const float q[3] = {sv[1] * e1[2] - sv[2] * e1[1], sv[2] * e1[0] - sv[0] * e1[2], sv[0] * e1[1] - sv[1] * e1[0]};
     const float v = (d[0] * q[0] + d[1] * q[1] + d[2] * q[2]) / det;
-    if (v < 0.f || u + v > 1.f) return false;
+    if (v < 0.f || u + v > 1.f)
+        return false;
     const float t = (e2[0] * q[0] + e2[1] * q[1] + e2[2] * q[2]) / det;
-    if (t < 0.f || t > FLT_MAX) return false;
+    if (t < 0.f || t > FLT_MAX)
+        return false;
     out[0] = t;
     out[1] = u;
     out[2] = v;
@@ -70,7 +74,8 @@ struct WalkCounts {
 inline bool walk(const vexa::bvh& h, const vexa::bvh_ray& ray, vexa::bvh_hit& hit, const PrimitiveTest& test,
                  std::vector<int32_t>* tested = nullptr, WalkCounts* counts = nullptr)
 {
-    if (!h.valid() || h.node_count() == 0) return false;
+    if (!h.valid() || h.node_count() == 0)
+        return false;
     const vexa::bvh_node* nodes = h.nodes();
     const bool vertical = std::fabs(ray.direction[2]) == 1.f;
     auto box = [&](const vexa::bvh_node& n, float& entry) {
@@ -80,7 +85,8 @@ inline bool walk(const vexa::bvh& h, const vexa::bvh_ray& ray, vexa::bvh_hit& hi
     };
     float entry;
     auto visit = [&](float e) { return e <= hit.t * (1.f + vexa::bvh::cull_margin); };
-    if (!box(nodes[0], entry) || !visit(entry)) return false;
+    if (!box(nodes[0], entry) || !visit(entry))
+        return false;
     struct Pending {
         int32_t node;
         float entry;
@@ -98,7 +104,8 @@ inline bool walk(const vexa::bvh& h, const vexa::bvh_ray& ray, vexa::bvh_hit& hi
                 }
                 for (int32_t k = n.first; k < n.first + n.count; ++k) {
                     const int32_t p = h.primitives()[k];
-                    if (tested) tested->push_back(p);
+                    if (tested)
+                        tested->push_back(p);
                     float t;
                     if (test(p, t) && (t < hit.t || (found && t == hit.t && p < hit.primitive))) {
                         hit.primitive = p;
@@ -107,7 +114,8 @@ inline bool walk(const vexa::bvh& h, const vexa::bvh_ray& ray, vexa::bvh_hit& hi
                     }
                 }
             } else {
-                if (counts) ++counts->pairs;
+                if (counts)
+                    ++counts->pairs;
                 float e0, e1;
                 const bool h0 = box(nodes[n.first], e0);
                 const bool h1 = box(nodes[n.first + 1], e1);
@@ -127,7 +135,8 @@ inline bool walk(const vexa::bvh& h, const vexa::bvh_ray& ray, vexa::bvh_hit& hi
                 }
             }
         }
-        if (stack.empty()) break;
+        if (stack.empty())
+            break;
         cur = stack.back();
         stack.pop_back();
     }
@@ -139,7 +148,8 @@ inline bool walkTriangles(const vexa::bvh& h, const Soup& s, const vexa::bvh_ray
 {
     return walk(h, ray, hit, [&](int32_t p, float& t) {
         float out[3];
-        if (p < 0 || p >= s.count() || !rayTriangle(s, p, ray, out)) return false;
+        if (p < 0 || p >= s.count() || !rayTriangle(s, p, ray, out))
+            return false;
         t = out[0];
         return true;
     });

@@ -35,14 +35,17 @@ bool rayTriangle(const Soup& s, int32_t i, const vexa::bvh_ray& r, double& t)
     p[1] = d[2] * e2[0] - d[0] * e2[2];
     p[2] = d[0] * e2[1] - d[1] * e2[0];
     const double det = e1[0] * p[0] + e1[1] * p[1] + e1[2] * p[2];
-    if (std::fabs(det) < 1e-12) return false;
+    if (std::fabs(det) < 1e-12)
+        return false;
     const double u = (o[0] * p[0] + o[1] * p[1] + o[2] * p[2]) / det;
-    if (u < 0 || u > 1) return false;
+    if (u < 0 || u > 1)
+        return false;
     q[0] = o[1] * e1[2] - o[2] * e1[1];
     q[1] = o[2] * e1[0] - o[0] * e1[2];
     q[2] = o[0] * e1[1] - o[1] * e1[0];
     const double v = (d[0] * q[0] + d[1] * q[1] + d[2] * q[2]) / det;
-    if (v < 0 || u + v > 1) return false;
+    if (v < 0 || u + v > 1)
+        return false;
     t = (e2[0] * q[0] + e2[1] * q[1] + e2[2] * q[2]) / det;
     return t >= 0;
 }
@@ -58,7 +61,8 @@ public:
         }
         ++calls;
         double t;
-        if (!rayTriangle(m_soup, static_cast<int32_t>(p), r, t)) return false;
+        if (!rayTriangle(m_soup, static_cast<int32_t>(p), r, t))
+            return false;
         out[0] = static_cast<float>(t);
         out[1] = out[2] = 0.f;
         return true;
@@ -108,8 +112,10 @@ std::vector<vexa::bvh_ray> randomRays(int n, uint32_t seed, float extent)
     for (int i = 0; i < n; ++i) {
         float o[3] = {where(rng), where(rng), where(rng)};
         float d[3] = {dir(rng), dir(rng), dir(rng)};
-        if (i % 4 == 0) d[0] = d[1] = 0.f, d[2] = (i % 8 == 0) ? -1.f : 1.f; // vertical probes
-        if (i % 4 == 1) d[i % 3] = 0.f;                                      // in a slab plane
+        if (i % 4 == 0)
+            d[0] = d[1] = 0.f, d[2] = (i % 8 == 0) ? -1.f : 1.f; // vertical probes
+        if (i % 4 == 1)
+            d[i % 3] = 0.f; // in a slab plane
         rays.push_back(vexa::bvh_ray::make(o, d));
     }
     return rays;
@@ -125,7 +131,8 @@ void expectSameAnswers(const vexa::bvh& h, const Soup& s, const std::vector<vexa
         const vexa::bvh_hit want = bruteForce(s, r);
         ASSERT_EQ(hit, want.primitive >= 0);
         ASSERT_EQ(got.t, want.t);
-        if (hit) ++hits;
+        if (hit)
+            ++hits;
     }
     EXPECT_GT(hits, 0);
     EXPECT_EQ(isect.outOfRange, 0);
@@ -286,8 +293,10 @@ TEST(Bvh, RestoredArraysThatBreakTheTreeAreRefused)
     ASSERT_GT(good.size(), 3u);
     int inner = -1, leaf = -1;
     for (size_t i = 0; i < good.size(); ++i) {
-        if (good[i].count == 0 && inner < 0) inner = static_cast<int>(i);
-        if (good[i].count > 0 && leaf < 0) leaf = static_cast<int>(i);
+        if (good[i].count == 0 && inner < 0)
+            inner = static_cast<int>(i);
+        if (good[i].count > 0 && leaf < 0)
+            leaf = static_cast<int>(i);
     }
     struct Breakage {
         const char* what;
@@ -297,7 +306,8 @@ TEST(Bvh, RestoredArraysThatBreakTheTreeAreRefused)
         {"child beyond the array", [&](auto& n) { n[inner].first = static_cast<int32_t>(n.size()) - 1; }},
         {"child before its parent (cycle)", [&](auto& n) { n[0].first = 0; }},
         {"negative child", [&](auto& n) { n[inner].first = -5; }},
-        {"leaf run beyond the list", [&](auto& n) { n[leaf].first = static_cast<int32_t>(prims.size()) - 1, n[leaf].count = 4; }},
+        {"leaf run beyond the list",
+         [&](auto& n) { n[leaf].first = static_cast<int32_t>(prims.size()) - 1, n[leaf].count = 4; }},
         {"negative leaf start", [&](auto& n) { n[leaf].first = -1; }},
         {"negative count", [&](auto& n) { n[leaf].count = -3; }},
     };

@@ -44,7 +44,8 @@ Soup grid(int n)
 {
     Soup s;
     for (int y = 0; y <= n; ++y)
-        for (int x = 0; x <= n; ++x) s.v.insert(s.v.end(), {float(x), float(y), float((x * 7 + y * 3) % 5)});
+        for (int x = 0; x <= n; ++x)
+            s.v.insert(s.v.end(), {float(x), float(y), float((x * 7 + y * 3) % 5)});
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x) {
             const int a = y * (n + 1) + x;
@@ -89,21 +90,16 @@ std::vector<vexa::bvh_ray> testRays(const Soup& s, int n, uint32_t seed)
     auto at = [&](int a, float margin) { return lo[a] - margin + (hi[a] - lo[a] + 2 * margin) * unit(rng); };
     auto vertex = [&](float* p) {
         const size_t v = s.v.empty() ? 0 : std::uniform_int_distribution<size_t>(0, s.v.size() / 3 - 1)(rng);
-        for (int a = 0; a < 3; ++a) p[a] = s.v.empty() ? 0.f : s.v[3 * v + a];
+        for (int a = 0; a < 3; ++a)
+            p[a] = s.v.empty() ? 0.f : s.v[3 * v + a];
     };
     std::vector<vexa::bvh_ray> rays;
     for (int i = 0; i < n; ++i) {
         float p[3];
         switch (i % 9) {
-        case 0:
-            rays.push_back(ray(at(0, 10), at(1, 10), at(2, 10), dir(rng), dir(rng), dir(rng)));
-            break;
-        case 1:
-            rays.push_back(ray(at(0, 1), at(1, 1), hi[2] + 5, 0, 0, -1));
-            break;
-        case 2:
-            rays.push_back(ray(at(0, 1), at(1, 1), lo[2] - 5, 0, 0, 1));
-            break;
+        case 0: rays.push_back(ray(at(0, 10), at(1, 10), at(2, 10), dir(rng), dir(rng), dir(rng))); break;
+        case 1: rays.push_back(ray(at(0, 1), at(1, 1), hi[2] + 5, 0, 0, -1)); break;
+        case 2: rays.push_back(ray(at(0, 1), at(1, 1), lo[2] - 5, 0, 0, 1)); break;
         case 3: {
             const int a = i % 2;
             float d[3] = {0, 0, 0};
@@ -129,9 +125,7 @@ std::vector<vexa::bvh_ray> testRays(const Soup& s, int n, uint32_t seed)
             vertex(p);
             rays.push_back(ray(p[0], p[1], hi[2] + 3, 0.25f, -0.5f, -1));
             break;
-        default:
-            rays.push_back(ray(at(0, 0), at(1, 0), at(2, 0), dir(rng), dir(rng), dir(rng)));
-            break;
+        default: rays.push_back(ray(at(0, 0), at(1, 0), at(2, 0), dir(rng), dir(rng), dir(rng))); break;
         }
     }
     return rays;
@@ -145,7 +139,8 @@ public:
     bool intersect(uint32_t p, const vexa::bvh_ray& r, float* out) const override
     {
         tested.push_back(static_cast<int32_t>(p));
-        if (p >= static_cast<uint32_t>(m_soup.count())) return false;
+        if (p >= static_cast<uint32_t>(m_soup.count()))
+            return false;
         return bvhref::rayTriangle(m_soup, static_cast<int32_t>(p), r, out);
     }
     mutable std::vector<int32_t> tested;
@@ -179,7 +174,8 @@ std::vector<int32_t> reachable(const vexa::bvh& h, const vexa::bvh_ray& r, float
     std::vector<int32_t> all;
     vexa::bvh_hit none;
     none.t = limit;
-    bvhref::walk(h, r, none, [](int32_t, float&) { return false; }, &all);
+    bvhref::walk(
+        h, r, none, [](int32_t, float&) { return false; }, &all);
     std::sort(all.begin(), all.end());
     return all;
 }
@@ -212,7 +208,8 @@ void expectAnswersOfTheWalk(const vexa::bvh& h, const Soup& s, const vexa::bvh_t
         ASSERT_TRUE(std::includes(canReach.begin(), canReach.end(), own.tested.begin(), own.tested.end()))
             << what << " ray " << i;
         if (hit) {
-            ASSERT_TRUE(std::binary_search(own.tested.begin(), own.tested.end(), want.primitive)) << what << " ray " << i;
+            ASSERT_TRUE(std::binary_search(own.tested.begin(), own.tested.end(), want.primitive))
+                << what << " ray " << i;
         }
         hits += hit;
     }
@@ -247,8 +244,9 @@ protected:
     void TearDown() override { vexa::bvh::set_widest_nodes(8); }
 };
 
-INSTANTIATE_TEST_SUITE_P(Widths, BvhTraversal, ::testing::Values(4, 8),
-                         [](const ::testing::TestParamInfo<int>& info) { return "Widest" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Widths, BvhTraversal, ::testing::Values(4, 8), [](const ::testing::TestParamInfo<int>& info) {
+    return "Widest" + std::to_string(info.param);
+});
 
 TEST_P(BvhTraversal, TriangleIntersectorAnswersAsTheOneTriangleTest)
 {
@@ -264,7 +262,8 @@ TEST_P(BvhTraversal, TriangleIntersectorAnswersAsTheOneTriangleTest)
             const bool hit = bvhref::rayTriangle(s, p, r, want);
             ASSERT_EQ(ordered->intersect(static_cast<uint32_t>(p), r, a), hit);
             ASSERT_EQ(plain->intersect(static_cast<uint32_t>(p), r, b), hit);
-            if (!hit) continue;
+            if (!hit)
+                continue;
             ++hits;
             EXPECT_EQ(std::memcmp(a, want, sizeof want), 0);
             EXPECT_EQ(std::memcmp(b, want, sizeof want), 0);
@@ -404,7 +403,8 @@ TEST_P(BvhTraversal, MirroredHierarchyAnswersForTheMirroredTriangles)
     const Soup s = randomTraversalSoup(1500, 61, 30.f, 3.f);
     const auto h = build(s);
     Soup m = s;
-    for (size_t i = 2; i < m.v.size(); i += 3) m.v[i] = -m.v[i];
+    for (size_t i = 2; i < m.v.size(); i += 3)
+        m.v[i] = -m.v[i];
     h->mirror_z();
     const auto tri = triangles(m, h.get());
     auto rays = testRays(m, 900, 62);
@@ -416,7 +416,8 @@ TEST_P(BvhTraversal, MirroredHierarchyAnswersForTheMirroredTriangles)
     const auto fresh = build(m);
     const auto freshTri = triangles(m, fresh.get());
     for (const auto& r : rays) {
-        if (std::fabs(r.direction[2]) == 1.f && (r.direction[0] != 0.f || r.direction[1] != 0.f)) continue;
+        if (std::fabs(r.direction[2]) == 1.f && (r.direction[0] != 0.f || r.direction[1] != 0.f))
+            continue;
         vexa::bvh_hit a, b;
         ASSERT_EQ(h->intersect(r, a, *tri), fresh->intersect(r, b, *freshTri));
         EXPECT_EQ(a.t, b.t);
@@ -438,7 +439,8 @@ std::vector<vexa::bvh_ray> oddRays(const Soup& s, int n, uint32_t seed)
         const size_t a = std::uniform_int_distribution<size_t>(0, count - 1)(rng);
         const size_t b = std::uniform_int_distribution<size_t>(0, count - 1)(rng);
         const bool mid = rng() % 2;
-        for (int k = 0; k < 3; ++k) p[k] = mid ? 0.5f * (s.v[3 * a + k] + s.v[3 * b + k]) : s.v[3 * a + k];
+        for (int k = 0; k < 3; ++k)
+            p[k] = mid ? 0.5f * (s.v[3 * a + k] + s.v[3 * b + k]) : s.v[3 * a + k];
     };
     std::vector<vexa::bvh_ray> rays;
     for (int i = 0; i < n; ++i) {
@@ -499,7 +501,8 @@ Soup degenerateSoup()
 {
     Soup s = grid(24);
     for (size_t i = 2; i < s.v.size(); i += 3)
-        if (s.v[i - 2] < 8.f) s.v[i] = 1.f;
+        if (s.v[i - 2] < 8.f)
+            s.v[i] = 1.f;
     std::mt19937 rng(91);
     std::uniform_real_distribution<float> where(0.f, 24.f);
     for (int i = 0; i < 200; ++i) {
@@ -530,7 +533,8 @@ TEST_P(BvhTraversal, RaysAtEdgesVerticesAndOddValuesAnswerAsTheWalk)
         restored.set_primitives(h->primitives(), h->primitive_count());
         restored.mirror_z();
         Soup mirrored = sc.soup;
-        for (size_t i = 2; i < mirrored.v.size(); i += 3) mirrored.v[i] = -mirrored.v[i];
+        for (size_t i = 2; i < mirrored.v.size(); i += 3)
+            mirrored.v[i] = -mirrored.v[i];
         const auto mirroredTri = triangles(mirrored, &restored);
         expectAnswersOfTheWalk(restored, mirrored, *mirroredTri, oddRays(mirrored, 3000, 95), FLT_MAX, sc.name);
     }
@@ -543,7 +547,8 @@ TEST_P(BvhTraversal, RaysAtEdgesVerticesAndOddValuesAnswerAsTheWalk)
 TEST_P(BvhTraversal, ExtremeMagnitudesAnswerAsTheWalk)
 {
     Soup s = randomTraversalSoup(600, 101, 10.f, 2.f); // x below 2.4e38: finite boxes
-    for (size_t i = 0; i < s.v.size(); ++i) s.v[i] *= i % 3 == 0 ? 2e37f : i % 3 == 1 ? 1e-30f : 1.f;
+    for (size_t i = 0; i < s.v.size(); ++i)
+        s.v[i] *= i % 3 == 0 ? 2e37f : i % 3 == 1 ? 1e-30f : 1.f;
     const auto h = build(s);
     ASSERT_TRUE(h->valid());
     const auto tri = triangles(s, h.get());
@@ -553,7 +558,8 @@ TEST_P(BvhTraversal, ExtremeMagnitudesAnswerAsTheWalk)
     for (int i = 0; i < 900; ++i) {
         const float o[3] = {i % 2 ? -3.3e38f : 3e38f * unit(rng), 1e-30f * unit(rng), 20.f * unit(rng)};
         float d[3] = {unit(rng), 1e-38f * unit(rng), unit(rng)};
-        if (i % 3 == 0) d[0] = 1e-40f; // a denormal: an infinite reciprocal
+        if (i % 3 == 0)
+            d[0] = 1e-40f; // a denormal: an infinite reciprocal
         rays.push_back(ray(o[0], o[1], o[2], d[0], d[1], d[2]));
     }
     expectAnswersOfTheWalk(*h, s, *tri, rays, FLT_MAX, "extreme magnitudes");
@@ -583,7 +589,8 @@ TEST_P(BvhTraversal, RestoredBoxesThatDoNotHoldTheirChildrenAnswerAsTheWalk)
     std::uniform_real_distribution<float> unit(0.f, 1.f);
     int changed = 0;
     for (size_t i = 1; i < nodes.size(); ++i) {
-        if (rng() % 5) continue;
+        if (rng() % 5)
+            continue;
         vexa::bvh_node& n = nodes[i];
         const int a = static_cast<int>(rng() % 3);
         const float span = n.max[a] - n.min[a];
@@ -622,7 +629,8 @@ Soup flatGridWithRepeats(int n)
 {
     Soup grid;
     for (int y = 0; y <= n; ++y)
-        for (int x = 0; x <= n; ++x) grid.v.insert(grid.v.end(), {float(x), float(y), 0.f});
+        for (int x = 0; x <= n; ++x)
+            grid.v.insert(grid.v.end(), {float(x), float(y), 0.f});
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x) {
             const int a = y * (n + 1) + x;
@@ -631,7 +639,8 @@ Soup flatGridWithRepeats(int n)
     Soup s;
     s.v = grid.v;
     auto repeat = [&](int every, int offset) {
-        for (int32_t i = offset; i < grid.count(); i += every) s.t.insert(s.t.end(), &grid.t[3 * i], &grid.t[3 * i + 3]);
+        for (int32_t i = offset; i < grid.count(); i += every)
+            s.t.insert(s.t.end(), &grid.t[3 * i], &grid.t[3 * i + 3]);
     };
     repeat(7, 3);
     s.t.insert(s.t.end(), grid.t.begin(), grid.t.end());
@@ -647,7 +656,8 @@ vexa::bvh_hit nearestOf(const Soup& s, const std::vector<int32_t>& primitives, c
     vexa::bvh_hit best;
     for (const int32_t p : primitives) {
         float out[3];
-        if (bvhref::rayTriangle(s, p, r, out) && out[0] < best.t) best.t = out[0], best.primitive = p;
+        if (bvhref::rayTriangle(s, p, r, out) && out[0] < best.t)
+            best.t = out[0], best.primitive = p;
     }
     return best;
 }
@@ -661,7 +671,8 @@ TEST_P(BvhTraversal, EqualDistancesGoToTheLowerPrimitiveNumber)
     const int n = 12;
     const Soup s = flatGridWithRepeats(n);
     Soup mirrored = s;
-    for (size_t i = 2; i < mirrored.v.size(); i += 3) mirrored.v[i] = -mirrored.v[i];
+    for (size_t i = 2; i < mirrored.v.size(); i += 3)
+        mirrored.v[i] = -mirrored.v[i];
     const auto built = build(s);
     ASSERT_TRUE(built->valid());
     const std::vector<vexa::bvh_node> nodes(built->nodes(), built->nodes() + built->node_count());
@@ -669,13 +680,15 @@ TEST_P(BvhTraversal, EqualDistancesGoToTheLowerPrimitiveNumber)
     std::vector<int32_t> reversed = list;
     int sharedLeaves = 0;
     for (const vexa::bvh_node& node : nodes) {
-        if (node.count <= 1) continue;
+        if (node.count <= 1)
+            continue;
         std::reverse(reversed.begin() + node.first, reversed.begin() + node.first + node.count);
         ++sharedLeaves;
     }
     ASSERT_GT(sharedLeaves, 10);
     std::vector<vexa::bvh_node> grown = nodes;
-    for (size_t i = 1; i < grown.size(); i += 3) grown[i].max[2] += 1.f; // beyond the parent: child-pair walk
+    for (size_t i = 1; i < grown.size(); i += 3)
+        grown[i].max[2] += 1.f; // beyond the parent: child-pair walk
 
     struct Variant {
         const char* name;
@@ -708,7 +721,8 @@ TEST_P(BvhTraversal, EqualDistancesGoToTheLowerPrimitiveNumber)
         vexa::bvh h;
         h.set_nodes(v.nodes->data(), static_cast<int32_t>(v.nodes->size()));
         h.set_primitives(v.list->data(), static_cast<int32_t>(v.list->size()));
-        if (v.mirror) h.mirror_z();
+        if (v.mirror)
+            h.mirror_z();
         ASSERT_TRUE(h.valid()) << v.name;
         const Soup& soup = v.mirror ? mirrored : s;
         const auto ordered = triangles(soup, &h);
@@ -783,7 +797,8 @@ TEST_P(BvhTraversal, ConcurrentQueriesShareHierarchyAndIntersector)
     const auto tri = triangles(s, h.get());
     const auto rays = testRays(s, 4000, 71);
     std::vector<vexa::bvh_hit> want(rays.size());
-    for (size_t i = 0; i < rays.size(); ++i) h->intersect(rays[i], want[i], *tri);
+    for (size_t i = 0; i < rays.size(); ++i)
+        h->intersect(rays[i], want[i], *tri);
     std::vector<int> mismatches(4, 0);
     std::vector<std::thread> threads;
     for (int k = 0; k < 4; ++k)
@@ -795,8 +810,10 @@ TEST_P(BvhTraversal, ConcurrentQueriesShareHierarchyAndIntersector)
                     mismatches[k] += !sameHit(got, want[(i + k * 997) % rays.size()]);
                 }
         });
-    for (auto& t : threads) t.join();
-    for (int k = 0; k < 4; ++k) EXPECT_EQ(mismatches[k], 0);
+    for (auto& t : threads)
+        t.join();
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(mismatches[k], 0);
 }
 
 } // namespace

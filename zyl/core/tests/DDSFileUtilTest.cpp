@@ -34,8 +34,7 @@ IImagePtr Picture(uint64_t w, uint64_t h, IImage::Format format, bool alpha)
     return imagetest::MakeImage(w, h, format, [=](uint64_t x, uint64_t y) {
         const double fx = double(x) / w, fy = double(y) / h;
         return Px{static_cast<unsigned char>(255 * fx), static_cast<unsigned char>(127 + 120 * std::sin(6 * fy)),
-                  static_cast<unsigned char>(255 * (1 - fx) * fy),
-                  static_cast<unsigned char>(alpha ? 255 * fy : 255)};
+                  static_cast<unsigned char>(255 * (1 - fx) * fy), static_cast<unsigned char>(alpha ? 255 * fy : 255)};
     });
 }
 
@@ -278,14 +277,13 @@ TEST_F(DDSFiles, FilesOpenInOtherTools)
         ASSERT_EQ(imagetest::Run({"convert", input, "-depth", "8", "rgba:" + raw}), 0) << c.name;
         const std::vector<unsigned char> theirs = imagetest::ReadAll(raw);
         ASSERT_EQ(theirs.size(), 64u * 32u * 4u) << c.name;
-        const IImageConstPtr ours =
-            c.image->isCompressed() ? ImageUtil::DecompressImage(c.image, IImage::RGBA) : rgba;
+        const IImageConstPtr ours = c.image->isCompressed() ? ImageUtil::DecompressImage(c.image, IImage::RGBA) : rgba;
         int worst = 0;
         for (uint64_t y = 0; y < 32; ++y)
             for (uint64_t x = 0; x < 64; ++x)
                 for (int k = 0; k < 4; ++k)
-                    worst = std::max(worst, std::abs(int(theirs[(y * 64 + x) * 4 + k]) -
-                                                     int(imagetest::Pixel(*ours, x, y)[k])));
+                    worst = std::max(
+                        worst, std::abs(int(theirs[(y * 64 + x) * 4 + k]) - int(imagetest::Pixel(*ours, x, y)[k])));
         EXPECT_LE(worst, c.tolerance) << c.name;
     }
 }
@@ -322,8 +320,8 @@ TEST_F(DDSFiles, OddFullChainFromAnotherToolLoads)
     for (uint64_t y = 0; y < 21; ++y)
         for (uint64_t x = 0; x < 37; ++x)
             for (int k = 0; k < 4; ++k)
-                worst = std::max(worst, std::abs(int(theirs[(y * 37 + x) * 4 + k]) -
-                                                 int(imagetest::Pixel(*decoded, x, y)[k])));
+                worst = std::max(
+                    worst, std::abs(int(theirs[(y * 37 + x) * 4 + k]) - int(imagetest::Pixel(*decoded, x, y)[k])));
     EXPECT_LE(worst, 8);
 
     // The 1x1 tail level is whole and readable: its block is the file's last 16 bytes.

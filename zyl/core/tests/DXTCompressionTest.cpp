@@ -207,7 +207,8 @@ TEST(DXTEncoder, AlphaBlockVectors)
         EXPECT_EQ(a.a0, c.a0);
         EXPECT_EQ(a.a1, c.a1);
     }
-    const AlphaBlock allOpaque = ReadAlpha(ImageUtil::CompressImage(Block(WithAlphas(opaque)), IImage::DXT5)->lineData(0, 0));
+    const AlphaBlock allOpaque =
+        ReadAlpha(ImageUtil::CompressImage(Block(WithAlphas(opaque)), IImage::DXT5)->lineData(0, 0));
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(allOpaque.index(i), 1u);
     // Eight-alpha mode: 10 and 25 are the exact end points.
@@ -222,8 +223,8 @@ TEST(DXTDecoder, PureRedAndExpansionRule)
     unsigned char* b = dxt->lineData(0, 0);
     // colour0 pure red, colour1 (16, 1, 1) in 5:6:5; indices: pixel 0 -> 0, pixel 1 -> 1.
     const unsigned c1 = 16u << 11 | 1u << 5 | 1u;
-    const unsigned char block[8] = {0x00, 0xF8, static_cast<unsigned char>(c1), static_cast<unsigned char>(c1 >> 8),
-                                    0x04, 0, 0, 0};
+    const unsigned char block[8] = {
+        0x00, 0xF8, static_cast<unsigned char>(c1), static_cast<unsigned char>(c1 >> 8), 0x04, 0, 0, 0};
     std::memcpy(b, block, 8);
     const IImagePtr rgba = ImageUtil::DecompressImage(dxt, IImage::RGBA);
     const unsigned char* p0 = imagetest::Pixel(*rgba, 0, 0);
@@ -267,8 +268,14 @@ TEST(DXTDecoder, EqualAlphaEndpointsUseTheSixAlphaPalette)
 }
 
 // Graphics hardware widens 5:6:5 colours by repeating the highest bits.
-int Expand5(int v) { return v << 3 | v >> 2; }
-int Expand6(int v) { return v << 2 | v >> 4; }
+int Expand5(int v)
+{
+    return v << 3 | v >> 2;
+}
+int Expand6(int v)
+{
+    return v << 2 | v >> 4;
+}
 
 TEST(DXTDecoder, EndpointsWidenAsGraphicsHardwareDoes)
 {
@@ -284,7 +291,7 @@ TEST(DXTDecoder, EndpointsWidenAsGraphicsHardwareDoes)
     for (const auto& c : cases) {
         IImagePtr dxt = ImageUtil::CreateImage(4, 4, IImage::DXT1, 1);
         unsigned char* b = dxt->lineData(0, 0);
-        std::memset(b, 0, 8);  // every pixel index 0: the first endpoint
+        std::memset(b, 0, 8); // every pixel index 0: the first endpoint
         b[0] = static_cast<unsigned char>(c.c0);
         b[1] = static_cast<unsigned char>(c.c0 >> 8);
         b[2] = static_cast<unsigned char>(c.c1);

@@ -27,9 +27,18 @@ struct C {
     int r, g, b;
 };
 
-int Dist(C a, C b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
-C Q(int r, int g, int b) { return C{r & 0xF8, g & 0xFC, b & 0xF8}; }
-unsigned V(C c) { return unsigned(c.r) << 8 | unsigned(c.g) << 3 | unsigned(c.b) >> 3; }
+int Dist(C a, C b)
+{
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+}
+C Q(int r, int g, int b)
+{
+    return C{r & 0xF8, g & 0xFC, b & 0xF8};
+}
+unsigned V(C c)
+{
+    return unsigned(c.r) << 8 | unsigned(c.g) << 3 | unsigned(c.b) >> 3;
+}
 
 void ReferenceColour(const unsigned char* px, bool alphaTest, unsigned char* out)
 {
@@ -89,9 +98,9 @@ void ReferenceColour(const unsigned char* px, bool alphaTest, unsigned char* out
         idx |= k << (2 * i);
     }
     const unsigned c0 = V(e0), c1 = V(e1);
-    const unsigned char bytes[8] = {static_cast<unsigned char>(c0), static_cast<unsigned char>(c0 >> 8),
-                                    static_cast<unsigned char>(c1), static_cast<unsigned char>(c1 >> 8),
-                                    static_cast<unsigned char>(idx), static_cast<unsigned char>(idx >> 8),
+    const unsigned char bytes[8] = {static_cast<unsigned char>(c0),        static_cast<unsigned char>(c0 >> 8),
+                                    static_cast<unsigned char>(c1),        static_cast<unsigned char>(c1 >> 8),
+                                    static_cast<unsigned char>(idx),       static_cast<unsigned char>(idx >> 8),
                                     static_cast<unsigned char>(idx >> 16), static_cast<unsigned char>(idx >> 24)};
     std::memcpy(out, bytes, 8);
 }
@@ -279,8 +288,9 @@ TEST(DXTEncoder, ColourBlocksTakeTheNearestEntryAndBeatTheExtremesRule)
                         // rounding of the thirds (under 2/3 of a level a
                         // channel), and the pixel is taken to the nearest
                         // point of that line's palette.
-                        ASSERT_LE(std::sqrt(double(mine)), std::sqrt(double(best)) + 2.4) << "round " << round << " format " << target << " block " << bx
-                                                   << "," << by << " pixel " << i;
+                        ASSERT_LE(std::sqrt(double(mine)), std::sqrt(double(best)) + 2.4)
+                            << "round " << round << " format " << target << " block " << bx << "," << by << " pixel "
+                            << i;
                         ours[kind] += mine;
                         rule[kind] += Squared(block + 4 * i, baseDecoded + 4 * i);
                     }

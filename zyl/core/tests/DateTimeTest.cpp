@@ -7,7 +7,8 @@
 
 using namespace zyl;
 
-TEST(DateTime, FormatsSecondsAsUtc) {
+TEST(DateTime, FormatsSecondsAsUtc)
+{
     EXPECT_EQ(DateTime::ToISO8601(int64_t(0)), L"1970-01-01T00:00:00Z");
     EXPECT_EQ(DateTime::ToISO8601(int64_t(0), true), L"1970-01-01");
     EXPECT_EQ(DateTime::ToISO8601(int64_t(1299593109)), L"2011-03-08T14:05:09Z");
@@ -15,7 +16,8 @@ TEST(DateTime, FormatsSecondsAsUtc) {
     EXPECT_EQ(DateTime::ToISO8601(int64_t(4102444800LL)), L"2100-01-01T00:00:00Z");
 }
 
-TEST(DateTime, ParsesAndNormalises) {
+TEST(DateTime, ParsesAndNormalises)
+{
     VexaDateTime v;
     DateTime::ParseISO8601(L"2011-02-30T00:00:00Z", v);
     EXPECT_EQ(v.year, 2011);
@@ -43,7 +45,8 @@ TEST(DateTime, ParsesAndNormalises) {
     EXPECT_EQ(DateTime::ToISO8601(t), L"2011-03-08T14:05:09Z");
 }
 
-TEST(DateTime, ParseIsIndependentOfTimeZone) {
+TEST(DateTime, ParseIsIndependentOfTimeZone)
+{
     const char* old = std::getenv("TZ");
     const std::string saved = old ? old : "";
     setenv("TZ", "America/New_York", 1);
@@ -52,26 +55,31 @@ TEST(DateTime, ParseIsIndependentOfTimeZone) {
     DateTime::ParseISO8601(L"2011-03-08T14:05:09Z", seconds);
     EXPECT_EQ(DateTime::ToISO8601(seconds), L"2011-03-08T14:05:09Z");
     EXPECT_EQ(seconds, 1299593109);
-    if (old) setenv("TZ", saved.c_str(), 1);
-    else unsetenv("TZ");
+    if (old)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
     tzset();
 }
 
-TEST(DateTime, NullOrUnreadableTextGivesZeroNumbers) {
+TEST(DateTime, NullOrUnreadableTextGivesZeroNumbers)
+{
     int64_t fromNull = 1, fromJunk = 2;
     DateTime::ParseISO8601(nullptr, fromNull);
     DateTime::ParseISO8601(L"junk", fromJunk);
     EXPECT_EQ(fromNull, fromJunk);
 }
 
-TEST(DateTime, FormatsVexaValuesWithAbsentParts) {
+TEST(DateTime, FormatsVexaValuesWithAbsentParts)
+{
     EXPECT_EQ(DateTime::ToISO8601(VexaDateTime(2011, 3, 8, -1, -1, -1.0f)), L"2011-03-08T00:00:00Z");
     EXPECT_EQ(DateTime::ToISO8601(VexaDateTime(2011, 3, 8, 14, 5, 9.75f)), L"2011-03-08T14:05:09Z");
     // Day 0 is the last day of the month before.
     EXPECT_EQ(DateTime::ToISO8601(VexaDateTime(2011, 3, -1), true), L"2011-02-28");
 }
 
-TEST(DateTime, ConvertsBetweenTmAndVexa) {
+TEST(DateTime, ConvertsBetweenTmAndVexa)
+{
     VexaDateTime v(2012, 2, 30, 25, 0, 0.0f);
     struct tm t;
     DateTime::Convert(v, t);
@@ -89,7 +97,8 @@ TEST(DateTime, ConvertsBetweenTmAndVexa) {
     EXPECT_EQ(back.seconds, 0.0f);
 }
 
-TEST(DateTime, ValidatesShapeOnly) {
+TEST(DateTime, ValidatesShapeOnly)
+{
     struct Case {
         const wchar_t* text;
         bool dateOnly;
@@ -105,10 +114,12 @@ TEST(DateTime, ValidatesShapeOnly) {
         {L"2011-03-08T14:05:09", false, false},
         {L"", true, false},
     };
-    for (const Case& c : cases) EXPECT_EQ(DateTime::Validate(c.text, c.dateOnly), c.valid) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(DateTime::Validate(c.text, c.dateOnly), c.valid) << c.text;
 }
 
-TEST(DateTime, CurrentTimeTexts) {
+TEST(DateTime, CurrentTimeTexts)
+{
     const std::wstring now = DateTime::Now();
     EXPECT_EQ(now.size(), 20u);
     EXPECT_TRUE(DateTime::Validate(now, false));

@@ -31,7 +31,10 @@ struct Case2 {
     std::wstring expected;
 };
 
-std::string show(const std::wstring& s) { return zyl::W2A_SLOW(s); }
+std::string show(const std::wstring& s)
+{
+    return zyl::W2A_SLOW(s);
+}
 
 // A fresh folder made by mkdtemp, removed at the end; the current folder is
 // put back as it was.
@@ -67,20 +70,18 @@ TEST(FilePathTest, FileNameTakesTheLastElement)
         {L"/", L"/"},
         {L"plain", L"plain"},
     };
-    for (const auto& c : cases) EXPECT_EQ(File::FileName(c.in), c.expected) << show(c.in);
+    for (const auto& c : cases)
+        EXPECT_EQ(File::FileName(c.in), c.expected) << show(c.in);
 }
 
 TEST(FilePathTest, BaseNameDropsTheLastExtension)
 {
     const Case1 cases[] = {
-        {L"C:\\a\\b.tar.gz", L"b.tar"},
-        {L".profile", L""},
-        {L"C:\\a\\", L""},
-        {L"C:\\dir.d\\file", L"file"},
-        {L"/home/u/.bashrc", L""},
-        {L"/home/u/model.ybx", L"model"},
+        {L"C:\\a\\b.tar.gz", L"b.tar"}, {L".profile", L""},        {L"C:\\a\\", L""},
+        {L"C:\\dir.d\\file", L"file"},  {L"/home/u/.bashrc", L""}, {L"/home/u/model.ybx", L"model"},
     };
-    for (const auto& c : cases) EXPECT_EQ(File::BaseName(c.in), c.expected) << show(c.in);
+    for (const auto& c : cases)
+        EXPECT_EQ(File::BaseName(c.in), c.expected) << show(c.in);
 }
 
 TEST(FilePathTest, GetExtensionNameKeepsTheDot)
@@ -91,15 +92,13 @@ TEST(FilePathTest, GetExtensionNameKeepsTheDot)
         std::wstring expected;
     };
     const Case cases[] = {
-        {L"C:\\a\\b.tar.gz", false, L".gz"},
-        {L"C:\\a\\b.", false, L"."},
-        {L"C:\\dir.d\\file", false, L""},
-        {L"X.PNG", true, L".png"},
-        {L"X.PNG", false, L".PNG"},
-        {L"/home/u.d/file", false, L""},
+        {L"C:\\a\\b.tar.gz", false, L".gz"},  {L"C:\\a\\b.", false, L"."},
+        {L"C:\\dir.d\\file", false, L""},     {L"X.PNG", true, L".png"},
+        {L"X.PNG", false, L".PNG"},           {L"/home/u.d/file", false, L""},
         {L"/home/u/tile.SFF", true, L".sff"},
     };
-    for (const auto& c : cases) EXPECT_EQ(File::GetExtensionName(c.in, c.lower), c.expected) << show(c.in);
+    for (const auto& c : cases)
+        EXPECT_EQ(File::GetExtensionName(c.in, c.lower), c.expected) << show(c.in);
 }
 
 TEST(FilePathTest, ReplaceExtensionNameGivesTheGenericForm)
@@ -112,20 +111,18 @@ TEST(FilePathTest, ReplaceExtensionNameGivesTheGenericForm)
         {L"/home/u/model.ybx", L"pos", L"/home/u/model.pos"},
         {L"/home/u.d/model", L"pos", L"/home/u.d/model.pos"},
     };
-    for (const auto& c : cases) EXPECT_EQ(File::ReplaceExtensionName(c.a, c.b), c.expected) << show(c.a);
+    for (const auto& c : cases)
+        EXPECT_EQ(File::ReplaceExtensionName(c.a, c.b), c.expected) << show(c.a);
 }
 
 TEST(FilePathTest, PathNameKeepsTheFinalSeparator)
 {
     const Case1 cases[] = {
-        {L"C:\\a\\b.txt", L"C:/a/"},
-        {L"\\\\srv\\share\\f", L"\\\\srv/share/"},
-        {L"b.txt", L""},
-        {L"C:/a\\b/c.txt", L"C:/a/b/"},
-        {L"/home/u/a.txt", L"/home/u/"},
-        {L"/a", L"/"},
+        {L"C:\\a\\b.txt", L"C:/a/"},    {L"\\\\srv\\share\\f", L"\\\\srv/share/"}, {L"b.txt", L""},
+        {L"C:/a\\b/c.txt", L"C:/a/b/"}, {L"/home/u/a.txt", L"/home/u/"},           {L"/a", L"/"},
     };
-    for (const auto& c : cases) EXPECT_EQ(File::PathName(c.in), c.expected) << show(c.in);
+    for (const auto& c : cases)
+        EXPECT_EQ(File::PathName(c.in), c.expected) << show(c.in);
 }
 
 TEST(FilePathTest, ConcatPathsJoinsWithOneSlash)
@@ -142,7 +139,8 @@ TEST(FilePathTest, ConcatPathsJoinsWithOneSlash)
         {L"/home/u/", L"a", L"/home/u/a"},
         {L"/", L"x", L"/x"},
     };
-    for (const auto& c : cases) EXPECT_EQ(File::ConcatPaths(c.a, c.b), c.expected) << show(c.a) << " + " << show(c.b);
+    for (const auto& c : cases)
+        EXPECT_EQ(File::ConcatPaths(c.a, c.b), c.expected) << show(c.a) << " + " << show(c.b);
 }
 
 TEST(FilePathTest, NormalizedPathStringResolvesDotsAndKeepsRoots)
@@ -163,7 +161,8 @@ TEST(FilePathTest, NormalizedPathStringResolvesDotsAndKeepsRoots)
         {L"/../x", L"/x"},
         {L"//x", L"//x"},
     };
-    for (const auto& c : cases) EXPECT_EQ(File::NormalizedPathString(c.in), c.expected) << show(c.in);
+    for (const auto& c : cases)
+        EXPECT_EQ(File::NormalizedPathString(c.in), c.expected) << show(c.in);
 }
 
 TEST(FilePathTest, NormalizedPathAppendsToTheList)
@@ -185,7 +184,8 @@ TEST(FilePathTest, MakeFileUrl)
         {L"/home/u/a b.ybx", L"file:///home/u/a b.ybx"},
         {L"/home/u/./x/../y", L"file:///home/u/y"},
     };
-    for (const auto& c : cases) EXPECT_EQ(File::MakeFileUrl(c.in), c.expected) << show(c.in);
+    for (const auto& c : cases)
+        EXPECT_EQ(File::MakeFileUrl(c.in), c.expected) << show(c.in);
 }
 
 TEST(FilePathTest, RelativeFilePath)
@@ -222,7 +222,8 @@ TEST(FilePathTest, EqualsComparesNormalisedTexts)
         {L"/x", L"//x", false},
         {L"", L"", true},
     };
-    for (const auto& c : cases) EXPECT_EQ(File::Equals(c.a, c.b), c.equal) << show(c.a) << " vs " << show(c.b);
+    for (const auto& c : cases)
+        EXPECT_EQ(File::Equals(c.a, c.b), c.equal) << show(c.a) << " vs " << show(c.b);
 }
 
 TEST(FilePathTest, IsRootFolderOfComparesCharacters)
@@ -232,12 +233,8 @@ TEST(FilePathTest, IsRootFolderOfComparesCharacters)
         bool inside;
     };
     const Case cases[] = {
-        {L"C:\\data", L"C:\\data\\x", true},
-        {L"C:\\data", L"C:\\database", true},
-        {L"C:\\Data", L"c:\\data\\x", true},
-        {L"C:\\data", L"D:\\data", false},
-        {L"/home/u", L"/home/u/x", true},
-        {L"/home/U", L"/home/u/x", false},
+        {L"C:\\data", L"C:\\data\\x", true}, {L"C:\\data", L"C:\\database", true}, {L"C:\\Data", L"c:\\data\\x", true},
+        {L"C:\\data", L"D:\\data", false},   {L"/home/u", L"/home/u/x", true},     {L"/home/U", L"/home/u/x", false},
         {L"/home/u/x", L"/home/u", false},
     };
     for (const auto& c : cases)
@@ -254,7 +251,8 @@ TEST(FilePathTest, IsAbsolute)
         {L"C:\\x", true}, {L"C:x", true},  {L"\\\\srv\\x", true}, {L"//srv/x", true}, {L"/x", true},
         {L"/", true},     {L"\\x", false}, {L"x", false},         {L"", false},       {L"res:x", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(File::IsAbsolute(c.path), c.absolute) << show(c.path);
+    for (const auto& c : cases)
+        EXPECT_EQ(File::IsAbsolute(c.path), c.absolute) << show(c.path);
 }
 
 TEST(FilePathTest, ExtensionNames)
@@ -284,7 +282,8 @@ TEST(FilePathTest, HasInvalidPathChars)
         {L"/home/u", false, false},  {L"/home/u", true, true},  {L"a\"b", false, true}, {L"a|b", false, true},
         {L"a<b>", false, true},      {L"a*", false, true},      {L"", false, false},    {L"plain.txt", true, false},
     };
-    for (const auto& c : cases) EXPECT_EQ(File::HasInvalidPathChars(c.text, c.nameOnly), c.invalid) << show(c.text);
+    for (const auto& c : cases)
+        EXPECT_EQ(File::HasInvalidPathChars(c.text, c.nameOnly), c.invalid) << show(c.text);
 }
 
 TEST(FilePathTest, AbsoluteFilePathCompletesAgainstTheCurrentFolder)
@@ -301,7 +300,8 @@ TEST(FilePathTest, AbsoluteFilePathCompletesAgainstTheCurrentFolder)
         {L"C:\\a\\b", L"C:/a/b"},
         {L"\\\\srv\\share\\f", L"//srv/share/f"},
     };
-    for (const auto& c : cases) EXPECT_EQ(File::AbsoluteFilePath(c.in), c.expected) << show(c.in);
+    for (const auto& c : cases)
+        EXPECT_EQ(File::AbsoluteFilePath(c.in), c.expected) << show(c.in);
 }
 
 TEST(FilePathTest, AbsoluteDirIsTheParent)
@@ -320,7 +320,8 @@ TEST(FilePathTest, AbsoluteDirIsTheParent)
         {L"/home/u/f.txt", L"/home/u"},
         {L"f.txt", cwd},
     };
-    for (const auto& c : cases) EXPECT_EQ(File::AbsoluteDir(c.in), c.expected) << show(c.in);
+    for (const auto& c : cases)
+        EXPECT_EQ(File::AbsoluteDir(c.in), c.expected) << show(c.in);
 }
 
 std::wstring stampAt(std::time_t t)

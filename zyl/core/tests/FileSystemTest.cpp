@@ -29,7 +29,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string showPath(const std::wstring& s) { return zyl::W2A_SLOW(s); }
+std::string showPath(const std::wstring& s)
+{
+    return zyl::W2A_SLOW(s);
+}
 
 // Collects the messages that reach the ZYL logger while alive.
 using ErrorLog = zyltest::LogCapture;
@@ -64,7 +67,8 @@ protected:
         std::error_code ec;
         for (auto it = fs::recursive_directory_iterator(m_root, ec); !ec && it != fs::recursive_directory_iterator();
              it.increment(ec))
-            if (!it->is_symlink()) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+            if (!it->is_symlink())
+                fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
         fs::remove_all(m_root, ec);
     }
 
@@ -378,7 +382,8 @@ TEST_F(ListingTest, PatternsAndFlags)
         {L"d*", D | R, S{L"sub/deep"}},
         {L"*Y.TXT", F | R | I, S{L"sub/deep/y.txt"}},
     };
-    for (const auto& c : cases) EXPECT_EQ(list(c.pattern, c.flags), c.expected) << showPath(c.pattern) << " " << c.flags;
+    for (const auto& c : cases)
+        EXPECT_EQ(list(c.pattern, c.flags), c.expected) << showPath(c.pattern) << " " << c.flags;
 }
 
 TEST_F(ListingTest, AbsolutePathsAreFullPaths)
@@ -390,7 +395,8 @@ TEST_F(ListingTest, AbsolutePathsAreFullPaths)
 TEST_F(ListingTest, AFolderIsReportedBeforeItsEntries)
 {
     Collector c;
-    File::MatchingEntries(c, root, L"", FileOptions::IncludeFiles | FileOptions::IncludeSubfolders | FileOptions::Recursive);
+    File::MatchingEntries(c, root, L"",
+                          FileOptions::IncludeFiles | FileOptions::IncludeSubfolders | FileOptions::Recursive);
     auto pos = [&](const std::wstring& s) { return std::find(c.items.begin(), c.items.end(), s) - c.items.begin(); };
     ASSERT_LT(pos(L"sub"), static_cast<long>(c.items.size()));
     EXPECT_LT(pos(L"sub"), pos(L"sub/x.txt"));
@@ -448,15 +454,15 @@ protected:
         mkdir(L"src/styles/empty");
         mkdir(L"model");
     }
-    static constexpr int kStyleFlags = FileOptions::IncludeFiles | FileOptions::IncludeSubfolders
-        | FileOptions::Recursive | FileOptions::CaseInsensitive;
+    static constexpr int kStyleFlags = FileOptions::IncludeFiles | FileOptions::IncludeSubfolders |
+                                       FileOptions::Recursive | FileOptions::CaseInsensitive;
 };
 
 TEST_F(CopyDirTest, CopiesTheTreeIntoAFolderOfTheSourceName)
 {
     EXPECT_TRUE(File::CopyDir(root + L"\\src\\styles", at(L"model"), kStyleFlags));
     EXPECT_EQ(tree(L"model"), (std::set<std::wstring>{L"styles/", L"styles/a.txt", L"styles/sub/", L"styles/sub/b.txt",
-                                                       L"styles/empty/"}));
+                                                      L"styles/empty/"}));
     EXPECT_EQ(read(L"model/styles/sub/b.txt"), "b");
 
     EXPECT_TRUE(File::CopyDir(at(L"src/styles/"), at(L"model2"), kStyleFlags | FileOptions::IncludeHidden));
@@ -516,7 +522,8 @@ TEST_F(CopyDirTest, AFailedFileCopyIsReportedAndTheRestGoesOn)
     mkdir(L"model/styles/a.txt");
     ErrorLog log;
     EXPECT_FALSE(File::CopyDir(at(L"src/styles"), at(L"model"), kStyleFlags));
-    EXPECT_TRUE(log.contains("file copy failed for: " + nat(L"src/styles/a.txt") + " to " + nat(L"model/styles/a.txt")));
+    EXPECT_TRUE(
+        log.contains("file copy failed for: " + nat(L"src/styles/a.txt") + " to " + nat(L"model/styles/a.txt")));
     EXPECT_EQ(read(L"model/styles/sub/b.txt"), "b");
 }
 

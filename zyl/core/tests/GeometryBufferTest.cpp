@@ -33,7 +33,8 @@ void ExpectSameBuffer(const LineBuffer& a, const LineBuffer& b)
     ASSERT_EQ(a.geom_count(), b.geom_count());
     EXPECT_EQ(a.geom_type(), b.geom_type());
     EXPECT_EQ(a.hasZ(), b.hasZ());
-    for (int c = 0; c < a.cntr_count(); ++c) EXPECT_EQ(a.cntr_size(c), b.cntr_size(c));
+    for (int c = 0; c < a.cntr_count(); ++c)
+        EXPECT_EQ(a.cntr_size(c), b.cntr_size(c));
     for (int i = 0; i < a.point_count(); ++i) {
         EXPECT_EQ(a.x_coord(i), b.x_coord(i));
         EXPECT_EQ(a.y_coord(i), b.y_coord(i));
@@ -58,7 +59,8 @@ TEST(GeometryBuffer, BoxBecomesAClosed2DRectangle)
     GeometryBuffer g(BBox2d(Vec2d(0, 0), Vec2d(2, 1)));
     ASSERT_EQ(g.point_count(), 5);
     std::vector<Vec3d> expected = {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}, {0, 0, 0}};
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(g.GetPoint(i), expected[i]);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(g.GetPoint(i), expected[i]);
     EXPECT_TRUE(g.contour_closed(0));
     EXPECT_EQ(g.geom_type(), VexaGeometryType_Polygon);
     EXPECT_FALSE(g.Is3D());
@@ -172,7 +174,8 @@ TEST(GeometryBuffer, CopyLineBufferIs2DAndKeepsStructure)
     GeometryBuffer::CopyLineBuffer(all, src);
     EXPECT_EQ(all.cntr_count(), 2);
     EXPECT_EQ(all.geom_type(), VexaGeometryType_MultiLineString);
-    for (int i = 0; i < all.point_count(); ++i) EXPECT_EQ(all.z_coord(i), 0);
+    for (int i = 0; i < all.point_count(); ++i)
+        EXPECT_EQ(all.z_coord(i), 0);
     GeometryBuffer second;
     GeometryBuffer::CopyLineBuffer(second, src, 1);
     ASSERT_EQ(second.point_count(), 3);
@@ -384,8 +387,7 @@ TEST(GeometryBuffer, GeneralizeTable)
         int points;
     };
     // Tolerance 0 keeps every point off its chord.
-    std::vector<Case> cases = {{0, true, 5}, {0.4, true, 3}, {0.6, true, 2}, {-1, false, 0},
-                               {std::nan(""), false, 0}};
+    std::vector<Case> cases = {{0, true, 5}, {0.4, true, 3}, {0.6, true, 2}, {-1, false, 0}, {std::nan(""), false, 0}};
     for (const Case& c : cases) {
         GeometryBuffer out;
         EXPECT_EQ(g.Generalize(out, c.tolerance), c.ok);
@@ -416,7 +418,8 @@ TEST(GeometryBuffer, TessellateTable)
         GeometryBuffer out;
         ASSERT_TRUE(g.Tessellate(out, c.max));
         ASSERT_EQ(out.point_count(), c.points) << c.length;
-        for (int i = 0; i < c.points; ++i) EXPECT_NEAR(out.x_coord(i), c.length * i / (c.points - 1), 1e-12);
+        for (int i = 0; i < c.points; ++i)
+            EXPECT_NEAR(out.x_coord(i), c.length * i / (c.points - 1), 1e-12);
     }
     GeometryBuffer g = Polyline({{0, 0, 0}, {1, 0, 0}});
     GeometryBuffer out;

@@ -29,8 +29,7 @@ TEST(ImagePixelOps, AlphaHintClassifiesTheAlphas)
     EXPECT_EQ(ImageUtil::ComputeAlphaHint(Alphas({0, 0})), ImageUtil::AlphaTransparent);
     EXPECT_EQ(ImageUtil::ComputeAlphaHint(ImageUtil::CreateImage(4, 4, IImage::DXT5, 1)), ImageUtil::AlphaUnknown);
     EXPECT_EQ(ImageUtil::ComputeAlphaHint(ImageUtil::CreateImage(4, 4, IImage::DXT1, 1)), ImageUtil::AlphaOpaque);
-    EXPECT_EQ(ImageUtil::ComputeAlphaHint(ImageUtil::CreateImage(4, 0, IImage::RGBA, 1)),
-              ImageUtil::AlphaTransparent);
+    EXPECT_EQ(ImageUtil::ComputeAlphaHint(ImageUtil::CreateImage(4, 0, IImage::RGBA, 1)), ImageUtil::AlphaTransparent);
 }
 
 TEST(ImagePixelOps, PreMultiplyAlphaScalesColoursOnEveryLevel)

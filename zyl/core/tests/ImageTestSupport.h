@@ -36,8 +36,8 @@ inline int Run(const std::vector<std::string>& args)
 // The real ImageMagick (not a stand-in) answers -version with its name.
 inline bool HaveImageMagick()
 {
-    return HaveProgram("convert") && Run({"convert", "-version"}) == 0
-        && Run({"convert", "-size", "1x1", "xc:red", "null:"}) == 0;
+    return HaveProgram("convert") && Run({"convert", "-version"}) == 0 &&
+           Run({"convert", "-size", "1x1", "xc:red", "null:"}) == 0;
 }
 
 inline std::vector<unsigned char> ReadAll(const std::string& path)

@@ -54,9 +54,10 @@ TEST(ImageResize, HalvingIsTheRoundedMeanOfEachTwoByTwoGroup)
             for (uint64_t y = 0; y < side / 2; ++y)
                 for (uint64_t x = 0; x < side / 2; ++x)
                     for (int k = 0; k < 4; ++k) {
-                        const int sum = imagetest::Pixel(*src, 2 * x, 2 * y)[k]
-                            + imagetest::Pixel(*src, 2 * x + 1, 2 * y)[k] + imagetest::Pixel(*src, 2 * x, 2 * y + 1)[k]
-                            + imagetest::Pixel(*src, 2 * x + 1, 2 * y + 1)[k];
+                        const int sum = imagetest::Pixel(*src, 2 * x, 2 * y)[k] +
+                                        imagetest::Pixel(*src, 2 * x + 1, 2 * y)[k] +
+                                        imagetest::Pixel(*src, 2 * x, 2 * y + 1)[k] +
+                                        imagetest::Pixel(*src, 2 * x + 1, 2 * y + 1)[k];
                         // The box path rounds, the bilinear path truncates.
                         EXPECT_NEAR(imagetest::Pixel(*out, x, y)[k], sum / 4.0, 0.75)
                             << side << " weighted " << weighted << " at " << x << "," << y << " byte " << k;
@@ -276,8 +277,8 @@ TEST_F(ImageLoad, PngLoadsUprightInBgraWithItsAlpha)
 TEST_F(ImageLoad, JpegLoadsUprightOpaqueBgra)
 {
     const std::string jpg = dir.file("b.jpg");
-    ASSERT_EQ(imagetest::Run({"convert", "-size", "16x8", "xc:red", "-size", "16x8", "xc:lime", "-append", "-quality",
-                              "95", jpg}),
+    ASSERT_EQ(imagetest::Run(
+                  {"convert", "-size", "16x8", "xc:red", "-size", "16x8", "xc:lime", "-append", "-quality", "95", jpg}),
               0);
     const IImagePtr image = ImageUtil::Load(dir.wfile("b.jpg"), IImage::Unknown);
     ASSERT_TRUE(image);
@@ -355,7 +356,8 @@ TEST_F(ImageLoad, PicturesAboveTheLimitAndDamagedDataAreRefused)
               L"Image decompression failed: " + dir.wfile("huge.jpg"));
 
     // Damaged entropy-coded data.
-    for (size_t i = bytes.size() - 400; i < bytes.size() - 380; ++i) bytes[i] = 0xFF;
+    for (size_t i = bytes.size() - 400; i < bytes.size() - 380; ++i)
+        bytes[i] = 0xFF;
     imagetest::WriteAll(dir.file("damaged.jpg"), bytes);
     EXPECT_EQ(message(dir.wfile("damaged.jpg"), ImageUtil::DefaultLoadPixels),
               L"Image decompression failed: " + dir.wfile("damaged.jpg"));
@@ -370,16 +372,18 @@ TEST_F(ImageLoad, TexturesInOtherFormatsLoadUprightInBgra)
         const char* prefix;
         bool alpha;
     } cases[] = {
-        {"a.bmp", "BMP3:", false}, {"a.BMP", "BMP:", true},
-        {"a.tif", "", true},    {"a.tiff", "", false},     {"a.webp", "", true},
+        {"a.bmp", "BMP3:", false}, {"a.BMP", "BMP:", true}, {"a.tif", "", true},
+        {"a.tiff", "", false},     {"a.webp", "", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         const std::string path = dir.file(c.file);
-        std::vector<std::string> args{"convert", "-size", "6x2", "xc:rgba(255,0,0,0.5)", "-size", "6x2", "xc:blue",
-                                      "-append"};
-        if (!c.alpha) args.insert(args.end(), {"-alpha", "off"});
-        if (std::string(c.file) == "a.webp") args.insert(args.end(), {"-define", "webp:lossless=true"});
+        std::vector<std::string> args{"convert", "-size", "6x2",     "xc:rgba(255,0,0,0.5)",
+                                      "-size",   "6x2",   "xc:blue", "-append"};
+        if (!c.alpha)
+            args.insert(args.end(), {"-alpha", "off"});
+        if (std::string(c.file) == "a.webp")
+            args.insert(args.end(), {"-define", "webp:lossless=true"});
         args.push_back(c.prefix + path);
         ASSERT_EQ(imagetest::Run(args), 0);
         const IImagePtr image = ImageUtil::Load(dir.wfile(c.file), IImage::Unknown);
@@ -407,14 +411,28 @@ TEST_F(ImageLoad, TexturesInOtherFormatsLoadUprightInBgra)
 // 128), green, blue, bottom row white, black, grey.
 TEST_F(ImageLoad, TgaTexturesOfEveryCommonKindLoad)
 {
-    const unsigned char top[3][4] = {{0, 0, 255, 128}, {0, 255, 0, 255}, {255, 0, 0, 255}};  // BGRA
+    const unsigned char top[3][4] = {{0, 0, 255, 128}, {0, 255, 0, 255}, {255, 0, 0, 255}}; // BGRA
     const unsigned char bottom[3][4] = {{255, 255, 255, 255}, {0, 0, 0, 255}, {128, 128, 128, 255}};
     const auto header = [](unsigned type, unsigned depth, unsigned descriptor, unsigned mapLength = 0,
                            unsigned mapBits = 0) {
-        return std::vector<unsigned char>{0, static_cast<unsigned char>(mapLength ? 1 : 0), static_cast<unsigned char>(type),
-                                          0, 0, static_cast<unsigned char>(mapLength), 0,
-                                          static_cast<unsigned char>(mapBits), 0, 0, 0, 0, 3, 0, 2, 0,
-                                          static_cast<unsigned char>(depth), static_cast<unsigned char>(descriptor)};
+        return std::vector<unsigned char>{0,
+                                          static_cast<unsigned char>(mapLength ? 1 : 0),
+                                          static_cast<unsigned char>(type),
+                                          0,
+                                          0,
+                                          static_cast<unsigned char>(mapLength),
+                                          0,
+                                          static_cast<unsigned char>(mapBits),
+                                          0,
+                                          0,
+                                          0,
+                                          0,
+                                          3,
+                                          0,
+                                          2,
+                                          0,
+                                          static_cast<unsigned char>(depth),
+                                          static_cast<unsigned char>(descriptor)};
     };
     struct Case {
         const char* name;
@@ -425,30 +443,35 @@ TEST_F(ImageLoad, TgaTexturesOfEveryCommonKindLoad)
     // 32-bit, bottom-up (the usual origin), uncompressed.
     std::vector<unsigned char> b = header(2, 32, 0x08);
     for (const auto* row : {bottom, top})
-        for (int x = 0; x < 3; ++x) b.insert(b.end(), row[x], row[x] + 4);
+        for (int x = 0; x < 3; ++x)
+            b.insert(b.end(), row[x], row[x] + 4);
     cases.push_back({"bottomup32.tga", b, false});
     // 24-bit, top-down, run-length coded: a run of the same pixel crossing
     // into the next row is allowed.
     b = header(10, 24, 0x20);
-    b.push_back(2);  // three raw pixels
-    for (int x = 0; x < 3; ++x) b.insert(b.end(), top[x], top[x] + 3);
-    b.push_back(0);  // one raw
+    b.push_back(2); // three raw pixels
+    for (int x = 0; x < 3; ++x)
+        b.insert(b.end(), top[x], top[x] + 3);
+    b.push_back(0); // one raw
     b.insert(b.end(), bottom[0], bottom[0] + 3);
     b.push_back(0);
     b.insert(b.end(), bottom[1], bottom[1] + 3);
-    b.push_back(0x80);  // run of one
+    b.push_back(0x80); // run of one
     b.insert(b.end(), bottom[2], bottom[2] + 3);
     cases.push_back({"rle24.TGA", b, false});
     // Colour-mapped, 8-bit indices into a 24-bit map, top-down.
     b = header(1, 8, 0x20, 6, 24);
     for (const auto* row : {top, bottom})
-        for (int x = 0; x < 3; ++x) b.insert(b.end(), row[x], row[x] + 3);
-    for (unsigned char i : {0, 1, 2, 3, 4, 5}) b.push_back(i);
+        for (int x = 0; x < 3; ++x)
+            b.insert(b.end(), row[x], row[x] + 3);
+    for (unsigned char i : {0, 1, 2, 3, 4, 5})
+        b.push_back(i);
     cases.push_back({"mapped.tga", b, false});
     // Grey, bottom-up, run-length coded.
     cases.push_back({"grey.tga", {}, true});
     cases.back().bytes = header(11, 8, 0);
-    for (unsigned char v : {0x82, 200, 0x82, 60}) cases.back().bytes.push_back(v);  // bottom 200, top 60
+    for (unsigned char v : {0x82, 200, 0x82, 60})
+        cases.back().bytes.push_back(v); // bottom 200, top 60
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

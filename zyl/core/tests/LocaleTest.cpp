@@ -14,7 +14,10 @@ namespace {
 const char* const kGerman = "de_DE.UTF-8";
 const char* const kWarning = "LocaleGuard: Locale was reset.";
 
-std::string currentLocale() { return std::setlocale(LC_ALL, nullptr); }
+std::string currentLocale()
+{
+    return std::setlocale(LC_ALL, nullptr);
+}
 
 // Starts each test from the "C" locale and leaves it there.
 class LocaleGuardTest : public ::testing::Test {

@@ -58,18 +58,20 @@ std::string rootFileProperties(const fs::path& logFile)
 {
     return "log4cplus.rootLogger=TRACE, F\n"
            "log4cplus.appender.F=log4cplus::FileAppender\n"
-           "log4cplus.appender.F.File=" + logFile.string() + "\n"
+           "log4cplus.appender.F.File=" +
+           logFile.string() +
+           "\n"
            "log4cplus.appender.F.layout=log4cplus::PatternLayout\n"
            "log4cplus.appender.F.layout.ConversionPattern=%p %m%n\n";
 }
 
 // Checks inside a forked child: report on standard error and exit non-zero.
-#define CHILD_CHECK(cond)                                                        \
-    do {                                                                         \
-        if (!(cond)) {                                                           \
+#define CHILD_CHECK(cond)                                                           \
+    do {                                                                            \
+        if (!(cond)) {                                                              \
             std::fprintf(stderr, "check failed at line %d: %s\n", __LINE__, #cond); \
-            std::exit(1);                                                        \
-        }                                                                        \
+            std::exit(1);                                                           \
+        }                                                                           \
     } while (0)
 
 } // namespace
@@ -83,11 +85,31 @@ TEST(LogStatement, PassesMessageAloneWithLevelFileAndLine)
         std::function<int()> emit; // returns the statement's line
     };
     const Row rows[] = {
-        {zyl::LogLevel::Trace, [] { ZYL_LOG_TRACE(L"trace " << 1); return __LINE__; }},
-        {zyl::LogLevel::Debug, [] { ZYL_LOG_DEBUG(L"debug " << 1); return __LINE__; }},
-        {zyl::LogLevel::Info, [] { ZYL_LOG_INFO(L"info " << 1); return __LINE__; }},
-        {zyl::LogLevel::Warn, [] { ZYL_LOG_WARN(L"warn " << 1); return __LINE__; }},
-        {zyl::LogLevel::Error, [] { ZYL_LOG_ERROR(L"error " << 1); return __LINE__; }},
+        {zyl::LogLevel::Trace,
+         [] {
+             ZYL_LOG_TRACE(L"trace " << 1);
+             return __LINE__;
+         }},
+        {zyl::LogLevel::Debug,
+         [] {
+             ZYL_LOG_DEBUG(L"debug " << 1);
+             return __LINE__;
+         }},
+        {zyl::LogLevel::Info,
+         [] {
+             ZYL_LOG_INFO(L"info " << 1);
+             return __LINE__;
+         }},
+        {zyl::LogLevel::Warn,
+         [] {
+             ZYL_LOG_WARN(L"warn " << 1);
+             return __LINE__;
+         }},
+        {zyl::LogLevel::Error,
+         [] {
+             ZYL_LOG_ERROR(L"error " << 1);
+             return __LINE__;
+         }},
     };
     const char* words[] = {"trace 1", "debug 1", "info 1", "warn 1", "error 1"};
     for (size_t i = 0; i < std::size(rows); ++i) {
@@ -170,11 +192,12 @@ TEST(LogStatement, WideAndNarrowPartsArriveAsUtf8)
     LogCapture capture;
     const std::wstring wide = L"Gr\u00f6\u00dfe \u20ac \U0001F600";
     const std::string narrow = "na\xc3\xafve";
-    ZYL_LOG_INFO(wide << L" / " << narrow << " / " << "lit\xc3\xa9" << ' ' << 42);
+    ZYL_LOG_INFO(wide << L" / " << narrow << " / "
+                      << "lit\xc3\xa9" << ' ' << 42);
     const auto events = capture.events();
     ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0].message,
-              "Gr\xc3\xb6\xc3\x9f" "e \xe2\x82\xac \xf0\x9f\x98\x80 / na\xc3\xafve / lit\xc3\xa9 42");
+    EXPECT_EQ(events[0].message, "Gr\xc3\xb6\xc3\x9f"
+                                 "e \xe2\x82\xac \xf0\x9f\x98\x80 / na\xc3\xafve / lit\xc3\xa9 42");
 }
 
 TEST(LogStatement, LoggedMessageUsesDefaultPrecision)
@@ -337,7 +360,8 @@ TEST_F(LogInitializeDeathTest, PropertiesFileConfiguresRootAppender)
             LogTempDir dir;
             // A folder with a non-ASCII name checks that the path reaches
             // log4cplus as UTF-8.
-            const fs::path folder = dir.path() / "\xc3\xbcnic\xc3\xb6" "de";
+            const fs::path folder = dir.path() / "\xc3\xbcnic\xc3\xb6"
+                                                 "de";
             fs::create_directories(folder);
             const fs::path logFile = folder / "out.log";
             const fs::path props = folder / "log4cplus_release.properties";
@@ -380,10 +404,10 @@ TEST_F(LogInitializeDeathTest, NoRootAppenderFailsAndLaterCallRetries)
         {
             LogTempDir dir;
             const fs::path named = dir.path() / "named.log";
-            writeFile(dir.path() / "named.properties",
-                      "log4cplus.logger.Other=INFO, N\n"
-                      "log4cplus.appender.N=log4cplus::FileAppender\n"
-                      "log4cplus.appender.N.File=" + named.string() + "\n");
+            writeFile(dir.path() / "named.properties", "log4cplus.logger.Other=INFO, N\n"
+                                                       "log4cplus.appender.N=log4cplus::FileAppender\n"
+                                                       "log4cplus.appender.N.File=" +
+                                                           named.string() + "\n");
             CHILD_CHECK(!zyl::Log::initialize(zyl::A2W_SLOW((dir.path() / "named.properties").string()).c_str()));
             CHILD_CHECK(!zyl::Log::initialize((zyl::A2W_SLOW(dir.path().string()) + L"/missing.properties").c_str()));
 
@@ -411,8 +435,7 @@ TEST_F(LogInitializeDeathTest, NullUsesBasicConfiguration)
         ::testing::ExitedWithCode(0), "");
 }
 
-class LogPathDeathTest : public LogInitializeDeathTest {
-};
+class LogPathDeathTest : public LogInitializeDeathTest {};
 
 TEST_F(LogPathDeathTest, FirstPathIsKeptWhateverTheArguments)
 {
@@ -435,7 +458,8 @@ TEST_F(LogPathDeathTest, DefaultsToLocalShareUnderHome)
         {
             unsetenv("XDG_DATA_HOME");
             setenv("HOME", "/home/someone", 1);
-            CHILD_CHECK(std::wstring(zyl::Log::getLogPath(L"Co", L"Prod")) == L"/home/someone/.local/share/Co/Prod/logs");
+            CHILD_CHECK(std::wstring(zyl::Log::getLogPath(L"Co", L"Prod")) ==
+                        L"/home/someone/.local/share/Co/Prod/logs");
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
@@ -469,9 +493,9 @@ TEST(WException, WhatIsUtf8OfMessage)
     try {
         throw zyl::wexception(L"Datei \u00fcberschreiben? \u20ac \U0001F600");
     } catch (const std::exception& e) {
-        EXPECT_STREQ(e.what(), "Datei \xc3\xbc" "berschreiben? \xe2\x82\xac \xf0\x9f\x98\x80");
-        EXPECT_STREQ(dynamic_cast<const zyl::wexception&>(e).message(),
-                     L"Datei \u00fcberschreiben? \u20ac \U0001F600");
+        EXPECT_STREQ(e.what(), "Datei \xc3\xbc"
+                               "berschreiben? \xe2\x82\xac \xf0\x9f\x98\x80");
+        EXPECT_STREQ(dynamic_cast<const zyl::wexception&>(e).message(), L"Datei \u00fcberschreiben? \u20ac \U0001F600");
     }
 }
 

@@ -179,8 +179,8 @@ TEST_F(ModelFileTest, AWriteReplacesTheEntryAndNeverFollowsALink)
 
     for (const char* name : {"link", "dangling", "fifo", "plain", "new"}) {
         const std::string path = at(name);
-        const plenviatest::ChildEnd end = plenviatest::RunLimited(
-            [&] { return ModelFile::Write(path, std::string("fresh ") + name) ? 0 : 1; }, 5.0);
+        const plenviatest::ChildEnd end =
+            plenviatest::RunLimited([&] { return ModelFile::Write(path, std::string("fresh ") + name) ? 0 : 1; }, 5.0);
         ASSERT_TRUE(end.ok()) << name << ": " << end.describe();
         // Read only a regular file: reading a FIFO would wait for ever.
         ASSERT_TRUE(IsRegular(path)) << name;

@@ -55,7 +55,10 @@ protected:
     fs::path m_root;
 };
 
-Vec<3, double> v3(double x, double y, double z) { return Vec<3, double>(x, y, z); }
+Vec<3, double> v3(double x, double y, double z)
+{
+    return Vec<3, double>(x, y, z);
+}
 
 // Settings that a load must leave alone where the file says nothing.
 PosFile preset()
@@ -126,7 +129,8 @@ TEST_F(ModelSettingsTest, NumbersIgnoreTheProcessLocale)
     PosFile loaded;
     {
         ProcessLocale german;
-        if (!german.ok()) GTEST_SKIP() << "German locale not installed";
+        if (!german.ok())
+            GTEST_SKIP() << "German locale not installed";
         PosFile p;
         p.srs = L"XY-M";
         p.offset = Vec<3, double>(512345.678, 5412345.25, 1.5);

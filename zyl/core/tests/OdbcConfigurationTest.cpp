@@ -96,7 +96,7 @@ TEST(OdbcLayer, CoordinateColumnsAreGuessedFromTheirNames)
 {
     struct Case {
         std::list<std::wstring> columns;
-        std::wstring x, y, z;  // as read (an unchosen column reads as the first candidate)
+        std::wstring x, y, z; // as read (an unchosen column reads as the first candidate)
     };
     std::vector<Case> const cases = {
         {{L"Longitude", L"Latitude", L"Height"}, L"Longitude", L"Latitude", L"Longitude"},
@@ -226,14 +226,13 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(source.DriverInstalled()) << "the SQLite ODBC driver (libsqliteodbc) is not installed";
-        source.Exec(
-            "CREATE TABLE places (ID INTEGER PRIMARY KEY, Longitude DOUBLE, Latitude DOUBLE, Height DOUBLE, "
-            "Name TEXT);"
-            "INSERT INTO places VALUES (1, 7.5, 47.25, 300.125, 'Alpha');"
-            "INSERT INTO places VALUES (2, -0.125, 51.5, 12, 'Beta');"
-            "CREATE TABLE numbers (A INTEGER, B DOUBLE);"
-            "CREATE TABLE names (ID INTEGER PRIMARY KEY, Title TEXT);"
-            "CREATE TABLE idle (ID INTEGER PRIMARY KEY, X DOUBLE, Y DOUBLE);");
+        source.Exec("CREATE TABLE places (ID INTEGER PRIMARY KEY, Longitude DOUBLE, Latitude DOUBLE, Height DOUBLE, "
+                    "Name TEXT);"
+                    "INSERT INTO places VALUES (1, 7.5, 47.25, 300.125, 'Alpha');"
+                    "INSERT INTO places VALUES (2, -0.125, 51.5, 12, 'Beta');"
+                    "CREATE TABLE numbers (A INTEGER, B DOUBLE);"
+                    "CREATE TABLE names (ID INTEGER PRIMARY KEY, Title TEXT);"
+                    "CREATE TABLE idle (ID INTEGER PRIMARY KEY, X DOUBLE, Y DOUBLE);");
         configuration.DataStore()->connectionString = L"DataSourceName=\"" + source.WideDsn() + L"\"";
     }
     void TearDown() override { vexa::DbPool::CloseAllFreeConnections(); }
@@ -252,7 +251,7 @@ protected:
 
 TEST_F(OdbcMapping, ConnectListsEveryTableWithItsCandidateColumns)
 {
-    EXPECT_EQ(configuration.Generate(), L"");  // not connected
+    EXPECT_EQ(configuration.Generate(), L""); // not connected
     ASSERT_TRUE(configuration.Connect());
     auto& layers = configuration.DataStore()->layers;
     std::vector<std::wstring> names;
@@ -286,7 +285,7 @@ TEST_F(OdbcMapping, TheDocumentMapsSelectedLayersToPointsAndReadsBackEqual)
     OdbcLayer& places = Layer(L"places");
     places.SetSelected(true);
     places.ZColumn().Select(L"Height");
-    Layer(L"names").SetSelected(true);  // no candidates: not written
+    Layer(L"names").SetSelected(true); // no candidates: not written
     // "idle" has X and Y but is not selected: not written.
 
     const std::wstring xml = configuration.Generate();

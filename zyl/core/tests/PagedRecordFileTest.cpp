@@ -18,7 +18,10 @@ struct Rec {
     uint32_t a, b, c, d;
 };
 
-Rec Value(uint32_t i) { return {i, ~i, i * 7u, 0xabcd1234u ^ i}; }
+Rec Value(uint32_t i)
+{
+    return {i, ~i, i * 7u, 0xabcd1234u ^ i};
+}
 
 using TempDir = plenviatest::ScratchFolder;
 

@@ -25,7 +25,8 @@ bool Parity(const std::vector<PagedSpatialIndex::Edge>& edges, size_t count, dou
     bool p = false;
     for (size_t j = 0; j < count; ++j) {
         const auto& g = edges[j];
-        if (g.y0 < y && y <= g.y1 && (g.x0 - g.x1) * (g.y1 - y) >= (g.y0 - g.y1) * (g.x1 - x)) p = !p;
+        if (g.y0 < y && y <= g.y1 && (g.x0 - g.x1) * (g.y1 - y) >= (g.y0 - g.y1) * (g.x1 - x))
+            p = !p;
     }
     return p;
 }
@@ -49,10 +50,14 @@ std::shared_ptr<GeometryBuffer> Square17()
     auto g = std::make_shared<GeometryBuffer>(8, VexaDimensionality_XY, true);
     g->SetGeometryType(VexaGeometryType_Polygon);
     g->MoveTo(Vec2d(0, 0));
-    for (int k = 1; k <= 4; ++k) g->LineTo(Vec2d(2.5 * k, 0));
-    for (int k = 1; k <= 4; ++k) g->LineTo(Vec2d(10, 2.5 * k));
-    for (int k = 1; k <= 4; ++k) g->LineTo(Vec2d(10 - 2.5 * k, 10));
-    for (int k = 1; k <= 4; ++k) g->LineTo(Vec2d(0, 10 - 2.5 * k));
+    for (int k = 1; k <= 4; ++k)
+        g->LineTo(Vec2d(2.5 * k, 0));
+    for (int k = 1; k <= 4; ++k)
+        g->LineTo(Vec2d(10, 2.5 * k));
+    for (int k = 1; k <= 4; ++k)
+        g->LineTo(Vec2d(10 - 2.5 * k, 10));
+    for (int k = 1; k <= 4; ++k)
+        g->LineTo(Vec2d(0, 10 - 2.5 * k));
     return g;
 }
 
@@ -89,11 +94,13 @@ TEST(PagedSpatialIndex, TopLevelGrowsWithTheItems)
     for (int n = 0; n < 600; ++n) {
         ASSERT_TRUE(idx.Insert(n, n, n * 0.5, n + 1, n * 0.5 + 2));
         int count = n + 1, expected = 0;
-        while (count >= 2 && (int64_t(1) << (3 * expected)) < count) ++expected;
+        while (count >= 2 && (int64_t(1) << (3 * expected)) < count)
+            ++expected;
         EXPECT_EQ(idx.TopLevel(), expected) << count;
     }
     PagedSpatialIndex nine;
-    for (int n = 0; n < 9; ++n) nine.Insert(n, n * 10, n, n * 10 + 1, n + 1);
+    for (int n = 0; n < 9; ++n)
+        nine.Insert(n, n * 10, n, n * 10 + 1, n + 1);
     EXPECT_EQ(nine.TopLevel(), 2);
     // A y outside every box: nothing crosses.
     std::vector<PagedSpatialIndex::Edge> edges(9, PagedSpatialIndex::Edge{0, 0, 0, 0});
@@ -112,7 +119,8 @@ TEST(PagedSpatialIndex, SameAnswersBeforeAndAfterLevelZeroPagesToDiskAndNoFilesR
         edges[j] = {x0, y0, x0 + (u(rng) - 0.5) * 10, y0 + u(rng) * 5};
     }
     std::vector<std::pair<double, double>> queries;
-    for (int i = 0; i < 300; ++i) queries.push_back({5e5 + u(rng) * 100, 1e6 + u(rng) * 1050});
+    for (int i = 0; i < 300; ++i)
+        queries.push_back({5e5 + u(rng) * 100, 1e6 + u(rng) * 1050});
     for (int i = 0; i < 100; ++i) { // exactly at vertex heights
         const auto& e = edges[size_t(u(rng) * (total - 1))];
         queries.push_back({e.x0 - 1, i % 2 ? e.y0 : e.y1});
@@ -130,7 +138,8 @@ TEST(PagedSpatialIndex, SameAnswersBeforeAndAfterLevelZeroPagesToDiskAndNoFilesR
                                    std::max(edges[j].x0, edges[j].x1), edges[j].y1));
         EXPECT_FALSE(idx.IsPaged(0));
         for (auto& q : queries)
-            ASSERT_EQ(idx.RayCrossingParity(q.first, q.second, edges.data()), SortedParity(edges, j, 5, q.first, q.second));
+            ASSERT_EQ(idx.RayCrossingParity(q.first, q.second, edges.data()),
+                      SortedParity(edges, j, 5, q.first, q.second));
         for (; j < total; ++j)
             ASSERT_TRUE(idx.Insert(j, edges[j].x0, edges[j].y0, edges[j].x1, edges[j].y1));
         ASSERT_TRUE(idx.IsPaged(0));
@@ -236,7 +245,8 @@ TEST(PointInPolygonChecker, AgreesWithThePlainTestOnOverAMillionEdgesAndLeavesNo
         auto during = before();
         std::vector<fs::path> added;
         for (auto& p : during)
-            if (!existing.count(p)) added.push_back(p);
+            if (!existing.count(p))
+                added.push_back(p);
         ASSERT_EQ(added.size(), 1u); // the private page folder
         EXPECT_TRUE(fs::exists(added[0] / "si0"));
         int inside = 0;
@@ -254,5 +264,6 @@ TEST(PointInPolygonChecker, AgreesWithThePlainTestOnOverAMillionEdgesAndLeavesNo
             ASSERT_EQ(c.PointInPolygon(p), g->PointInPolygon(p.x, p.y)) << k;
         }
     }
-    for (auto& p : before()) EXPECT_TRUE(existing.count(p)) << p;
+    for (auto& p : before())
+        EXPECT_TRUE(existing.count(p)) << p;
 }

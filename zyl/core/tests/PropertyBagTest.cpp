@@ -53,14 +53,8 @@ TEST(PropertyBagTest, EscapeTable)
     const struct {
         std::wstring plain, escaped;
     } rows[] = {
-        {L"", L""},
-        {L"plain", L"plain"},
-        {L"a\nb", L"a#>b"},
-        {L"a#b", L"a##b"},
-        {L"a>b", L"a>>b"},
-        {L"#>", L"##>>"},
-        {L"\r\n", L"\r#>"},
-        {L"\n\n#", L"#>#>##"},
+        {L"", L""},        {L"plain", L"plain"}, {L"a\nb", L"a#>b"}, {L"a#b", L"a##b"},
+        {L"a>b", L"a>>b"}, {L"#>", L"##>>"},     {L"\r\n", L"\r#>"}, {L"\n\n#", L"#>#>##"},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(PropertyBag::Escape(row.plain), row.escaped);
@@ -253,16 +247,8 @@ TEST(PropertyBagTest, Integers)
 
 TEST(PropertyBagTest, DoublesReadBackExactly)
 {
-    const double values[] = {2513456.789,
-                             0.1,
-                             -1.0 / 3.0,
-                             5.0e-324,
-                             std::numeric_limits<double>::max(),
-                             6378137.0,
-                             1e17,
-                             -0.0,
-                             48.137154,
-                             11.576124};
+    const double values[] = {2513456.789, 0.1,  -1.0 / 3.0, 5.0e-324,  std::numeric_limits<double>::max(),
+                             6378137.0,   1e17, -0.0,       48.137154, 11.576124};
     for (double d : values) {
         PropertyBag bag;
         bag.SetValue(L"d", d);

@@ -19,10 +19,7 @@ namespace {
 template <typename T>
 class CollectRegistered : public zyl::IEnumerate<std::shared_ptr<T>> {
 public:
-    explicit CollectRegistered(size_t stopAfter = SIZE_MAX)
-        : m_stopAfter(stopAfter)
-    {
-    }
+    explicit CollectRegistered(size_t stopAfter = SIZE_MAX) : m_stopAfter(stopAfter) {}
     bool operator()(const std::shared_ptr<T>& item) override
     {
         items.push_back(item);
@@ -35,10 +32,7 @@ private:
 };
 
 struct Provider {
-    explicit Provider(int id)
-        : id(id)
-    {
-    }
+    explicit Provider(int id) : id(id) {}
     int id;
 };
 
@@ -173,10 +167,7 @@ TEST(Registry, SinkMayUseTheRegistry)
     // Unregisters every entry it is shown: would deadlock under the lock.
     class Remover : public zyl::IEnumerate<std::shared_ptr<Provider>> {
     public:
-        explicit Remover(zyl::Registry<Provider>& r)
-            : registry(r)
-        {
-        }
+        explicit Remover(zyl::Registry<Provider>& r) : registry(r) {}
         bool operator()(const std::shared_ptr<Provider>& p) override
         {
             removed += registry.Unregister(p) ? 1 : 0;
@@ -194,8 +185,14 @@ TEST(Registry, SinkMayUseTheRegistry)
 
 namespace {
 std::vector<std::string> g_ran;
-void firstAction() { g_ran.push_back("first"); }
-void secondAction() { g_ran.push_back("second"); }
+void firstAction()
+{
+    g_ran.push_back("first");
+}
+void secondAction()
+{
+    g_ran.push_back("second");
+}
 } // namespace
 
 TEST(ShutdownRegistry, ActionsRunOnceInRegistrationOrder)

@@ -72,7 +72,8 @@ float castDown(const zyl::SFF2BVH& b, float x, float y, float z)
 {
     const float o[3] = {x, y, z}, d[3] = {0, 0, -1};
     vexa::bvh_hit hit;
-    if (!b.getBVH()->intersect(vexa::bvh_ray::make(o, d), hit, *b.getIntersector())) return -1.f;
+    if (!b.getBVH()->intersect(vexa::bvh_ray::make(o, d), hit, *b.getIntersector()))
+        return -1.f;
     return hit.t;
 }
 
@@ -92,7 +93,8 @@ TEST_F(SFF2BVHTest, MeshesWithAndWithoutIndicesFormOneSoup)
         const float a[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
         const uint32_t idx[3] = {0, 1, 2};
         float b[18];
-        for (int i = 0; i < 18; ++i) b[i] = float(i % 3 == 2 ? 5 : i);
+        for (int i = 0; i < 18; ++i)
+            b[i] = float(i % 3 == 2 ? 5 : i);
         w.begin_mesh(0);
         w.write_positions(a, 3);
         w.write_indices(idx, 3);
@@ -147,7 +149,8 @@ TEST_F(SFF2BVHTest, DoublePositionsGiveTheHierarchyOfTheirFloatTwin)
             const uint32_t quad[6] = {0, 1, 2, 0, 2, 3};
             const float roof[9] = {1, 1, 8, 5, 1, 8, 1, 5, 8};
             auto positions = [&](const float* xyz, uint32_t count) {
-                if (!doubles) return w.write_positions(xyz, count);
+                if (!doubles)
+                    return w.write_positions(xyz, count);
                 std::vector<double> d(xyz, xyz + 3 * count);
                 w.write_positions_double(d.data(), count);
             };
@@ -168,7 +171,8 @@ TEST_F(SFF2BVHTest, DoublePositionsGiveTheHierarchyOfTheirFloatTwin)
         const zyl::SFF2BVH single(write("f.sff", compress, body(false)));
         zyltest::LogCapture log;
         const zyl::SFF2BVH dbl(write("d.sff", compress, body(true)));
-        for (const auto& e : log.events()) ADD_FAILURE() << "unexpected log line: " << e.message;
+        for (const auto& e : log.events())
+            ADD_FAILURE() << "unexpected log line: " << e.message;
         ASSERT_TRUE(single.valid());
         ASSERT_TRUE(dbl.valid());
         const auto& a = *single.getBVH();
@@ -238,7 +242,8 @@ TEST_F(SFF2BVHTest, DuplicateArraysAndBadIndicesAreIgnored)
     EXPECT_NEAR(castDown(b, 1, 1, 20), 11, 1e-4);
     int warnings = 0;
     for (const auto& e : log.events())
-        if (e.message.rfind("Invalid SFF file:", 0) == 0) ++warnings;
+        if (e.message.rfind("Invalid SFF file:", 0) == 0)
+            ++warnings;
     EXPECT_EQ(warnings, 3);
 }
 
@@ -249,7 +254,8 @@ TEST_F(SFF2BVHTest, TileQueriesAnswerAsTheWalkOfTheStoredNodes)
     bvhref::Soup soup;
     const int n = 24;
     for (int y = 0; y <= n; ++y)
-        for (int x = 0; x <= n; ++x) soup.v.insert(soup.v.end(), {float(x), float(y), float((x * 5 + y * 3) % 4)});
+        for (int x = 0; x <= n; ++x)
+            soup.v.insert(soup.v.end(), {float(x), float(y), float((x * 5 + y * 3) % 4)});
     std::vector<uint32_t> grid;
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x) {
@@ -264,8 +270,10 @@ TEST_F(SFF2BVHTest, TileQueriesAnswerAsTheWalkOfTheStoredNodes)
         for (int k = 0; k < 3; ++k)
             soup.v.insert(soup.v.end(), {c[0] + delta(rng), c[1] + delta(rng), c[2] + delta(rng)});
     }
-    for (uint32_t i : grid) soup.t.push_back(static_cast<int32_t>(i));
-    for (size_t i = gridVertices; i < soup.v.size() / 3; ++i) soup.t.push_back(static_cast<int32_t>(i));
+    for (uint32_t i : grid)
+        soup.t.push_back(static_cast<int32_t>(i));
+    for (size_t i = gridVertices; i < soup.v.size() / 3; ++i)
+        soup.t.push_back(static_cast<int32_t>(i));
     const zyl::SFF2BVH b(write("soup.sff", true, [&](sff_writer& w) {
         w.begin_model();
         w.begin_mesh(0);

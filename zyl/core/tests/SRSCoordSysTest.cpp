@@ -54,7 +54,7 @@ TEST(SRSCoordSysTest, RefusalsSayWhyToTheCallerAndTheLog)
         L"UNIT[\"metre\",1]]";
     const struct {
         std::wstring text;
-        const wchar_t* reason;  // part of what the caller and the log are told
+        const wchar_t* reason; // part of what the caller and the log are told
     } cases[] = {
         {wkt, L"Refusal_Test_Projection"},
         {L"NO-SUCH-REFUSAL-CODE", L"NO-SUCH-REFUSAL-CODE"},
@@ -178,9 +178,8 @@ TEST(SRSCoordSysTest, ShapefilePrjMapsBackToItsCode)
         const wchar_t* code;
     };
     // Created from WKT last, so each case also replaces the code's cache entry.
-    for (const Case& c : {Case{"EPSG:32632", L"UTM84-32N"}, Case{"EPSG:4326", L"LL84"},
-                          Case{"EPSG:26919", L"UTM83-19"}, Case{"EPSG:31467", L"EPSG:31467"},
-                          Case{"EPSG:2263", L"EPSG:2263"}}) {
+    for (const Case& c : {Case{"EPSG:32632", L"UTM84-32N"}, Case{"EPSG:4326", L"LL84"}, Case{"EPSG:26919", L"UTM83-19"},
+                          Case{"EPSG:31467", L"EPSG:31467"}, Case{"EPSG:2263", L"EPSG:2263"}}) {
         SCOPED_TRACE(c.epsg);
         const std::string shp = tmp.path() + "/" + std::string(c.epsg).substr(5) + ".shp";
         const std::string log = tmp.path() + "/ogr.log";

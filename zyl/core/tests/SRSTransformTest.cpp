@@ -22,7 +22,8 @@ std::vector<Vec<2, double>> lonLatTable()
 {
     std::vector<Vec<2, double>> points;
     for (double lon : {3.0, 6.0, 7.25, 9.0, 10.8, 12.0, 15.5})
-        for (double lat : {0.0, 0.5, 23.4, 47.3775, 60.1, 79.9}) points.emplace_back(lon, lat);
+        for (double lat : {0.0, 0.5, 23.4, 47.3775, 60.1, 79.9})
+            points.emplace_back(lon, lat);
     return points;
 }
 
@@ -113,7 +114,8 @@ TEST(SRSTransformTest, FailureStopsTheArrayAndIsLoggedOnce)
 {
     const auto t = SRSTransform::Create(L"LL84", L"UTM84-32N");
     std::vector<Vec<3, double>> points;
-    for (int i = 0; i < 1000; ++i) points.emplace_back(9.0, i == 700 ? 91.0 : 45.0, 2.0);
+    for (int i = 0; i < 1000; ++i)
+        points.emplace_back(9.0, i == 700 ? 91.0 : 45.0, 2.0);
     const std::vector<Vec<3, double>> original = points;
     zyltest::LogCapture capture;
     EXPECT_FALSE(t->Transform(IDataArray<Vec<3, double>>(points.data(), points.size())));
@@ -148,7 +150,8 @@ TEST(SRSTransformTest, ThreadsSharingOneTransformAgreeWithOneThread)
     const auto t = SRSTransform::Create(L"LL84", L"UTM84-32N");
     ASSERT_TRUE(t);
     std::vector<Vec<2, double>> points;
-    for (int i = 0; i < 20000; ++i) points.emplace_back(6.0 + (i % 600) * 0.01, 30.0 + (i / 600) * 0.5);
+    for (int i = 0; i < 20000; ++i)
+        points.emplace_back(6.0 + (i % 600) * 0.01, 30.0 + (i / 600) * 0.5);
     const std::vector<Vec<2, double>> expected = transformedBy(*t, points);
 
     constexpr int Threads = 8;
@@ -159,13 +162,15 @@ TEST(SRSTransformTest, ThreadsSharingOneTransformAgreeWithOneThread)
             std::vector<Vec<2, double>>& mine = results[k];
             // Half the threads one point at a time, half in batches.
             if (k % 2) {
-                for (auto& p : mine) t->Transform(p);
+                for (auto& p : mine)
+                    t->Transform(p);
             } else {
                 for (size_t i = 0; i < mine.size(); i += 1000)
                     t->Transform(IDataArray<Vec<2, double>>(mine.data() + i, 1000));
             }
         });
-    for (auto& th : threads) th.join();
+    for (auto& th : threads)
+        th.join();
     for (int k = 0; k < Threads; ++k)
         for (size_t i = 0; i < points.size(); ++i) {
             ASSERT_EQ(results[k][i].x, expected[i].x) << "thread " << k << " point " << i;
@@ -182,11 +187,14 @@ TEST(SRSTransformTest, TransformsMadeAndDroppedOnManyThreads)
             for (int round = 0; round < 5; ++round) {
                 const auto t = SRSTransform::Create(L"UTM84-32N", round % 2 ? L"LL84" : L"UTM84-33N");
                 double x = 500000, y = 5000000;
-                if (t && t->Transform(x, y)) ++ok[k];
+                if (t && t->Transform(x, y))
+                    ++ok[k];
             }
         });
-    for (auto& th : threads) th.join();
-    for (int k = 0; k < 8; ++k) EXPECT_EQ(ok[k], 5);
+    for (auto& th : threads)
+        th.join();
+    for (int k = 0; k < 8; ++k)
+        EXPECT_EQ(ok[k], 5);
 }
 
 TEST(SRSTransformTest, GeometryPointsMoveAndHeightsScale)

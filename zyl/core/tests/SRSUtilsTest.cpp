@@ -49,9 +49,8 @@ TEST(SRSUtilsTest, ValidMeansThatASystemCanBeMade)
         const wchar_t* text;
         bool valid;
     } cases[] = {
-        {L"4326", true},         {L"EPSG:4326", true},       {L"EPSG:32632", true},
-        {L"32632", true},        {L"LL84", true},            {L"EPSG:9999999", false},
-        {L"NO-SUCH", false},     {kUnknownProjectionWkt, false},
+        {L"4326", true}, {L"EPSG:4326", true},     {L"EPSG:32632", true}, {L"32632", true},
+        {L"LL84", true}, {L"EPSG:9999999", false}, {L"NO-SUCH", false},   {kUnknownProjectionWkt, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::wstring(c.text).substr(0, 40).c_str());
@@ -85,15 +84,18 @@ TEST(SRSUtilsTest, CatalogueListsEachCategoryOnce)
     ASSERT_FALSE(categories.empty());
     EXPECT_EQ(std::set<std::wstring>(categories.begin(), categories.end()).size(), categories.size());
     std::set<std::wstring> keys;
-    for (const auto& entry : list) keys.insert(entry.first);
+    for (const auto& entry : list)
+        keys.insert(entry.first);
     EXPECT_EQ(keys, std::set<std::wstring>(categories.begin(), categories.end()));
 
     bool ll84 = false, xy = false;
     for (auto it = list.lower_bound(L"World"); it != list.upper_bound(L"World"); ++it)
-        if (it->second.code == L"LL84") ll84 = it->second.isGeographic && !it->second.isArbitrary;
+        if (it->second.code == L"LL84")
+            ll84 = it->second.isGeographic && !it->second.isArbitrary;
     for (auto it = list.lower_bound(L"Arbitrary X-Y Coordinates"); it != list.upper_bound(L"Arbitrary X-Y Coordinates");
          ++it)
-        if (it->second.code == L"XY-M") xy = it->second.isArbitrary && !it->second.isGeographic;
+        if (it->second.code == L"XY-M")
+            xy = it->second.isArbitrary && !it->second.isGeographic;
     EXPECT_TRUE(ll84);
     EXPECT_TRUE(xy);
 }

@@ -65,7 +65,8 @@ Bytes zlibCompress(const Bytes& plain, int level)
 {
     uLongf n = compressBound(plain.size());
     Bytes z(n);
-    if (compress2(z.data(), &n, plain.data(), plain.size(), level) != Z_OK) throw std::runtime_error("compress2");
+    if (compress2(z.data(), &n, plain.data(), plain.size(), level) != Z_OK)
+        throw std::runtime_error("compress2");
     z.resize(n);
     return z;
 }
@@ -74,7 +75,8 @@ Bytes zlibUncompress(const unsigned char* z, size_t n, size_t expected)
 {
     Bytes out(expected + 1);
     uLongf got = out.size();
-    if (uncompress(out.data(), &got, z, n) != Z_OK) throw std::runtime_error("uncompress");
+    if (uncompress(out.data(), &got, z, n) != Z_OK)
+        throw std::runtime_error("uncompress");
     out.resize(got);
     return out;
 }
@@ -103,7 +105,8 @@ Bytes inflated(sff_input_stream& source, uint64_t wholeLimit, bool* whole)
     }
     Bytes out;
     unsigned char chunk[70000];
-    for (uint64_t n; (n = in.read(chunk, sizeof chunk)) > 0;) out.insert(out.end(), chunk, chunk + n);
+    for (uint64_t n; (n = in.read(chunk, sizeof chunk)) > 0;)
+        out.insert(out.end(), chunk, chunk + n);
     EXPECT_TRUE(in.finished());
     return out;
 }
@@ -155,11 +158,11 @@ TEST(SffCompression, BodiesBeyondTheLimitStreamThroughZlib)
     };
     const Case cases[] = {
         {sff_whole_body_limit, {body.size()}, false},
-        {body.size(), {body.size()}, false},       // exactly the limit
-        {body.size() - 1, {body.size()}, true},     // one byte beyond
-        {100000, {99999, 1, 1}, true},              // crossed by a one-byte write
-        {100000, {3, 200000}, true},                // crossed by a large write
-        {0, {1}, true},                             // always streaming
+        {body.size(), {body.size()}, false},    // exactly the limit
+        {body.size() - 1, {body.size()}, true}, // one byte beyond
+        {100000, {99999, 1, 1}, true},          // crossed by a one-byte write
+        {100000, {3, 200000}, true},            // crossed by a large write
+        {0, {1}, true},                         // always streaming
     };
     for (const Case& c : cases) {
         MemorySink sink;
@@ -206,7 +209,8 @@ TEST(SffCompression, BodiesBeyondTheLimitStreamThroughZlib)
 TEST(SffCompression, WholeDecompressionIsBoundedByTheCompressedSize)
 {
     Bytes body(40u << 20, 0);
-    for (size_t i = 0; i < body.size(); i += 4096) body[i] = static_cast<unsigned char>(i >> 12);
+    for (size_t i = 0; i < body.size(); i += 4096)
+        body[i] = static_cast<unsigned char>(i >> 12);
     const Bytes z = zlibCompress(body, 9);
     ASSERT_LT(z.size(), 200u << 10); // more than 200 times smaller than its body
     sff_buff_is in(z.data(), z.size());
@@ -301,7 +305,8 @@ TEST(SffByteBuffer, BlocksAreRecycledWithinAThread)
             }
             ASSERT_EQ(g.size(), 100000u);
             bool same = true;
-            for (int i = 0; i < 100000; ++i) same = same && g.data()[i] == static_cast<unsigned char>(i * 7);
+            for (int i = 0; i < 100000; ++i)
+                same = same && g.data()[i] == static_cast<unsigned char>(i * 7);
             EXPECT_TRUE(same);
         }
         // A block beyond the keep limit is not kept: the next buffer of half

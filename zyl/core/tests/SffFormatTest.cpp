@@ -37,7 +37,8 @@ using sfftest::Recorder;
 Bytes B(std::initializer_list<int> v)
 {
     Bytes b;
-    for (int x : v) b.push_back(static_cast<unsigned char>(x));
+    for (int x : v)
+        b.push_back(static_cast<unsigned char>(x));
     return b;
 }
 
@@ -69,7 +70,8 @@ std::string readError(const Bytes& file, std::vector<std::string>* calls = nullp
     try {
         reader.read(r);
     } catch (const std::runtime_error& e) {
-        if (calls) *calls = r.calls;
+        if (calls)
+            *calls = r.calls;
         return e.what();
     }
     return "";
@@ -111,19 +113,22 @@ TEST(SffWriter, RecordBytesOfTheFixedOperations)
     EXPECT_EQ(Bytes(b.begin() + 4, b.begin() + 8), B({0x21, 0x12, 0x10, 0x01}));
     EXPECT_EQ(std::memcmp(b.data() + 8, uv, 16), 0);
 
-    EXPECT_EQ(written(false, [&](sff_writer& w) { w.write_instance(5, nullptr, "a.sff", true); }),
-              cat(header, B({0x00, 0x45, 0x05, 0x2A, 0x21, 0x05, 'a', '.', 's', 'f', 'f', 0x07, 0x07, 0x05, 0x00, 0x50})));
+    EXPECT_EQ(
+        written(false, [&](sff_writer& w) { w.write_instance(5, nullptr, "a.sff", true); }),
+        cat(header, B({0x00, 0x45, 0x05, 0x2A, 0x21, 0x05, 'a', '.', 's', 'f', 'f', 0x07, 0x07, 0x05, 0x00, 0x50})));
 
     const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 6, 7, 1};
     b = written(false, [&](sff_writer& w) { w.write_instance(300, m, nullptr, false); });
     ASSERT_EQ(b.size(), 4u + 4 + 2 + 64 + 2);
     EXPECT_EQ(Bytes(b.begin() + 4, b.begin() + 10), B({0x00, 0x45, 0x82, 0x2C, 0x03, 0x00}));
 
-    EXPECT_EQ(written(false, [&](sff_writer& w) {
-                  w.begin_group(200, 1ull << 56);
-                  w.write_varint(16384);
-              }),
-              cat(header, B({0x00, 0x81, 0x48, 0x80, 0xC0, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x00, 0x81, 0x80, 0x00})));
+    EXPECT_EQ(
+        written(false,
+                [&](sff_writer& w) {
+                    w.begin_group(200, 1ull << 56);
+                    w.write_varint(16384);
+                }),
+        cat(header, B({0x00, 0x81, 0x48, 0x80, 0xC0, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x00, 0x81, 0x80, 0x00})));
 }
 
 TEST(SffWriter, CompressedWriterWithoutRecordsHoldsACompleteEmptyStream)
@@ -179,7 +184,8 @@ TEST(SffReader, ReadsBackEveryRecordKindPlainAndCompressed)
     const float c4[4] = {0.1f, 0.2f, 0.3f, 0.4f};
     float m16[16];
     double d16[16];
-    for (int i = 0; i < 16; ++i) m16[i] = float(i) * 1.5f, d16[i] = i * 2.25;
+    for (int i = 0; i < 16; ++i)
+        m16[i] = float(i) * 1.5f, d16[i] = i * 2.25;
     const double dpos[6] = {1e10, 2, 3, 4, 5, 6};
     const uint32_t prims[4] = {3, 0, 200000, 0xFFFFFFFFu};
     const unsigned char raw[5] = {1, 2, 3, 4, 5};
@@ -206,20 +212,42 @@ TEST(SffReader, ReadsBackEveryRecordKindPlainAndCompressed)
         w.write_record(42, 77, 3, "abc");
         w.write_record(4, 3, 0, nullptr);
         w.write_instance(9, nullptr, "tree.sff", true);
-        for (int i = 0; i < 6; ++i) w.end_group();
+        for (int i = 0; i < 6; ++i)
+            w.end_group();
         w.end_group();
     };
-    const std::vector<std::string> expected = {
-        "begin_model", "begin_group65", "begin_instance 72057594037927936", "begin_texture 200",
-        "begin_spatial_index", "begin_group 18446744073709551615",
-        "ambient " + sfftest::hex(c4, 16), "specular " + sfftest::hex(c4, 16), "emissive " + sfftest::hex(c4, 16),
-        "matrix " + sfftest::hex(m16, 64), "matrix_double " + sfftest::hex(d16, 128),
-        "positions_double 2 " + sfftest::hex(dpos, 48), "bvh_primitives 3 0 200000 4294967295",
-        "bvh_nodes 01 02 03 04 05", "bytes21 01 02 03", "texture_image 01 02 03 04",
-        "record 1/9 " + sfftest::hex(c4, 4), "record 7/44 01 00 00 00 00 00 00 00", "record 60/1 01 02 03 04 05",
-        "record 42/77 61 62 63", "record 4/3 ", "begin_instance 9", "instance_file tree.sff", "disjoint_id 9",
-        "end_group 69 9", "end_group 99 18446744073709551615", "end_group 71 0", "end_group 70 200",
-        "end_group 69 72057594037927936", "end_group 65 0", "end_group 64 0", "end_group 64 0"};
+    const std::vector<std::string> expected = {"begin_model",
+                                               "begin_group65",
+                                               "begin_instance 72057594037927936",
+                                               "begin_texture 200",
+                                               "begin_spatial_index",
+                                               "begin_group 18446744073709551615",
+                                               "ambient " + sfftest::hex(c4, 16),
+                                               "specular " + sfftest::hex(c4, 16),
+                                               "emissive " + sfftest::hex(c4, 16),
+                                               "matrix " + sfftest::hex(m16, 64),
+                                               "matrix_double " + sfftest::hex(d16, 128),
+                                               "positions_double 2 " + sfftest::hex(dpos, 48),
+                                               "bvh_primitives 3 0 200000 4294967295",
+                                               "bvh_nodes 01 02 03 04 05",
+                                               "bytes21 01 02 03",
+                                               "texture_image 01 02 03 04",
+                                               "record 1/9 " + sfftest::hex(c4, 4),
+                                               "record 7/44 01 00 00 00 00 00 00 00",
+                                               "record 60/1 01 02 03 04 05",
+                                               "record 42/77 61 62 63",
+                                               "record 4/3 ",
+                                               "begin_instance 9",
+                                               "instance_file tree.sff",
+                                               "disjoint_id 9",
+                                               "end_group 69 9",
+                                               "end_group 99 18446744073709551615",
+                                               "end_group 71 0",
+                                               "end_group 70 200",
+                                               "end_group 69 72057594037927936",
+                                               "end_group 65 0",
+                                               "end_group 64 0",
+                                               "end_group 64 0"};
     // body closes one group more than it opened: the reader refuses that.
     std::vector<std::string> balanced(expected.begin(), expected.end() - 1);
     EXPECT_EQ(readError(written(false, body)), "Invalid SFF stream!");
@@ -246,7 +274,8 @@ TEST(SffReader, ReadsBackEveryRecordKindPlainAndCompressed)
         w.write_record(42, 77, 3, "abc");
         w.write_record(4, 3, 0, nullptr);
         w.write_instance(9, nullptr, "tree.sff", true);
-        for (int i = 0; i < 6; ++i) w.end_group();
+        for (int i = 0; i < 6; ++i)
+            w.end_group();
     };
     EXPECT_EQ(readAll(written(false, balancedBody)), balanced);
     EXPECT_EQ(readAll(written(true, balancedBody)), balanced);
@@ -310,7 +339,8 @@ TEST(SffReader, RecordsAcrossThe64KiBBoundaryArriveWhole)
     for (uint32_t lead : {65536u - 8, 65536u - 5, 65536u - 4, 65536u - 1, 65536u, 65536u + 3}) {
         for (uint32_t size : {1u, 7u, 100u, 70000u, 200000u}) {
             Bytes payload(size);
-            for (uint32_t i = 0; i < size; ++i) payload[i] = static_cast<unsigned char>(i * 31 + lead);
+            for (uint32_t i = 0; i < size; ++i)
+                payload[i] = static_cast<unsigned char>(i * 31 + lead);
             Bytes filler(lead);
             const Bytes file = written(false, [&](sff_writer& w) {
                 w.write_record(43, 50, static_cast<uint32_t>(filler.size()) - 8, filler.data());
@@ -329,7 +359,8 @@ TEST(SffReader, RecordsAcrossThe64KiBBoundaryArriveWhole)
                 }
                 void bytes21(const void* d, uint32_t s) override
                 {
-                    if (Bytes(static_cast<const unsigned char*>(d), static_cast<const unsigned char*>(d) + s) == images) ++n;
+                    if (Bytes(static_cast<const unsigned char*>(d), static_cast<const unsigned char*>(d) + s) == images)
+                        ++n;
                 }
             } check;
             reader.read(check);
@@ -367,7 +398,8 @@ TEST(SffReader, BadFilesThrowTheirMessages)
     // A length of 4 GiB - 1 in a tiny file: refused without allocating it.
     EXPECT_EQ(readError(B({'S', 'F', 'F', '0', 43, 22, 0x8F, 0xFF, 0xFF, 0xFF, 0x7F, 1, 2})), "Invalid SFF stream!");
     Bytes corrupt = written(true, [](sff_writer& w) { writeSampleTile(w, 2000); });
-    for (size_t i = 10; i < corrupt.size(); i += 7) corrupt[i] ^= 0x5A;
+    for (size_t i = 10; i < corrupt.size(); i += 7)
+        corrupt[i] ^= 0x5A;
     EXPECT_EQ(readError(corrupt), "Inflate error.");
 }
 
@@ -450,16 +482,18 @@ TEST(SffReader, NestingBeyondTheLimitIsRefusedWhenReached)
     };
     auto nested = [](uint32_t depth) {
         Bytes f = B({'S', 'F', 'F', '0'});
-        for (uint32_t i = 0; i < depth; ++i) f = cat(f, B({0x00, 0x42, 0x01}));
-        for (uint32_t i = 0; i < depth; ++i) f = cat(f, B({0x00, 0x50}));
+        for (uint32_t i = 0; i < depth; ++i)
+            f = cat(f, B({0x00, 0x42, 0x01}));
+        for (uint32_t i = 0; i < depth; ++i)
+            f = cat(f, B({0x00, 0x50}));
         return f;
     };
     struct Case {
         uint32_t depth;
         bool ok;
     };
-    for (const Case c : {Case{1, true}, Case{sff_max_group_depth, true}, Case{sff_max_group_depth + 1, false},
-                         Case{5000, false}}) {
+    for (const Case c :
+         {Case{1, true}, Case{sff_max_group_depth, true}, Case{sff_max_group_depth + 1, false}, Case{5000, false}}) {
         const Bytes f = nested(c.depth);
         sff_buff_is in(f.data(), f.size());
         sff_reader reader(&in);
@@ -545,7 +579,8 @@ TEST(SffStreams, BufferStreamReadsTheRestThenNothing)
 TEST(SffStreams, InflatingATruncatedStreamReturnsFewerBytesThenNothing)
 {
     Bytes plain(300000);
-    for (size_t i = 0; i < plain.size(); ++i) plain[i] = static_cast<unsigned char>((i * i) >> 3);
+    for (size_t i = 0; i < plain.size(); ++i)
+        plain[i] = static_cast<unsigned char>((i * i) >> 3);
     MemorySink sink;
     {
         deflating_output_stream d(&sink);
@@ -589,10 +624,12 @@ TEST(SffStreams, FileStreamsReportTheirMessages)
     if (access("/dev/full", W_OK) == 0) {
         sff_file_os full("/dev/full");
         Bytes big(1 << 20);
-        EXPECT_THROW({
-            full.write(big.data(), big.size());
-            full.close();
-        }, std::runtime_error);
+        EXPECT_THROW(
+            {
+                full.write(big.data(), big.size());
+                full.close();
+            },
+            std::runtime_error);
     }
 }
 
@@ -619,7 +656,8 @@ TEST(SffStreams, AtomicFileAppearsOnlyOnCommit)
     EXPECT_EQ(now, B({'S', 'F', 'F', '0'}));
     int entries = 0;
     std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir.path())) ++entries, names.push_back(e.path().string());
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        ++entries, names.push_back(e.path().string());
     EXPECT_EQ(entries, 1);
     EXPECT_THROW(sff_atomic_file_os((dir.path() + "/missing/t.sff").c_str()), std::runtime_error);
 }

@@ -40,7 +40,8 @@ inline std::string hex(const void* p, uint64_t n)
     const unsigned char* b = static_cast<const unsigned char*>(p);
     for (uint64_t i = 0; i < n; ++i) {
         static const char* digits = "0123456789ABCDEF";
-        if (i) s << ' ';
+        if (i)
+            s << ' ';
         s << digits[b[i] >> 4] << digits[b[i] & 15];
     }
     return s.str();
@@ -65,16 +66,28 @@ public:
     void begin_instance(uint64_t v) override { add("begin_instance " + std::to_string(v)); }
     void begin_group(uint64_t v) override { add("begin_group " + std::to_string(v)); }
     void begin_spatial_index() override { add("begin_spatial_index"); }
-    void end_group(uint32_t tag, uint64_t v) override { add("end_group " + std::to_string(tag) + " " + std::to_string(v)); }
+    void end_group(uint32_t tag, uint64_t v) override
+    {
+        add("end_group " + std::to_string(tag) + " " + std::to_string(v));
+    }
     void disjoint_id(uint64_t v) override { add("disjoint_id " + std::to_string(v)); }
-    void positions(const float* p, uint32_t n) override { add("positions " + std::to_string(n) + " " + hex(p, 12ull * n)); }
-    void positions_double(const double* p, uint32_t n) override { add("positions_double " + std::to_string(n) + " " + hex(p, 24ull * n)); }
+    void positions(const float* p, uint32_t n) override
+    {
+        add("positions " + std::to_string(n) + " " + hex(p, 12ull * n));
+    }
+    void positions_double(const double* p, uint32_t n) override
+    {
+        add("positions_double " + std::to_string(n) + " " + hex(p, 24ull * n));
+    }
     void normals(const float* p, uint32_t n) override { add("normals " + std::to_string(n) + " " + hex(p, 12ull * n)); }
     void texcoords(const float* p, uint32_t n, uint32_t ch) override
     {
         add("texcoords " + std::to_string(n) + " ch" + std::to_string(ch) + " " + hex(p, 8ull * n));
     }
-    void colors(const unsigned char* p, uint32_t n) override { add("colors " + std::to_string(n) + " " + hex(p, 4ull * n)); }
+    void colors(const unsigned char* p, uint32_t n) override
+    {
+        add("colors " + std::to_string(n) + " " + hex(p, 4ull * n));
+    }
     void indices(const uint32_t* v, uint32_t n) override { add("indices" + list(v, n)); }
     void effect_name(const char* s) override { add(std::string("effect_name ") + s); }
     void texture_file(const char* s) override { add(std::string("texture_file ") + s); }
@@ -98,7 +111,8 @@ private:
     static std::string list(const uint32_t* v, uint32_t n)
     {
         std::string s;
-        for (uint32_t i = 0; i < n; ++i) s += " " + std::to_string(v[i]);
+        for (uint32_t i = 0; i < n; ++i)
+            s += " " + std::to_string(v[i]);
         return s;
     }
 };
@@ -115,7 +129,8 @@ inline void writeSampleTile(sff_writer& w, uint32_t vertices)
         pos[3 * i + 2] = float((i * 7919) % 13);
         uv[2 * i] = float(i % 5) / 4;
         uv[2 * i + 1] = float(i % 3) / 2;
-        for (int k = 0; k < 4; ++k) col[4 * i + k] = static_cast<unsigned char>(i * (k + 1));
+        for (int k = 0; k < 4; ++k)
+            col[4 * i + k] = static_cast<unsigned char>(i * (k + 1));
     }
     for (uint32_t i = 0; i + 2 < vertices; ++i) {
         idx.push_back(i);

@@ -10,15 +10,18 @@ using namespace zyl;
 
 namespace {
 
-std::string bytes(std::initializer_list<unsigned> list) {
+std::string bytes(std::initializer_list<unsigned> list)
+{
     std::string s;
-    for (unsigned b : list) s.push_back(static_cast<char>(b));
+    for (unsigned b : list)
+        s.push_back(static_cast<char>(b));
     return s;
 }
 
 } // namespace
 
-TEST(StringConvert, EncodesCodePointsOfEveryLength) {
+TEST(StringConvert, EncodesCodePointsOfEveryLength)
+{
     struct Case {
         wchar_t cp;
         std::string utf8;
@@ -38,20 +41,23 @@ TEST(StringConvert, EncodesCodePointsOfEveryLength) {
     }
 }
 
-TEST(StringConvert, RoundTripsMixedText) {
+TEST(StringConvert, RoundTripsMixedText)
+{
     const std::wstring text = L"Stra\u00DFe \u20AC 100 \U0001F3D9 \u6771\u4EAC";
     EXPECT_EQ(A2W_SLOW(W2A_SLOW(text)), text);
     EXPECT_EQ(A2W_SLOW(W2A_SLOW(text.c_str()).c_str()), text);
 }
 
-TEST(StringConvert, EmptyAndNullInputGiveEmptyResults) {
+TEST(StringConvert, EmptyAndNullInputGiveEmptyResults)
+{
     EXPECT_EQ(W2A_SLOW(static_cast<const wchar_t*>(nullptr)), "");
     EXPECT_EQ(A2W_SLOW(static_cast<const char*>(nullptr)), L"");
     EXPECT_EQ(W2A_SLOW(std::wstring()), "");
     EXPECT_EQ(A2W_SLOW(std::string()), L"");
 }
 
-TEST(StringConvert, TooSmallDestinationGivesMinusOneAndTerminatedPrefix) {
+TEST(StringConvert, TooSmallDestinationGivesMinusOneAndTerminatedPrefix)
+{
     const wchar_t euro[] = {0x20AC, 0};
     char dst[3] = {'x', 'x', 'x'};
     EXPECT_EQ(Utf16ToUtf8(euro, 1, dst, 3), -1);
@@ -74,14 +80,16 @@ TEST(StringConvert, TooSmallDestinationGivesMinusOneAndTerminatedPrefix) {
     EXPECT_EQ(std::wstring(wdst), L"ab");
 }
 
-TEST(StringConvert, NullDestinationReturnsNeededSize) {
+TEST(StringConvert, NullDestinationReturnsNeededSize)
+{
     const std::string utf8 = "a" + bytes({0xE2, 0x82, 0xAC, 0xF0, 0x9F, 0x98, 0x80});
     EXPECT_EQ(Utf8ToUtf16(utf8.c_str(), static_cast<int>(utf8.size()), nullptr, 0), 3);
     const std::wstring w = L"a\u20AC\U0001F600";
     EXPECT_EQ(Utf16ToUtf8(w.c_str(), static_cast<int>(w.size()), nullptr, 0), 8);
 }
 
-TEST(StringConvert, StopsAtCountOrZero) {
+TEST(StringConvert, StopsAtCountOrZero)
+{
     const wchar_t text[] = L"abc\0def";
     char dst[16];
     EXPECT_EQ(Utf16ToUtf8(text, 7, dst, 16), 3);
@@ -91,7 +99,8 @@ TEST(StringConvert, StopsAtCountOrZero) {
     EXPECT_EQ(Utf8ToUtf16("ab\0cd", 5, wdst, 16), 2);
 }
 
-TEST(StringConvert, MalformedInputDecodesToReplacementCharacter) {
+TEST(StringConvert, MalformedInputDecodesToReplacementCharacter)
+{
     const wchar_t R = 0xFFFD;
     struct Case {
         const char* name;
@@ -112,7 +121,8 @@ TEST(StringConvert, MalformedInputDecodesToReplacementCharacter) {
     }
 }
 
-TEST(StringConvert, TruncatedSequenceNeverReadsPastInput) {
+TEST(StringConvert, TruncatedSequenceNeverReadsPastInput)
+{
     // The byte after the counted input would complete the sequence; the
     // decoder must not look at it.
     const std::string buf = bytes({'a', 0xE2, 0x82, 0xAC});
@@ -136,7 +146,8 @@ TEST(StringConvert, TruncatedSequenceNeverReadsPastInput) {
     }
 }
 
-TEST(StringConvert, InvalidWideCharactersEncodeAsReplacement) {
+TEST(StringConvert, InvalidWideCharactersEncodeAsReplacement)
+{
     const std::string replacement = bytes({0xEF, 0xBF, 0xBD});
     EXPECT_EQ(W2A_SLOW(std::wstring(1, static_cast<wchar_t>(0xD800))), replacement);
     EXPECT_EQ(W2A_SLOW(std::wstring(1, static_cast<wchar_t>(0x110000))), replacement);

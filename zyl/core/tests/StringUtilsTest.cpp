@@ -19,23 +19,26 @@ namespace {
 
 using Pieces = std::vector<std::wstring>;
 
-Pieces split(const std::wstring& s, const std::wstring& sep, bool* result = nullptr) {
+Pieces split(const std::wstring& s, const std::wstring& sep, bool* result = nullptr)
+{
     Pieces pieces;
     EnumerateIntoStdWStringPushBackContainer<Pieces> sink(pieces);
     const bool r = StringUtils::Split(s, sep, sink);
-    if (result) *result = r;
+    if (result)
+        *result = r;
     return pieces;
 }
 
 // Switches the process to a German locale (decimal comma) for one test.
 } // namespace
 
-TEST(StringUtils, NumbersIgnoreTheProcessLocale) {
+TEST(StringUtils, NumbersIgnoreTheProcessLocale)
+{
     ProcessLocale german;
     ASSERT_TRUE(german.ok()) << "de_DE.UTF-8 is not installed";
     char probe[16];
     std::snprintf(probe, sizeof probe, "%.1f", 0.5);
-    ASSERT_STREQ(probe, "0,5");  // the locale is really active
+    ASSERT_STREQ(probe, "0,5"); // the locale is really active
 
     EXPECT_EQ(StringUtils::Double2String(0.5), L"0.5");
     EXPECT_EQ(StringUtils::Double2String(1234567.25, 2), L"1234567.25");
@@ -55,7 +58,8 @@ TEST(StringUtils, NumbersIgnoreTheProcessLocale) {
     EXPECT_EQ(StringUtils::Mat2d2String(m), L"0.5,1;2,3.25");
 }
 
-TEST(StringUtils, IntegerTextForms) {
+TEST(StringUtils, IntegerTextForms)
+{
     EXPECT_EQ(StringUtils::Int2String(42, 5, L'0'), L"00042");
     EXPECT_EQ(StringUtils::Int2String(42, 5, L' '), L"   42");
     EXPECT_EQ(StringUtils::Int2String(-7), L"-7");
@@ -72,24 +76,26 @@ TEST(StringUtils, IntegerTextForms) {
     EXPECT_EQ(i, 5);
     EXPECT_TRUE(StringUtils::String2IntC(L"-12", i));
     EXPECT_EQ(i, -12);
-    EXPECT_FALSE(StringUtils::String2IntC(L"99999999999", i));  // does not fit an int
+    EXPECT_FALSE(StringUtils::String2IntC(L"99999999999", i)); // does not fit an int
     EXPECT_EQ(i, -12);
     int64_t big = 0;
     EXPECT_TRUE(StringUtils::String2IntC(L"99999999999", big));
     EXPECT_EQ(big, 99999999999LL);
 }
 
-TEST(StringUtils, DoubleTextForms) {
+TEST(StringUtils, DoubleTextForms)
+{
     EXPECT_EQ(StringUtils::Double2String(0.5, 3), L"0.500");
     EXPECT_EQ(StringUtils::Double2String(std::nan(""), -1), L"0");
-    EXPECT_EQ(StringUtils::Double2String(0.1 + 0.2), L"0.3");  // 15 significant digits
+    EXPECT_EQ(StringUtils::Double2String(0.1 + 0.2), L"0.3"); // 15 significant digits
     EXPECT_EQ(StringUtils::Double2String(1.0 / 3.0), L"0.333333333333333");
     EXPECT_EQ(StringUtils::Double2String(2.0, 0), L"2");
     EXPECT_EQ(StringUtils::String2Double(L"abc", 7.5), 7.5);
     EXPECT_EQ(StringUtils::String2Double(L" 3e2x"), 300.0);
 }
 
-TEST(StringUtils, ParsesArraysOfNumbers) {
+TEST(StringUtils, ParsesArraysOfNumbers)
+{
     const wchar_t* texts[] = {L"1.5", L"2", L"oops", L"4"};
     std::vector<double> values;
     EnumerateIntoPushBackContainer<double, std::vector<double>> sink(values);
@@ -101,7 +107,8 @@ TEST(StringUtils, ParsesArraysOfNumbers) {
     // A sink that stops ends the reading early, successfully.
     struct FirstOnly : IEnumerate<float> {
         std::vector<float> got;
-        bool operator()(const float& v) override {
+        bool operator()(const float& v) override
+        {
             got.push_back(v);
             return false;
         }
@@ -117,7 +124,8 @@ TEST(StringUtils, ParsesArraysOfNumbers) {
     EXPECT_EQ(failed, 1u);
 }
 
-TEST(StringUtils, Booleans) {
+TEST(StringUtils, Booleans)
+{
     EXPECT_EQ(StringUtils::Bool2String(true), L"true");
     EXPECT_EQ(StringUtils::Bool2String(false, true), L"0");
     struct Case {
@@ -126,15 +134,17 @@ TEST(StringUtils, Booleans) {
         bool expected;
     };
     const Case cases[] = {
-        {L"TRUE", false, true}, {L"yes", false, true}, {L"Y", false, true},   {L"1", false, true},
-        {L"false", true, false}, {L"No", true, false}, {L"n", true, false},   {L"0", true, false},
-        {L"!Yes", true, false},  {L"!no", false, true}, {L"maybe", true, true}, {L"maybe", false, false},
+        {L"TRUE", false, true},  {L"yes", false, true},   {L"Y", false, true},    {L"1", false, true},
+        {L"false", true, false}, {L"No", true, false},    {L"n", true, false},    {L"0", true, false},
+        {L"!Yes", true, false},  {L"!no", false, true},   {L"maybe", true, true}, {L"maybe", false, false},
         {L"", true, true},       {L"!maybe", true, true},
     };
-    for (const Case& c : cases) EXPECT_EQ(StringUtils::String2Bool(c.text, c.def), c.expected) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(StringUtils::String2Bool(c.text, c.def), c.expected) << c.text;
 }
 
-TEST(StringUtils, TrimAndShorten) {
+TEST(StringUtils, TrimAndShorten)
+{
     EXPECT_EQ(StringUtils::Trim(L" \t a b \n"), L"a b");
     EXPECT_EQ(StringUtils::TrimLeft(L"  a "), L"a ");
     EXPECT_EQ(StringUtils::TrimRight(L"  a "), L"  a");
@@ -149,7 +159,8 @@ TEST(StringUtils, TrimAndShorten) {
     EXPECT_EQ(StringUtils::EllipsesShorten(s, 7, static_cast<StringUtils::EllipsesPos>(9)), s);
 }
 
-TEST(StringUtils, Split) {
+TEST(StringUtils, Split)
+{
     bool r = false;
     EXPECT_EQ(split(L"a,,b,", L",", &r), (Pieces{L"a", L"", L"b", L""}));
     EXPECT_TRUE(r);
@@ -164,7 +175,8 @@ TEST(StringUtils, Split) {
     int count = 0;
     struct Stopper : IEnumerate<const wchar_t*> {
         int* n;
-        bool operator()(const wchar_t* const&) override {
+        bool operator()(const wchar_t* const&) override
+        {
             ++*n;
             return false;
         }
@@ -174,7 +186,8 @@ TEST(StringUtils, Split) {
     EXPECT_EQ(count, 3);
 }
 
-TEST(StringUtils, ReplaceAndSearch) {
+TEST(StringUtils, ReplaceAndSearch)
+{
     EXPECT_EQ(StringUtils::Replace(L"aaa", L"a", L"aa"), L"aaaaaa");
     EXPECT_EQ(StringUtils::Replace(L"abc", L"", L"x"), L"abc");
     EXPECT_EQ(StringUtils::Replace(L"a-b-c", L"-", L""), L"abc");
@@ -197,7 +210,8 @@ TEST(StringUtils, ReplaceAndSearch) {
     EXPECT_EQ(StringUtils::ToLowerCase(L"AbC1"), L"abc1");
 }
 
-TEST(StringUtils, Colors) {
+TEST(StringUtils, Colors)
+{
     EXPECT_EQ(StringUtils::Color2String(Color4B(255, 0, 0, 255)), L"xFF0000FF");
     EXPECT_EQ(StringUtils::Color2String(Color4B(1, 0xAB, 0x10, 0)), L"x01AB1000");
     struct Case {
@@ -226,14 +240,16 @@ TEST(StringUtils, Colors) {
     EXPECT_EQ(back, (Color4B(9, 200, 33, 77)));
 }
 
-TEST(StringUtils, VectorText) {
+TEST(StringUtils, VectorText)
+{
     const Vec3d def(7.0, 8.0, 9.0);
     EXPECT_EQ(StringUtils::String2Vector(L"1, 2, 3", def), Vec3d(1, 2, 3));
     EXPECT_EQ(StringUtils::String2Vector(L"1,2", def), Vec3d(1, 2, 9));
     EXPECT_EQ(StringUtils::String2Vector(L"nothing", def), def);
 }
 
-TEST(StringUtils, MatrixText) {
+TEST(StringUtils, MatrixText)
+{
     const Mat2d m = StringUtils::String2Mat2d(L"1,2;3,4", L',', L';');
     EXPECT_EQ(m[0][0], 1);
     EXPECT_EQ(m[0][1], 2);
@@ -262,7 +278,8 @@ TEST(StringUtils, MatrixText) {
     EXPECT_EQ(StringUtils::String2Mat3d(StringUtils::Mat3d2String(m3)), m3);
 }
 
-TEST(StringUtils, IsNameUnique) {
+TEST(StringUtils, IsNameUnique)
+{
     std::wstring name = L"Road";
     EXPECT_TRUE(StringUtils::IsNameUnique(IDataArray<const wchar_t*>(), name));
     EXPECT_EQ(name, L"Road");
@@ -295,7 +312,8 @@ TEST(StringUtils, IsNameUnique) {
     EXPECT_NE(name, longName);
 }
 
-TEST(StringUtils, UrlAndXmlEncoding) {
+TEST(StringUtils, UrlAndXmlEncoding)
+{
     EXPECT_EQ(StringUtils::urlEncode(L"a b/c"), "a%20b%2Fc");
     EXPECT_EQ(StringUtils::urlEncode(L"a b/c", true), "a%20b/c");
     EXPECT_EQ(StringUtils::urlEncode(L"Az09!'()*-._~"), "Az09!'()*-._~");
@@ -308,11 +326,13 @@ TEST(StringUtils, UrlAndXmlEncoding) {
               L"&lt;a href=&quot;x&quot;&gt;Tom &amp; Jerry&apos;s&lt;/a&gt;");
 }
 
-TEST(StringUtils, CodePage1252AndAcp) {
+TEST(StringUtils, CodePage1252AndAcp)
+{
     // Euro sign and S with caron live in the 0x80 block of code page 1252.
     const std::wstring w = L"\u20AC\u0160\u00E9a";
     const std::string ansi = StringUtils::WString2AnsiString(w);
-    EXPECT_EQ(ansi, std::string("\x80\x8A\xE9" "a"));
+    EXPECT_EQ(ansi, std::string("\x80\x8A\xE9"
+                                "a"));
     EXPECT_EQ(StringUtils::AnsiString2WString(ansi), w);
     EXPECT_EQ(StringUtils::WString2AnsiString(L"\u6771x"), "?x");
 
@@ -336,7 +356,8 @@ TEST(StringUtils, CodePage1252AndAcp) {
     EXPECT_EQ(target, L"\u20AC");
 }
 
-TEST(StringUtils, CreateGUID) {
+TEST(StringUtils, CreateGUID)
+{
     std::set<std::wstring> seen;
     for (int i = 0; i < 100; ++i) {
         const std::wstring g = StringUtils::CreateGUID();
@@ -352,10 +373,12 @@ TEST(StringUtils, CreateGUID) {
     EXPECT_EQ(seen.size(), 100u);
 }
 
-TEST(StringUtils, NarrowTextIntoWideStream) {
+TEST(StringUtils, NarrowTextIntoWideStream)
+{
     std::wostringstream os;
     const char* nothing = nullptr;
-    zyl::operator<<(os, "Stra\xC3\x9F" "e ");
+    zyl::operator<<(os, "Stra\xC3\x9F"
+                        "e ");
     zyl::operator<<(os, std::string("\xE2\x82\xAC "));
     zyl::operator<<(os, nothing);
     EXPECT_EQ(os.str(), L"Stra\u00DFe \u20AC <NULL string>");
@@ -363,7 +386,8 @@ TEST(StringUtils, NarrowTextIntoWideStream) {
 
 namespace zyl {
 // Inside the namespace the plain operator form picks the decoding overloads.
-TEST(StringUtilsInNamespace, NarrowTextIntoWideStream) {
+TEST(StringUtilsInNamespace, NarrowTextIntoWideStream)
+{
     std::wostringstream os;
     os << "\xC3\xA4" << std::string("\xC3\xB6");
     EXPECT_EQ(os.str(), L"\u00E4\u00F6");

@@ -104,7 +104,8 @@ TEST_F(TileCacheFileUtilTest, FileStatesAndPlaceholderTiles)
     EXPECT_EQ(TileCacheFileUtil::GetSffFileState(wide(empty).c_str()), TileCacheFileUtil::SffHasContent);
     // Only the tile itself is left in the folder (no temporary file).
     int entries = 0;
-    for (const auto& e : fs::directory_iterator(dir)) (void)e, ++entries;
+    for (const auto& e : fs::directory_iterator(dir))
+        (void)e, ++entries;
     EXPECT_EQ(entries, 3);
     struct stat st;
     ASSERT_EQ(stat(empty.c_str(), &st), 0);

@@ -32,13 +32,11 @@ TEST(TileCoords, ParentsFloorTowardsMinusInfinity)
         TileCoords key, parent;
     };
     const Case cases[] = {
-        {{0, 5, 7}, TileCoords()},
-        {{3, -1, -2}, {2, -1, -1}},
-        {{3, -3, 5}, {2, -2, 2}},
-        {{1, 0, 1}, {0, 0, 0}},
-        {{-1, 4, 4}, TileCoords()},
+        {{0, 5, 7}, TileCoords()}, {{3, -1, -2}, {2, -1, -1}}, {{3, -3, 5}, {2, -2, 2}},
+        {{1, 0, 1}, {0, 0, 0}},    {{-1, 4, 4}, TileCoords()},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.key.getParent(), c.parent) << c.key.level << " " << c.key.row;
+    for (const auto& c : cases)
+        EXPECT_EQ(c.key.getParent(), c.parent) << c.key.level << " " << c.key.row;
     EXPECT_EQ(TileCoords(3, 1, 1).getParentAtLevel(5), TileCoords());
     EXPECT_EQ(TileCoords(5, -5, 9).getParentAtLevel(3), TileCoords(3, -2, 2));
     EXPECT_EQ(TileCoords(5, -5, 9).getParentAtLevel(5), TileCoords(5, -5, 9));
@@ -125,8 +123,7 @@ TEST(TileSetInfo, TileRegionsAndIndexRanges)
     EXPECT_EQ(neg.min, V2d(-4, -4));
     EXPECT_EQ(neg.max, V2d(0, 0));
 
-    const auto range = TileSetInfo::GetIndexRange(0, V2d(0, 0),
-                                                   B2d({0, 0}, {200, 200}), 100.0);
+    const auto range = TileSetInfo::GetIndexRange(0, V2d(0, 0), B2d({0, 0}, {200, 200}), 100.0);
     EXPECT_EQ(range.min, V2i(0, 0));
     EXPECT_EQ(range.max, V2i(1, 2));
 

@@ -44,7 +44,8 @@ public:
     bool Transform(double& x, double& y, double& z) const override { return Transform(x, y); }
     bool Transform(double& x, double& y) const override
     {
-        if (++m_calls == m_failAt) return false;
+        if (++m_calls == m_failAt)
+            return false;
         x += 1.0;
         return true;
     }
@@ -103,7 +104,8 @@ TEST(TransformTest, CompositeMergesConsecutiveMatrices)
     ASSERT_TRUE(chain.Transform(viaChain));
     a->Transform(viaBoth);
     b->Transform(viaBoth);
-    for (int i = 0; i < 3; ++i) EXPECT_NEAR(viaChain[i], viaBoth[i], 1e-12);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(viaChain[i], viaBoth[i], 1e-12);
 
     CompositeTransform mixed;
     mixed.add(std::make_shared<const Failing>(0));

@@ -175,7 +175,7 @@ TEST(UnitConverterTest, PrecisionForMetres)
         Unit unit;
         int decimals;
     } rows[] = {
-        {zyl::Kilometers, 3}, {zyl::Miles, 4},  {zyl::Feet, 0},   {zyl::Meters, 0},        {zyl::Inches, 0},
+        {zyl::Kilometers, 3}, {zyl::Miles, 4},  {zyl::Feet, 0},        {zyl::Meters, 0},       {zyl::Inches, 0},
         {zyl::Yards, 0},      {zyl::Points, 0}, {zyl::Millimeters, 0}, {zyl::USSurveyFeet, 0},
     };
     for (const auto& row : rows)

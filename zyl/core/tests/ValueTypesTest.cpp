@@ -31,26 +31,31 @@ namespace {
 
 // A producer that honours its sink's request to stop.
 template <typename T>
-int produce(const std::vector<T>& items, IEnumerate<T>& sink) {
+int produce(const std::vector<T>& items, IEnumerate<T>& sink)
+{
     int delivered = 0;
     for (const T& item : items) {
         ++delivered;
-        if (!sink(item)) break;
+        if (!sink(item))
+            break;
     }
     return delivered;
 }
 
 template <typename T>
-std::vector<T> drain(IEnumeration<T>& source) {
+std::vector<T> drain(IEnumeration<T>& source)
+{
     std::vector<T> out;
     T item{};
-    while (source.next(item)) out.push_back(item);
+    while (source.next(item))
+        out.push_back(item);
     return out;
 }
 
 } // namespace
 
-TEST(Vec, ArithmeticAndAccess) {
+TEST(Vec, ArithmeticAndAccess)
+{
     Vec3d a(1, 2, 3);
     const Vec3d b(4, 5, 6);
     EXPECT_EQ(a + b, Vec3d(5, 7, 9));
@@ -69,7 +74,8 @@ TEST(Vec, ArithmeticAndAccess) {
     EXPECT_EQ(vfloor(Vec2f(1.5f, -1.5f)), Vec2f(1.0f, -2.0f));
 }
 
-TEST(Vec, FourFloatsAreOneAlignedUnit) {
+TEST(Vec, FourFloatsAreOneAlignedUnit)
+{
     EXPECT_EQ(sizeof(Vec4f), 16u);
     EXPECT_EQ(alignof(Vec4f), 16u);
     EXPECT_EQ(sizeof(Vec3d), 3 * sizeof(double));
@@ -78,7 +84,8 @@ TEST(Vec, FourFloatsAreOneAlignedUnit) {
     EXPECT_EQ(v[3], 4.0f);
 }
 
-TEST(Vec, FloatPairSerializesThroughBoostArchives) {
+TEST(Vec, FloatPairSerializesThroughBoostArchives)
+{
     const std::vector<Vec2f> points = {Vec2f(0.25f, -1.5f), Vec2f(1e-7f, 3.4e38f)};
 
     std::wstringstream text;
@@ -118,7 +125,8 @@ TEST(Vec, FloatPairSerializesThroughBoostArchives) {
     EXPECT_EQ(fromBinary, points);
 }
 
-TEST(BBox, DefaultIsEmptyAndGrows) {
+TEST(BBox, DefaultIsEmptyAndGrows)
+{
     BBox2d box;
     EXPECT_EQ(box.min, Vec2d(1.7976931348623157e308, 1.7976931348623157e308));
     EXPECT_EQ(box.max, Vec2d(-1.7976931348623157e308, -1.7976931348623157e308));
@@ -136,10 +144,12 @@ TEST(BBox, DefaultIsEmptyAndGrows) {
     EXPECT_EQ(tiles.min, tiles.max);
 }
 
-TEST(Mat, DiagonalConstructionAndRows) {
+TEST(Mat, DiagonalConstructionAndRows)
+{
     const Mat4d identity(1.0);
     for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) EXPECT_EQ(identity[r][c], r == c ? 1.0 : 0.0);
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(identity[r][c], r == c ? 1.0 : 0.0);
     Mat3d m(2.0);
     m[0][2] = 7;
     // Row by row storage: element [0][2] is the third value.
@@ -150,7 +160,8 @@ TEST(Mat, DiagonalConstructionAndRows) {
     EXPECT_NE(copy, m);
 }
 
-TEST(Color4B, BytesComparisonAndFloatConversion) {
+TEST(Color4B, BytesComparisonAndFloatConversion)
+{
     const Color4B c(10, 20, 30, 255);
     EXPECT_EQ(c.r, 10);
     EXPECT_EQ(c.a, 255);
@@ -167,7 +178,8 @@ TEST(Color4B, BytesComparisonAndFloatConversion) {
     EXPECT_EQ(Color4B::fromVec4f(c.toVec4f(1.0f), 1.0f), c);
 }
 
-TEST(DynamicBuffer, GrowsGeometrically) {
+TEST(DynamicBuffer, GrowsGeometrically)
+{
     DynamicBuffer<float> buf(0);
     EXPECT_EQ(buf.capacity(), 0u);
     EXPECT_EQ(buf.data(), nullptr);
@@ -181,13 +193,15 @@ TEST(DynamicBuffer, GrowsGeometrically) {
     buf.reserve(3);
     EXPECT_EQ(buf.capacity(), 8u);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(buf.data()) % 16, 0u);
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(buf[i], static_cast<float>(i));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(buf[i], static_cast<float>(i));
 
-    buf.reserve(20);  // larger than twice the capacity
+    buf.reserve(20); // larger than twice the capacity
     EXPECT_EQ(buf.capacity(), 20u);
 }
 
-TEST(DynamicBuffer, ResizePushBackAppendClear) {
+TEST(DynamicBuffer, ResizePushBackAppendClear)
+{
     DynamicBuffer<int> buf(4);
     EXPECT_EQ(buf.capacity(), 4u);
     buf.push_back(9, 3);
@@ -218,7 +232,8 @@ TEST(DynamicBuffer, ResizePushBackAppendClear) {
     EXPECT_GT(buf.capacity(), 0u);
 }
 
-TEST(DynamicBuffer, CopiesAreDeepAndSharedOwnershipWorks) {
+TEST(DynamicBuffer, CopiesAreDeepAndSharedOwnershipWorks)
+{
     auto shared = std::make_shared<DynamicBuffer<Vec3d>>(0);
     shared->push_back(Vec3d(1, 2, 3));
     DynamicBuffer<Vec3d> copy = *shared;
@@ -229,7 +244,8 @@ TEST(DynamicBuffer, CopiesAreDeepAndSharedOwnershipWorks) {
     EXPECT_EQ((*moved)[0].x, 7);
 }
 
-TEST(ObjectInfo, ValidityAndParts) {
+TEST(ObjectInfo, ValidityAndParts)
+{
     EXPECT_FALSE(ObjectInfo(5, 0).valid());
     EXPECT_TRUE(ObjectInfo(0, 1).valid());
     EXPECT_FALSE(ObjectInfo(-1, 7).valid());
@@ -258,11 +274,12 @@ TEST(ObjectInfo, ValidityAndParts) {
     EXPECT_EQ(fromPair, ObjectInfo(4, 5));
 }
 
-TEST(ObjectInfo, OrderingAndPacking) {
+TEST(ObjectInfo, OrderingAndPacking)
+{
     EXPECT_TRUE(ObjectInfo(2, 100) < ObjectInfo(3, 1));
     EXPECT_FALSE(ObjectInfo(3, 1) < ObjectInfo(2, 100));
     ObjectInfo a(2, 5), b(2, 5);
-    b.setBuildingPart(static_cast<ObjectInfo::BuildingPart>(-1), 0);  // compared as signed
+    b.setBuildingPart(static_cast<ObjectInfo::BuildingPart>(-1), 0); // compared as signed
     EXPECT_TRUE(b < a);
     b = a;
     b.setMaterialHint(static_cast<ObjectInfo::MaterialHint>(1));
@@ -274,7 +291,8 @@ TEST(ObjectInfo, OrderingAndPacking) {
     EXPECT_EQ(p.packedParts(), 0x050603040102ULL);
 }
 
-TEST(Enumerators, SinksIntoContainers) {
+TEST(Enumerators, SinksIntoContainers)
+{
     std::vector<int> v;
     EnumerateIntoPushBackContainer<int, std::vector<int>> pushBack(v);
     EXPECT_EQ(produce<int>({3, 1, 2}, pushBack), 3);
@@ -301,7 +319,8 @@ TEST(Enumerators, SinksIntoContainers) {
     EXPECT_EQ(count, 4);
 }
 
-TEST(Enumerators, EmptyCheckerStopsAtFirstItem) {
+TEST(Enumerators, EmptyCheckerStopsAtFirstItem)
+{
     bool isEmpty = true;
     EnumerateEmptyCheckerImpl<int> checker(isEmpty);
     EXPECT_EQ(produce<int>({1, 2, 3}, checker), 1);
@@ -313,7 +332,8 @@ TEST(Enumerators, EmptyCheckerStopsAtFirstItem) {
     EXPECT_TRUE(stillEmpty);
 }
 
-TEST(Enumerators, FeedFromContainerAndObject) {
+TEST(Enumerators, FeedFromContainerAndObject)
+{
     const std::list<int> items = {4, 5, 6};
     FeedFromContainer<int, std::list<int>> feed(items);
     EXPECT_FALSE(feed.empty());
@@ -338,10 +358,12 @@ TEST(Enumerators, FeedFromContainerAndObject) {
     EXPECT_EQ(drain<Vec2d>(single).size(), 1u);
 }
 
-TEST(IDataArray, ViewWritesThroughConstReference) {
+TEST(IDataArray, ViewWritesThroughConstReference)
+{
     std::vector<Vec2d> points = {Vec2d(1, 1), Vec2d(2, 2)};
     const IDataArray<Vec2d> view(points.data(), points.size());
-    for (auto& p : view) p.x += 10;
+    for (auto& p : view)
+        p.x += 10;
     EXPECT_EQ(points[1].x, 12);
     EXPECT_EQ(view.size(), 2u);
 }

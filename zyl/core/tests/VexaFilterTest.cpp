@@ -34,7 +34,8 @@ struct Ref {
     Ref(const Ref&) = delete;
     ~Ref()
     {
-        if (p) p->Release();
+        if (p)
+            p->Release();
     }
 };
 
@@ -43,7 +44,8 @@ public:
     explicit Ids(std::vector<int64_t> v) : m_v(std::move(v)) {}
     bool next(int64_t& item) override
     {
-        if (m_i >= m_v.size()) return false;
+        if (m_i >= m_v.size())
+            return false;
         item = m_v[m_i++];
         return true;
     }
@@ -66,7 +68,8 @@ public:
 vexa::TableDef Table(const wchar_t* name, std::vector<std::pair<const wchar_t*, vexa::ColumnDef::DataType>> cols)
 {
     std::vector<vexa::ColumnDef> defs(cols.size());
-    for (size_t i = 0; i < cols.size(); ++i) defs[i].Initialize(cols[i].first, cols[i].second, 0, vexa::Value(), nullptr);
+    for (size_t i = 0; i < cols.size(); ++i)
+        defs[i].Initialize(cols[i].first, cols[i].second, 0, vexa::Value(), nullptr);
     vexa::TableDef t;
     t.Initialize(L"", name, defs.data(), static_cast<int>(defs.size()), -1, -1, 0);
     return t;

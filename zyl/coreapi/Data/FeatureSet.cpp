@@ -67,17 +67,19 @@ int64_t NoLimit(int64_t limit)
 } // namespace
 
 FeatureSet::FeatureSet(const std::shared_ptr<Database>& database, int classID, VexaFilter* baseFilter)
-    : m_database(database), m_classID(classID), m_baseFilter(baseFilter)
+    : m_database(database)
+    , m_classID(classID)
+    , m_baseFilter(baseFilter)
 {
 }
 
 FeatureSet::FeatureSet(const FeatureSet& other)
-    : m_database(other.m_database),
-      m_classID(other.m_classID),
-      m_baseFilter(other.m_baseFilter),
-      m_filter(other.m_filter),
-      m_ids(other.m_ids),
-      m_negated(other.m_negated)
+    : m_database(other.m_database)
+    , m_classID(other.m_classID)
+    , m_baseFilter(other.m_baseFilter)
+    , m_filter(other.m_filter)
+    , m_ids(other.m_ids)
+    , m_negated(other.m_negated)
 {
 }
 
@@ -225,13 +227,11 @@ void FeatureSet::combineFilter(OperationType op, VexaFilter* filterArg)
         m_negated = false;
     }
     switch (op) {
-    case Set:
-        m_filter = filter;
-        break;
+    case Set: m_filter = filter; break;
     case Add:
         if (m_filter)
-            m_filter = VexaPtr<VexaFilter>(
-                VexaFilter::Combine(m_filter.get(), VexaBinaryLogicalOperations_Or, filter.get()));
+            m_filter =
+                VexaPtr<VexaFilter>(VexaFilter::Combine(m_filter.get(), VexaBinaryLogicalOperations_Or, filter.get()));
         else
             m_filter = filter;
         break;
@@ -244,12 +244,10 @@ void FeatureSet::combineFilter(OperationType op, VexaFilter* filterArg)
         break;
     case Intersect:
         if (m_filter)
-            m_filter = VexaPtr<VexaFilter>(
-                VexaFilter::Combine(m_filter.get(), VexaBinaryLogicalOperations_And, filter.get()));
+            m_filter =
+                VexaPtr<VexaFilter>(VexaFilter::Combine(m_filter.get(), VexaBinaryLogicalOperations_And, filter.get()));
         break;
-    default:
-        ZYL_LOG_ERROR(L"unknown filter operation used: " << static_cast<int>(op));
-        break;
+    default: ZYL_LOG_ERROR(L"unknown filter operation used: " << static_cast<int>(op)); break;
     }
 }
 
@@ -265,8 +263,7 @@ void FeatureSet::combineExtent(OperationType op, const BBox<2, double>& box, Vex
     combineFilter(op, f.get());
 }
 
-void FeatureSet::combineSpatialFilter(OperationType op, const GeometryBuffer& geometry,
-                                      VexaSpatialOperations spatialOp)
+void FeatureSet::combineSpatialFilter(OperationType op, const GeometryBuffer& geometry, VexaSpatialOperations spatialOp)
 {
     const bool hasPoints = geometry.point_count() > 0;
     if (op == Set || (op == Intersect && !hasPoints))

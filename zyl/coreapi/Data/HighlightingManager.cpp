@@ -16,11 +16,11 @@ namespace api {
 HighlightingManager::HighlightingManager(IHighlightingContext* context, const std::shared_ptr<Database>& database,
                                          const std::shared_ptr<SelectionSet>& selection, Color4B selectionColor,
                                          const std::shared_ptr<Themings>& themes)
-    : m_context(context),
-      m_database(selection ? selection->getDatabase() : database),
-      m_selection(selection),
-      m_selectionColor(selectionColor),
-      m_themes(themes)
+    : m_context(context)
+    , m_database(selection ? selection->getDatabase() : database)
+    , m_selection(selection)
+    , m_selectionColor(selectionColor)
+    , m_themes(themes)
 {
     rebuildClassLayers();
 }

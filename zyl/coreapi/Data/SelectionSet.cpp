@@ -17,7 +17,8 @@ namespace api {
 using Lock = std::lock_guard<std::recursive_mutex>;
 
 SelectionSet::SelectionSet(const std::shared_ptr<Database>& database, VexaFilter* baseFilter)
-    : m_database(database), m_baseFilter(baseFilter)
+    : m_database(database)
+    , m_baseFilter(baseFilter)
 {
     if (m_database) {
         const vexa::DatabaseDef& schema = m_database->Schema();
@@ -267,9 +268,7 @@ void SelectionSet::combineSet(OperationType op, const SelectionSet& otherSet)
             }
         }
         break;
-    default:
-        ZYL_LOG_ERROR(L"invalid set operation used: " << static_cast<int>(op));
-        break;
+    default: ZYL_LOG_ERROR(L"invalid set operation used: " << static_cast<int>(op)); break;
     }
     signalSelectionHasChanged(c);
 }

@@ -77,7 +77,8 @@ bool SamePoint(const GeometryBuffer& g, int a, int b, bool withZ)
 bool IsClosedLine(const GeometryBuffer& g)
 {
     const int type = g.geom_type();
-    if ((type != tezora::GeometryType_LineString && type != tezora::GeometryType_MultiLineString) || g.cntr_count() == 0)
+    if ((type != tezora::GeometryType_LineString && type != tezora::GeometryType_MultiLineString) ||
+        g.cntr_count() == 0)
         return false;
     for (int c = 0; c < g.cntr_count(); ++c) {
         if (!SamePoint(g, g.contour_start_point(c), g.contour_end_point(c), g.Is3D()))
@@ -117,9 +118,11 @@ public:
         if (!m_toLonLat)
             return true;
         const BBox<3, double> box = g.GetBBox3d();
-        Vec<2, double> probes[5] = {
-            {box.min.x, box.min.y}, {box.max.x, box.min.y}, {box.min.x, box.max.y}, {box.max.x, box.max.y},
-            {(box.min.x + box.max.x) / 2, (box.min.y + box.max.y) / 2}};
+        Vec<2, double> probes[5] = {{box.min.x, box.min.y},
+                                    {box.max.x, box.min.y},
+                                    {box.min.x, box.max.y},
+                                    {box.max.x, box.max.y},
+                                    {(box.min.x + box.max.x) / 2, (box.min.y + box.max.y) / 2}};
         // The five in one call: one trip through the transform per feature.
         if (!m_toLonLat->Transform(IDataArray<Vec<2, double>>(probes, 5)))
             return false;
@@ -157,7 +160,6 @@ bool TakesAreasOnly(const Database* db, const std::wstring& className)
 // times; the rest are counted.
 constexpr int64_t NamedOutsideRows = 10;
 
-
 // What becomes of a source row.
 enum class Verdict { Taken, NoGeometry, Outside, NoArea, ClosedLine };
 
@@ -180,13 +182,15 @@ public:
     struct Batch {
         std::vector<Row> rows;
         size_t count = 0;
-        bool last = false;         // the rows end with this batch
-        std::exception_ptr error;  // what the read after the last row threw
+        bool last = false;        // the rows end with this batch
+        std::exception_ptr error; // what the read after the last row threw
         bool full = false;
     };
 
     ReadAhead(vexa::Table& table, const std::function<Verdict(const vexa::Row*, GeometryBuffer&)>& judge)
-        : m_table(table), m_judge(judge), m_thread([this] { Read(); })
+        : m_table(table)
+        , m_judge(judge)
+        , m_thread([this] { Read(); })
     {
     }
     ~ReadAhead()
@@ -277,7 +281,8 @@ private:
 } // namespace
 
 BaseVexaDataImporter::BaseVexaDataImporter(const VexaDataImportConfig* config)
-    : DataImporter(config), m_vexaConfig(config)
+    : DataImporter(config)
+    , m_vexaConfig(config)
 {
     if (config->m_zHandling != VexaDataImportConfig::ReplaceZ || config->m_srcGeometryZExpression.empty())
         return;
@@ -310,7 +315,8 @@ VexaFilter* BaseVexaDataImporter::srcFilter() const
         return nullptr;
     VexaFilter* filter = nullptr;
     if (!VexaCatch([&] { filter = VexaFilter::Parse(text.c_str()); })) {
-        ZYL_LOG_ERROR(L"Failed to parse sourceVexaFilterExpression expression: '" << text << L"'. Importing everything.");
+        ZYL_LOG_ERROR(L"Failed to parse sourceVexaFilterExpression expression: '" << text
+                                                                                  << L"'. Importing everything.");
         return nullptr;
     }
     return filter;

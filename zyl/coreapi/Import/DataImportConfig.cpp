@@ -73,13 +73,13 @@ std::wstring BoxText(const BBox<2, double>& box)
 } // namespace
 
 DataImportConfig::DataImportConfig(const CoreCityModel* model)
-    : m_position(kNaN, kNaN, kNaN),
-      m_offset(0.0, 0.0, 0.0),
-      m_rotation(0.0, 0.0, 0.0),
-      m_scaling(1.0, 1.0, 1.0),
-      m_cityModel(model),
-      m_db(model ? model->Db().get() : nullptr),
-      m_guid(StringUtils::CreateGUID())
+    : m_position(kNaN, kNaN, kNaN)
+    , m_offset(0.0, 0.0, 0.0)
+    , m_rotation(0.0, 0.0, 0.0)
+    , m_scaling(1.0, 1.0, 1.0)
+    , m_cityModel(model)
+    , m_db(model ? model->Db().get() : nullptr)
+    , m_guid(StringUtils::CreateGUID())
 {
 }
 
@@ -212,7 +212,10 @@ bool DataImportConfig::isComplete() const
     return candidates.count(m_targetClassName) != 0;
 }
 
-bool DataImportConfig::hasBeenImported() const { return getDateOfImport() != nullptr; }
+bool DataImportConfig::hasBeenImported() const
+{
+    return getDateOfImport() != nullptr;
+}
 
 std::wstring DataImportConfig::credentialCacheKey() const
 {
@@ -298,13 +301,12 @@ void DataImportConfig::read(int64_t id)
     m_srcCoordSys = record.getSourceCS();
     m_posCoordSys = record.getPosCS();
     m_anchorType = static_cast<AnchorType>(record.getAnchorType());
-    m_position = Vec<3, double>(component(L"PositionX", kNaN), component(L"PositionY", kNaN),
-                                component(L"PositionZ", kNaN));
+    m_position =
+        Vec<3, double>(component(L"PositionX", kNaN), component(L"PositionY", kNaN), component(L"PositionZ", kNaN));
     m_offset = Vec<3, double>(component(L"OffsetX", 0.0), component(L"OffsetY", 0.0), component(L"OffsetZ", 0.0));
     m_rotation =
         Vec<3, double>(component(L"RotationX", 0.0), component(L"RotationY", 0.0), component(L"RotationZ", 0.0));
-    m_scaling =
-        Vec<3, double>(component(L"ScalingX", 1.0), component(L"ScalingY", 1.0), component(L"ScalingZ", 1.0));
+    m_scaling = Vec<3, double>(component(L"ScalingX", 1.0), component(L"ScalingY", 1.0), component(L"ScalingZ", 1.0));
     m_renderPriority = record.getInt(DataSource::_RenderPriority());
     if (m_renderPriority == 0)
         m_renderPriority = m_id;
@@ -394,7 +396,8 @@ BBox<2, double> DataImportConfig::queryExtent() const
     if (!isComplete())
         return BBox<2, double>();
     CityObject features(sharedDb(), m_targetClassName);
-    VexaPtr<VexaFilter> filter(CityObject::CreateFilterByDataSourceID(m_guid.c_str(), VexaComparisonOperations_EqualTo));
+    VexaPtr<VexaFilter> filter(
+        CityObject::CreateFilterByDataSourceID(m_guid.c_str(), VexaComparisonOperations_EqualTo));
     return features.queryExtent(filter.get());
 }
 
@@ -464,15 +467,25 @@ void DataImportConfig::addFeaturesTo(SelectionSet* set)
     const int classID = db->GetClassID(m_targetClassName);
     if (classID < 0)
         return;
-    VexaPtr<VexaFilter> filter(CityObject::CreateFilterByDataSourceID(m_guid.c_str(), VexaComparisonOperations_EqualTo));
+    VexaPtr<VexaFilter> filter(
+        CityObject::CreateFilterByDataSourceID(m_guid.c_str(), VexaComparisonOperations_EqualTo));
     set->combineFilter(FeatureSet::Add, filter.get(), static_cast<short>(classID));
 }
 
-const wchar_t* DataImportConfig::getResourcePath() const { return m_resPath.c_str(); }
+const wchar_t* DataImportConfig::getResourcePath() const
+{
+    return m_resPath.c_str();
+}
 
-const wchar_t* DataImportConfig::getAbsResourcePath() const { return m_absResPath.c_str(); }
+const wchar_t* DataImportConfig::getAbsResourcePath() const
+{
+    return m_absResPath.c_str();
+}
 
-const wchar_t* DataImportConfig::detectCoordSysWktInSource() const { return nullptr; }
+const wchar_t* DataImportConfig::detectCoordSysWktInSource() const
+{
+    return nullptr;
+}
 
 void DataImportConfig::refreshResPath() const
 {
@@ -521,7 +534,10 @@ bool DataImportConfig::needsConnectionCredentials(std::wstring& user) const
     return true;
 }
 
-bool DataImportConfig::setConnectionCredentials(const std::wstring&, const std::wstring&) { return true; }
+bool DataImportConfig::setConnectionCredentials(const std::wstring&, const std::wstring&)
+{
+    return true;
+}
 
 } // namespace api
 } // namespace zyl

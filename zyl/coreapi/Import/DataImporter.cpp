@@ -102,7 +102,10 @@ std::shared_ptr<const ITransform> MatrixOf(const Mat4& columnMatrix)
     return std::make_shared<MatrixTransform>(rows);
 }
 
-bool Finite(double v) { return std::isfinite(v); }
+bool Finite(double v)
+{
+    return std::isfinite(v);
+}
 
 // Grows the extent of the model's item over the area, inside the caller's
 // transaction (the calling thread's pooled connection). The extent only
@@ -142,8 +145,7 @@ bool GrowModelExtent(const std::shared_ptr<Database>& model, const BBox<2, doubl
 // Rolled back unless committed.
 class ModelTransaction {
 public:
-    explicit ModelTransaction(const Database* model)
-        : m_connection(model ? model->GetPooledConnection() : nullptr)
+    explicit ModelTransaction(const Database* model) : m_connection(model ? model->GetPooledConnection() : nullptr)
     {
         m_open = m_connection && m_connection->BeginTransaction();
     }
@@ -305,7 +307,10 @@ DataImporter::DataImporter(const DataImportConfig* config) : m_config(config) {}
 
 DataImporter::~DataImporter() = default;
 
-std::shared_ptr<SRSCoordSys> DataImporter::sourceCS() const { return m_config->srcCS(); }
+std::shared_ptr<SRSCoordSys> DataImporter::sourceCS() const
+{
+    return m_config->srcCS();
+}
 
 double DataImporter::scale(double value) const
 {
@@ -368,10 +373,10 @@ bool DataImporter::setup()
             rz[1][0] = std::sin(angle);
             rz[1][1] = std::cos(angle);
         }
-        const Mat4 m = Multiply(
-            Multiply(Multiply(Translation(p[0] + offset[0], p[1] + offset[1], p[2] + offset[2]), rz),
-                     Scaling(u * scaling[0], u * scaling[1], u * scaling[2])),
-            Translation(-a[0], -a[1], -a[2]));
+        const Mat4 m =
+            Multiply(Multiply(Multiply(Translation(p[0] + offset[0], p[1] + offset[1], p[2] + offset[2]), rz),
+                              Scaling(u * scaling[0], u * scaling[1], u * scaling[2])),
+                     Translation(-a[0], -a[1], -a[2]));
         transform->add(MatrixOf(m));
         if (placement && model) {
             if (auto toModel = SRSTransform::Create(placement, model))
@@ -461,7 +466,8 @@ bool DataImporter::execute(const std::function<void()>& bookkeeping)
             VexaPtr<VexaInt64Value> first(VexaInt64Value::Create(m_firstInserted));
             VexaPtr<VexaFilter> inserted(
                 VexaComparisonCondition::Create(id.get(), VexaComparisonOperations_GreaterThanOrEqualTo, first.get()));
-            VexaPtr<VexaFilter> filter(VexaFilter::Combine(inserted.get(), VexaBinaryLogicalOperations_And, source.get()));
+            VexaPtr<VexaFilter> filter(
+                VexaFilter::Combine(inserted.get(), VexaBinaryLogicalOperations_And, source.get()));
             imported = features.queryExtent(filter.get());
         } else if (m_firstInserted != 0) {
             imported = features.queryExtent(source.get());
@@ -583,7 +589,8 @@ bool DataImporter::indexEarlier(VexaFilter* source)
         table.SetDesiredFields(&idColumn, 1);
     // What an interrupted run of the source left marked belongs to it too.
     const std::wstring marker = std::wstring(InvalidMarker()) + L":" + m_config->guid();
-    VexaPtr<VexaFilter> marked(CityObject::CreateFilterByDataSourceID(marker.c_str(), VexaComparisonOperations_EqualTo));
+    VexaPtr<VexaFilter> marked(
+        CityObject::CreateFilterByDataSourceID(marker.c_str(), VexaComparisonOperations_EqualTo));
     VexaPtr<VexaFilter> filter(VexaFilter::Combine(source, VexaBinaryLogicalOperations_Or, marked.get()));
     table.Query(filter.get(), nullptr, true);
     while (const vexa::Row* row = table.Next())

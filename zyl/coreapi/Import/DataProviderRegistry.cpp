@@ -46,8 +46,7 @@ void DataProviderRegistry::Enumerate(int typeMask, IEnumerate<std::shared_ptr<ID
     }
 }
 
-void DataProviderRegistry::Enumerate(const wchar_t* extension,
-                                     IEnumerate<std::shared_ptr<IDataProvider>>& sink) const
+void DataProviderRegistry::Enumerate(const wchar_t* extension, IEnumerate<std::shared_ptr<IDataProvider>>& sink) const
 {
     if (!extension)
         return;
@@ -70,8 +69,7 @@ void DataProviderRegistry::Enumerate(const wchar_t* extension,
             return;
 }
 
-void DataProviderRegistry::ProvidersFor(const wchar_t* path,
-                                        IEnumerate<std::shared_ptr<IDataProvider>>& sink) const
+void DataProviderRegistry::ProvidersFor(const wchar_t* path, IEnumerate<std::shared_ptr<IDataProvider>>& sink) const
 {
     if (!path)
         return;
@@ -81,8 +79,7 @@ void DataProviderRegistry::ProvidersFor(const wchar_t* path,
         if (priority > IDataProvider::CannotRead)
             readers.emplace_back(priority, provider);
     }
-    std::stable_sort(readers.begin(), readers.end(),
-                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::stable_sort(readers.begin(), readers.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     for (const auto& reader : readers)
         if (!sink(reader.second))
             return;

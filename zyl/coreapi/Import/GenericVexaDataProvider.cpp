@@ -136,9 +136,8 @@ void GenericVexaDataProvider::connect(CoreCityModel* model, IEnumerate<std::shar
     if (!connection)
         return;
     if (KnownWithoutReader(provider)) {
-        ZYL_LOG_ERROR(L"No reader for data of the provider \"" << provider
-                                                               << L"\" exists on this system; not connected: "
-                                                               << Masked(connection));
+        ZYL_LOG_ERROR(L"No reader for data of the provider \""
+                      << provider << L"\" exists on this system; not connected: " << Masked(connection));
         return;
     }
 
@@ -156,8 +155,8 @@ void GenericVexaDataProvider::connect(CoreCityModel* model, IEnumerate<std::shar
                 // Read-only: connecting never changes the source.
                 db = vexa::DbPool::GetConnection(connection, provider, configuration, true, true);
                 if (!db) {
-                    ZYL_LOG_ERROR(L"Cannot connect to the data source through \""
-                                  << (provider ? provider : L"") << L"\": " << Masked(connection));
+                    ZYL_LOG_ERROR(L"Cannot connect to the data source through \"" << (provider ? provider : L"")
+                                                                                  << L"\": " << Masked(connection));
                     return;
                 }
                 vexa::Database& store = *static_cast<vexa::Database*>(db);

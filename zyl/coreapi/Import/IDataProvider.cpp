@@ -10,9 +10,15 @@
 namespace zyl {
 namespace api {
 
-const wchar_t* IDataProvider::getFriendlyName() const { return getName(); }
+const wchar_t* IDataProvider::getFriendlyName() const
+{
+    return getName();
+}
 
-const wchar_t* IDataProvider::getGroup() const { return nullptr; }
+const wchar_t* IDataProvider::getGroup() const
+{
+    return nullptr;
+}
 
 void IDataProvider::filesConnect(CoreCityModel* model, IEnumerate<std::shared_ptr<DataImportConfig>>& configs,
                                  const IDataArray<std::wstring const>& paths)
@@ -28,9 +34,15 @@ void IDataProvider::filesConnect(CoreCityModel* model, IEnumerate<std::shared_pt
 
 void IDataProvider::fileConnect(CoreCityModel*, IEnumerate<std::shared_ptr<DataImportConfig>>&, const wchar_t*) {}
 
-bool IDataProvider::claimsFile(const wchar_t*) const { return false; }
+bool IDataProvider::claimsFile(const wchar_t*) const
+{
+    return false;
+}
 
-std::wstring IDataProvider::fileProblem(const wchar_t*) const { return std::wstring(); }
+std::wstring IDataProvider::fileProblem(const wchar_t*) const
+{
+    return std::wstring();
+}
 
 void IDataProvider::getExtensions(IEnumerate<const wchar_t*>&) const {}
 
@@ -62,8 +74,7 @@ void IDataProvider::LogFileConnect(const wchar_t* path, const UFPWaypoint& waypo
     std::wstring type = File::GetExtensionName(file, true);
     if (!type.empty() && type[0] == L'.')
         type.erase(0, 1);
-    UFPLogger::CommonFileInput(type, File::Size(file), waypoint, false, -1, -1, -1, -1, -1, -1, -1, -1, L"", L"",
-                               L"");
+    UFPLogger::CommonFileInput(type, File::Size(file), waypoint, false, -1, -1, -1, -1, -1, -1, -1, -1, L"", L"", L"");
 }
 
 void IDataProvider::TakeSourceCoordSys(DataImportConfig& config, const SRSCoordSys* source, const SRSCoordSys* model)

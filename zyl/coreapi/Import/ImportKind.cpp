@@ -8,11 +8,20 @@ namespace api {
 
 ImportKind::~ImportKind() = default;
 
-std::vector<std::shared_ptr<IDataProvider>> ImportKind::createProviders() const { return {}; }
+std::vector<std::shared_ptr<IDataProvider>> ImportKind::createProviders() const
+{
+    return {};
+}
 
-void ImportKind::prepare(DataImportConfig& config, const ImportOptions&) const { config.setupDefaults(); }
+void ImportKind::prepare(DataImportConfig& config, const ImportOptions&) const
+{
+    config.setupDefaults();
+}
 
-std::wstring ImportKind::problem(const DataImportConfig&, const std::wstring&) const { return std::wstring(); }
+std::wstring ImportKind::problem(const DataImportConfig&, const std::wstring&) const
+{
+    return std::wstring();
+}
 
 } // namespace api
 } // namespace zyl

@@ -105,20 +105,20 @@ std::wstring NothingToImport(const std::wstring& file, const std::wstring& cause
            (cause.empty() ? std::wstring() : L": " + cause);
 }
 
-using ConfigSink = EnumerateIntoPushBackContainer<std::shared_ptr<DataImportConfig>,
-                                                  std::vector<std::shared_ptr<DataImportConfig>>>;
+using ConfigSink =
+    EnumerateIntoPushBackContainer<std::shared_ptr<DataImportConfig>, std::vector<std::shared_ptr<DataImportConfig>>>;
 
 // Runs a provider's call; an exception out of it is one more cause.
-template <typename Call> void Guarded(const IDataProvider& provider, const std::wstring& what, Call call)
+template <typename Call>
+void Guarded(const IDataProvider& provider, const std::wstring& what, Call call)
 {
     try {
         call();
     } catch (const std::exception& e) {
         ZYL_LOG_ERROR(L"The provider " << (provider.getName() ? provider.getName() : L"") << L" failed on " << what
-                                      << L": " << A2W_SLOW(e.what()));
+                                       << L": " << A2W_SLOW(e.what()));
     } catch (...) {
-        ZYL_LOG_ERROR(L"The provider " << (provider.getName() ? provider.getName() : L"") << L" failed on "
-                                      << what);
+        ZYL_LOG_ERROR(L"The provider " << (provider.getName() ? provider.getName() : L"") << L" failed on " << what);
     }
 }
 

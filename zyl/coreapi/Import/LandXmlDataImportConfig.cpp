@@ -13,7 +13,10 @@ namespace api {
 
 LandXmlDataImportConfig::LandXmlDataImportConfig(const CoreCityModel* model) : DataImportConfig(model) {}
 
-bool LandXmlDataImportConfig::sourceAvailable() const { return File::Exists(m_connectionString); }
+bool LandXmlDataImportConfig::sourceAvailable() const
+{
+    return File::Exists(m_connectionString);
+}
 
 void LandXmlDataImportConfig::getSourceFiles(IEnumerate<const wchar_t*>& sink) const
 {

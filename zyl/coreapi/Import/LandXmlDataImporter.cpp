@@ -49,9 +49,15 @@ constexpr double ChordError = 0.005;
 constexpr uint64_t CurvePointBudget = 4000000;
 constexpr std::chrono::seconds CurveTimeBudget(60);
 
-std::wstring Decimal(int value) { return std::to_wstring(value); }
+std::wstring Decimal(int value)
+{
+    return std::to_wstring(value);
+}
 
-std::wstring Number(double value) { return ModelExtent::Number(value); }
+std::wstring Number(double value)
+{
+    return ModelExtent::Number(value);
+}
 
 // Throws when a point of the geometry (in the model's coordinates) is no
 // place a model can hold: a coordinate that is not finite, or one farther
@@ -64,8 +70,8 @@ void CheckPlace(const GeometryBuffer& geometry, double metresPerUnit)
         if (ModelExtent::Plausible(p.x, metresPerUnit) && ModelExtent::Plausible(p.y, metresPerUnit) &&
             (!z || ModelExtent::Plausible(p.z, metresPerUnit)))
             continue;
-        throw wexception(L"its point " + std::to_wstring(i + 1) + L" lies at (" + Number(p.x) + L", " +
-                         Number(p.y) + (z ? L", " + Number(p.z) : std::wstring()) +
+        throw wexception(L"its point " + std::to_wstring(i + 1) + L" lies at (" + Number(p.x) + L", " + Number(p.y) +
+                         (z ? L", " + Number(p.z) : std::wstring()) +
                          L") in the model, which is no place a model can hold (a coordinate that is not a "
                          L"finite number, or farther than a billion metres out)");
     }
@@ -118,7 +124,10 @@ void SetVgf(CityObject& object, const GeometryBuffer& geometry)
 } // namespace
 
 LandXmlDataImporter::LandXmlDataImporter(const LandXmlDataImportConfig* config)
-    : DataImporter(config), m_configuration(config), m_sourceUnits(Meters), m_diameterUnits(Millimeters)
+    : DataImporter(config)
+    , m_configuration(config)
+    , m_sourceUnits(Meters)
+    , m_diameterUnits(Millimeters)
 {
 }
 
@@ -194,8 +203,8 @@ bool LandXmlDataImporter::importElements(const std::map<std::wstring, const T*>&
                     (this->*import)(found->second);
                 } catch (const LX::Exception& e) {
                     ++m_failures;
-                    ZYL_LOG_ERROR(L"Failed to import element '" << LX::ShownName(names[i]) << L"'. Reason: LandXML error ("
-                                                                 << e.message() << L").");
+                    ZYL_LOG_ERROR(L"Failed to import element '"
+                                  << LX::ShownName(names[i]) << L"'. Reason: LandXML error (" << e.message() << L").");
                     // The budget is the file's: nothing after this element
                     // can be converted either.
                     if (m_curveBudget && m_curveBudget->exhausted) {
@@ -206,8 +215,8 @@ bool LandXmlDataImporter::importElements(const std::map<std::wstring, const T*>&
                     }
                 } catch (const std::exception& e) {
                     ++m_failures;
-                    ZYL_LOG_ERROR(L"Failed to import element '" << LX::ShownName(names[i]) << L"'. Reason: " << ExceptionMessage(e)
-                                                                 << L".");
+                    ZYL_LOG_ERROR(L"Failed to import element '" << LX::ShownName(names[i]) << L"'. Reason: "
+                                                                << ExceptionMessage(e) << L".");
                 }
             }
             if (!progress.updateValue(static_cast<int64_t>(i))) {
@@ -231,8 +240,9 @@ void LandXmlDataImporter::import(const LX::Roadway* roadway)
 {
     const LandXMLAlignmentConverter converter(ChordError, m_curveBudget.get());
     if (!roadway->alignmentRefs) {
-        ZYL_LOG_WARN(LX::ShownName(roadway->name) << L": Required \"alignmentRefs\" attribute is missing. This LandXML element will "
-                                      L"be skipped.");
+        ZYL_LOG_WARN(LX::ShownName(roadway->name)
+                     << L": Required \"alignmentRefs\" attribute is missing. This LandXML element will "
+                        L"be skipped.");
         return;
     }
     const auto alignments = m_parser->getAlignmentMap();
@@ -343,10 +353,10 @@ void LandXmlDataImporter::createPointRefsInternal()
             createPointRefsInternal(entry.second);
         } catch (const LX::Exception& e) {
             ZYL_LOG_ERROR(L"Failed to read point refs from element '" << entry.first << L"'. Reason: LandXML error ("
-                                                                       << e.message() << L").");
+                                                                      << e.message() << L").");
         } catch (const std::exception& e) {
             ZYL_LOG_ERROR(L"Failed to read point refs from element '" << entry.first << L"'. Reason: "
-                                                                       << ExceptionMessage(e) << L".");
+                                                                      << ExceptionMessage(e) << L".");
         }
     }
 }
@@ -391,7 +401,10 @@ void LandXmlDataImporter::computeStructToElevation()
     }
 }
 
-void LandXmlDataImporter::import(const LX::Struct* structure) { insertIntoCityDB(structure, structure->name); }
+void LandXmlDataImporter::import(const LX::Struct* structure)
+{
+    insertIntoCityDB(structure, structure->name);
+}
 
 void LandXmlDataImporter::insertIntoCityDB(const LX::Struct* structure, const std::wstring& key)
 {
@@ -415,7 +428,10 @@ void LandXmlDataImporter::insertIntoCityDB(const LX::Struct* structure, const st
     commit(connector);
 }
 
-void LandXmlDataImporter::import(const LX::Pipe* pipe) { insertIntoCityDB(pipe, pipe->name); }
+void LandXmlDataImporter::import(const LX::Pipe* pipe)
+{
+    insertIntoCityDB(pipe, pipe->name);
+}
 
 void LandXmlDataImporter::insertIntoCityDB(const LX::Pipe* pipe, const std::wstring& key)
 {
@@ -459,7 +475,8 @@ void LandXmlDataImporter::insertIntoCityDB(const LX::Pipe* pipe, const std::wstr
     // the structure's centre at its sump; an end without either height takes
     // the other end's, and with neither the pipe runs at the centres' rims.
     const auto structures = m_parser->getStructMap();
-    auto endAt = [&](const std::wstring& structName, std::optional<double>& elevation) -> std::optional<Vec<3, double>> {
+    auto endAt = [&](const std::wstring& structName,
+                     std::optional<double>& elevation) -> std::optional<Vec<3, double>> {
         const auto table = m_structInverts.find(structName);
         if (table != m_structInverts.end()) {
             const auto found = table->second.find(pipe->name);
@@ -485,17 +502,19 @@ void LandXmlDataImporter::insertIntoCityDB(const LX::Pipe* pipe, const std::wstr
     const std::optional<Vec<3, double>> start = endAt(pipe->refStart, startElevation);
     const std::optional<Vec<3, double>> end = endAt(pipe->refEnd, endElevation);
     if (!start || !end)
-        throw wexception(L"Couldn't insert pipe " + LX::ShownName(pipe->name) + L" into the model: the file holds no "
-                         L"structure " + LX::ShownName(!start ? pipe->refStart : pipe->refEnd) + L" at its " +
+        throw wexception(L"Couldn't insert pipe " + LX::ShownName(pipe->name) +
+                         L" into the model: the file holds no "
+                         L"structure " +
+                         LX::ShownName(!start ? pipe->refStart : pipe->refEnd) + L" at its " +
                          (!start ? L"start" : L"end"));
     if (!startElevation)
         startElevation = endElevation;
     if (!endElevation)
         endElevation = startElevation;
 
-    const std::shared_ptr<GeometryBuffer> path = LandXMLPipeConverter::Convert(
-        *start, *end, pipe->center.get(), startElevation ? *startElevation : start->z,
-        endElevation ? *endElevation : end->z);
+    const std::shared_ptr<GeometryBuffer> path =
+        LandXMLPipeConverter::Convert(*start, *end, pipe->center.get(), startElevation ? *startElevation : start->z,
+                                      endElevation ? *endElevation : end->z);
     geoTransform(*path);
     CheckPlace(*path, ModelMetres(*m_configuration));
     SetVgf(line, *path);

@@ -79,7 +79,8 @@ protected:
 
 private:
     template <typename T>
-    bool importElements(const std::map<std::wstring, const T*>& elements, void (LandXmlDataImporter::*import)(const T*));
+    bool importElements(const std::map<std::wstring, const T*>& elements,
+                        void (LandXmlDataImporter::*import)(const T*));
 
     void import(const LX::Roadway* roadway);
     void insertCenterLineIntoDB(const LX::Alignment* alignment, const std::shared_ptr<GeometryBuffer>& geometry);

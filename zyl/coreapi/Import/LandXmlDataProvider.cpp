@@ -88,7 +88,8 @@ void LandXmlDataProvider::fileConnect(CoreCityModel* model, IEnumerate<std::shar
     std::wstring assumed;
     if (!fileCS && modelCS) {
         assumed = modelCS->GetCode().empty() ? modelCS->GetWkt() : modelCS->GetCode();
-        ZYL_LOG_WARN(L"The LandXML file " << path << L" names no coordinate system; its coordinates are taken to be "
+        ZYL_LOG_WARN(L"The LandXML file " << path
+                                          << L" names no coordinate system; its coordinates are taken to be "
                                              L"in the model's system "
                                           << (modelCS->GetCode().empty() ? std::wstring(L"(without code)") : assumed)
                                           << L".");

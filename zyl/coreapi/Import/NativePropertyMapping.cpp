@@ -188,11 +188,11 @@ bool NativePropertyMapping::init(const VexaDataImportConfig* config, const Schem
         const int column = targetDef.IndexOf(property.c_str());
         if (column < 0) {
             ZYL_LOG_WARN(L"Mapping of " << property << L" left out: the class " << targetDef.Name()
-                                       << L" has no such property.");
+                                        << L" has no such property.");
             continue;
         }
         if (column == targetDef.IndexOfID())
-            continue;  // feature ids belong to the model
+            continue; // feature ids belong to the model
         if (expression.m_expression.empty())
             continue;
         Mapping mapping;

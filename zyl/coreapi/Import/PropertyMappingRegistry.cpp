@@ -11,7 +11,10 @@ PropertyMappingRegistry::Factory g_factory = nullptr;
 
 } // namespace
 
-void PropertyMappingRegistry::RegisterMapper(Factory factory) { g_factory = factory; }
+void PropertyMappingRegistry::RegisterMapper(Factory factory)
+{
+    g_factory = factory;
+}
 
 std::shared_ptr<IPropertyMapping> PropertyMappingRegistry::GetMapper()
 {

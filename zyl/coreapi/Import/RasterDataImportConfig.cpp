@@ -30,7 +30,8 @@ std::vector<std::wstring> SplitPaths(const std::wstring& text)
 } // namespace
 
 RasterDataImportConfig::RasterDataImportConfig(const CoreCityModel* model)
-    : DataImportConfig(model), m_noHeightValues(std::numeric_limits<float>::quiet_NaN())
+    : DataImportConfig(model)
+    , m_noHeightValues(std::numeric_limits<float>::quiet_NaN())
 {
 }
 
@@ -43,7 +44,10 @@ RasterDataImportConfig::RasterType RasterDataImportConfig::getType() const
     return Neither;
 }
 
-int RasterDataImportConfig::getGeoLocationCapabilities() const { return getType() == Terrain ? 89 : 9; }
+int RasterDataImportConfig::getGeoLocationCapabilities() const
+{
+    return getType() == Terrain ? 89 : 9;
+}
 
 bool RasterDataImportConfig::sourceAvailable() const
 {

@@ -17,8 +17,13 @@ namespace api {
 // and the clipping choice.
 struct PVCOREAPI_EXPORT RasterDataImportConfig : DataImportConfig {
     enum RasterType { Neither = 0, Terrain = 1, Texture = 2 };
-    enum ColorMode { UndefinedColorMode = 0, GrayColorMode = 1, GrayAlphaColorMode = 2, RgbColorMode = 3,
-                     RgbaColorMode = 4 };
+    enum ColorMode {
+        UndefinedColorMode = 0,
+        GrayColorMode = 1,
+        GrayAlphaColorMode = 2,
+        RgbColorMode = 3,
+        RgbaColorMode = 4
+    };
 
     explicit RasterDataImportConfig(const CoreCityModel* model);
 

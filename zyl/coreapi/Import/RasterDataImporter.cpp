@@ -55,10 +55,16 @@ const TilingRules ElevationTiling{2, 1, IImage::Float32, L".tif"};
 // Image classifications up to Satellite are photographs: block-compressed.
 constexpr unsigned LastPhotographicClassification = 2;
 
-int64_t RoundUp(int64_t value, int64_t granularity) { return (value + granularity - 1) / granularity * granularity; }
+int64_t RoundUp(int64_t value, int64_t granularity)
+{
+    return (value + granularity - 1) / granularity * granularity;
+}
 
 // Maximum not below minimum on both axes; NaN is invalid.
-bool IsValid(const BBox<2, double>& box) { return box.min.x <= box.max.x && box.min.y <= box.max.y; }
+bool IsValid(const BBox<2, double>& box)
+{
+    return box.min.x <= box.max.x && box.min.y <= box.max.y;
+}
 
 // Why the corner cells of the region lie at no place a model can hold (a
 // geotransform of 1e300, a cell size that is not a number), naming the
@@ -74,7 +80,8 @@ std::wstring CornerProblem(const RasterCellBox& region, const Mat3d& orientation
             const Vec<2, double> p = RasterUtils::Apply(orientation, double(column), double(row));
             std::wstring where;
             if (!ModelExtent::Plausible(p.x, sourceMetres) || !ModelExtent::Plausible(p.y, sourceMetres)) {
-                where = L"(" + ModelExtent::Number(p.x) + L", " + ModelExtent::Number(p.y) + L") in the raster's coordinate system";
+                where = L"(" + ModelExtent::Number(p.x) + L", " + ModelExtent::Number(p.y) +
+                        L") in the raster's coordinate system";
             } else {
                 GeometryBuffer point;
                 point.AddPoint(true, p);
@@ -96,7 +103,8 @@ std::wstring CornerProblem(const RasterCellBox& region, const Mat3d& orientation
 } // namespace
 
 RasterDataImporter::RasterDataImporter(const RasterDataImportConfig* config)
-    : DataImporter(config), m_rasterConfig(config)
+    : DataImporter(config)
+    , m_rasterConfig(config)
 {
 }
 
@@ -108,8 +116,8 @@ BBox<3, double> RasterDataImporter::srcExtent() const
     return BBox<3, double>(Vec<3, double>(inf), Vec<3, double>(-inf));
 }
 
-bool RasterDataImporter::SaveTextureTile(const IImageConstPtr& image, int imageClassification,
-                                         const std::wstring& path, std::wstring* error)
+bool RasterDataImporter::SaveTextureTile(const IImageConstPtr& image, int imageClassification, const std::wstring& path,
+                                         std::wstring* error)
 {
     const bool opaque = ImageUtil::ComputeAlphaHint(image) == ImageUtil::AlphaOpaque;
     const IImage::Format format = static_cast<unsigned>(imageClassification) <= LastPhotographicClassification
@@ -160,8 +168,9 @@ bool RasterDataImporter::impl()
     // until the new ones are all written.
     const std::wstring folder = config.rasterFolder(true);
     if (folder.empty()) {
-        ZYL_LOG_ERROR(L"The raster " << config.m_connectionString << L" cannot be imported: the model has no folder "
-                                                                     L"for its tiles.");
+        ZYL_LOG_ERROR(L"The raster " << config.m_connectionString
+                                     << L" cannot be imported: the model has no folder "
+                                        L"for its tiles.");
         return false;
     }
     std::wstring folderPath = folder;
@@ -317,13 +326,13 @@ bool RasterDataImporter::CreateRasterTiles(const IDataArray<const std::wstring>&
         }
         Progress::ThreadContext context(progress);
         const RasterCellBox& cells = tiles[index];
-        const IImagePtr image = raster->read(cells, rules.readFormat, bandList, noDataList, config.m_colorMask, nullptr);
+        const IImagePtr image =
+            raster->read(cells, rules.readFormat, bandList, noDataList, config.m_colorMask, nullptr);
         if (!image)
             return;
         const Mat3d tileOrientation =
             RasterUtils::Multiply(RasterUtils::Translation(double(cells.min.x), double(cells.min.y)), orientation);
-        const std::wstring name =
-            std::to_wstring(cells.min.x) + L"_" + std::to_wstring(cells.min.y) + rules.extension;
+        const std::wstring name = std::to_wstring(cells.min.x) + L"_" + std::to_wstring(cells.min.y) + rules.extension;
         const std::wstring absolute = absoluteFolder + name;
         std::wstring reason;
         if (texture ? !SaveTextureTile(image, config.m_imageClassification, absolute, &reason)
@@ -336,9 +345,10 @@ bool RasterDataImporter::CreateRasterTiles(const IDataArray<const std::wstring>&
         record.cellsX = int64_t(image->width());
         record.cellsY = int64_t(image->height());
         record.cellOrientation = tileOrientation;
-        record.footprint = RasterUtils::BBox(
-            RasterUtils::Multiply(tileOrientation, RasterUtils::Translation(-offsetX, -offsetY)),
-            RasterCellBox(Vec<2, int64_t>(0, 0), Vec<2, int64_t>(cells.max.x - cells.min.x, cells.max.y - cells.min.y)));
+        record.footprint =
+            RasterUtils::BBox(RasterUtils::Multiply(tileOrientation, RasterUtils::Translation(-offsetX, -offsetY)),
+                              RasterCellBox(Vec<2, int64_t>(0, 0),
+                                            Vec<2, int64_t>(cells.max.x - cells.min.x, cells.max.y - cells.min.y)));
     };
 
     const int64_t tileCount = int64_t(tiles.size());

@@ -19,7 +19,7 @@ namespace api {
 
 namespace {
 
-const wchar_t* const ImageExtensions[] = {L".doq", L".ecw", L".img", L".jp2", L".jpg",
+const wchar_t* const ImageExtensions[] = {L".doq",  L".ecw", L".img", L".jp2", L".jpg",
                                           L".jpeg", L".png", L".sid", L".tif", L".tiff"};
 const wchar_t* const GridExtensions[] = {L".adf", L".asc", L".bt",  L".ddf", L".dem", L".dt0",
                                          L".dt1", L".dt2", L".grd", L".hgt", L".xml"};

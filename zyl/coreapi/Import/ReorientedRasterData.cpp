@@ -11,10 +11,14 @@ ReorientedRasterData::ReorientedRasterData(std::shared_ptr<IRasterData> decorate
 }
 
 ReorientedRasterData::ReorientedRasterData(std::shared_ptr<IRasterData> decorated, const Mat3d& orientation)
-    : DecoratedRasterData(std::move(decorated)), m_orientation(orientation)
+    : DecoratedRasterData(std::move(decorated))
+    , m_orientation(orientation)
 {
 }
 
-Mat3d ReorientedRasterData::getCellOrientation() const { return m_orientation; }
+Mat3d ReorientedRasterData::getCellOrientation() const
+{
+    return m_orientation;
+}
 
 } // namespace zyl

@@ -5,7 +5,9 @@
 namespace zyl {
 
 ScaleAndBiasRasterData::ScaleAndBiasRasterData(std::shared_ptr<IRasterData> decorated, float scale, float bias)
-    : DecoratedRasterData(std::move(decorated)), m_scale(scale), m_bias(bias)
+    : DecoratedRasterData(std::move(decorated))
+    , m_scale(scale)
+    , m_bias(bias)
 {
 }
 

@@ -104,26 +104,27 @@ void VexaDataImportConfig::SrcExpr::setAttribute(const wchar_t* propertyName)
 }
 
 VexaDataImportConfig::VexaDataImportConfig(const CoreCityModel* model)
-    : DataImportConfig(model), m_srcTableCache(std::make_unique<vexa::TableDef>())
+    : DataImportConfig(model)
+    , m_srcTableCache(std::make_unique<vexa::TableDef>())
 {
 }
 
 VexaDataImportConfig::VexaDataImportConfig(const VexaDataImportConfig& other)
-    : DataImportConfig(other),
-      m_srcProviderName(other.m_srcProviderName),
-      m_srcConfigString(other.m_srcConfigString),
-      m_srcFeatureClassName(other.m_srcFeatureClassName),
-      m_srcFilterExpression(other.m_srcFilterExpression),
-      m_zHandling(other.m_zHandling),
-      m_srcGeometryZExpression(other.m_srcGeometryZExpression),
-      m_closedLinesToPolygons(other.m_closedLinesToPolygons),
-      m_propertyMappings(other.m_propertyMappings),
-      m_script(other.m_script),
-      m_cacheConnection(other.m_cacheConnection),
-      m_cacheProvider(other.m_cacheProvider),
-      m_cacheConfig(other.m_cacheConfig),
-      m_cacheClass(other.m_cacheClass),
-      m_srcTableCache(std::make_unique<vexa::TableDef>(*other.m_srcTableCache))
+    : DataImportConfig(other)
+    , m_srcProviderName(other.m_srcProviderName)
+    , m_srcConfigString(other.m_srcConfigString)
+    , m_srcFeatureClassName(other.m_srcFeatureClassName)
+    , m_srcFilterExpression(other.m_srcFilterExpression)
+    , m_zHandling(other.m_zHandling)
+    , m_srcGeometryZExpression(other.m_srcGeometryZExpression)
+    , m_closedLinesToPolygons(other.m_closedLinesToPolygons)
+    , m_propertyMappings(other.m_propertyMappings)
+    , m_script(other.m_script)
+    , m_cacheConnection(other.m_cacheConnection)
+    , m_cacheProvider(other.m_cacheProvider)
+    , m_cacheConfig(other.m_cacheConfig)
+    , m_cacheClass(other.m_cacheClass)
+    , m_srcTableCache(std::make_unique<vexa::TableDef>(*other.m_srcTableCache))
 {
 }
 
@@ -192,11 +193,14 @@ const vexa::TableDef* VexaDataImportConfig::srcTable() const
         message);
     if (!ok)
         ZYL_LOG_ERROR(L"The source of " << m_name << L" cannot be read: "
-                                         << WithoutPassword(message, m_connectionString));
+                                        << WithoutPassword(message, m_connectionString));
     return m_srcTableCache.get();
 }
 
-bool VexaDataImportConfig::sourceAvailable() const { return srcTable()->ColumnCount() > 0; }
+bool VexaDataImportConfig::sourceAvailable() const
+{
+    return srcTable()->ColumnCount() > 0;
+}
 
 const wchar_t* VexaDataImportConfig::detectCoordSysWktInSource() const
 {
@@ -274,9 +278,9 @@ bool VexaDataImportConfig::setConnectionCredentials(const std::wstring& user, co
     // configuration string lacks them.
     const bool configNeeds = DataSource::hasHiddenPassword(m_srcConfigString);
     const bool connectionNeeds = !configNeeds || DataSource::hasHiddenPassword(m_connectionString);
-    const std::wstring candidate = connectionNeeds ? DataSource::replaceConnectionCredentials(
-                                                         m_connectionString, user.c_str(), password.c_str())
-                                                   : m_connectionString;
+    const std::wstring candidate =
+        connectionNeeds ? DataSource::replaceConnectionCredentials(m_connectionString, user.c_str(), password.c_str())
+                        : m_connectionString;
     const std::wstring configuration =
         configNeeds ? DataSource::replaceConnectionCredentials(m_srcConfigString, user.c_str(), password.c_str())
                     : m_srcConfigString;
@@ -301,7 +305,10 @@ bool VexaDataImportConfig::setConnectionCredentials(const std::wstring& user, co
     return true;
 }
 
-bool VexaDataImportConfig::isContourData() const { return m_targetClassName == TerrainSurface::ClassName(); }
+bool VexaDataImportConfig::isContourData() const
+{
+    return m_targetClassName == TerrainSurface::ClassName();
+}
 
 bool VexaDataImportConfig::getScript(std::wstring& script) const
 {

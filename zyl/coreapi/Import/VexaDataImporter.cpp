@@ -48,7 +48,8 @@ const wchar_t* IdentityText(const vexa::Value& v)
 } // namespace
 
 VexaDataImporter::VexaDataImporter(const VexaDataImportConfig* config)
-    : BaseVexaDataImporter(config), m_bytes(std::make_unique<tezora::RS_BufferOutputStream>(256))
+    : BaseVexaDataImporter(config)
+    , m_bytes(std::make_unique<tezora::RS_BufferOutputStream>(256))
 {
 }
 

@@ -22,7 +22,8 @@ class PVCOREAPI_EXPORT VexaFileDataProvider : public GenericVexaDataProvider {
 public:
     // friendlyName may be null: the short name of the provider name is shown.
     VexaFileDataProvider(const wchar_t* providerName, const wchar_t* friendlyName)
-        : m_providerName(providerName), m_friendlyName(friendlyName)
+        : m_providerName(providerName)
+        , m_friendlyName(friendlyName)
     {
     }
     VexaFileDataProvider(const VexaFileDataProvider&) = default;

@@ -12,9 +12,15 @@ namespace api {
 
 YbxDataImportConfig::YbxDataImportConfig(const CoreCityModel* model) : DataImportConfig(model) {}
 
-bool YbxDataImportConfig::sourceAvailable() const { return File::Exists(m_connectionString); }
+bool YbxDataImportConfig::sourceAvailable() const
+{
+    return File::Exists(m_connectionString);
+}
 
-void YbxDataImportConfig::getSourceFiles(IEnumerate<const wchar_t*>& sink) const { sink(m_connectionString.c_str()); }
+void YbxDataImportConfig::getSourceFiles(IEnumerate<const wchar_t*>& sink) const
+{
+    sink(m_connectionString.c_str());
+}
 
 void YbxDataImportConfig::setSourceFiles(IEnumeration<const wchar_t*>& files)
 {
@@ -23,7 +29,8 @@ void YbxDataImportConfig::setSourceFiles(IEnumeration<const wchar_t*>& files)
 
 void YbxDataImportConfig::potentialTargetClassesImpl(IEnumerate<const wchar_t*>& sink) const
 {
-    importconfig::ClassesByType(sharedDb(), [](int tag) { return IsModelTargetClassType(tag); }, sink);
+    importconfig::ClassesByType(
+        sharedDb(), [](int tag) { return IsModelTargetClassType(tag); }, sink);
 }
 
 std::shared_ptr<DataImporter> YbxDataImportConfig::createImporter() const

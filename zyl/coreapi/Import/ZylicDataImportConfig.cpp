@@ -64,7 +64,8 @@ void ZylicDataImportConfig::potentialTargetClassesImpl(IEnumerate<const wchar_t*
     } else {
         return;
     }
-    importconfig::ClassesByType(sharedDb(), [=](int tag) { return tag == first || tag == second; }, sink);
+    importconfig::ClassesByType(
+        sharedDb(), [=](int tag) { return tag == first || tag == second; }, sink);
 }
 
 void ZylicDataImportConfig::setupDefaults()
@@ -91,14 +92,14 @@ void ZylicDataImportConfig::setupDefaults()
             }
             std::wstring value;
         } transportation;
-        importconfig::ClassesByType(sharedDb(), [](int tag) { return tag == ClassTypeRoads; }, transportation);
+        importconfig::ClassesByType(
+            sharedDb(), [](int tag) { return tag == ClassTypeRoads; }, transportation);
         if (!transportation.value.empty())
             m_targetClassName = transportation.value;
     } else if (table == L"STRUCTURES") {
         map(PipeConnector::_SizeX(), Column(L"DIAMETER_OR_WIDTH"), true);
         map(PipeConnector::_SizeY(),
-            L"IF(" + Column(L"LENGTH") + L", " + Column(L"LENGTH") + L", " + Column(L"DIAMETER_OR_WIDTH") + L")",
-            true);
+            L"IF(" + Column(L"LENGTH") + L", " + Column(L"LENGTH") + L", " + Column(L"DIAMETER_OR_WIDTH") + L")", true);
         map(CityObject::_ElevationOffset(), Column(L"HEIGHT") + L" * -1", true);
         map(PipeConnector::_Orientation(), Column(L"ROTATION"), false);
         map(PipeConnector::_ConnectorType(), L"IF(" + Column(L"HEIGHT") + L", 0, 1)", false);

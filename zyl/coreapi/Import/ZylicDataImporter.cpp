@@ -78,9 +78,15 @@ bool HasText(const vexa::Value* v)
     }
 }
 
-int64_t IntOf(const vexa::Value* v) { return v && v->IsValid() && !v->IsNull() ? v->AsInt() : 0; }
+int64_t IntOf(const vexa::Value* v)
+{
+    return v && v->IsValid() && !v->IsNull() ? v->AsInt() : 0;
+}
 
-Color4B ColourOf(const vexa::Value* v) { return SurfaceMatDb::IntToColor(IntOf(v)); }
+Color4B ColourOf(const vexa::Value* v)
+{
+    return SurfaceMatDb::IntToColor(IntOf(v));
+}
 
 // column = value, as a filter with one reference for the caller.
 VexaFilter* Equals(const wchar_t* column, int64_t value)
@@ -164,8 +170,8 @@ int64_t ZylicDataImporter::regionTriangles(vexa::Database* db, const vexa::Row& 
     if (!triangles)
         return 0;
     VexaPtr<VexaFilter> filter(Equals(L"RENDER_REGION_ID", region.ID()));
-    Progress progress(L"Processing Render Region...", triangles->GetRowCount(nullptr, false),
-                      Progress::InterruptCancel, true);
+    Progress progress(L"Processing Render Region...", triangles->GetRowCount(nullptr, false), Progress::InterruptCancel,
+                      true);
     const int geometryColumn = triangles->Def().IndexOfGeom();
     std::vector<Vec<3, double>> corners;
     {

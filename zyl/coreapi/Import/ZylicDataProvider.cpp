@@ -148,7 +148,10 @@ bool ReadVersion(vexa::Database& db, std::wstring& version, std::wstring& reason
 
 } // namespace
 
-void ZylicDataProvider::getExtensions(IEnumerate<const wchar_t*>& extensions) const { extensions(L".pvx"); }
+void ZylicDataProvider::getExtensions(IEnumerate<const wchar_t*>& extensions) const
+{
+    extensions(L".pvx");
+}
 
 void ZylicDataProvider::fileConnect(CoreCityModel* model, IEnumerate<std::shared_ptr<DataImportConfig>>& configs,
                                     const wchar_t* path)
@@ -170,8 +173,8 @@ void ZylicDataProvider::fileConnect(CoreCityModel* model, IEnumerate<std::shared
                 return;
             }
             if (version != SupportedVersion()) {
-                ZYL_LOG_WARN(L"Exchange file version " << version << L" is not supported (only "
-                                                       << SupportedVersion() << L"): " << path);
+                ZYL_LOG_WARN(L"Exchange file version " << version << L" is not supported (only " << SupportedVersion()
+                                                       << L"): " << path);
                 return;
             }
             const std::shared_ptr<SRSCoordSys> modelCS =
@@ -188,9 +191,8 @@ void ZylicDataProvider::fileConnect(CoreCityModel* model, IEnumerate<std::shared
                     continue;
                 }
                 if (stored.longText.count(def.Name())) {
-                    ZYL_LOG_WARN(L"The exchange file " << path << L" holds in " << def.Name()
-                                                       << L" a text longer than " << (kLongestText >> 20)
-                                                       << L" MiB; the table is not read.");
+                    ZYL_LOG_WARN(L"The exchange file " << path << L" holds in " << def.Name() << L" a text longer than "
+                                                       << (kLongestText >> 20) << L" MiB; the table is not read.");
                     continue;
                 }
                 vexa::Table* table = (*db)[def.Name()];

@@ -41,9 +41,9 @@ ThemingCache::ModelEntry& ThemingCache::model(const std::shared_ptr<Database>& d
 {
     // Models that were closed since give their values up here; a new model
     // at the same address is never mistaken for one of them.
-    m_models.erase(std::remove_if(m_models.begin(), m_models.end(),
-                                  [](const ModelEntry& m) { return m.owner.expired(); }),
-                   m_models.end());
+    m_models.erase(
+        std::remove_if(m_models.begin(), m_models.end(), [](const ModelEntry& m) { return m.owner.expired(); }),
+        m_models.end());
     if (ModelEntry* m = findModel(database.get()))
         return *m;
     m_models.push_back(ModelEntry{database, {}});

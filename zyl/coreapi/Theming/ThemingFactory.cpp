@@ -27,27 +27,13 @@ std::shared_ptr<ThemingItem> ThemingFactory::Create(const std::shared_ptr<Databa
 {
     std::shared_ptr<ThemingItem> theme;
     switch (config.distType) {
-    case ThemingDistributionType::Individual:
-        theme.reset(new ThemingIndividual(database, m_cache));
-        break;
-    case ThemingDistributionType::Quantile:
-        theme.reset(new ThemingQuantile(database, m_cache));
-        break;
-    case ThemingDistributionType::Equal:
-        theme.reset(new ThemingEqual(database, m_cache));
-        break;
-    case ThemingDistributionType::Logarithm:
-        theme.reset(new ThemingLogarithm(database, m_cache));
-        break;
-    case ThemingDistributionType::StandardDeviation:
-        theme.reset(new ThemingStandardDev(database, m_cache));
-        break;
-    case ThemingDistributionType::Jenks:
-        theme.reset(new ThemingJenks(database, m_cache));
-        break;
-    default:
-        ZYL_LOG_ERROR(L"Unsupported theming");
-        return nullptr;
+    case ThemingDistributionType::Individual: theme.reset(new ThemingIndividual(database, m_cache)); break;
+    case ThemingDistributionType::Quantile: theme.reset(new ThemingQuantile(database, m_cache)); break;
+    case ThemingDistributionType::Equal: theme.reset(new ThemingEqual(database, m_cache)); break;
+    case ThemingDistributionType::Logarithm: theme.reset(new ThemingLogarithm(database, m_cache)); break;
+    case ThemingDistributionType::StandardDeviation: theme.reset(new ThemingStandardDev(database, m_cache)); break;
+    case ThemingDistributionType::Jenks: theme.reset(new ThemingJenks(database, m_cache)); break;
+    default: ZYL_LOG_ERROR(L"Unsupported theming"); return nullptr;
     }
     theme->configure(config, counts);
     return theme;

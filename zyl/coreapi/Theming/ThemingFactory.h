@@ -28,8 +28,7 @@ public:
     // counts, when given, is shared by the themes made together.
     std::shared_ptr<ThemingItem> Create(const std::shared_ptr<Database>& database, const ThemingConfig& config,
                                         ThemingItem::DistinctValueCounts* counts = nullptr) const;
-    std::shared_ptr<ThemingItem> Create(const std::shared_ptr<Database>& database,
-                                        ThemingDistributionType type) const;
+    std::shared_ptr<ThemingItem> Create(const std::shared_ptr<Database>& database, ThemingDistributionType type) const;
 
 private:
     ThemingFactory();

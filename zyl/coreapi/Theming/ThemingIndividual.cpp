@@ -12,9 +12,7 @@ bool ThemingIndividual::update()
 {
     std::set<vexa::Value> values;
     VexaPtr<VexaFilter> subset(subsetFilter());
-    withTable([&](vexa::Table& table) {
-        table.GetDistinctValues(values, m_propertyName.c_str(), true, subset.get());
-    });
+    withTable([&](vexa::Table& table) { table.GetDistinctValues(values, m_propertyName.c_str(), true, subset.get()); });
     const size_t n = bucketTable.paletteIndex.size();
     if (values.size() != n)
         return false;

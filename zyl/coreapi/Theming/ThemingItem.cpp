@@ -32,7 +32,10 @@ std::atomic<uint32_t> s_nextUniqueID{1};
 
 ThemingItem::ThemingItem(const std::shared_ptr<Database>& database, const std::shared_ptr<ThemingCache>& cache,
                          ThemingDistributionType type)
-    : m_database(database), m_uniqueID(s_nextUniqueID.fetch_add(1)), m_cache(cache), m_type(type)
+    : m_database(database)
+    , m_uniqueID(s_nextUniqueID.fetch_add(1))
+    , m_cache(cache)
+    , m_type(type)
 {
     if (!m_database || !m_database->GetCoordinateSystem())
         ZYL_LOG_WARN(L"Database CRS is empty");
@@ -141,9 +144,7 @@ uint32_t ThemingItem::getNumDistinctValuesFromDB() const
         return 0;
     std::set<vexa::Value> values;
     VexaPtr<VexaFilter> subset(subsetFilter());
-    withTable([&](vexa::Table& table) {
-        table.GetDistinctValues(values, m_propertyName.c_str(), true, subset.get());
-    });
+    withTable([&](vexa::Table& table) { table.GetDistinctValues(values, m_propertyName.c_str(), true, subset.get()); });
     return static_cast<uint32_t>(values.size());
 }
 
@@ -176,9 +177,8 @@ bool ThemingItem::bucketNumInvalid(uint32_t& requested)
 void ThemingItem::setMinMaxValue()
 {
     VexaPtr<VexaFilter> subset(subsetFilter());
-    withTable([&](vexa::Table& table) {
-        table.GetMinMax(m_minValue, m_maxValue, m_propertyName.c_str(), subset.get());
-    });
+    withTable(
+        [&](vexa::Table& table) { table.GetMinMax(m_minValue, m_maxValue, m_propertyName.c_str(), subset.get()); });
 }
 
 bool ThemingItem::refresh()
@@ -219,8 +219,7 @@ Color4B ThemingItem::getColor(const ObjectInfo& object) const
 {
     if (!m_enabled || object.classID() != m_classID || propertyIndex < 0)
         return Color4B();
-    if (isSubsetTheme() &&
-        !std::binary_search(subsetFeatureIds.begin(), subsetFeatureIds.end(), object.featureID()))
+    if (isSubsetTheme() && !std::binary_search(subsetFeatureIds.begin(), subsetFeatureIds.end(), object.featureID()))
         return Color4B();
     vexa::Value value;
     if (m_cache)
@@ -264,8 +263,8 @@ void ThemingItem::getRangeAtIndex(vexa::Value& low, vexa::Value& high, uint32_t 
 
 bool ThemingItem::validateCurrentConfig() const
 {
-    return m_uniqueID != 0 && !m_name.empty() && !m_className.empty() && !m_propertyName.empty() &&
-           m_priority != 0 && m_bucketCount != 0 && m_palette.size() == m_bucketCount;
+    return m_uniqueID != 0 && !m_name.empty() && !m_className.empty() && !m_propertyName.empty() && m_priority != 0 &&
+           m_bucketCount != 0 && m_palette.size() == m_bucketCount;
 }
 
 } // namespace zyl

@@ -24,9 +24,8 @@ bool ThemingJenks::update()
 {
     std::set<vexa::Value> values;
     VexaPtr<VexaFilter> subset(subsetFilter());
-    withTable([&](vexa::Table& table) {
-        table.GetDistinctValues(values, m_propertyName.c_str(), false, subset.get());
-    });
+    withTable(
+        [&](vexa::Table& table) { table.GetDistinctValues(values, m_propertyName.c_str(), false, subset.get()); });
     if (!values.empty()) {
         m_minValue = *values.begin();
         m_maxValue = *values.rbegin();

@@ -8,7 +8,8 @@ namespace zyl {
 
 class ThemingFactory;
 
-// Natural breaks over the distinct non-null values: the division with the smallest sum of squared deviations within the buckets. With fewer distinct values than buckets it uses one bucket per value.
+// Natural breaks over the distinct non-null values: the division with the smallest sum of squared deviations within the
+// buckets. With fewer distinct values than buckets it uses one bucket per value.
 class PVCOREAPI_EXPORT ThemingJenks : public ThemingItem {
 public:
     ThemingJenks(const ThemingJenks&) = default;

@@ -8,7 +8,8 @@ namespace zyl {
 
 class ThemingFactory;
 
-// Equal steps of the decimal logarithm, the negative and the positive values sharing the buckets in proportion to their logarithmic spans; zero and nulls take no part.
+// Equal steps of the decimal logarithm, the negative and the positive values sharing the buckets in proportion to their
+// logarithmic spans; zero and nulls take no part.
 class PVCOREAPI_EXPORT ThemingLogarithm : public ThemingItem {
 public:
     ThemingLogarithm(const ThemingLogarithm&) = default;

@@ -8,7 +8,8 @@ namespace zyl {
 
 class ThemingFactory;
 
-// Equal numbers of rows per bucket: bound j is the value of row ceil(j N / n) of the rows in property order; the top bound is the maximum.
+// Equal numbers of rows per bucket: bound j is the value of row ceil(j N / n) of the rows in property order; the top
+// bound is the maximum.
 class PVCOREAPI_EXPORT ThemingQuantile : public ThemingItem {
 public:
     ThemingQuantile(const ThemingQuantile&) = default;

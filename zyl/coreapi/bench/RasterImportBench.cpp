@@ -134,8 +134,8 @@ double Import(const std::string& file, bool texture)
     config->m_targetClassName = texture ? TerrainTexture::ClassName() : TerrainSurface::ClassName();
     config->m_clipToModelExtent = false;
     config->m_srcCoordSys = L"EPSG:32632";
-    config->m_colorMode = texture ? api::RasterDataImportConfig::UndefinedColorMode
-                                  : api::RasterDataImportConfig::GrayColorMode;
+    config->m_colorMode =
+        texture ? api::RasterDataImportConfig::UndefinedColorMode : api::RasterDataImportConfig::GrayColorMode;
     config->m_imageClassification = 1;
     const auto start = std::chrono::steady_clock::now();
     if (!config->import(nullptr, nullptr, nullptr, nullptr)) {
@@ -222,8 +222,9 @@ struct Summary {
     {
         auto& s = Seconds();
         if (s.count("import") && s.count("gdal"))
-            std::printf("\nElevation grid %dx%d: import %.2f s, gdal_translate tiles %.2f s, ratio %.2f (goal <= 1.5)\n",
-                        DemSide, DemSide, s["import"], s["gdal"], s["import"] / s["gdal"]);
+            std::printf(
+                "\nElevation grid %dx%d: import %.2f s, gdal_translate tiles %.2f s, ratio %.2f (goal <= 1.5)\n",
+                DemSide, DemSide, s["import"], s["gdal"], s["import"] / s["gdal"]);
         if (s.count("imagery") && s.count("codec"))
             std::printf("Imagery %dx%d: import %.1f Mpix/s, DXT1 codec alone (one thread, level 0) %.1f Mpix/s, "
                         "ratio %.2f\n",

@@ -105,9 +105,9 @@ struct GrowthReport {
                 const double a = t(10000), b = t(100000), c = t(1000000);
                 if (a < 0)
                     continue;
-                std::printf("%-12s %-8s %10.4f %10.4f %10.4f %9.1f %9.1f\n", TypeNames[type], DistNames[dist], a, b,
-                            c, b > 0 ? b / a : 0.0, c > 0 && b > 0 ? c / b : 0.0);
-        std::fflush(stdout);
+                std::printf("%-12s %-8s %10.4f %10.4f %10.4f %9.1f %9.1f\n", TypeNames[type], DistNames[dist], a, b, c,
+                            b > 0 ? b / a : 0.0, c > 0 && b > 0 ? c / b : 0.0);
+                std::fflush(stdout);
             }
     }
 } s_report;

@@ -54,9 +54,15 @@ public:
     std::shared_ptr<zyl::api::CoreCityModel> getActiveCityModel() const override { return nullptr; }
 };
 
-double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+double Seconds(Clock::time_point from)
+{
+    return std::chrono::duration<double>(Clock::now() - from).count();
+}
 
-bool Shell(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+bool Shell(const std::string& command)
+{
+    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
 
 // A footprint: a ring of 5 to 16 corners round the centre of its 20 m cell,
 // radius 4 to 8 m, closed.
@@ -95,8 +101,8 @@ std::string Source(const plenviatest::ScratchFolder& scratch, int polygons)
             out << "{\"type\":\"FeatureCollection\",\"features\":[\n";
             for (int i = 0; i < polygons; ++i) {
                 out << (i ? ",\n" : "") << "{\"type\":\"Feature\",\"properties\":{\"code\":\"B" << i
-                    << "\",\"height\":" << (3 + i % 40) << ".5,\"floors\":" << (1 + i % 9) << ",\"label\":\"house "
-                    << i << "\"},\"geometry\":{\"type\":\"Polygon\",\"coordinates\":";
+                    << "\",\"height\":" << (3 + i % 40) << ".5,\"floors\":" << (1 + i % 9) << ",\"label\":\"house " << i
+                    << "\"},\"geometry\":{\"type\":\"Polygon\",\"coordinates\":";
                 WriteFootprint(out, i);
                 out << "}}";
             }

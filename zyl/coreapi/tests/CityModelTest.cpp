@@ -50,7 +50,10 @@ std::string SafeName(const NameCase& c)
     return text;
 }
 
-void PrintTo(const NameCase& c, std::ostream* out) { *out << SafeName(c); }
+void PrintTo(const NameCase& c, std::ostream* out)
+{
+    *out << SafeName(c);
+}
 
 class ValidateCityNameTest : public ::testing::TestWithParam<NameCase> {};
 
@@ -67,24 +70,24 @@ TEST_P(ValidateCityNameTest, ReportsTheFirstOffendingCharacter)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, ValidateCityNameTest,
-    ::testing::Values(NameCase{L"Springfield", true, ""}, NameCase{L"New York", true, ""},
-                      NameCase{L"   ", false, "model name is empty"}, NameCase{L"", false, "model name is empty"},
-                      NameCase{nullptr, false, "model name is empty"},
-                      NameCase{L"a\"b", false, "model name contains an invalid character: \"\"\""},
-                      NameCase{L"a\\b", false, "model name contains an invalid character: \"\\\""},
-                      NameCase{L"a:b/c", false, "model name contains an invalid character: \"/\""},
-                      NameCase{L"a:b", false, "model name contains an invalid character: \":\""},
-                      NameCase{L"a*b", false, "model name contains an invalid character: \"*\""},
-                      NameCase{L"what?", false, "model name contains an invalid character: \"?\""},
-                      NameCase{L"<a", false, "model name contains an invalid character: \"<\""},
-                      NameCase{L"a>", false, "model name contains an invalid character: \">\""},
-                      NameCase{L"a|b", false, "model name contains an invalid character: \"|\""}),
-    // Listed by position and the name tested, in safe characters.
-    [](const ::testing::TestParamInfo<NameCase>& info) {
-        return std::to_string(info.index) + "_" + SafeName(info.param);
-    });
+INSTANTIATE_TEST_SUITE_P(Names, ValidateCityNameTest,
+                         ::testing::Values(NameCase{L"Springfield", true, ""}, NameCase{L"New York", true, ""},
+                                           NameCase{L"   ", false, "model name is empty"},
+                                           NameCase{L"", false, "model name is empty"},
+                                           NameCase{nullptr, false, "model name is empty"},
+                                           NameCase{L"a\"b", false, "model name contains an invalid character: \"\"\""},
+                                           NameCase{L"a\\b", false, "model name contains an invalid character: \"\\\""},
+                                           NameCase{L"a:b/c", false, "model name contains an invalid character: \"/\""},
+                                           NameCase{L"a:b", false, "model name contains an invalid character: \":\""},
+                                           NameCase{L"a*b", false, "model name contains an invalid character: \"*\""},
+                                           NameCase{L"what?", false, "model name contains an invalid character: \"?\""},
+                                           NameCase{L"<a", false, "model name contains an invalid character: \"<\""},
+                                           NameCase{L"a>", false, "model name contains an invalid character: \">\""},
+                                           NameCase{L"a|b", false, "model name contains an invalid character: \"|\""}),
+                         // Listed by position and the name tested, in safe characters.
+                         [](const ::testing::TestParamInfo<NameCase>& info) {
+                             return std::to_string(info.index) + "_" + SafeName(info.param);
+                         });
 
 using CityModelTest = CoreFixture;
 
@@ -145,9 +148,9 @@ TEST_F(CityModelTest, PropertiesRoundTripWithNotificationsInOrder)
     model->setSkyTextureFileName(L"skies/night.dds");
     model->setMaxTileSize(750.5);
 
-    const std::vector<std::wstring> expected = {L"Name",       L"Description", L"Geometry",
-                                                L"GenerateDateTime", L"UserCoordSysWkt", L"LengthUnit",
-                                                L"SkyType",    L"SkyTex",      L"MaxTileSize"};
+    const std::vector<std::wstring> expected = {
+        L"Name",       L"Description", L"Geometry", L"GenerateDateTime", L"UserCoordSysWkt",
+        L"LengthUnit", L"SkyType",     L"SkyTex",   L"MaxTileSize"};
     EXPECT_EQ(expected, rec.properties);
 
     StoreText name, description, sky;

@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-
 using coreapitest::CoreFixture;
 using coreapitest::W;
 using zyl::api::ContourDataImporter;
@@ -149,8 +148,8 @@ TEST_F(ContourImportTest, TwoSourcesGiveTwoSurfacesInTheirOwnFolders)
 TEST_F(ContourImportTest, RowsWithoutGeometryGiveAnEmptySurfaceWithoutOutline)
 {
     WriteGeoJson(m_folder.file("empty.geojson"), {Feature{"null", {{"elev", "10"}}}});
-    ASSERT_TRUE(Ogr2Ogr(m_folder.file("empty.gpkg"), m_folder.file("empty.geojson"), "GPKG", "contour",
-                        "EPSG:25832", {"-nlt", "LINESTRING25D"}));
+    ASSERT_TRUE(Ogr2Ogr(m_folder.file("empty.gpkg"), m_folder.file("empty.geojson"), "GPKG", "contour", "EPSG:25832",
+                        {"-nlt", "LINESTRING25D"}));
     auto c = config(m_folder.file("empty.gpkg"));
     ASSERT_TRUE(c->import(nullptr, nullptr, nullptr, nullptr));
     const std::vector<Surface> all = surfaces();

@@ -35,8 +35,14 @@ namespace coreapitest {
 
 namespace fs = std::filesystem;
 
-inline std::wstring W(const std::string& s) { return zyl::A2W_SLOW(s); }
-inline std::string N(const std::wstring& s) { return zyl::W2A_SLOW(s); }
+inline std::wstring W(const std::string& s)
+{
+    return zyl::A2W_SLOW(s);
+}
+inline std::string N(const std::wstring& s)
+{
+    return zyl::W2A_SLOW(s);
+}
 
 class CapturingAppender : public log4cplus::Appender {
 public:

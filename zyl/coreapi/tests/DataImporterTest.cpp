@@ -292,10 +292,13 @@ TEST_F(DataImporterTest, AReimportWritesTheFeaturesThatChangedAndNoOther)
         {"unchanged", rows, {}},
         {"the same rows in another order", with([](Rows& r) { std::reverse(r.begin(), r.end()); }), {}},
         {"one moved", with([](Rows& r) { r[300].second = L"POINT (9 48)"; }), {L"f300"}},
-        {"two moved far apart", with([](Rows& r) { r[3].second = r[590].second = L"POINT (9 48)"; }),
-         {L"f3", L"f590"}},
+        {"two moved far apart", with([](Rows& r) { r[3].second = r[590].second = L"POINT (9 48)"; }), {L"f3", L"f590"}},
         {"one gone", with([](Rows& r) { r.erase(r.begin() + 77); }), {L"f77"}},
-        {"one added", with([](Rows& r) { r.push_back({L"g", L"POINT (9 48)"}); }), {L"+"}},
+        {"one added",
+         with([](Rows& r) {
+             r.push_back({L"g", L"POINT (9 48)"});
+         }),
+         {L"+"}},
     };
     auto c = std::make_shared<JournalConfig>(m_model.get());
     c->m_connectionString = L"/data/source.test";
@@ -373,7 +376,8 @@ TEST_F(DataImporterTest, WhatAnInterruptedRunOfTheSourceLeftMarkedIsTakenBackOrR
     EXPECT_EQ(3u, updated); // both "a" and "b"
     EXPECT_EQ(1u, removed); // "z"
     zyl::CityObject o(m_model->Db(), L"Buildings");
-    VexaPtr<VexaFilter> marked(zyl::CityObject::CreateFilterByDataSourceID(marker.c_str(), VexaComparisonOperations_EqualTo));
+    VexaPtr<VexaFilter> marked(
+        zyl::CityObject::CreateFilterByDataSourceID(marker.c_str(), VexaComparisonOperations_EqualTo));
     VexaPtr<VexaFilter> own(zyl::CityObject::CreateFilterByDataSourceID(c->guid(), VexaComparisonOperations_EqualTo));
     EXPECT_EQ(0, o.queryCount(marked.get()));
     EXPECT_EQ(3, o.queryCount(own.get()));
@@ -396,11 +400,11 @@ TEST_F(DataImporterTest, AnotherSourcesInvalidFeaturesSurviveTheSweep)
     uint64_t inserted = 0, updated = 0, removed = 0;
     ASSERT_TRUE(c->import(nullptr, &inserted, &updated, &removed));
     EXPECT_EQ(0u, inserted);
-    EXPECT_EQ(1u, updated);  // its own "a" only, not the other source's
+    EXPECT_EQ(1u, updated); // its own "a" only, not the other source's
     EXPECT_EQ(1u, removed);
     zyl::CityObject o(m_model->Db(), L"Buildings");
     VexaPtr<VexaFilter> marked(zyl::CityObject::CreateFilterByDataSourceID(zyl::api::DataImporter::InvalidMarker(),
-                                                                          VexaComparisonOperations_EqualTo));
+                                                                           VexaComparisonOperations_EqualTo));
     EXPECT_EQ(1, o.queryCount(marked.get()));
     EXPECT_EQ(2, o.queryCount(nullptr));
     EXPECT_EQ(2, m_updater.pauses);
@@ -441,7 +445,8 @@ TEST_P(DataImporterEndingTest, AFailedRunChangesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DataImporterEndingTest,
-                         ::testing::Values(EndingCase{"ImporterReturnsFalse", Ending::ReturnFalse, "the model is unchanged"},
+                         ::testing::Values(EndingCase{"ImporterReturnsFalse", Ending::ReturnFalse,
+                                                      "the model is unchanged"},
                                            EndingCase{"ImporterThrows", Ending::Throw, "stopped: disk on fire"}),
                          [](const ::testing::TestParamInfo<EndingCase>& info) { return info.param.name; });
 

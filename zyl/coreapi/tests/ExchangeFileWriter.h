@@ -31,7 +31,7 @@ namespace coreapitest {
 
 struct ExchangeTable {
     std::wstring name;
-    std::wstring csWkt;  // empty: no coordinate system
+    std::wstring csWkt; // empty: no coordinate system
     bool geometry = true;
     int rows = 1;
 };
@@ -73,8 +73,8 @@ struct ExchangeFileSpec {
                 systems[i] = vexa::CoordSys(L"cs", L"cs", table.csWkt.c_str());
             std::vector<vexa::ColumnDef> cols = {column(L"FeatId", vexa::ColumnDef::Int64)};
             if (table.geometry)
-                cols.push_back(column(L"Geometry", vexa::ColumnDef::Geometry,
-                                      table.csWkt.empty() ? nullptr : &systems[i]));
+                cols.push_back(
+                    column(L"Geometry", vexa::ColumnDef::Geometry, table.csWkt.empty() ? nullptr : &systems[i]));
             for (const wchar_t* name : {L"NAME", L"DESCRIPTION", L"EXTERNAL_ID"})
                 cols.push_back(column(name, vexa::ColumnDef::String));
             for (const wchar_t* name : {L"DIAMETER_OR_WIDTH", L"LENGTH", L"HEIGHT", L"ROTATION"})
@@ -101,7 +101,8 @@ struct ExchangeFileSpec {
         // makes its stores in WAL mode.
         sqlite3* raw = nullptr;
         const bool opened = sqlite3_open(zyl::W2A_SLOW(path).c_str(), &raw) == SQLITE_OK;
-        const bool journal = opened && sqlite3_exec(raw, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr) == SQLITE_OK;
+        const bool journal =
+            opened && sqlite3_exec(raw, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr) == SQLITE_OK;
         sqlite3_close(raw);
         return journal ? std::string() : "the journal mode cannot be set";
     }

@@ -104,8 +104,7 @@ TEST_F(ExchangeProviderTest, FourTablesGiveFourConfigurationsInSchemaOrder)
     Collect got = connect(f);
     ASSERT_EQ(4u, got.configs.size());
     const std::vector<std::wstring> tables = {L"CORRIDORS", L"SURFACES", L"PIPELINES", L"STRUCTURES"};
-    const std::vector<std::wstring> targets = {L"Transportation", L"TerrainSurfaces", L"Pipelines",
-                                               L"PipeConnectors"};
+    const std::vector<std::wstring> targets = {L"Transportation", L"TerrainSurfaces", L"Pipelines", L"PipeConnectors"};
     for (size_t i = 0; i < 4; ++i) {
         const auto& c = got.configs[i];
         ASSERT_TRUE(c);
@@ -199,7 +198,7 @@ TEST_F(ExchangeProviderTest, OnlyImportableTablesAndTheSinkDecides)
     all.write();
     Collect first = connect(all, 1);
     EXPECT_EQ(1u, first.configs.size());
-    EXPECT_EQ(1u, usageLines());  // a stopped connect is not reported
+    EXPECT_EQ(1u, usageLines()); // a stopped connect is not reported
 }
 
 // A feature table replaced by a view of the same name, one that yields rows
@@ -211,11 +210,12 @@ TEST_F(ExchangeProviderTest, ViewsAreNotReadAsFeatureTables)
     sqlite3* db = nullptr;
     ASSERT_EQ(SQLITE_OK, sqlite3_open(zyl::W2A_SLOW(f.path).c_str(), &db));
     char* error = nullptr;
-    const int rc = sqlite3_exec(db,
-                                "ALTER TABLE CORRIDORS RENAME TO CORRIDORS_ROWS;"
-                                "CREATE VIEW CORRIDORS AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n)"
-                                " SELECT CORRIDORS_ROWS.* FROM n, CORRIDORS_ROWS;",
-                                nullptr, nullptr, &error);
+    const int rc =
+        sqlite3_exec(db,
+                     "ALTER TABLE CORRIDORS RENAME TO CORRIDORS_ROWS;"
+                     "CREATE VIEW CORRIDORS AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n)"
+                     " SELECT CORRIDORS_ROWS.* FROM n, CORRIDORS_ROWS;",
+                     nullptr, nullptr, &error);
     EXPECT_EQ(SQLITE_OK, rc) << (error ? error : "");
     sqlite3_free(error);
     sqlite3_close(db);

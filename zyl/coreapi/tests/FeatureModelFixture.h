@@ -29,14 +29,13 @@ inline std::wstring TemplatePath()
 inline std::wstring Square(double x, double y, double s)
 {
     auto n = [](double v) { return std::to_wstring(v); };
-    return L"POLYGON ((" + n(x) + L" " + n(y) + L", " + n(x + s) + L" " + n(y) + L", " + n(x + s) + L" " +
-           n(y + s) + L", " + n(x) + L" " + n(y + s) + L", " + n(x) + L" " + n(y) + L"))";
+    return L"POLYGON ((" + n(x) + L" " + n(y) + L", " + n(x + s) + L" " + n(y) + L", " + n(x + s) + L" " + n(y + s) +
+           L", " + n(x) + L" " + n(y + s) + L", " + n(x) + L" " + n(y) + L"))";
 }
 
 class FeatureModel {
 public:
-    explicit FeatureModel(bool withBuildings = true, const char* name = "features")
-        : m_folder(name)
+    explicit FeatureModel(bool withBuildings = true, const char* name = "features") : m_folder(name)
     {
         m_db = std::make_shared<zyl::Database>();
         std::wstring error;

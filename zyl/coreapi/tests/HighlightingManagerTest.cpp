@@ -125,10 +125,10 @@ TEST_F(HighlightingTest, SourcesInPrecedenceOrder)
         colors[ObjectInfo(buildings, id)] = Color4B();
     colors[ObjectInfo(trees, 1)] = Color4B();
     EXPECT_TRUE(GetColors(m, colors));
-    EXPECT_EQ(colors[ObjectInfo(buildings, 1)], Blue);    // fixed class colour over the theme
-    EXPECT_EQ(colors[ObjectInfo(buildings, 3)], Yellow);  // fixed object colour over the class's
-    EXPECT_EQ(colors[ObjectInfo(buildings, 4)], Purple);  // selection over fixed colours
-    EXPECT_EQ(colors[ObjectInfo(buildings, 5)], White);   // mouse-over over selection
+    EXPECT_EQ(colors[ObjectInfo(buildings, 1)], Blue);   // fixed class colour over the theme
+    EXPECT_EQ(colors[ObjectInfo(buildings, 3)], Yellow); // fixed object colour over the class's
+    EXPECT_EQ(colors[ObjectInfo(buildings, 4)], Purple); // selection over fixed colours
+    EXPECT_EQ(colors[ObjectInfo(buildings, 5)], White);  // mouse-over over selection
     EXPECT_EQ(colors[ObjectInfo(buildings, 15)], Blue);
     EXPECT_EQ(colors[ObjectInfo(trees, 1)], Color4B());
 

@@ -237,7 +237,7 @@ TEST_F(ImportConfigTest, DefaultsCandidatesAndCompleteness)
     c->m_position[0] = NAN;
     EXPECT_FALSE(c->isComplete());
     c->m_position[0] = 8.5;
-    c->m_capabilities = 89;  // a raster kind's mask: no bit 1
+    c->m_capabilities = 89; // a raster kind's mask: no bit 1
     EXPECT_FALSE(c->isComplete());
     c->m_capabilities = 510;
     EXPECT_TRUE(c->isComplete());
@@ -334,7 +334,7 @@ TEST_F(ImportConfigTest, ImportInsertsThenUpdatesInPlaceAndSweeps)
     EXPECT_EQ(2u, removed);
     EXPECT_EQ(idA, idOf(L"a"));
     EXPECT_EQ(-1, idOf(L"b"));
-    EXPECT_NEAR(8.1, affected.min[0], 1e-9);  // covers where "a" was before
+    EXPECT_NEAR(8.1, affected.min[0], 1e-9); // covers where "a" was before
     EXPECT_NEAR(8.15, c->queryExtent().min[0], 1e-9);
 
     // An incomplete configuration imports nothing and writes nothing.
@@ -407,7 +407,7 @@ TEST_F(ImportConfigTest, SourceExtentIsScaledOnlyWhenValid)
     c->m_srcCoordSys = L"";
     EXPECT_TRUE(c->srcExtent().isEmpty());
     c->m_srcExtent = zyl::BBox<3, double>(zyl::Vec<3, double>(0, 0, 0), zyl::Vec<3, double>(1, 2, 3));
-    EXPECT_EQ(c->m_srcExtent, c->srcExtent());  // no system: unscaled
+    EXPECT_EQ(c->m_srcExtent, c->srcExtent()); // no system: unscaled
     c->m_srcCoordSys = L"XY-FT";
     ASSERT_TRUE(c->srcCS());
     const double foot = c->srcCS()->GetUnitScale();
@@ -431,7 +431,7 @@ TEST_F(ImportConfigTest, PlacementOfAnArbitrarySource)
     c->m_posCoordSys = L"UTM84-32N";
     c->m_position = zyl::Vec<3, double>(500000, 5300000, NAN);
     TestImporter importer(c.get());
-    zyl::Vec<3, double> p(20, 40, 5);  // the plan centre at the lowest z
+    zyl::Vec<3, double> p(20, 40, 5); // the plan centre at the lowest z
     ASSERT_TRUE(importer.placed(p));
     // Placed at the position in UTM, then carried into the model (LL84).
     EXPECT_NEAR(9.0, p[0], 1e-6);
@@ -457,7 +457,7 @@ TEST_F(ImportConfigTest, GeoreferencedSourceAddsOffsetThenScalesZ)
     auto c = make();
     c->m_targetClassName = L"Buildings";
     c->m_offset = zyl::Vec<3, double>(0, 0, 10);
-    c->m_scaling = zyl::Vec<3, double>(5, 5, 2);  // x and y scaling are not used here
+    c->m_scaling = zyl::Vec<3, double>(5, 5, 2); // x and y scaling are not used here
     TestImporter importer(c.get());
     zyl::Vec<3, double> p(8.5, 47.5, 3);
     ASSERT_TRUE(importer.placed(p));

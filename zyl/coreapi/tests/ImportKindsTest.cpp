@@ -98,8 +98,8 @@ TEST_F(ImportKindsTest, FactoryMakesEachKindByItsExactKey)
         EXPECT_TRUE(config->isFileBased() || std::wstring(c.key) == L"ZYL_VEXA_CFG" ||
                     std::wstring(c.key) == L"ZYL_ZYLIC_CFG");
         const std::wstring key = c.key;
-        for (const std::wstring& wrong : {zyl::StringUtils::ToLowerCase(key), key.substr(0, key.size() - 1),
-                                          key + L"X", L" " + key})
+        for (const std::wstring& wrong :
+             {zyl::StringUtils::ToLowerCase(key), key.substr(0, key.size() - 1), key + L"X", L" " + key})
             EXPECT_FALSE(DataImportConfig::Create(m_model.get(), wrong.c_str())) << N(wrong);
         EXPECT_FALSE(DataImportConfig::RegisterKind(c.key, &TestImportConfig::Make));
     }
@@ -302,7 +302,7 @@ TEST_F(ImportKindsTest, SourceExpressionsStoreTheirUnit)
     attribute.setAttribute(L"NAME");
     EXPECT_EQ(L"NAME", attribute.m_expression);
     attribute.setAttribute(L"dist.m");
-    EXPECT_NE(L"dist.m", attribute.m_expression);  // quoted as one name
+    EXPECT_NE(L"dist.m", attribute.m_expression); // quoted as one name
     EXPECT_NE(std::wstring::npos, attribute.m_expression.find(L"dist.m"));
 }
 
@@ -362,9 +362,9 @@ TEST_F(ImportKindsTest, VectorFileSourcesAndCompleteness)
     EXPECT_FALSE(v.isComplete());
 
     // Candidates: types above 200 and the terrain surface, in schema order.
-    const std::vector<std::wstring> expected = {L"TerrainSurfaces", L"WaterCovers", L"Coverages", L"Trees",
-                                                L"CityFurniture",   L"Transportation", L"Rails", L"Barriers",
-                                                L"Buildings",       L"Pipelines",   L"PipeConnectors"};
+    const std::vector<std::wstring> expected = {L"TerrainSurfaces", L"WaterCovers",    L"Coverages",     L"Trees",
+                                                L"CityFurniture",   L"Transportation", L"Rails",         L"Barriers",
+                                                L"Buildings",       L"Pipelines",      L"PipeConnectors"};
     EXPECT_EQ(expected, Candidates(v));
     v.m_targetClassName = zyl::TerrainSurface::ClassName();
     EXPECT_TRUE(v.isContourData());
@@ -471,9 +471,9 @@ TEST_F(ImportKindsTest, LandXmlKind)
         int type;
         std::vector<std::wstring> classes;
     };
-    for (const Case& c : {Case{0, {L"TerrainSurfaces"}}, Case{1, {L"Transportation", L"Rails"}},
-                          Case{2, {L"Coverages"}}, Case{3, {L"Pipelines"}}, Case{4, {L"PipeConnectors"}},
-                          Case{7, {}}}) {
+    for (const Case& c :
+         {Case{0, {L"TerrainSurfaces"}}, Case{1, {L"Transportation", L"Rails"}}, Case{2, {L"Coverages"}},
+          Case{3, {L"Pipelines"}}, Case{4, {L"PipeConnectors"}}, Case{7, {}}}) {
         l.m_sourceType = static_cast<LandXmlDataImportConfig::LandXMLType>(c.type);
         EXPECT_EQ(c.classes, Candidates(l)) << c.type;
     }
@@ -500,14 +500,15 @@ TEST_F(ImportKindsTest, RasterBandsFoldersAndDecode)
     {
         zyl::PropertyBag bag;
         struct Access : RasterDataImportConfig {
-            using RasterDataImportConfig::encode;
             using RasterDataImportConfig::decode;
+            using RasterDataImportConfig::encode;
         };
         (r.*(&Access::encode))(bag);
         EXPECT_FALSE(bag.Contains(L"noHeightValues"));
         // Without clipping and no-height keys: true, clipping on, no value.
         zyl::PropertyBag lean = bag;
-        zyl::PropertyBag::Decode(zyl::StringUtils::Replace(zyl::PropertyBag::Encode(bag), L"clipToModelExtent=true\n", L""), lean);
+        zyl::PropertyBag::Decode(
+            zyl::StringUtils::Replace(zyl::PropertyBag::Encode(bag), L"clipToModelExtent=true\n", L""), lean);
         EXPECT_FALSE(lean.Contains(L"clipToModelExtent"));
         RasterDataImportConfig d(m_model.get());
         d.m_clipToModelExtent = false;
@@ -517,7 +518,8 @@ TEST_F(ImportKindsTest, RasterBandsFoldersAndDecode)
         EXPECT_TRUE(std::isnan(d.m_noHeightValues));
         // Without "colorMode": false, the bands after it keep their values.
         zyl::PropertyBag partial;
-        zyl::PropertyBag::Decode(zyl::StringUtils::Replace(zyl::PropertyBag::Encode(bag), L"colorMode=0\n", L""), partial);
+        zyl::PropertyBag::Decode(zyl::StringUtils::Replace(zyl::PropertyBag::Encode(bag), L"colorMode=0\n", L""),
+                                 partial);
         RasterDataImportConfig p(m_model.get());
         p.m_redBand = 9;
         p.m_bandDescriptions = {L"gone"};
@@ -532,14 +534,10 @@ TEST_F(ImportKindsTest, RasterBandsFoldersAndDecode)
         std::vector<uint64_t> bands;
     };
     const std::vector<Case> cases = {
-        {L"TerrainTextures", 2, 0, 0, 3, 0, {0, 0, 0, 3}},
-        {L"TerrainTextures", 4, 0, -1, 3, 0, {}},
-        {L"TerrainTextures", 4, 0, 5, 3, 0, {5, 1, 2, 3}},
-        {L"TerrainTextures", 3, 0, 0, 3, 0, {0, 1, 2}},
-        {L"TerrainTextures", 1, -1, 0, 3, 0, {}},
-        {L"TerrainTextures", 0, 0, 0, 3, 0, {}},
-        {L"TerrainTextures", 5, 0, 0, 3, 0, {}},
-        {L"TerrainSurfaces", 4, 0, 0, 3, 2, {2}},
+        {L"TerrainTextures", 2, 0, 0, 3, 0, {0, 0, 0, 3}}, {L"TerrainTextures", 4, 0, -1, 3, 0, {}},
+        {L"TerrainTextures", 4, 0, 5, 3, 0, {5, 1, 2, 3}}, {L"TerrainTextures", 3, 0, 0, 3, 0, {0, 1, 2}},
+        {L"TerrainTextures", 1, -1, 0, 3, 0, {}},          {L"TerrainTextures", 0, 0, 0, 3, 0, {}},
+        {L"TerrainTextures", 5, 0, 0, 3, 0, {}},           {L"TerrainSurfaces", 4, 0, 0, 3, 2, {2}},
     };
     for (const Case& c : cases) {
         RasterDataImportConfig b(m_model.get());
@@ -588,11 +586,10 @@ TEST_F(ImportKindsTest, ExchangeKindTargetsAndDefaults)
         std::vector<std::wstring> classes;
         const wchar_t* target;
     };
-    for (const Case& c : {Case{L"CORRIDORS", {L"Transportation", L"Rails"}, L"Transportation"},
-                          Case{L"STRUCTURES", {L"PipeConnectors"}, L"PipeConnectors"},
-                          Case{L"PIPELINES", {L"Pipelines"}, L"Pipelines"},
-                          Case{L"SURFACES", {L"TerrainSurfaces"}, L"TerrainSurfaces"},
-                          Case{L"corridors", {}, L""}}) {
+    for (const Case& c :
+         {Case{L"CORRIDORS", {L"Transportation", L"Rails"}, L"Transportation"},
+          Case{L"STRUCTURES", {L"PipeConnectors"}, L"PipeConnectors"}, Case{L"PIPELINES", {L"Pipelines"}, L"Pipelines"},
+          Case{L"SURFACES", {L"TerrainSurfaces"}, L"TerrainSurfaces"}, Case{L"corridors", {}, L""}}) {
         ZylicDataImportConfig t(m_model.get());
         t.m_srcFeatureClassName = c.table;
         EXPECT_EQ(c.classes, Candidates(t)) << N(c.table);

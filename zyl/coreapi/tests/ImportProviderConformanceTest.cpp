@@ -302,8 +302,8 @@ TEST_F(ImportProviderConformance, MissingDamagedAndEmptyFilesImportNothingAndFai
             for (const Case& c : cases) {
                 ImportRun run;
                 EXPECT_NO_THROW(run = importFile(*provider, c.path)) << N(provider->getName()) << " " << c.what;
-                EXPECT_EQ(0u, run.imported) << N(provider->getName()) << ": a " << c.what << " " << ext
-                                            << " file imported";
+                EXPECT_EQ(0u, run.imported)
+                    << N(provider->getName()) << ": a " << c.what << " " << ext << " file imported";
                 EXPECT_EQ(0, Features(m_model->Db())) << N(provider->getName()) << " " << c.what << " " << ext;
             }
         }
@@ -349,7 +349,9 @@ TEST_F(ImportProviderConformance, APathWithSpacesAndLettersBeyondAsciiImports)
         if (sample == Samples().end())
             continue;
         const std::wstring extension = SampleExtension(*provider);
-        const std::string folder = m_folder.file("a folder " + std::to_string(sampled) + "/Stra\xc3\x9f" "e \xc3\xbc");
+        const std::string folder = m_folder.file("a folder " + std::to_string(sampled) +
+                                                 "/Stra\xc3\x9f"
+                                                 "e \xc3\xbc");
         fs::create_directories(folder);
         const std::string path = folder + "/buildings" + N(extension);
         std::string why;

@@ -52,8 +52,8 @@ protected:
     std::string file(const std::string& name) const { return (src / name).string(); }
 
     // A vector file of polygons with a name and a height, by ogr2ogr.
-    std::string vector(const std::string& name, const std::string& format, const std::string& layer, double x,
-                       double y, const std::string& srs = "EPSG:32632", std::vector<std::string> extra = {})
+    std::string vector(const std::string& name, const std::string& format, const std::string& layer, double x, double y,
+                       const std::string& srs = "EPSG:32632", std::vector<std::string> extra = {})
     {
         const std::string geojson = file(layer + ".in.geojson");
         WriteGeoJson(geojson, {{SquareJson(x, y, 10), {{"name", Json(layer + " 1")}, {"height", Number(7.5)}}},
@@ -80,8 +80,8 @@ protected:
             for (int r = 0; r < 4; ++r)
                 asc << "100 101 102 103\n";
         }
-        EXPECT_EQ(0, vexaimporttest::Run({"gdal_translate", "-q", "-ot", "Float32", "-a_srs", "EPSG:32632", file("dem.asc"),
-                          file("dem.tif")}));
+        EXPECT_EQ(0, vexaimporttest::Run({"gdal_translate", "-q", "-ot", "Float32", "-a_srs", "EPSG:32632",
+                                          file("dem.asc"), file("dem.tif")}));
         files["raster"] = file("dem.tif");
         std::ofstream(file("ground.xml"))
             << "<?xml version=\"1.0\"?>\n<LandXML xmlns=\"http://www.landxml.org/schema/LandXML-1.2\" "
@@ -99,9 +99,10 @@ protected:
         WriteGeoJson(pipes, {{"{\"type\":\"LineString\",\"coordinates\":[[500000,5200300],[500100,5200300]]}",
                               {{"NAME", Json("Main")}, {"EXTERNAL_ID", Json("p1")}}}});
         EXPECT_TRUE(Ogr2Ogr(file("pipes.pvx"), pipes, "SQLite", "PIPELINES", "EPSG:32632", {"-lco", "LAUNDER=NO"}));
-        EXPECT_EQ(0, vexaimporttest::Run({"sqlite3", file("pipes.pvx"),
-                          "CREATE TABLE PVX_VERSION (FeatId INTEGER PRIMARY KEY, VERSION TEXT); INSERT INTO "
-                          "PVX_VERSION VALUES (1, '1.1');"}));
+        EXPECT_EQ(
+            0, vexaimporttest::Run({"sqlite3", file("pipes.pvx"),
+                                    "CREATE TABLE PVX_VERSION (FeatId INTEGER PRIMARY KEY, VERSION TEXT); INSERT INTO "
+                                    "PVX_VERSION VALUES (1, '1.1');"}));
         files["exchange"] = file("pipes.pvx");
         return files;
     }
@@ -113,8 +114,8 @@ protected:
     {
         std::vector<std::string> lines;
         for (const auto& config : connected.configs()) {
-            std::string line = N(config->providerGuid()) + " " + N(config->m_name) + " -> " +
-                               N(config->m_targetClassName);
+            std::string line =
+                N(config->providerGuid()) + " " + N(config->m_name) + " -> " + N(config->m_targetClassName);
             if (auto* vector = dynamic_cast<const zyl::api::VexaDataImportConfig*>(config.get()))
                 for (const auto& [target, source] : vector->m_propertyMappings)
                     line += " " + N(target) + "=" + N(source.m_expression);
@@ -162,8 +163,7 @@ TEST_F(ImportServiceTest, ATableOfFilesGetsTheSameKindClassAndMappingByAnyProvid
         EXPECT_EQ(N(given.sources[0].name), fs::path(path).filename().string());
     }
     // The exchange file: its table's class and the format's mappings.
-    const ImportService::Connected pvx =
-        service().connect(*model, {W(files.at("exchange"))}, nullptr, ImportOptions());
+    const ImportService::Connected pvx = service().connect(*model, {W(files.at("exchange"))}, nullptr, ImportOptions());
     ASSERT_EQ(pvx.configs().size(), 1u) << (pvx.errors.empty() ? "" : N(pvx.errors.front()));
     EXPECT_EQ(N(pvx.configs()[0]->m_targetClassName), "Pipelines");
     // A class given by the caller goes first (plenvia-city --class).
@@ -178,8 +178,7 @@ TEST_F(ImportServiceTest, AFileThatGivesNothingIsToldWithTheFileAndTheCause)
 {
     std::ofstream(file("b.sqlite")) << "not a database";
     std::ofstream(file("notes.unknown")) << "text";
-    const std::string bare = vector("bare.gpkg", "GPKG", "table_only", 500000, 5200000, "EPSG:32632",
-                                    {"-nlt", "NONE"});
+    const std::string bare = vector("bare.gpkg", "GPKG", "table_only", 500000, 5200000, "EPSG:32632", {"-nlt", "NONE"});
     struct Case {
         std::string path;
         std::vector<std::string> says;

@@ -64,7 +64,10 @@ std::string Num(double v)
 }
 
 // A LandXML point: northing first.
-std::string At(const Point2& p) { return Num(p.y) + " " + Num(p.x); }
+std::string At(const Point2& p)
+{
+    return Num(p.y) + " " + Num(p.x);
+}
 
 std::vector<Vec3> Points(const std::vector<unsigned char>& vgf)
 {
@@ -154,7 +157,10 @@ protected:
     std::shared_ptr<zyl::api::CoreCityModel> m_model;
 };
 
-std::string Document(const std::string& body) { return lxsamples::Header() + body + lxsamples::Footer(); }
+std::string Document(const std::string& body)
+{
+    return lxsamples::Header() + body + lxsamples::Footer();
+}
 
 } // namespace
 
@@ -185,13 +191,14 @@ TEST_F(LandXmlImportTest, ProviderOffersOneConfigurationPerKindInOrder)
 
     // Only the kinds a file holds; a file that names no system is in the
     // model's, with one warning that says so.
-    const std::string net = write("net.landxml", Document(
-        "<PipeNetworks><PipeNetwork name=\"N\"><Structs>"
-        "<Struct name=\"A\"><Center>0 0</Center></Struct><Struct name=\"B\"><Center>0 10</Center></Struct>"
-        "<Struct name=\"C\"><Center>0 20</Center></Struct></Structs><Pipes>"
-        "<Pipe name=\"AB\" refStart=\"A\" refEnd=\"B\"><CircPipe diameter=\"300\"/></Pipe>"
-        "<Pipe name=\"BC\" refStart=\"B\" refEnd=\"C\"><CircPipe diameter=\"300\"/></Pipe>"
-        "</Pipes></PipeNetwork></PipeNetworks>\n"));
+    const std::string net = write(
+        "net.landxml",
+        Document("<PipeNetworks><PipeNetwork name=\"N\"><Structs>"
+                 "<Struct name=\"A\"><Center>0 0</Center></Struct><Struct name=\"B\"><Center>0 10</Center></Struct>"
+                 "<Struct name=\"C\"><Center>0 20</Center></Struct></Structs><Pipes>"
+                 "<Pipe name=\"AB\" refStart=\"A\" refEnd=\"B\"><CircPipe diameter=\"300\"/></Pipe>"
+                 "<Pipe name=\"BC\" refStart=\"B\" refEnd=\"C\"><CircPipe diameter=\"300\"/></Pipe>"
+                 "</Pipes></PipeNetwork></PipeNetworks>\n"));
     LogCapture log;
     const auto two = connect(net);
     ASSERT_EQ(2u, two.size());
@@ -208,10 +215,12 @@ TEST_F(LandXmlImportTest, ProviderOffersOneConfigurationPerKindInOrder)
 
 TEST_F(LandXmlImportTest, ProviderRecordsOneFileConnectPerConfiguration)
 {
-    const std::string net = write("net.landxml", Document(
-        "<PipeNetworks><PipeNetwork name=\"N\"><Structs><Struct name=\"A\"><Center>0 0</Center></Struct></Structs>"
-        "<Pipes><Pipe name=\"AB\" refStart=\"A\" refEnd=\"B\"><CircPipe diameter=\"300\"/></Pipe></Pipes>"
-        "</PipeNetwork></PipeNetworks>\n"));
+    const std::string net = write(
+        "net.landxml",
+        Document(
+            "<PipeNetworks><PipeNetwork name=\"N\"><Structs><Struct name=\"A\"><Center>0 0</Center></Struct></Structs>"
+            "<Pipes><Pipe name=\"AB\" refStart=\"A\" refEnd=\"B\"><CircPipe diameter=\"300\"/></Pipe></Pipes>"
+            "</PipeNetwork></PipeNetworks>\n"));
     // Usage data goes to the user's data folder, here a scratch one, and
     // only after the user agreed.
     const char* old = std::getenv("XDG_DATA_HOME");
@@ -293,7 +302,8 @@ TEST_F(LandXmlImportTest, ProviderClaimsRefusedLandXmlFilesAndSaysWhy)
         std::string text;
         const char* reason;
     } cases[] = {
-        {"doctype.xml", "<?xml version=\"1.0\"?>\n<!DOCTYPE LandXML>\n" + good.substr(good.find("<LandXML")), "DOCTYPE"},
+        {"doctype.xml", "<?xml version=\"1.0\"?>\n<!DOCTYPE LandXML>\n" + good.substr(good.find("<LandXML")),
+         "DOCTYPE"},
         {"deep.xml", deep, "nested deeper"},
         {"truncated.xml", good.substr(0, good.size() / 2), "couldn't be parsed"},
         {"empty.landxml", "", "couldn't be parsed"},
@@ -339,15 +349,17 @@ TEST_F(LandXmlImportTest, ProviderTellsWhyALandXmlDocumentDoesNotRead)
 TEST_F(LandXmlImportTest, SurfaceImportWritesItsOvixWithTheTriangleCount)
 {
     // B's last face names point 7 of surface A: the point references.
-    const std::string path = write("terrain.xml", Document(
-        "<Surfaces>"
-        "<Surface name=\"A\"><Definition surfType=\"TIN\"><Pnts>"
-        "<P id=\"7\" name=\"X\">200 100 10</P><P id=\"8\">200 110 11</P><P id=\"9\">210 110 12</P>"
-        "</Pnts><Faces><F>7 8 9</F></Faces></Definition></Surface>"
-        "<Surface name=\"B\" desc=\"Design\"><Definition surfType=\"TIN\"><Pnts>"
-        "<P id=\"1\">300 100 20</P><P id=\"2\">300 120 21</P><P id=\"3\">320 120 22</P><P id=\"4\">320 100 23</P>"
-        "</Pnts><Faces><F>1 2 3</F><F>1 3 4</F><F i=\"1\">2 3 4</F><F>4 3 7</F></Faces></Definition></Surface>"
-        "</Surfaces>\n"));
+    const std::string path = write(
+        "terrain.xml",
+        Document(
+            "<Surfaces>"
+            "<Surface name=\"A\"><Definition surfType=\"TIN\"><Pnts>"
+            "<P id=\"7\" name=\"X\">200 100 10</P><P id=\"8\">200 110 11</P><P id=\"9\">210 110 12</P>"
+            "</Pnts><Faces><F>7 8 9</F></Faces></Definition></Surface>"
+            "<Surface name=\"B\" desc=\"Design\"><Definition surfType=\"TIN\"><Pnts>"
+            "<P id=\"1\">300 100 20</P><P id=\"2\">300 120 21</P><P id=\"3\">320 120 22</P><P id=\"4\">320 100 23</P>"
+            "</Pnts><Faces><F>1 2 3</F><F>1 3 4</F><F i=\"1\">2 3 4</F><F>4 3 7</F></Faces></Definition></Surface>"
+            "</Surfaces>\n"));
     const auto c = config(path, LandXmlDataImportConfig::Surface, {L"B"});
     ASSERT_TRUE(c);
     uint64_t inserted = 0;
@@ -404,8 +416,8 @@ TEST_F(LandXmlImportTest, AGridSurfaceKeepsEveryTriangle)
 
 TEST_F(LandXmlImportTest, SurfacesWhoseNamesAreNoPlainFileNameGetNoFileAndNoFeature)
 {
-    const std::vector<std::string> hostile = {"../escape", "sub/dir", "back\\slash", "..", ".hidden", "-rf",
-                                              "a..b", "tab\there"};
+    const std::vector<std::string> hostile = {"../escape", "sub/dir", "back\\slash", "..",
+                                              ".hidden",   "-rf",     "a..b",        "tab\there"};
     std::string surfaces;
     const std::string triangle = "<Definition surfType=\"TIN\"><Pnts><P id=\"1\">0 0 1</P><P id=\"2\">0 10 1</P>"
                                  "<P id=\"3\">10 10 1</P></Pnts><Faces><F>1 2 3</F></Faces></Definition>";
@@ -430,7 +442,8 @@ TEST_F(LandXmlImportTest, SurfacesWhoseNamesAreNoPlainFileNameGetNoFileAndNoFeat
         for (const std::string& name : hostile) {
             bool found = false;
             for (const std::string& m : log.messages())
-                found = found || (m.rfind("Failed to create file: ", 0) == 0 && m.find(name + ".ovix") != std::string::npos);
+                found = found ||
+                        (m.rfind("Failed to create file: ", 0) == 0 && m.find(name + ".ovix") != std::string::npos);
             EXPECT_TRUE(found) << name;
         }
     }
@@ -465,15 +478,21 @@ TEST_F(LandXmlImportTest, CenterLinesFollowLinesSpiralsAndCurvesWithinACentimetr
     const double a0 = std::atan2(spiralEnd.y - center.y, spiralEnd.x - center.x);
     const P arcEnd(center.x + 200.0 * std::cos(a0 + 0.2), center.y + 200.0 * std::sin(a0 + 0.2));
 
-    const std::string path = write("roads.xml", Document(
-        "<Alignments><Alignment name=\"Main\" desc=\"Main road\" length=\"190\" staStart=\"0\"><CoordGeom>"
-        "<Line><Start>" + At(origin) + "</Start><End>" + At(spiral.start) + "</End></Line>"
-        "<Spiral length=\"50\" radiusStart=\"INF\" radiusEnd=\"200\" rot=\"ccw\" spiType=\"clothoid\"><Start>" +
-        At(spiral.start) + "</Start><PI>" + At(pi) + "</PI><End>" + At(spiralEnd) + "</End></Spiral>"
-        "<Curve rot=\"ccw\" radius=\"200\"><Start>" + At(spiralEnd) + "</Start><Center>" + At(center) +
-        "</Center><End>" + At(arcEnd) + "</End></Curve>"
-        "</CoordGeom></Alignment></Alignments>"
-        "<Roadways><Roadway name=\"R2\"/><Roadway name=\"R1\" alignmentRefs=\"Main Gone\"/></Roadways>\n"));
+    const std::string path = write(
+        "roads.xml",
+        Document(
+            "<Alignments><Alignment name=\"Main\" desc=\"Main road\" length=\"190\" staStart=\"0\"><CoordGeom>"
+            "<Line><Start>" +
+            At(origin) + "</Start><End>" + At(spiral.start) +
+            "</End></Line>"
+            "<Spiral length=\"50\" radiusStart=\"INF\" radiusEnd=\"200\" rot=\"ccw\" spiType=\"clothoid\"><Start>" +
+            At(spiral.start) + "</Start><PI>" + At(pi) + "</PI><End>" + At(spiralEnd) +
+            "</End></Spiral>"
+            "<Curve rot=\"ccw\" radius=\"200\"><Start>" +
+            At(spiralEnd) + "</Start><Center>" + At(center) + "</Center><End>" + At(arcEnd) +
+            "</End></Curve>"
+            "</CoordGeom></Alignment></Alignments>"
+            "<Roadways><Roadway name=\"R2\"/><Roadway name=\"R1\" alignmentRefs=\"Main Gone\"/></Roadways>\n"));
     auto c = config(path, LandXmlDataImportConfig::Corridor, {L"R2", L"R1"});
     ASSERT_TRUE(c);
     LogCapture log;
@@ -533,13 +552,19 @@ TEST_F(LandXmlImportTest, NestedParcelsBecomeClosedPolygonsAndTheOuterOneNone)
     const std::string square = "<CoordGeom><Line><Start>0 0</Start><End>0 10</End></Line>"
                                "<Line><Start>0 10</Start><End>10 10</End></Line>"
                                "<Line><Start>10 10</Start><End>10 0</End></Line></CoordGeom>";
-    const std::string path = write("parcels.xml", Document(
-        "<Parcels><Parcel name=\"Block\">" + square + "<Parcels>"
-        "<Parcel name=\"Lot1\">" + square + "</Parcel><Parcel name=\"Lot2\">" + square + "</Parcel>"
-        "<Parcel name=\"Lot3\"><Parcels><Parcel name=\"Lot3a\">" + square + "</Parcel></Parcels></Parcel>"
-        "</Parcels></Parcel>"
-        "<Parcel name=\"Empty\">" + square + "<Parcels/></Parcel>"
-        "<Parcel name=\"Bare\"/></Parcels>\n"));
+    const std::string path = write("parcels.xml", Document("<Parcels><Parcel name=\"Block\">" + square +
+                                                           "<Parcels>"
+                                                           "<Parcel name=\"Lot1\">" +
+                                                           square + "</Parcel><Parcel name=\"Lot2\">" + square +
+                                                           "</Parcel>"
+                                                           "<Parcel name=\"Lot3\"><Parcels><Parcel name=\"Lot3a\">" +
+                                                           square +
+                                                           "</Parcel></Parcels></Parcel>"
+                                                           "</Parcels></Parcel>"
+                                                           "<Parcel name=\"Empty\">" +
+                                                           square +
+                                                           "<Parcels/></Parcel>"
+                                                           "<Parcel name=\"Bare\"/></Parcels>\n"));
     auto c = config(path, LandXmlDataImportConfig::Parcel, {L"Block", L"Empty", L"Bare"});
     ASSERT_TRUE(c);
     ASSERT_TRUE(c->import(nullptr, nullptr, nullptr, nullptr));
@@ -640,14 +665,18 @@ TEST_F(LandXmlImportTest, ChannelSizesAndStructuresAreStoredInMetres)
 {
     const std::string units = "<Metric linearUnit=\"meter\" diameterUnit=\"meter\" areaUnit=\"squareMeter\" "
                               "volumeUnit=\"cubicMeter\"/>";
-    const std::string path = write("channel.xml", lxsamples::Header(units) +
-        "<PipeNetworks><PipeNetwork name=\"N\"><Structs>"
-        "<Struct name=\"U\" elevRim=\"10\" elevSump=\"7.5\"><Center>0 0 10</Center><CircStruct diameter=\"1.2\"/>"
-        "<Invert elev=\"8\" refPipe=\"Ch\"/></Struct>"
-        "<Struct name=\"D\"><Center>0 30 9</Center><RectStruct length=\"2\" width=\"1.5\"/>"
-        "<Invert elev=\"7.7\" refPipe=\"Ch\"/></Struct></Structs>"
-        "<Pipes><Pipe name=\"Ch\" refStart=\"U\" refEnd=\"D\"><Channel height=\"1\" widthBottom=\"2\" widthTop=\"3\"/>"
-        "</Pipe></Pipes></PipeNetwork></PipeNetworks>\n" + lxsamples::Footer());
+    const std::string path = write(
+        "channel.xml",
+        lxsamples::Header(units) +
+            "<PipeNetworks><PipeNetwork name=\"N\"><Structs>"
+            "<Struct name=\"U\" elevRim=\"10\" elevSump=\"7.5\"><Center>0 0 10</Center><CircStruct diameter=\"1.2\"/>"
+            "<Invert elev=\"8\" refPipe=\"Ch\"/></Struct>"
+            "<Struct name=\"D\"><Center>0 30 9</Center><RectStruct length=\"2\" width=\"1.5\"/>"
+            "<Invert elev=\"7.7\" refPipe=\"Ch\"/></Struct></Structs>"
+            "<Pipes><Pipe name=\"Ch\" refStart=\"U\" refEnd=\"D\"><Channel height=\"1\" widthBottom=\"2\" "
+            "widthTop=\"3\"/>"
+            "</Pipe></Pipes></PipeNetwork></PipeNetworks>\n" +
+            lxsamples::Footer());
     auto pipes = config(path, LandXmlDataImportConfig::Pipe, {L"Ch"});
     ASSERT_TRUE(pipes);
     ASSERT_TRUE(pipes->import(nullptr, nullptr, nullptr, nullptr));

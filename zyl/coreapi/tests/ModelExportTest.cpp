@@ -53,10 +53,10 @@ struct RecordingEngine : SmartCity::SmartCityGenerator::Engine {
     {
         processor.BeginModel();
         processor.EndModel();
-        runs.push_back({region, classIDs, settings.lod, settings.sizeHint, settings.db2target() != nullptr,
-                        settings.selection ? *settings.selection
-                                           : SmartCity::SmartCityGenerator::Settings::FeatureSelection(),
-                        settings.selection != nullptr});
+        runs.push_back(
+            {region, classIDs, settings.lod, settings.sizeHint, settings.db2target() != nullptr,
+             settings.selection ? *settings.selection : SmartCity::SmartCityGenerator::Settings::FeatureSelection(),
+             settings.selection != nullptr});
     }
 };
 
@@ -156,8 +156,8 @@ TEST_F(ModelExportTest, TheLayersClassesAndTheWidenedRegionGoToTheGenerator)
     ids.ids = {uint64_t(two)};
     const BBox<2, double> line(Vec<2, double>(500000, 5500000), Vec<2, double>(500100, 5500000));
     const Vec<3, double> offset(500000, 5500000, 10);
-    ASSERT_TRUE(model->exportModel(L"/tmp/exports/city.ybx", ids, line, SRSCoordSys::Create(L"UTM84-32N"), offset,
-                                   true));
+    ASSERT_TRUE(
+        model->exportModel(L"/tmp/exports/city.ybx", ids, line, SRSCoordSys::Create(L"UTM84-32N"), offset, true));
 
     ASSERT_EQ(1u, engine->runs.size());
     const auto& run = engine->runs[0];

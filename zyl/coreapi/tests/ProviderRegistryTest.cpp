@@ -19,7 +19,10 @@ class TestProvider : public IDataProvider {
 public:
     TestProvider(const wchar_t* name, int type, std::vector<std::wstring> extensions,
                  int priority = IDataProvider::PriorityDefault)
-        : m_name(name), m_type(type), m_extensions(std::move(extensions)), m_priority(priority)
+        : m_name(name)
+        , m_type(type)
+        , m_extensions(std::move(extensions))
+        , m_priority(priority)
     {
     }
     int getType() const override { return m_type; }
@@ -65,7 +68,8 @@ class RegistryTest : public ::testing::Test {
 protected:
     RegistryTest() : registry(DataProviderRegistry::Empty{})
     {
-        sqlite = std::make_shared<TestProvider>(L"Tesmo.SQLite", 3, std::vector<std::wstring>{L".sdx", L".sqlite", L".db"});
+        sqlite =
+            std::make_shared<TestProvider>(L"Tesmo.SQLite", 3, std::vector<std::wstring>{L".sdx", L".sqlite", L".db"});
         shp = std::make_shared<TestProvider>(L"Tesmo.SHP", 3, std::vector<std::wstring>{L".shp"});
         raster = std::make_shared<TestProvider>(L"Raster", 1, std::vector<std::wstring>{L".tif", L".xml"});
         landxml = std::make_shared<TestProvider>(L"LandXML", 1, std::vector<std::wstring>{L".xml", L".landxml"});
@@ -109,11 +113,16 @@ TEST_F(RegistryTest, EnumeratesFileProvidersByTheirExtensionInAnyCase)
         std::multiset<std::wstring> names;
     };
     const std::vector<Case> cases = {
-        {L".sdx", {L"Tesmo.SQLite"}}, {L".sqlite", {L"Tesmo.SQLite"}}, {L".db", {L"Tesmo.SQLite"}},
-        {L".shp", {L"Tesmo.SHP"}},    {L".SHP", {L"Tesmo.SHP"}},       {L"shp", {}},
-        {L".SQLITE", {L"Tesmo.SQLite"}}, {L".XML", {L"Raster", L"LandXML"}},
+        {L".sdx", {L"Tesmo.SQLite"}},
+        {L".sqlite", {L"Tesmo.SQLite"}},
+        {L".db", {L"Tesmo.SQLite"}},
+        {L".shp", {L"Tesmo.SHP"}},
+        {L".SHP", {L"Tesmo.SHP"}},
+        {L"shp", {}},
+        {L".SQLITE", {L"Tesmo.SQLite"}},
+        {L".XML", {L"Raster", L"LandXML"}},
         {L".xml", {L"Raster", L"LandXML"}},
-        {L".srv", {}},  // a connection-only provider never matches an extension
+        {L".srv", {}}, // a connection-only provider never matches an extension
         {L".unknown", {}},
         // The reader of many formats only where no other provider lists the
         // extension, in any case.
@@ -197,7 +206,10 @@ std::vector<std::wstring> Extensions(const IDataProvider& provider)
     return out;
 }
 
-std::wstring Text(const wchar_t* text) { return text ? text : L"(none)"; }
+std::wstring Text(const wchar_t* text)
+{
+    return text ? text : L"(none)";
+}
 
 } // namespace
 
@@ -231,7 +243,10 @@ TEST(BuiltInProviders, TheNineProvidersWithTheirNamesGroupsTypesAndExtensions)
         {L"Tesmo.SDF", L"SDF", L"Vector", 3, {L".sdf"}},
         {L"Tesmo.SHP", L"SHP", L"Vector", 3, {L".shp"}},
         {L"Velmora.DesignService", L"Draftora DWG", L"Vector", 3, {L".dwg"}},
-        {L"3D Model", L"3D Model", nullptr, 1,
+        {L"3D Model",
+         L"3D Model",
+         nullptr,
+         1,
          {L".ybx", L".fbx", L".obj", L".dae", L".dxf", L".gltf", L".glb", L".3ds", L".ply"}},
         {L"Raster", L"Raster", nullptr, 1, rasterExtensions},
         {L"LandXML", L"LandXML", nullptr, 1, {L".xml", L".landxml"}},

@@ -79,7 +79,7 @@ protected:
     }
 
     std::vector<RasterFeature> features(const wchar_t* className,
-                                  const std::shared_ptr<zyl::api::CoreCityModel>& model = nullptr)
+                                        const std::shared_ptr<zyl::api::CoreCityModel>& model = nullptr)
     {
         std::vector<RasterFeature> out;
         zyl::TerrainSurface cursor((model ? model : m_model)->Db(), className);
@@ -128,11 +128,11 @@ TEST_F(RasterDataImporterTest, LargeElevationGridIsCutIntoSixTiles)
     ASSERT_TRUE(c->import(nullptr, &inserted, nullptr, nullptr));
     EXPECT_EQ(6u, inserted);
 
-    const std::vector<std::string> expectedNames = {"0_0.tif",    "0_2048.tif",    "2048_0.tif",
+    const std::vector<std::string> expectedNames = {"0_0.tif",       "0_2048.tif", "2048_0.tif",
                                                     "2048_2048.tif", "4096_0.tif", "4096_2048.tif"};
     EXPECT_EQ(expectedNames, tileNames(*c));
     const std::map<std::string, std::pair<int64_t, int64_t>> sizes = {
-        {"0_0.tif", {2048, 2048}},    {"2048_0.tif", {2048, 2048}},    {"4096_0.tif", {904, 2048}},
+        {"0_0.tif", {2048, 2048}},   {"2048_0.tif", {2048, 2048}},   {"4096_0.tif", {904, 2048}},
         {"0_2048.tif", {2048, 952}}, {"2048_2048.tif", {2048, 952}}, {"4096_2048.tif", {904, 952}}};
     const fs::path folder = N(c->rasterFolder(true));
     for (const auto& s : sizes) {
@@ -145,8 +145,8 @@ TEST_F(RasterDataImporterTest, LargeElevationGridIsCutIntoSixTiles)
     // A tile's cells are the source's cells at its place.
     auto tile = zyl::IRasterData::Open(W((folder / "2048_2048.tif").string()));
     const zyl::IImagePtr cells =
-        tile->read(zyl::RasterCellBox(zyl::Vec<2, int64_t>(10, 20), zyl::Vec<2, int64_t>(11, 21)),
-                   zyl::IImage::Float32, {}, {}, Color4B(), nullptr);
+        tile->read(zyl::RasterCellBox(zyl::Vec<2, int64_t>(10, 20), zyl::Vec<2, int64_t>(11, 21)), zyl::IImage::Float32,
+                   {}, {}, Color4B(), nullptr);
     ASSERT_TRUE(cells);
     float v;
     std::memcpy(&v, cells->lineData(0, 0), 4);
@@ -179,9 +179,8 @@ TEST_F(RasterDataImporterTest, TileSidesRoundUpToTheirGranularity)
     EXPECT_EQ(4, tile->getSize().x);
     EXPECT_EQ(4, tile->getSize().y);
 
-    SaveGrid(source("ortho.tif"), Colours(1001, 1001, [](uint64_t x, uint64_t y) {
-                 return Color4B(uint8_t(x), uint8_t(y), 7, 255);
-             }),
+    SaveGrid(source("ortho.tif"),
+             Colours(1001, 1001, [](uint64_t x, uint64_t y) { return Color4B(uint8_t(x), uint8_t(y), 7, 255); }),
              NorthUp(500000.0, 5600000.0, 0.5));
     auto texture = config("ortho.tif", true);
     ASSERT_TRUE(texture->import(nullptr, nullptr, nullptr, nullptr));
@@ -190,8 +189,7 @@ TEST_F(RasterDataImporterTest, TileSidesRoundUpToTheirGranularity)
     ASSERT_EQ(1u, stored.size());
     // 1004 cells of 0.5 m: the tile reaches 3 cells beyond the source.
     EXPECT_NEAR(502.0, stored[0].extent.max.x - stored[0].extent.min.x, 1e-6);
-    const zyl::IImagePtr dds =
-        zyl::DDSFileUtil::LoadTexture(texture->rasterFolder(true) + L"0_0.dds");
+    const zyl::IImagePtr dds = zyl::DDSFileUtil::LoadTexture(texture->rasterFolder(true) + L"0_0.dds");
     ASSERT_TRUE(dds);
     EXPECT_EQ(zyl::IImage::DXT5, dds->format()) << "cells beyond the source are transparent";
     EXPECT_GT(dds->mipLevels(), 1u);
@@ -199,13 +197,14 @@ TEST_F(RasterDataImporterTest, TileSidesRoundUpToTheirGranularity)
 
 TEST_F(RasterDataImporterTest, ClassificationChoosesTheTextureFormat)
 {
-    SaveGrid(source("opaque.tif"), Colours(64, 64, [](uint64_t x, uint64_t y) {
-                 return Color4B(uint8_t(4 * x), uint8_t(4 * y), 100, 255);
-             }),
+    SaveGrid(source("opaque.tif"),
+             Colours(64, 64, [](uint64_t x, uint64_t y) { return Color4B(uint8_t(4 * x), uint8_t(4 * y), 100, 255); }),
              NorthUp(500000.0, 5600000.0, 1.0));
-    SaveGrid(source("holes.tif"), Colours(64, 64, [](uint64_t x, uint64_t y) {
-                 return Color4B(uint8_t(4 * x), uint8_t(4 * y), 100, x == 5 && y == 9 ? 0 : 255);
-             }),
+    SaveGrid(source("holes.tif"),
+             Colours(64, 64,
+                     [](uint64_t x, uint64_t y) {
+                         return Color4B(uint8_t(4 * x), uint8_t(4 * y), 100, x == 5 && y == 9 ? 0 : 255);
+                     }),
              NorthUp(500000.0, 5600000.0, 1.0));
     struct Case {
         const char* file;
@@ -243,8 +242,8 @@ TEST_F(RasterDataImporterTest, HeightsAreScaledAndBiasedButNoDataStays)
     ASSERT_TRUE(tile);
     const float noData = -9999.0f;
     const zyl::IImagePtr cells =
-        tile->read(zyl::RasterCellBox(zyl::Vec<2, int64_t>(0, 0), zyl::Vec<2, int64_t>(4, 4)), zyl::IImage::Float32,
-                   {}, zyl::IDataArray<const float>(&noData, 1), Color4B(), nullptr);
+        tile->read(zyl::RasterCellBox(zyl::Vec<2, int64_t>(0, 0), zyl::Vec<2, int64_t>(4, 4)), zyl::IImage::Float32, {},
+                   zyl::IDataArray<const float>(&noData, 1), Color4B(), nullptr);
     ASSERT_TRUE(cells);
     const float* row = reinterpret_cast<const float*>(cells->lineData(2, 0));
     EXPECT_EQ(20.0f, row[0]);
@@ -290,8 +289,10 @@ TEST_F(RasterDataImporterTest, AReimportMakesAVersionOnlyWhenTheRasterChanged)
         float height;
         bool newVersion;
     };
-    const Run runs[] = {{"first import", 10.0f, true}, {"the same heights", 10.0f, false},
-                        {"other heights", 12.5f, true}, {"those again", 12.5f, false}};
+    const Run runs[] = {{"first import", 10.0f, true},
+                        {"the same heights", 10.0f, false},
+                        {"other heights", 12.5f, true},
+                        {"those again", 12.5f, false}};
     auto c = config("grid.tif", false);
     std::wstring before = head();
     for (const Run& run : runs) {
@@ -342,8 +343,8 @@ TEST_F(RasterDataImporterTest, FailedReimportKeepsTheEarlierTilesOfTheRestoredFe
 
 TEST_F(RasterDataImporterTest, ClipBoxMissingTheRasterGivesNothing)
 {
-    auto far = makeModel("far.sqlite", zyl::BBox<2, double>(zyl::Vec<2, double>(100.0, 100.0),
-                                                             zyl::Vec<2, double>(200.0, 200.0)));
+    auto far = makeModel("far.sqlite",
+                         zyl::BBox<2, double>(zyl::Vec<2, double>(100.0, 100.0), zyl::Vec<2, double>(200.0, 200.0)));
     ASSERT_TRUE(far);
     rastersource::CreateImage(source("rgb.tif"), 8, 8, 3, "Byte", {"PHOTOMETRIC=RGB"});
     auto c = config("rgb.tif", true, far);
@@ -369,10 +370,10 @@ TEST_F(RasterDataImporterTest, EightThreadsWriteTheSameBytesAsOne)
 {
     SaveGrid(source("dem.tif"), Heights(4500, 2100, [](uint64_t x, uint64_t y) { return std::sin(x * 0.01f) * y; }),
              NorthUp(500000.0, 5600000.0, 1.0));
-    SaveGrid(source("ortho.tif"), Colours(2100, 300, [](uint64_t x, uint64_t y) {
-                 return Color4B(uint8_t(x), uint8_t(y), uint8_t(x ^ y), 255);
-             }),
-             NorthUp(500000.0, 5600000.0, 1.0));
+    SaveGrid(
+        source("ortho.tif"),
+        Colours(2100, 300, [](uint64_t x, uint64_t y) { return Color4B(uint8_t(x), uint8_t(y), uint8_t(x ^ y), 255); }),
+        NorthUp(500000.0, 5600000.0, 1.0));
     for (const char* file : {"dem.tif", "ortho.tif"}) {
         SCOPED_TRACE(file);
         const bool texture = std::string(file) == "ortho.tif";

@@ -60,8 +60,7 @@ protected:
         for (const std::string& n : names)
             paths.push_back(W(source(n)));
         ConfigSink sink;
-        m_provider.filesConnect(m_model.get(), sink,
-                                zyl::IDataArray<std::wstring const>(paths.data(), paths.size()));
+        m_provider.filesConnect(m_model.get(), sink, zyl::IDataArray<std::wstring const>(paths.data(), paths.size()));
         return sink.configs;
     }
 
@@ -86,8 +85,8 @@ TEST_F(RasterDataProviderTest, ExtensionTablesImagesFirstThenGrids)
     RasterDataProvider::GetExtensions(grids, true);
     EXPECT_EQ(11u, grids.items.size());
 
-    const std::pair<const wchar_t*, bool> cases[] = {
-        {L".hgt", true}, {L".HGT", false}, {L"hgt", false}, {L".tif", false}, {L".asc", true}, {L"", false}};
+    const std::pair<const wchar_t*, bool> cases[] = {{L".hgt", true},  {L".HGT", false}, {L"hgt", false},
+                                                     {L".tif", false}, {L".asc", true},  {L"", false}};
     for (const auto& c : cases)
         EXPECT_EQ(c.second, RasterDataProvider::IsGridExtension(c.first)) << zyl::W2A_SLOW(c.first);
     EXPECT_EQ(1, m_provider.getType());
@@ -110,7 +109,13 @@ TEST_F(RasterDataProviderTest, BandsDecideTheKindAndColourMode)
     const Case cases[] = {
         {"ortho.tif", 3, "Byte", {"PHOTOMETRIC=RGB"}, false, 3, 3, {L"Red", L"Green", L"Blue"}},
         {"rgba.tif", 4, "Byte", {"PHOTOMETRIC=RGB", "ALPHA=YES"}, false, 0, 3, {L"Red", L"Green", L"Blue", L"Alpha"}},
-        {"five.tif", 5, "Byte", {"PHOTOMETRIC=MINISBLACK"}, false, 4, 3,
+        {"five.tif",
+         5,
+         "Byte",
+         {"PHOTOMETRIC=MINISBLACK"},
+         false,
+         4,
+         3,
          {L"Gray", L"Band 2", L"Band 3", L"Band 4", L"Band 5"}},
         {"gray.tif", 1, "Byte", {}, false, 1, 3, {L"Gray"}},
         {"grayalpha.tif", 2, "Byte", {"ALPHA=YES"}, false, 2, 1, {L"Gray", L"Alpha"}},
@@ -120,7 +125,9 @@ TEST_F(RasterDataProviderTest, BandsDecideTheKindAndColourMode)
     const std::wstring utm = zyl::IRasterData::Open(W([&] {
                                  CreateImage(source("probe.tif"), 2, 2, 1, "Byte");
                                  return source("probe.tif");
-                             }()))->getCoordinateSystem()->GetCode();
+                             }()))
+                                 ->getCoordinateSystem()
+                                 ->GetCode();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         CreateImage(source(c.file), 8, 6, c.bands, c.type, c.options);

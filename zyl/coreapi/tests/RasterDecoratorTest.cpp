@@ -20,8 +20,7 @@ using namespace zyl;
 // colour reads a grey of 9; a box over (9, 9) fails.
 class MemoryRaster : public IRasterData {
 public:
-    std::vector<float> cells = {5.0f, -9999.0f, 1.5f, std::numeric_limits<float>::quiet_NaN(),
-                                0.0f, 2.0f,     3.0f, 4.0f};
+    std::vector<float> cells = {5.0f, -9999.0f, 1.5f, std::numeric_limits<float>::quiet_NaN(), 0.0f, 2.0f, 3.0f, 4.0f};
     mutable int reads = 0;
 
     Vec<2, int64_t> getSize() const override { return Vec<2, int64_t>(4, 2); }
@@ -124,9 +123,9 @@ TEST(RasterDecoratorTest, ScaleAndBiasRewritesHeightsButNotNoData)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto s = std::make_shared<ScaleAndBiasRasterData>(inner, c.scale, c.bias);
-        const IImagePtr image = s->read(All, IImage::Float32, {},
-                                        c.withNoData ? IDataArray<const float>(&noData, 1) : IDataArray<const float>(),
-                                        Color4B(), nullptr);
+        const IImagePtr image =
+            s->read(All, IImage::Float32, {},
+                    c.withNoData ? IDataArray<const float>(&noData, 1) : IDataArray<const float>(), Color4B(), nullptr);
         ASSERT_TRUE(image);
         const std::vector<float> v = Values(image);
         for (size_t i = 0; i < v.size(); ++i) {

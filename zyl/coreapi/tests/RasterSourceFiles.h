@@ -20,7 +20,10 @@
 namespace rastersource {
 
 // The system every test raster lies in.
-inline std::shared_ptr<zyl::SRSCoordSys> Utm32() { return zyl::SRSCoordSys::Create(L"EPSG:32632"); }
+inline std::shared_ptr<zyl::SRSCoordSys> Utm32()
+{
+    return zyl::SRSCoordSys::Create(L"EPSG:32632");
+}
 
 // North-up cells of the given size with the upper left corner at (x, y).
 inline zyl::Mat3d NorthUp(double x, double y, double cell)
@@ -80,16 +83,21 @@ inline void RunGdal(const std::string& tool, const std::vector<std::string>& arg
 inline void CreateImage(const std::string& path, int width, int height, int bands, const std::string& type,
                         const std::vector<std::string>& options = {}, bool geoReferenced = true)
 {
-    std::vector<std::string> args = {"-of", "GTiff", "-outsize", std::to_string(width), std::to_string(height),
-                                     "-bands", std::to_string(bands), "-ot", type};
+    std::vector<std::string> args = {
+        "-of", "GTiff", "-outsize", std::to_string(width), std::to_string(height), "-bands", std::to_string(bands),
+        "-ot", type};
     for (int b = 0; b < bands; ++b) {
         args.push_back("-burn");
         args.push_back(std::to_string(10 * (b + 1)));
     }
     if (geoReferenced) {
-        const std::vector<std::string> place = {
-            "-a_srs", "EPSG:32632", "-a_ullr", "500000", "5600000", std::to_string(500000 + 2 * width),
-            std::to_string(5600000 - 2 * height)};
+        const std::vector<std::string> place = {"-a_srs",
+                                                "EPSG:32632",
+                                                "-a_ullr",
+                                                "500000",
+                                                "5600000",
+                                                std::to_string(500000 + 2 * width),
+                                                std::to_string(5600000 - 2 * height)};
         args.insert(args.end(), place.begin(), place.end());
     }
     for (const std::string& o : options) {

@@ -231,8 +231,7 @@ TEST_F(SchemaUpgradeTest, AModelWithoutVersionsIsWidenedToo)
     ASSERT_TRUE(model);
     EXPECT_GE(model->Db()->Schema()[L"Trees"]->IndexOf(L"ModelRotateZ"), 0);
     // The schema file that the first version will hold names the columns.
-    const std::string schemaFile =
-        ReadFile(fs::path(N(model->Db()->Versions()->WorkingTree())) / "schema");
+    const std::string schemaFile = ReadFile(fs::path(N(model->Db()->Versions()->WorkingTree())) / "schema");
     EXPECT_NE(schemaFile.find("ModelRotateZ"), std::string::npos);
 }
 

@@ -48,10 +48,7 @@ void Select(SelectionSet& s, FeatureSet::OperationType op, short c, const std::v
 
 class SelectionSetTest : public ::testing::Test {
 protected:
-    SelectionSetTest()
-    {
-        trees = model.addDoubles(L"Trees", L"ElevationOffset", std::vector<double>(20, 1.0), 0);
-    }
+    SelectionSetTest() { trees = model.addDoubles(L"Trees", L"ElevationOffset", std::vector<double>(20, 1.0), 0); }
     featuremodeltest::FeatureModel model;
     short buildings = model.classID(L"Buildings");
     short treesClass = model.classID(L"Trees");

@@ -78,7 +78,8 @@ const Color4B RedColour(255, 0, 0, 255), GreenColour(0, 255, 0, 255), BlueColour
 TEST_F(ThemingsTest, PrioritiesAndNames)
 {
     Themings themes;
-    auto a = theme(L"Height", RedColour, GreenColour), b = theme(L"Height", RedColour, GreenColour), c = theme(L"Height", RedColour, GreenColour);
+    auto a = theme(L"Height", RedColour, GreenColour), b = theme(L"Height", RedColour, GreenColour),
+         c = theme(L"Height", RedColour, GreenColour);
     themes.addTheme(a);
     themes.addTheme(b);
     themes.addTheme(c);
@@ -106,10 +107,9 @@ TEST_F(ThemingsTest, ThemesAddedAtOnceAreNamedAndOrderedAsOneByOne)
         const wchar_t* named;
         uint32_t placed;
     } cases[] = {
-        {L"Height", 0, L"Height", 1},       {L"Height", 0, L"Height (2)", 2},
-        {L"Height (2)", 0, L"Height (3)", 3}, {L"Height (5)", 0, L"Height (5)", 4},
-        {L"Height", 9, L"Height (4)", 9},   {L"Height (5)", 0, L"Height (6)", 10},
-        {L"Other", 11, L"Other", 11},       {L"Height", 0, L"Height (7)", 12},
+        {L"Height", 0, L"Height", 1},         {L"Height", 0, L"Height (2)", 2},  {L"Height (2)", 0, L"Height (3)", 3},
+        {L"Height (5)", 0, L"Height (5)", 4}, {L"Height", 9, L"Height (4)", 9},  {L"Height (5)", 0, L"Height (6)", 10},
+        {L"Other", 11, L"Other", 11},         {L"Height", 0, L"Height (7)", 12},
     };
     std::vector<ThemePtr> added;
     for (const auto& c : cases)
@@ -135,7 +135,8 @@ TEST_F(ThemingsTest, ThemesAddedAtOnceAreNamedAndOrderedAsOneByOne)
 TEST_F(ThemingsTest, PriorityOrderAndSwap)
 {
     Themings themes;
-    auto p1 = theme(L"one", RedColour, RedColour, 1), p8 = theme(L"eight", GreenColour, GreenColour, 8), p5 = theme(L"five", BlueColour, BlueColour, 5);
+    auto p1 = theme(L"one", RedColour, RedColour, 1), p8 = theme(L"eight", GreenColour, GreenColour, 8),
+         p5 = theme(L"five", BlueColour, BlueColour, 5);
     themes.addTheme(p1);
     themes.addTheme(p8);
     themes.addTheme(p5);

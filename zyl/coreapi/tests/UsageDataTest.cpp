@@ -61,8 +61,7 @@ protected:
     {
         UFPWaypoint named(L"PVD.Test");
         UFPLogger::WaypointReached(named);
-        UFPLogger::CommonFileInput(L"pvx", 123, UFPWaypoint(L""), false, -1, -1, -1, -1, -1, -1, -1, -1, L"", L"",
-                                   L"");
+        UFPLogger::CommonFileInput(L"pvx", 123, UFPWaypoint(L""), false, -1, -1, -1, -1, -1, -1, -1, -1, L"", L"", L"");
         UFPLogger::CommonFileCreate(L"", L"b", named);
         UFPLogger::CommonCommandStart(L"Open", named, 7);
         UFPLogger::CommonCommandEnd(L"Open", named);
@@ -185,7 +184,7 @@ TEST_F(UsageDataTest, ARunThatDidNotShutDownIsNoticed)
     uxm::UxlFacade::SetOptIn(true);
     start();
     // No UnInitialize: the next start finds the session marker.
-    uxm::UxlFacade::Uninitialize(nullptr);  // the client only, as a crash would leave it
+    uxm::UxlFacade::Uninitialize(nullptr); // the client only, as a crash would leave it
     std::ofstream(m_folder.fsPath() / "Plenvia" / "usage-data" / "session") << "running\n";
     start();
     const std::vector<std::string> l = lines();

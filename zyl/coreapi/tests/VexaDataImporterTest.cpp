@@ -70,7 +70,10 @@ private:
     bool m_failed = false;
 };
 
-std::shared_ptr<zyl::api::IPropertyMapping> MakeFaulty() { return std::make_shared<FaultyMapping>(); }
+std::shared_ptr<zyl::api::IPropertyMapping> MakeFaulty()
+{
+    return std::make_shared<FaultyMapping>();
+}
 
 // How far the point (x, y) is from the nearest point of the geometry of the
 // building with that external id; infinite when there is none.
@@ -78,7 +81,8 @@ double DistanceToNearestPoint(const std::shared_ptr<zyl::Database>& db, const st
                               double y)
 {
     zyl::CityObject o(db, L"Buildings");
-    VexaPtr<VexaFilter> f(zyl::CityObject::CreateFilterByExternalID(externalId.c_str(), VexaComparisonOperations_EqualTo));
+    VexaPtr<VexaFilter> f(
+        zyl::CityObject::CreateFilterByExternalID(externalId.c_str(), VexaComparisonOperations_EqualTo));
     o.querySequential(f.get(), nullptr, true);
     std::vector<unsigned char> vgf;
     if (o.readNext())
@@ -342,7 +346,7 @@ TEST_F(VexaImportTest, TheSourceIdentityIsTheDefaultExternalId)
     ASSERT_TRUE(c->import(nullptr, &inserted, &updated, &removed));
     EXPECT_EQ(20u, inserted);
     const auto first = ids();
-    ASSERT_EQ(1u, first.count(L"1"));  // GeoPackage feature ids count from 1
+    ASSERT_EQ(1u, first.count(L"1")); // GeoPackage feature ids count from 1
     ASSERT_EQ(1u, first.count(L"20"));
     ASSERT_TRUE(c->import(nullptr, &inserted, &updated, &removed));
     EXPECT_EQ(0u, inserted);
@@ -377,8 +381,8 @@ TEST_F(VexaImportTest, NadTwentySevenLandsInUtmAsCs2csPutsIt)
 struct Placement {
     const char* name;
     double rotation;
-    double dx, dy;  // a source point relative to the plan centre
-    double x, y;    // where it lands
+    double dx, dy; // a source point relative to the plan centre
+    double x, y;   // where it lands
 };
 
 class PlacementTest : public VexaImportTest, public ::testing::WithParamInterface<Placement> {};
@@ -475,7 +479,7 @@ TEST_P(FaultTest, AFailedOrCancelledReimportLeavesTheModelAsItWas)
     ASSERT_TRUE(c->import(nullptr, nullptr, &updated, nullptr));
     EXPECT_EQ(uint64_t(rows), updated);
     g_at = 50;
-    EXPECT_FALSE(fs::exists(resource));  // a successful run starts the folder anew
+    EXPECT_FALSE(fs::exists(resource)); // a successful run starts the folder anew
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FaultTest,
@@ -550,7 +554,7 @@ TEST_F(VexaImportTest, HostileColumnAndLayerNamesImportWithoutHarm)
     ASSERT_TRUE(c->import(nullptr, &inserted, nullptr, nullptr));
     EXPECT_EQ(3u, inserted);
     EXPECT_EQ(4, count());
-    EXPECT_EQ(bytes, FileBytes(gpkg));  // the source is only read
+    EXPECT_EQ(bytes, FileBytes(gpkg)); // the source is only read
     zyl::CityObject o(db(), L"Buildings");
     o.querySequential(nullptr, zyl::CityObject::_ID(), true);
     std::vector<std::wstring> names;
@@ -566,8 +570,8 @@ TEST_F(VexaImportTest, ShapefileLinesBecomePolygonsWhenClosedAndZIsHandled)
     auto line = [](std::vector<std::array<double, 3>> points) {
         std::string text = "{\"type\":\"LineString\",\"coordinates\":[";
         for (size_t i = 0; i < points.size(); ++i)
-            text += (i ? ",[" : "[") + Number(points[i][0]) + "," + Number(points[i][1]) + "," +
-                    Number(points[i][2]) + "]";
+            text +=
+                (i ? ",[" : "[") + Number(points[i][0]) + "," + Number(points[i][1]) + "," + Number(points[i][2]) + "]";
         return text + "]}";
     };
     std::vector<Feature> features(3);
@@ -586,10 +590,11 @@ TEST_F(VexaImportTest, ShapefileLinesBecomePolygonsWhenClosedAndZIsHandled)
         VexaDataImportConfig::ZHandling z;
         const wchar_t* zExpression;
         bool threeD;
-        double zValue;  // of the closed line's first point
+        double zValue; // of the closed line's first point
     };
-    for (const Case& k : {Case{VexaDataImportConfig::KeepZ, L"", true, 5}, Case{VexaDataImportConfig::IgnoreZ, L"", false, 0},
-                          Case{VexaDataImportConfig::ReplaceZ, L"10", true, 10}}) {
+    for (const Case& k :
+         {Case{VexaDataImportConfig::KeepZ, L"", true, 5}, Case{VexaDataImportConfig::IgnoreZ, L"", false, 0},
+          Case{VexaDataImportConfig::ReplaceZ, L"10", true, 10}}) {
         auto c = MakeConfig(m_model.get(), shp, L"lines", L"EPSG:4267");
         c->m_srcProviderName = L"Tesmo.OGR";
         c->m_propertyMappings[L"ExternalID"].m_expression = L"code";
@@ -633,7 +638,8 @@ TEST_F(VexaImportTest, AnUnreadableFilterImportsEverythingAndSaysSo)
     uint64_t inserted = 0;
     ASSERT_TRUE(c->import(nullptr, &inserted, nullptr, nullptr));
     EXPECT_EQ(10u, inserted);
-    EXPECT_TRUE(log.contains("Failed to parse sourceVexaFilterExpression expression: 'code = = ('. Importing everything."));
+    EXPECT_TRUE(
+        log.contains("Failed to parse sourceVexaFilterExpression expression: 'code = = ('. Importing everything."));
 }
 
 TEST_F(VexaImportTest, MappedValuesTakeTheTargetTypeAndUnit)
@@ -641,8 +647,9 @@ TEST_F(VexaImportTest, MappedValuesTakeTheTargetTypeAndUnit)
     makeModel(L"EPSG:26917");
     std::vector<Feature> features(1);
     features[0].geometry = SquareJson(-81, 35, 0.0002);
-    features[0].properties = {{"n", "3"}, {"text_number", Json(" 250 ")}, {"word", Json("tall")},
-                              {"flag", Json("TRUE")}, {"speed", "36"}, {"code", Json("only")}};
+    features[0].properties = {
+        {"n", "3"},      {"text_number", Json(" 250 ")}, {"word", Json("tall")}, {"flag", Json("TRUE")},
+        {"speed", "36"}, {"code", Json("only")}};
     const std::string geojson = m_folder.file("types.geojson");
     WriteGeoJson(geojson, features);
     const std::string gpkg = m_folder.file("types.gpkg");
@@ -653,14 +660,14 @@ TEST_F(VexaImportTest, MappedValuesTakeTheTargetTypeAndUnit)
         c->m_propertyMappings[target].m_unit = unit;
     };
     map(L"ExternalID", L"code", zyl::Undefined);
-    map(L"Name", L"n * 2", zyl::Undefined);                       // a number into a text
-    map(L"ElevationOffset", L"text_number", zyl::Centimeters);    // a numeric text: no unit (only numbers scale)
-    map(L"RoofHeight", L"n", zyl::Feet);                          // an integer in feet into a real in metres
-    map(L"ModelTranslateZ", L"word", zyl::Undefined);             // no number: null
-    map(L"RoofHeightAbsolute", L"flag", zyl::Undefined);          // a text into a boolean
-    map(L"ModelVisible", L"n - 3", zyl::Undefined);               // zero into a boolean
-    map(L"RoofMaterial", L"speed", zyl::KilometersPerHour);       // a speed into metres per second, as text
-    map(L"NoSuchProperty", L"n", zyl::Undefined);                 // left out
+    map(L"Name", L"n * 2", zyl::Undefined);                    // a number into a text
+    map(L"ElevationOffset", L"text_number", zyl::Centimeters); // a numeric text: no unit (only numbers scale)
+    map(L"RoofHeight", L"n", zyl::Feet);                       // an integer in feet into a real in metres
+    map(L"ModelTranslateZ", L"word", zyl::Undefined);          // no number: null
+    map(L"RoofHeightAbsolute", L"flag", zyl::Undefined);       // a text into a boolean
+    map(L"ModelVisible", L"n - 3", zyl::Undefined);            // zero into a boolean
+    map(L"RoofMaterial", L"speed", zyl::KilometersPerHour);    // a speed into metres per second, as text
+    map(L"NoSuchProperty", L"n", zyl::Undefined);              // left out
     LogCapture log;
     ASSERT_TRUE(c->import(nullptr, nullptr, nullptr, nullptr));
     EXPECT_TRUE(log.contains("Mapping of NoSuchProperty left out"));

@@ -79,7 +79,10 @@ inline int Run(const std::vector<std::string>& args, std::string* out = nullptr,
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-inline bool HasTool(const char* tool) { return Run({"sh", "-c", std::string("command -v ") + tool}) == 0; }
+inline bool HasTool(const char* tool)
+{
+    return Run({"sh", "-c", std::string("command -v ") + tool}) == 0;
+}
 
 // A text in JSON quotes.
 inline std::string Json(const std::string& text)
@@ -112,8 +115,8 @@ struct Feature {
 inline std::string SquareJson(double x, double y, double size)
 {
     const std::string x0 = Number(x), y0 = Number(y), x1 = Number(x + size), y1 = Number(y + size);
-    return "{\"type\":\"Polygon\",\"coordinates\":[[[" + x0 + "," + y0 + "],[" + x1 + "," + y0 + "],[" + x1 + "," +
-           y1 + "],[" + x0 + "," + y1 + "],[" + x0 + "," + y0 + "]]]}";
+    return "{\"type\":\"Polygon\",\"coordinates\":[[[" + x0 + "," + y0 + "],[" + x1 + "," + y0 + "],[" + x1 + "," + y1 +
+           "],[" + x0 + "," + y1 + "],[" + x0 + "," + y0 + "]]]}";
 }
 
 inline void WriteGeoJson(const std::string& path, const std::vector<Feature>& features)
@@ -162,7 +165,10 @@ inline std::vector<Feature> Squares(int n, double x, double y, double size, doub
 }
 
 // The connection string of a file source.
-inline std::wstring FileConnection(const std::string& path) { return L"File=\"" + W(path) + L"\""; }
+inline std::wstring FileConnection(const std::string& path)
+{
+    return L"File=\"" + W(path) + L"\"";
+}
 
 // A vector configuration over one layer of a file read through "Tesmo.OGR".
 inline std::shared_ptr<zyl::api::VexaDataImportConfig> MakeConfig(const zyl::api::CoreCityModel* model,
@@ -212,7 +218,10 @@ inline std::vector<std::string> Dump(const std::shared_ptr<zyl::Database>& db, c
 }
 
 // The git folder of a model's versions.
-inline std::string GitFolder(const std::shared_ptr<zyl::Database>& db) { return N(db->FilesPath()) + "git"; }
+inline std::string GitFolder(const std::shared_ptr<zyl::Database>& db)
+{
+    return N(db->FilesPath()) + "git";
+}
 
 inline std::string GitHead(const std::shared_ptr<zyl::Database>& db)
 {

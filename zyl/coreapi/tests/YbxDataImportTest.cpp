@@ -74,7 +74,10 @@ public:
     std::vector<std::shared_ptr<YbxDataImportConfig>> configs;
 };
 
-std::string Text(double v) { return Number(v); }
+std::string Text(double v)
+{
+    return Number(v);
+}
 
 // A closed box of 12 triangles as an OBJ file, from lo to hi in the file's
 // own axes.
@@ -443,8 +446,8 @@ void WriteColladaBoxes(const std::string& path)
         mesh.material = i < 2 ? i : -1;
         const float x = float(3 * i);
         for (int k = 0; k < 8; ++k)
-            mesh.positions.insert(mesh.positions.end(), {x + ((k & 1) ? 2.0f : 0.0f), (k & 2) ? 5.0f : 0.0f,
-                                                         (k & 4) ? -1.0f : -4.0f});
+            mesh.positions.insert(mesh.positions.end(),
+                                  {x + ((k & 1) ? 2.0f : 0.0f), (k & 2) ? 5.0f : 0.0f, (k & 4) ? -1.0f : -4.0f});
         const uint32_t faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
                                       {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
         for (const auto& f : faces) {

@@ -162,7 +162,11 @@ protected:
         std::vector<Table> tables = {Table{L"PVX_VERSION",
                                            {{L"FeatId", vexa::ColumnDef::Int64}, {L"VERSION", vexa::ColumnDef::String}},
                                            {{1, L"1.1"}}},
-                                     m_corridors, m_surfaces, m_regions, m_triangles, m_materials};
+                                     m_corridors,
+                                     m_surfaces,
+                                     m_regions,
+                                     m_triangles,
+                                     m_materials};
         const vexa::CoordSys cs(L"cs", L"cs", m_wkt.c_str());
         vexa::TableDef* defs = new vexa::TableDef[tables.size()];
         for (size_t t = 0; t < tables.size(); ++t) {
@@ -254,7 +258,6 @@ protected:
     std::wstring m_path;
     Table m_corridors, m_surfaces, m_regions, m_triangles, m_materials;
 };
-
 
 } // namespace
 
@@ -424,7 +427,10 @@ public:
     }
 };
 
-std::shared_ptr<zyl::api::IPropertyMapping> MakeCancelling() { return std::make_shared<CancellingMapping>(); }
+std::shared_ptr<zyl::api::IPropertyMapping> MakeCancelling()
+{
+    return std::make_shared<CancellingMapping>();
+}
 
 } // namespace
 

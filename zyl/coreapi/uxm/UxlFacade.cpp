@@ -136,8 +136,14 @@ void AppendWaypoint(std::string& out, const UxlWaypoint* waypoint)
             out += "{\"name\":";
             AppendJsonText(out, a->name());
             switch (a->kind()) {
-            case UxlAttribute::Bool: out += ",\"bool\":"; out += a->boolValue() ? "true" : "false"; break;
-            case UxlAttribute::Int64: out += ",\"int\":"; AppendNumber(out, a->intValue()); break;
+            case UxlAttribute::Bool:
+                out += ",\"bool\":";
+                out += a->boolValue() ? "true" : "false";
+                break;
+            case UxlAttribute::Int64:
+                out += ",\"int\":";
+                AppendNumber(out, a->intValue());
+                break;
             case UxlAttribute::Double:
                 out += ",\"double\":";
                 if (a->doubleValue() == a->doubleValue() && a->doubleValue() - a->doubleValue() == 0.0)
@@ -145,7 +151,10 @@ void AppendWaypoint(std::string& out, const UxlWaypoint* waypoint)
                 else
                     out += "null";
                 break;
-            case UxlAttribute::Text: out += ",\"text\":"; AppendJsonText(out, a->textValue()); break;
+            case UxlAttribute::Text:
+                out += ",\"text\":";
+                AppendJsonText(out, a->textValue());
+                break;
             }
             out += "}";
         }
@@ -210,7 +219,10 @@ private:
     std::string m_line;
 };
 
-bool Active(const ClientState& s) { return s.initialized && s.consent == 1; }
+bool Active(const ClientState& s)
+{
+    return s.initialized && s.consent == 1;
+}
 
 } // namespace
 
@@ -369,8 +381,12 @@ void UxlFacade::OnCrash(UxlWaypoint* waypoint, unsigned int code, int64_t value1
     ClientState& s = State();
     std::lock_guard<std::mutex> guard(s.lock);
     if (Active(s))
-        Event("crash").number("code", code).number("value1", value1).number("value2", value2)
-            .waypoint(owned.get()).write();
+        Event("crash")
+            .number("code", code)
+            .number("value1", value1)
+            .number("value2", value2)
+            .waypoint(owned.get())
+            .write();
 }
 
 void UxlFacade::CommonCommandInvoked(const wchar_t* command, int64_t id, UxlWaypoint* waypoint)

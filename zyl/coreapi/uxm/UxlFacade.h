@@ -38,8 +38,8 @@ public:
     // The configuration and map paths, the mode and the trailing text are
     // accepted for the caller's sake; this client has no use for them.
     static void Initialize(UxlWaypoint* startWaypoint, const wchar_t* configPath, const wchar_t* mapPath,
-                           const wchar_t* runText, int languageId, int runCount, int64_t runValue1,
-                           int64_t runValue2, int mode, const wchar_t* trailingText);
+                           const wchar_t* runText, int languageId, int runCount, int64_t runValue1, int64_t runValue2,
+                           int mode, const wchar_t* trailingText);
     static void Uninitialize(UxlWaypoint* shutdownWaypoint);
     static void UpdateLanguage(int languageId, const wchar_t* resourcePath);
     // Asks the user through the installed prompt. At start-up only when the
@@ -55,10 +55,9 @@ public:
     static void CheckPrevCloseStatus(void* parent, const wchar_t* applicationName);
 
     static void WaypointReached(UxlWaypoint* waypoint);
-    static void CommonFileInput(const wchar_t* fileType, int64_t size, bool flag, int count1, int count2,
-                                int count3, int count4, int count5, int count6, int count7, int count8,
-                                const wchar_t* text1, const wchar_t* text2, const wchar_t* text3,
-                                UxlWaypoint* waypoint);
+    static void CommonFileInput(const wchar_t* fileType, int64_t size, bool flag, int count1, int count2, int count3,
+                                int count4, int count5, int count6, int count7, int count8, const wchar_t* text1,
+                                const wchar_t* text2, const wchar_t* text3, UxlWaypoint* waypoint);
     static void CommonFileCreate(const wchar_t* text1, const wchar_t* text2, UxlWaypoint* waypoint);
     static void OnCrash(UxlWaypoint* waypoint, unsigned int code, int64_t value1, int64_t value2);
     static void CommonCommandInvoked(const wchar_t* command, int64_t id, UxlWaypoint* waypoint);

@@ -35,7 +35,10 @@ UxlAttribute* UxlAttribute::Create(const wchar_t* name, const wchar_t* value)
 UxlState::UxlState(const wchar_t* name) : m_name(name) {}
 UxlState::~UxlState() = default;
 
-UxlState* UxlState::Create(const wchar_t* name) { return name ? new UxlState(name) : nullptr; }
+UxlState* UxlState::Create(const wchar_t* name)
+{
+    return name ? new UxlState(name) : nullptr;
+}
 
 void UxlState::AddAttribute(UxlAttribute* attribute)
 {

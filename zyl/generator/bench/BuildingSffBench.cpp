@@ -28,10 +28,7 @@ namespace {
 // Passes everything on to the tile writer and counts what it passes.
 class Counting : public SmartCity::IModelProcessor {
 public:
-    explicit Counting(SmartCity::IModelProcessor& writer)
-        : m_writer(writer)
-    {
-    }
+    explicit Counting(SmartCity::IModelProcessor& writer) : m_writer(writer) {}
     uint64_t buildings = 0;
     uint64_t triangles = 0;
 
@@ -90,8 +87,8 @@ void BM_BuildingSffTiles(benchmark::State& state)
                 for (size_t t = next++; t < tiles.size(); t = next++) {
                     try {
                         const std::wstring base = zyl::A2W_SLOW(cache + "/tile" + std::to_string(t));
-                        zyl::SffModelProcessor writer(base.c_str(), (L"_" + std::to_wstring(t)).c_str(),
-                                                      city.origin, tiles[t].region);
+                        zyl::SffModelProcessor writer(base.c_str(), (L"_" + std::to_wstring(t)).c_str(), city.origin,
+                                                      tiles[t].region);
                         Counting counting(writer);
                         city.generate(counting, t);
                         reported += counting.buildings;

@@ -94,10 +94,30 @@ void GenerateCity(benchmark::State& state, std::chrono::microseconds work)
     state.counters["tiles"] = double(engine->runCount());
 }
 
-void BM_GenerateCityBox(benchmark::State& state) { GenerateCity(state, std::chrono::microseconds(0)); }
-void BM_GenerateCityWork(benchmark::State& state) { GenerateCity(state, std::chrono::microseconds(2000)); }
+void BM_GenerateCityBox(benchmark::State& state)
+{
+    GenerateCity(state, std::chrono::microseconds(0));
+}
+void BM_GenerateCityWork(benchmark::State& state)
+{
+    GenerateCity(state, std::chrono::microseconds(2000));
+}
 
-BENCHMARK(BM_GenerateCityBox)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_GenerateCityWork)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GenerateCityBox)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_GenerateCityWork)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace

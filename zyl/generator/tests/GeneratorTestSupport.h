@@ -41,9 +41,9 @@ inline std::unique_ptr<zyl::TriangleMesh> Quad(const zyl::Vec<3, double>& p, dou
                                                bool texCoords)
 {
     auto mesh = std::make_unique<zyl::TriangleMesh>();
-    const zyl::Vec<3, double> corners[4] = {
-        p, zyl::Vec<3, double>(p.x + s, p.y, p.z), zyl::Vec<3, double>(p.x + s, p.y + s, p.z + 1),
-        zyl::Vec<3, double>(p.x, p.y + s, p.z + 1)};
+    const zyl::Vec<3, double> corners[4] = {p, zyl::Vec<3, double>(p.x + s, p.y, p.z),
+                                            zyl::Vec<3, double>(p.x + s, p.y + s, p.z + 1),
+                                            zyl::Vec<3, double>(p.x, p.y + s, p.z + 1)};
     for (const auto& c : corners) {
         mesh->positions.push_back(c);
         if (normals)

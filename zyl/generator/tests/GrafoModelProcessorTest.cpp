@@ -304,8 +304,8 @@ TEST_F(PreviewView, PlacedModelsInsideTheExtentRelativeToTheOrigin)
 {
     auto context = MakeContext(32, 32);
     citytest::CityModel city(L"UTM84-32N", "preview-placed");
-    AddLayer(city, BBox<2, double>(Vec<2, double>(1000, 2000), Vec<2, double>(1100, 2100)), Vec<3, double>(1000, 2000, 5),
-             L"UTM84-32N");
+    AddLayer(city, BBox<2, double>(Vec<2, double>(1000, 2000), Vec<2, double>(1100, 2100)),
+             Vec<3, double>(1000, 2000, 5), L"UTM84-32N");
     plenviatest::ScratchFolder resources("preview-placed-resources");
     std::filesystem::create_directories(resources.file("assets"));
     ASSERT_TRUE(Square(-1, -1, 2, 0, true, false, false)->writeToSff(resources.wfile("assets/box.sff"), 1));
@@ -329,10 +329,16 @@ TEST_F(PreviewView, PlacedModelsInsideTheExtentRelativeToTheOrigin)
         {"the hidden model", {1050, 2050}, L"BUILTIN_HIDE_MODEL", false, nullptr},
         {"no name", {1050, 2050}, L"", false, "Bad code. Want to load a file with empty file path"},
         {"missing file", {1050, 2050}, L"none.sff", false, "Could not resolve instance reference none.sff."},
-        {"a name leading out of the assets", {1050, 2050}, L"../outside.sff", false,
+        {"a name leading out of the assets",
+         {1050, 2050},
+         L"../outside.sff",
+         false,
          "Could not resolve instance reference ../outside.sff."},
         {"an absolute name", {1050, 2050}, absolute.c_str(), false, "Could not resolve instance reference"},
-        {"another file type: tried with a warning", {1050, 2050}, L"box.obj.bin", false,
+        {"another file type: tried with a warning",
+         {1050, 2050},
+         L"box.obj.bin",
+         false,
          "Unexpected type of model encoutered: box.obj.bin"},
     };
     for (const Case& c : cases) {
@@ -479,8 +485,7 @@ TEST_F(PreviewView, HeightsComeFromTheRenderedSurface)
     EXPECT_EQ(box.max.y, 60.f);
 
     // Vertex insertion: z from the surface in a 3D geometry, 0 in a 2D one.
-    const GeometryBuffer line3D =
-        Geometry(tezora::GeometryType_LineString, {{{1010, 2010, 3}, {1110, 2010, 4}}}, true);
+    const GeometryBuffer line3D = Geometry(tezora::GeometryType_LineString, {{{1010, 2010, 3}, {1110, 2010, 4}}}, true);
     GeometryBuffer out3D;
     ASSERT_TRUE(generator.AddPoint(Vec<3, double>(1060, 2012, 0), line3D, out3D));
     ASSERT_EQ(out3D.point_count(), 3);

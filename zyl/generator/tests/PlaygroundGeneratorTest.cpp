@@ -97,13 +97,23 @@ TEST(PlaygroundSnap, SnapsToTheNearestFeatureCandidateThenToTheGrid)
     const Case cases[] = {
         {"a vertex at 3 beats an edge at 1", {100, 100}, Edges | Vertices, 5, ClassTypeBuildings, true, {100, 103}},
         {"edges only: the edge at 1", {100, 100}, Edges, 5, ClassTypeBuildings, true, {100, 101}},
-        {"a later vertex at 2 beats an earlier edge at 3", {300, 300}, Edges | Vertices, 5, ClassTypeBuildings, true,
+        {"a later vertex at 2 beats an earlier edge at 3",
+         {300, 300},
+         Edges | Vertices,
+         5,
+         ClassTypeBuildings,
+         true,
          {302, 300}},
         {"no vertex in reach: the edge", {500, 500}, Edges | Vertices, 5, ClassTypeBuildings, true, {500, 501}},
         {"vertices only, none in reach", {500, 500}, Vertices, 5, ClassTypeBuildings, false, {500, 500}},
         {"no edge, vertex or grid bit", {100, 100}, 1, 5, ClassTypeBuildings, false, {100, 100}},
         {"zero tolerance", {100, 100}, Edges | Vertices | Grid, 0, ClassTypeBuildings, false, {100, 100}},
-        {"tolerance not a number", {100, 100}, Edges | Vertices | Grid, std::nan(""), ClassTypeBuildings, false,
+        {"tolerance not a number",
+         {100, 100},
+         Edges | Vertices | Grid,
+         std::nan(""),
+         ClassTypeBuildings,
+         false,
          {100, 100}},
         {"another class type", {100, 100}, Edges | Vertices, 5, ClassTypeRoads, false, {100, 100}},
         {"features win over the grid", {100, 100}, Edges | Vertices | Grid, 5, ClassTypeBuildings, true, {100, 103}},
@@ -130,8 +140,8 @@ TEST(PlaygroundSnap, PolylineCandidatesStayWithinTheirContour)
     // Two parts, (0, 0)-(10, 0) and (0, 10)-(10, 10): a point at (12, 5)
     // lies on no edge of either, though the jump from (10, 0) to (0, 10)
     // would pass it at about 2.1.
-    const GeometryBuffer parts = Geometry(tezora::GeometryType_MultiLineString,
-                                          {{{0, 0, 0}, {10, 0, 0}}, {{0, 10, 0}, {10, 10, 0}}});
+    const GeometryBuffer parts =
+        Geometry(tezora::GeometryType_MultiLineString, {{{0, 0, 0}, {10, 0, 0}}, {{0, 10, 0}, {10, 10, 0}}});
     Snap snap;
     snap.distance = 6;
     PlaygroundGenerator::SnapPolyline(snap, Vec<2, double>(12, 5), parts, Edges);
@@ -139,8 +149,8 @@ TEST(PlaygroundSnap, PolylineCandidatesStayWithinTheirContour)
     EXPECT_EQ(snap.index, -1);
 
     // Equal distances: the earlier vertex and the earlier edge.
-    const GeometryBuffer square = Geometry(tezora::GeometryType_Polygon,
-                                           {{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {0, 0, 0}}});
+    const GeometryBuffer square =
+        Geometry(tezora::GeometryType_Polygon, {{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {0, 0, 0}}});
     snap = Snap();
     snap.distance = 100;
     PlaygroundGenerator::SnapPolyline(snap, Vec<2, double>(5, 5), square, Vertices);
@@ -209,8 +219,9 @@ TEST(PlaygroundSnap, FeaturesAreFoundInTheDatabaseSystemAndSnappedInTheLayers)
     Vec<2, double> corner(9.0, 48.0);
     ASSERT_TRUE(toUtm->Transform(corner));
     AddFeatures(model, L"Buildings", {L"POLYGON ((9 48, 9.001 48, 9.001 48.001, 9 48.001, 9 48))"});
-    AddLayer(model, BBox<2, double>(Vec<2, double>(corner.x - 1000, corner.y - 1000),
-                                    Vec<2, double>(corner.x + 1000, corner.y + 1000)),
+    AddLayer(model,
+             BBox<2, double>(Vec<2, double>(corner.x - 1000, corner.y - 1000),
+                             Vec<2, double>(corner.x + 1000, corner.y + 1000)),
              Vec<3, double>(corner.x, corner.y, 0), L"UTM84-32N");
     PlaygroundGenerator generator(model.db(), nullptr, model.db()->GetCoordinateSystem());
     EXPECT_TRUE(generator.PreviewContext().target2db());
@@ -257,22 +268,44 @@ TEST(PlaygroundEdit, AddPointInsertsTheFootOnTheNearestEdge)
     using Case = EditCase;
     const int Line = tezora::GeometryType_LineString, Polygon = tezora::GeometryType_Polygon;
     const Case cases[] = {
-        {"beside the middle of a line", L"UTM84-32N", Line, {{{0, 0, 0}, {10, 0, 0}}}, {5, 1, 0}, true,
+        {"beside the middle of a line",
+         L"UTM84-32N",
+         Line,
+         {{{0, 0, 0}, {10, 0, 0}}},
+         {5, 1, 0},
+         true,
          {{{0, 0, 0}, {5, 0, 0}, {10, 0, 0}}}},
         {"beyond the line's end", L"UTM84-32N", Line, {{{0, 0, 0}, {10, 0, 0}}}, {12, 1, 0}, false, {}},
-        {"the nearer of two edges", L"UTM84-32N", Line, {{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}}, {9, 6, 0}, true,
+        {"the nearer of two edges",
+         L"UTM84-32N",
+         Line,
+         {{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}},
+         {9, 6, 0},
+         true,
          {{{0, 0, 0}, {10, 0, 0}, {10, 6, 0}, {10, 10, 0}}}},
         {"a point geometry", L"UTM84-32N", tezora::GeometryType_Point, {{{0, 0, 0}}}, {0, 0, 0}, false, {}},
-        {"a polygon stays closed", L"UTM84-32N", Polygon, {{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 0, 0}}},
-         {3, -2, 0}, true, {{{0, 0, 0}, {3, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 0, 0}}}},
-        {"a hole gets the vertex and stays a ring of its own", L"UTM84-32N", Polygon,
-         {{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {0, 0, 0}},
-          {{4, 4, 0}, {6, 4, 0}, {6, 6, 0}, {4, 4, 0}}},
-         {5, 3.9, 0}, true,
+        {"a polygon stays closed",
+         L"UTM84-32N",
+         Polygon,
+         {{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 0, 0}}},
+         {3, -2, 0},
+         true,
+         {{{0, 0, 0}, {3, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 0, 0}}}},
+        {"a hole gets the vertex and stays a ring of its own",
+         L"UTM84-32N",
+         Polygon,
+         {{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {0, 0, 0}}, {{4, 4, 0}, {6, 4, 0}, {6, 6, 0}, {4, 4, 0}}},
+         {5, 3.9, 0},
+         true,
          {{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {0, 0, 0}},
           {{4, 4, 0}, {5, 4, 0}, {6, 4, 0}, {6, 6, 0}, {4, 4, 0}}}},
-        {"geographic: a line of 0.001 degrees", L"LL84", Line, {{{9, 48, 0}, {9.001, 48, 0}}}, {9.0005, 48.00001, 0},
-         true, {{{9, 48, 0}, {9.0005, 48, 0}, {9.001, 48, 0}}}},
+        {"geographic: a line of 0.001 degrees",
+         L"LL84",
+         Line,
+         {{{9, 48, 0}, {9.001, 48, 0}}},
+         {9.0005, 48.00001, 0},
+         true,
+         {{{9, 48, 0}, {9.0005, 48, 0}, {9.001, 48, 0}}}},
     };
     for (const Case& c : cases)
         CheckEdit(c, &PlaygroundGenerator::AddPoint);
@@ -288,28 +321,65 @@ TEST(PlaygroundEdit, RemovePointTakesTheNearestVertexWithinFiveMetres)
     const std::vector<std::vector<V>> squareLL = {
         {{9, 48, 0}, {9.001, 48, 0}, {9.001, 48.001, 0}, {9, 48.001, 0}, {9, 48, 0}}};
     const Case cases[] = {
-        {"near the first corner: a closed triangle of the others", L"UTM84-32N", Polygon, square, {1, 1, 0}, true,
+        {"near the first corner: a closed triangle of the others",
+         L"UTM84-32N",
+         Polygon,
+         square,
+         {1, 1, 0},
+         true,
          {{{10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {10, 0, 0}}}},
-        {"a corner 4.92 m away", L"UTM84-32N", Polygon, square, {13, 13.9, 0}, true,
+        {"a corner 4.92 m away",
+         L"UTM84-32N",
+         Polygon,
+         square,
+         {13, 13.9, 0},
+         true,
          {{{0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {0, 0, 0}}}},
         {"the nearest corner exactly 5 m away", L"UTM84-32N", Polygon, square, {13, 14, 0}, false, {}},
-        {"a triangle keeps its corners", L"UTM84-32N", Polygon, {{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 0, 0}}},
-         {1, 0, 0}, false, {}},
-        {"the middle of a line", L"UTM84-32N", Line, {{{0, 0, 0}, {10, 0, 0}, {20, 0, 0}}}, {10, 2, 0}, true,
+        {"a triangle keeps its corners",
+         L"UTM84-32N",
+         Polygon,
+         {{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 0, 0}}},
+         {1, 0, 0},
+         false,
+         {}},
+        {"the middle of a line",
+         L"UTM84-32N",
+         Line,
+         {{{0, 0, 0}, {10, 0, 0}, {20, 0, 0}}},
+         {10, 2, 0},
+         true,
          {{{0, 0, 0}, {20, 0, 0}}}},
         {"a line of two points", L"UTM84-32N", Line, {{{0, 0, 0}, {10, 0, 0}}}, {0, 0, 0}, false, {}},
-        {"a point geometry's only point", L"UTM84-32N", tezora::GeometryType_Point, {{{0, 0, 0}}}, {0, 0, 0}, false,
+        {"a point geometry's only point",
+         L"UTM84-32N",
+         tezora::GeometryType_Point,
+         {{{0, 0, 0}}},
+         {0, 0, 0},
+         false,
          {}},
-        {"a hole's corner: outer ring untouched", L"UTM84-32N", Polygon,
+        {"a hole's corner: outer ring untouched",
+         L"UTM84-32N",
+         Polygon,
          {{{0, 0, 0}, {20, 0, 0}, {20, 20, 0}, {0, 20, 0}, {0, 0, 0}},
           {{5, 5, 0}, {15, 5, 0}, {15, 15, 0}, {5, 15, 0}, {5, 5, 0}}},
-         {15, 14, 0}, true,
-         {{{0, 0, 0}, {20, 0, 0}, {20, 20, 0}, {0, 20, 0}, {0, 0, 0}},
-          {{5, 5, 0}, {15, 5, 0}, {5, 15, 0}, {5, 5, 0}}}},
-        {"geographic: a corner about 4.7 m away", L"LL84", Polygon, squareLL, {9.00003, 48.00003, 0}, true,
+         {15, 14, 0},
+         true,
+         {{{0, 0, 0}, {20, 0, 0}, {20, 20, 0}, {0, 20, 0}, {0, 0, 0}}, {{5, 5, 0}, {15, 5, 0}, {5, 15, 0}, {5, 5, 0}}}},
+        {"geographic: a corner about 4.7 m away",
+         L"LL84",
+         Polygon,
+         squareLL,
+         {9.00003, 48.00003, 0},
+         true,
          {{{9.001, 48, 0}, {9.001, 48.001, 0}, {9, 48.001, 0}, {9.001, 48, 0}}}},
-        {"geographic: the nearest corner about 11 m away (0.0001 units)", L"LL84", Polygon, squareLL,
-         {9.0001, 48, 0}, false, {}},
+        {"geographic: the nearest corner about 11 m away (0.0001 units)",
+         L"LL84",
+         Polygon,
+         squareLL,
+         {9.0001, 48, 0},
+         false,
+         {}},
     };
     for (const Case& c : cases)
         CheckEdit(c, &PlaygroundGenerator::RemovePoint);

@@ -97,11 +97,9 @@ TEST(SffModelProcessorLayout, AnObjectsPlacementsComeFirstThenItsMeshesMergedPer
         "model", "object 8", "instance", "model " + W2A_SLOW(BuiltInStyles::InstanceModelID()), "end",
         // Without normals first, then the two quads with normals as one
         // mesh whose indices continue after the first quad's vertices.
-        "mesh", "material", "end", "positions 4", "indices 6 up to 3", "end",
-        "mesh", "material", "end", "positions 8", "normals 8", "indices 12 up to 7", "end",
-        "end",
-        "spatial", "object 0", "primitives 2", "end", "object 1", "primitives 4", "end", "end",
-        "end"};
+        "mesh", "material", "end", "positions 4", "indices 6 up to 3", "end", "mesh", "material", "end", "positions 8",
+        "normals 8", "indices 12 up to 7", "end", "end", "spatial", "object 0", "primitives 2", "end", "object 1",
+        "primitives 4", "end", "end", "end"};
     EXPECT_EQ(expected, Words(s.file));
 }
 
@@ -219,8 +217,8 @@ TEST(SffModelProcessorLayout, UnbalancedObjectsAreClosedAndExtraEndsIgnored)
         processor.BeginObject(801);
         processor.EndModel();
     }
-    const std::vector<std::string> expected = {"model", "object 8", "object 801", "end", "end", "spatial", "end",
-                                               "end"};
+    const std::vector<std::string> expected = {"model", "object 8", "object 801", "end",
+                                               "end",   "spatial",  "end",        "end"};
     EXPECT_EQ(expected, Words(s.file));
     // One line for the extra end, one for the objects left open.
     EXPECT_EQ(2u, capture.events().size());

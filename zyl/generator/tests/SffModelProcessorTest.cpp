@@ -151,9 +151,8 @@ TEST(SffModelProcessor, TextureNamesNeverLeadOutOfTheTileFolder)
         const wchar_t* stored;
     };
     const Case cases[] = {
-        {L"../escape", L"escape_1_0_0.dds"},   {L"a/b/c", L"c_1_0_0.dds"},
-        {L"..\\win", L"win_1_0_0.dds"},        {L"..", L"texture_1_0_0.dds"},
-        {L"", L"texture_1_0_0.dds"},           {L"plain", L"plain_1_0_0.dds"},
+        {L"../escape", L"escape_1_0_0.dds"}, {L"a/b/c", L"c_1_0_0.dds"},  {L"..\\win", L"win_1_0_0.dds"},
+        {L"..", L"texture_1_0_0.dds"},       {L"", L"texture_1_0_0.dds"}, {L"plain", L"plain_1_0_0.dds"},
         {L"/abs/olute", L"olute_1_0_0.dds"},
     };
     SffModelProcessor processor(base.c_str(), L"_1_0_0", TileOrigin, TileRegion);
@@ -178,8 +177,10 @@ TEST(SffModelProcessor, TextureKindsChooseTheStoredFormat)
         IImage::Format format;
     };
     const Case cases[] = {
-        {L"opaque", 0xFF102030u, 0, IImage::DXT1},  {L"alpha", 0x80102030u, 2, IImage::DXT5},
-        {L"raw", 0x80102030u, 3, IImage::RGBA},     {L"other", 0xFF102030u, -1, IImage::RGBA},
+        {L"opaque", 0xFF102030u, 0, IImage::DXT1},
+        {L"alpha", 0x80102030u, 2, IImage::DXT5},
+        {L"raw", 0x80102030u, 3, IImage::RGBA},
+        {L"other", 0xFF102030u, -1, IImage::RGBA},
     };
     SffModelProcessor processor(base.c_str(), L"_1_0_0", TileOrigin, TileRegion);
     processor.BeginModel();

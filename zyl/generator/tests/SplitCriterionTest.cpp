@@ -32,8 +32,8 @@ namespace {
 std::wstring Square(double x, double y, double s)
 {
     auto n = [](double v) { return std::to_wstring(v); };
-    return L"POLYGON ((" + n(x) + L" " + n(y) + L", " + n(x + s) + L" " + n(y) + L", " + n(x + s) + L" " +
-           n(y + s) + L", " + n(x) + L" " + n(y + s) + L", " + n(x) + L" " + n(y) + L"))";
+    return L"POLYGON ((" + n(x) + L" " + n(y) + L", " + n(x + s) + L" " + n(y) + L", " + n(x + s) + L" " + n(y + s) +
+           L", " + n(x) + L" " + n(y + s) + L", " + n(x) + L" " + n(y) + L"))";
 }
 
 // A city model made from the project's schema template, with features added
@@ -46,8 +46,7 @@ public:
         std::wstring error;
         const std::wstring templatePath =
             A2W_SLOW(std::string(PLENVIA_SOURCE_DIR) + "/resources/CityModelSchema.pvschema");
-        EXPECT_TRUE(m_db->Create(A2W_SLOW(m_folder.file("city.sqlite")), srs, templatePath, &error))
-            << W2A_SLOW(error);
+        EXPECT_TRUE(m_db->Create(A2W_SLOW(m_folder.file("city.sqlite")), srs, templatePath, &error)) << W2A_SLOW(error);
         m_context = std::make_shared<GenerationContext>(m_db, L"", nullptr);
     }
     ~SplitCityModel()
@@ -94,8 +93,8 @@ public:
         std::vector<int16_t> ids;
         for (const auto& name : classes)
             ids.push_back(classID(name));
-        auto tileSet = generatortest::MakeTileSet(L"", ids, 0,
-                                                  BBox<2, double>(Vec<2, double>(0, 0), Vec<2, double>(rootSize, rootSize)));
+        auto tileSet = generatortest::MakeTileSet(
+            L"", ids, 0, BBox<2, double>(Vec<2, double>(0, 0), Vec<2, double>(rootSize, rootSize)));
         tileSet->m_origin = Vec<3, double>(0, 0, 0);
         tileSet->m_tile0Size = rootSize;
         tileSet->m_coordSys = srs;
@@ -115,8 +114,8 @@ private:
 TEST(SplitCriterion, SeveralThreadsAtOnceGetTheAnswersOfOne)
 {
     SplitCityModel model;
-    model.add(L"Trees", 301, 10, 10);  // tile (2, 0, 0) split
-    model.add(L"Trees", 20, 600, 10);  // tile (2, 0, 2) one leaf
+    model.add(L"Trees", 301, 10, 10); // tile (2, 0, 0) split
+    model.add(L"Trees", 20, 600, 10); // tile (2, 0, 2) one leaf
     SplitCriterion criterion = model.criterion({L"Trees"});
     std::vector<TileCoords> tiles;
     for (int row = 0; row < 4; ++row)
@@ -160,9 +159,9 @@ TEST(SplitCriterion, ObjectCountsSplitOnePastTheirLimit)
         bool split;
     };
     const Case cases[] = {
-        {L"Trees", 300, false},     {L"Trees", 301, true},     {L"CityFurniture", 301, true},
-        {L"Markups", 100, false},   {L"Markups", 101, true},   {L"Barriers", 100, false},
-        {L"Barriers", 101, true},   {L"Pipelines", 125, false}, {L"Pipelines", 126, true},
+        {L"Trees", 300, false},         {L"Trees", 301, true},      {L"CityFurniture", 301, true},
+        {L"Markups", 100, false},       {L"Markups", 101, true},    {L"Barriers", 100, false},
+        {L"Barriers", 101, true},       {L"Pipelines", 125, false}, {L"Pipelines", 126, true},
         {L"PipeConnectors", 126, true},
     };
     for (const Case& c : cases) {
@@ -264,7 +263,7 @@ TEST(SplitCriterion, GroundTileSetsCountObjectsOnlyFromAWidthOf500)
     SplitCriterion criterion = model.criterion({L"Coverages"});
     EXPECT_TRUE(criterion.containsGround());
     bool empty = false;
-    EXPECT_TRUE(criterion.needsSubdivision(TileCoords(1, 0, 0), empty, TileSetInfo::GeneratorLOD1)); // 500 wide
+    EXPECT_TRUE(criterion.needsSubdivision(TileCoords(1, 0, 0), empty, TileSetInfo::GeneratorLOD1));  // 500 wide
     EXPECT_FALSE(criterion.needsSubdivision(TileCoords(2, 0, 0), empty, TileSetInfo::GeneratorLOD1)); // 250 wide
     EXPECT_FALSE(empty);
 }
@@ -368,8 +367,8 @@ TEST(SplitCriterion, RoadsSplitAGroundTileByCountOrByLength)
         SplitCityModel model;
         for (int i = 0; i < c.roads; ++i) {
             const double y = 1 + 10 * i;
-            model.insert(L"Transportation", c.diagonal ? Line(0.5, 0.5 + i, 499.5, 499.5 - i)
-                                                       : Line(0.0125, y, 499.9875, y));
+            model.insert(L"Transportation",
+                         c.diagonal ? Line(0.5, 0.5 + i, 499.5, 499.5 - i) : Line(0.0125, y, 499.9875, y));
         }
         SplitCriterion criterion = model.criterion({L"Transportation"});
         bool empty = false;

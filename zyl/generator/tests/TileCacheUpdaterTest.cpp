@@ -89,11 +89,14 @@ TEST_F(TileCacheUpdaterTest, PausesNestAndOnlyTheLastResumeLetsTheThreadRun)
         int count;
     };
     const Step steps[] = {
-        {true, TileCacheUpdater::Paused, 1},  {true, TileCacheUpdater::Paused, 2},
-        {false, TileCacheUpdater::Paused, 1}, {false, TileCacheUpdater::Running, 0},
+        {true, TileCacheUpdater::Paused, 1},
+        {true, TileCacheUpdater::Paused, 2},
+        {false, TileCacheUpdater::Paused, 1},
+        {false, TileCacheUpdater::Running, 0},
         // A resume without a pause runs and counts below zero; the next
         // pause still parks the thread.
-        {false, TileCacheUpdater::Running, -1}, {true, TileCacheUpdater::Paused, 0},
+        {false, TileCacheUpdater::Running, -1},
+        {true, TileCacheUpdater::Paused, 0},
         {false, TileCacheUpdater::Running, -1},
     };
     int index = 0;

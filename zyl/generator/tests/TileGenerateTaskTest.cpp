@@ -59,9 +59,8 @@ struct TaskFixture {
 
     void run(const TileCoords& tile, const std::vector<TileGenerateTask::Request>& requests)
     {
-        auto task = std::make_shared<TileGenerateTask>(tile, generator, groundCache,
-                                                       TileLocker::Instance().lockTile(tile, true, false), requests,
-                                                       viewSync);
+        auto task = std::make_shared<TileGenerateTask>(
+            tile, generator, groundCache, TileLocker::Instance().lockTile(tile, true, false), requests, viewSync);
         task->run(-1);
         // The task lets its locks go when it has run, before it dies.
         EXPECT_EQ(0, TileLocker::Instance().holderCount(tile));
@@ -233,9 +232,9 @@ TEST(TileGenerateTask, ComposedTilesGetContentOnlyForGroundBuildingsAndTerrainTe
         bool generated;
     };
     const Case cases[] = {
-        {LayerTypeGround, true},       {LayerTypeBuildings, true}, {LayerTypeTerrainTexture, true},
-        {LayerTypeTrees, false},       {LayerTypeCityFurniture, false}, {LayerTypePipes, false},
-        {LayerTypeBarriers, false},    {LayerTypeMarkups, false},
+        {LayerTypeGround, true},    {LayerTypeBuildings, true},      {LayerTypeTerrainTexture, true},
+        {LayerTypeTrees, false},    {LayerTypeCityFurniture, false}, {LayerTypePipes, false},
+        {LayerTypeBarriers, false}, {LayerTypeMarkups, false},
     };
     for (const Case& c : cases) {
         TaskFixture f;
@@ -285,9 +284,8 @@ TEST(TileGenerateTask, AGroundChildWithoutLevelOfDetailEndsTheTaskAndStillReleas
     TaskFixture f;
     auto ground = f.tileSet(LayerTypeGround);
     // No child tile exists, so no child's impostor data can be made.
-    auto source = std::make_shared<SFFTileSource>(ground, A2W_SLOW(f.folder.path()) + L"/",
-                                                  A2W_SLOW(f.folder.path()), std::vector<TileCoords>{TileCoords(0, 0, 0)},
-                                                  nullptr, false);
+    auto source = std::make_shared<SFFTileSource>(ground, A2W_SLOW(f.folder.path()) + L"/", A2W_SLOW(f.folder.path()),
+                                                  std::vector<TileCoords>{TileCoords(0, 0, 0)}, nullptr, false);
     auto groundRequest = TaskFixture::request(ground, false);
     groundRequest.terrainLOD = std::make_shared<TerrainLODCreator>(
         source, 32, 512, Grafo::Objects::AutoPtr<Grafo::Devices::AVirtualDevice>(), nullptr);
@@ -317,11 +315,9 @@ TEST(TileGenerateTask, WorkersGenerateDifferentTilesWithOneGeneratorAtOnce)
     {
         WorkerPool pool(3);
         for (const TileCoords& tile : tiles) {
-            auto task = std::make_shared<TileGenerateTask>(tile, f.generator, f.groundCache,
-                                                           TileLocker::Instance().lockTile(tile, true, false),
-                                                           std::vector<TileGenerateTask::Request>{
-                                                               TaskFixture::request(tileSet, true)},
-                                                           f.viewSync);
+            auto task = std::make_shared<TileGenerateTask>(
+                tile, f.generator, f.groundCache, TileLocker::Instance().lockTile(tile, true, false),
+                std::vector<TileGenerateTask::Request>{TaskFixture::request(tileSet, true)}, f.viewSync);
             ASSERT_TRUE(pool.launchWorker(task, true, nullptr));
         }
         pool.joinWorkerTasks(nullptr);
@@ -343,13 +339,13 @@ TEST(TileGenerator, ANamePrefixReplacesTheTileSetsPrefixButNeverLeavesTheRowFold
     TaskFixture f;
     auto tileSet = f.tileSet(LayerTypeBuildings);
     BBox<3, double> box;
-    EXPECT_TRUE(f.generator->GenerateOneTile(tileSet.get(), TileCoords(1, 1, 1), box, TileSetInfo::GeneratorLOD1,
-                                             L"", L"Preview", nullptr, nullptr));
+    EXPECT_TRUE(f.generator->GenerateOneTile(tileSet.get(), TileCoords(1, 1, 1), box, TileSetInfo::GeneratorLOD1, L"",
+                                             L"Preview", nullptr, nullptr));
     EXPECT_TRUE(std::filesystem::exists(f.folder.file("cache/1/1/Preview_1_1_1.sff")));
 
     zyltest::LogCapture capture(LogLevel::Warn);
-    EXPECT_FALSE(f.generator->GenerateOneTile(tileSet.get(), TileCoords(1, 1, 1), box, TileSetInfo::GeneratorLOD1,
-                                              L"", L"../x", nullptr, nullptr));
+    EXPECT_FALSE(f.generator->GenerateOneTile(tileSet.get(), TileCoords(1, 1, 1), box, TileSetInfo::GeneratorLOD1, L"",
+                                              L"../x", nullptr, nullptr));
     EXPECT_FALSE(std::filesystem::exists(f.folder.file("cache/1/x_1_1_1.sff")));
 }
 
@@ -361,8 +357,8 @@ TEST(TileGenerator, ATilePathTooLongForTheTileCacheIsAFailure)
     auto tileSet = MakeTileSet(A2W_SLOW(longFolder), {8}, LayerTypeBuildings, WholeRegion);
     BBox<3, double> box;
     zyltest::LogCapture capture(LogLevel::Warn);
-    EXPECT_FALSE(f.generator->GenerateOneTile(tileSet.get(), TileCoords(0, 0, 0), box, TileSetInfo::GeneratorLOD1,
-                                              L"", nullptr, nullptr, nullptr));
+    EXPECT_FALSE(f.generator->GenerateOneTile(tileSet.get(), TileCoords(0, 0, 0), box, TileSetInfo::GeneratorLOD1, L"",
+                                              nullptr, nullptr, nullptr));
     EXPECT_TRUE(std::filesystem::is_empty(longFolder));
     EXPECT_TRUE(f.engine->runs().empty());
 }
@@ -373,8 +369,8 @@ TEST(TileGenerator, AMissingCacheFolderIsAFailure)
     auto tileSet = MakeTileSet(A2W_SLOW(f.folder.file("nowhere/cache")), {8}, LayerTypeBuildings, WholeRegion);
     BBox<3, double> box;
     zyltest::LogCapture capture(LogLevel::Warn);
-    EXPECT_FALSE(f.generator->GenerateOneTile(tileSet.get(), TileCoords(0, 0, 0), box, TileSetInfo::GeneratorLOD1,
-                                              L"", nullptr, nullptr, nullptr));
+    EXPECT_FALSE(f.generator->GenerateOneTile(tileSet.get(), TileCoords(0, 0, 0), box, TileSetInfo::GeneratorLOD1, L"",
+                                              nullptr, nullptr, nullptr));
     bool logged = false;
     for (const auto& event : capture.events())
         logged = logged || event.message.find("Failed to create destination directory") != std::string::npos;

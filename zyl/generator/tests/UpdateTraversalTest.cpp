@@ -38,8 +38,8 @@ std::shared_ptr<TileSetInfo> TileSet(const std::wstring& cacheFolder, std::vecto
     tileSet->m_classIDs = std::move(classIDs);
     tileSet->m_layerID = 1;
     tileSet->m_origin = Vec<3, double>(TraversalCityMin.x, TraversalCityMin.y, 0);
-    tileSet->m_region = BBox<3, double>(Vec<3, double>(region.min.x, region.min.y, 0),
-                                        Vec<3, double>(region.max.x, region.max.y, 0));
+    tileSet->m_region =
+        BBox<3, double>(Vec<3, double>(region.min.x, region.min.y, 0), Vec<3, double>(region.max.x, region.max.y, 0));
     tileSet->m_tile0Size = 1000;
     tileSet->m_namePrefix = L"_Buildings";
     tileSet->m_cacheFolder = cacheFolder;
@@ -113,10 +113,7 @@ struct Walk {
         TileCacheFileUtil::GetTileFile(path, cache, tileSet->m_namePrefix, tile);
         return W2A_SLOW(path);
     }
-    int state(const TileCoords& tile) const
-    {
-        return TileCacheFileUtil::GetSffFileState(A2W_SLOW(file(tile)).c_str());
-    }
+    int state(const TileCoords& tile) const { return TileCacheFileUtil::GetSffFileState(A2W_SLOW(file(tile)).c_str()); }
 };
 
 TEST(UpdateTraversal, WithoutTileSetsThereIsNothingToDo)

@@ -363,8 +363,7 @@ std::vector<float> FileTexcoords(const fs::path& path)
     std::memcpy(&jsonLength, bytes.data() + 12, 4);
     const QJsonObject json = QJsonDocument::fromJson(QByteArray(bytes.data() + 20, int(jsonLength))).object();
     const size_t bin = 20 + jsonLength + 8;
-    const int accessorIndex =
-        json["meshes"][0]["primitives"][0]["attributes"].toObject()["TEXCOORD_0"].toInt(-1);
+    const int accessorIndex = json["meshes"][0]["primitives"][0]["attributes"].toObject()["TEXCOORD_0"].toInt(-1);
     if (accessorIndex < 0)
         return {};
     const QJsonObject accessor = json["accessors"][accessorIndex].toObject();
@@ -493,9 +492,9 @@ TEST_F(YbxExporterTest, ADxfTargetIsWrittenAsADrawingOfTheSameFaces)
     std::getline(head, second);
     EXPECT_EQ(first + " " + second, "0 SECTION");
 
-    ASSERT_EQ(plenviatest::RunProgram({"ogr2ogr", "-f", "GeoJSON", scratch.file("faces.geojson"),
-                                       scratch.file("out.DXF")}),
-              0);
+    ASSERT_EQ(
+        plenviatest::RunProgram({"ogr2ogr", "-f", "GeoJSON", scratch.file("faces.geojson"), scratch.file("out.DXF")}),
+        0);
     std::ifstream in(scratch.file("faces.geojson"));
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const QJsonArray features =

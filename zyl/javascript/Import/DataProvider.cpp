@@ -92,9 +92,8 @@ QVector<DataImportConfig*> DataProvider::Connect(Model& model, const QStringList
         return {};
     }
     const zyl::api::ImportService::Connected connected =
-        GuardScriptCall(currentContext(), zyl::api::ImportService::Connected(), [&] {
-            return core->getImportService().connect(*model.GetCityModel(), paths, m_provider, {});
-        });
+        GuardScriptCall(currentContext(), zyl::api::ImportService::Connected(),
+                        [&] { return core->getImportService().connect(*model.GetCityModel(), paths, m_provider, {}); });
     QStringList errors;
     for (const std::wstring& error : connected.errors) {
         ZYL_LOG_WARN(error);

@@ -34,15 +34,19 @@ namespace vlmr {
 namespace js {
 
 namespace {
-QString Text(const wchar_t* text) { return text ? QString::fromWCharArray(text) : QString(); }
-QString Text(const std::wstring& text) { return QString::fromStdWString(text); }
+QString Text(const wchar_t* text)
+{
+    return text ? QString::fromWCharArray(text) : QString();
+}
+QString Text(const std::wstring& text)
+{
+    return QString::fromStdWString(text);
+}
 } // namespace
 
 DataImportConfig::DataImportConfig() = default;
 
-DataImportConfig::DataImportConfig(std::shared_ptr<zyl::api::DataImportConfig> config) : m_core(std::move(config))
-{
-}
+DataImportConfig::DataImportConfig(std::shared_ptr<zyl::api::DataImportConfig> config) : m_core(std::move(config)) {}
 
 DataImportConfig::~DataImportConfig() = default;
 
@@ -138,41 +142,80 @@ Model* DataImportConfig::ModelArgument(QScriptContext* context)
     return model;
 }
 
-QString DataImportConfig::GetName() const { return Text(m_core->m_name); }
-void DataImportConfig::SetName(const QString& value) { m_core->m_name = value.toStdWString(); }
-QString DataImportConfig::GetDescription() const { return Text(m_core->m_description); }
-void DataImportConfig::SetDescription(const QString& value) { m_core->m_description = value.toStdWString(); }
-QString DataImportConfig::GetConnectionString() const { return Text(m_core->m_connectionString); }
-void DataImportConfig::SetConnectionString(const QString& value) { m_core->m_connectionString = value.toStdWString(); }
-QString DataImportConfig::GetTargetClassName() const { return Text(m_core->m_targetClassName); }
-void DataImportConfig::SetTargetClassName(const QString& value) { m_core->m_targetClassName = value.toStdWString(); }
+QString DataImportConfig::GetName() const
+{
+    return Text(m_core->m_name);
+}
+void DataImportConfig::SetName(const QString& value)
+{
+    m_core->m_name = value.toStdWString();
+}
+QString DataImportConfig::GetDescription() const
+{
+    return Text(m_core->m_description);
+}
+void DataImportConfig::SetDescription(const QString& value)
+{
+    m_core->m_description = value.toStdWString();
+}
+QString DataImportConfig::GetConnectionString() const
+{
+    return Text(m_core->m_connectionString);
+}
+void DataImportConfig::SetConnectionString(const QString& value)
+{
+    m_core->m_connectionString = value.toStdWString();
+}
+QString DataImportConfig::GetTargetClassName() const
+{
+    return Text(m_core->m_targetClassName);
+}
+void DataImportConfig::SetTargetClassName(const QString& value)
+{
+    m_core->m_targetClassName = value.toStdWString();
+}
 
-Vec3d* DataImportConfig::GetPosition() const { return new Vec3d(m_core->m_position); }
+Vec3d* DataImportConfig::GetPosition() const
+{
+    return new Vec3d(m_core->m_position);
+}
 void DataImportConfig::SetPosition(Vec3d* value)
 {
     if (value)
         m_core->m_position = value->value();
 }
-Vec3d* DataImportConfig::GetOffset() const { return new Vec3d(m_core->m_offset); }
+Vec3d* DataImportConfig::GetOffset() const
+{
+    return new Vec3d(m_core->m_offset);
+}
 void DataImportConfig::SetOffset(Vec3d* value)
 {
     if (value)
         m_core->m_offset = value->value();
 }
-Vec3d* DataImportConfig::GetRotation() const { return new Vec3d(m_core->m_rotation); }
+Vec3d* DataImportConfig::GetRotation() const
+{
+    return new Vec3d(m_core->m_rotation);
+}
 void DataImportConfig::SetRotation(Vec3d* value)
 {
     if (value)
         m_core->m_rotation = value->value();
 }
-Vec3d* DataImportConfig::GetScaling() const { return new Vec3d(m_core->m_scaling); }
+Vec3d* DataImportConfig::GetScaling() const
+{
+    return new Vec3d(m_core->m_scaling);
+}
 void DataImportConfig::SetScaling(Vec3d* value)
 {
     if (value)
         m_core->m_scaling = value->value();
 }
 
-double DataImportConfig::GetRenderPrio() const { return static_cast<double>(m_core->m_renderPriority); }
+double DataImportConfig::GetRenderPrio() const
+{
+    return static_cast<double>(m_core->m_renderPriority);
+}
 
 void DataImportConfig::SetRenderPrio(double value)
 {
@@ -191,10 +234,19 @@ void DataImportConfig::SetRenderPrio(double value)
     m_core->m_renderPriority = stored;
 }
 
-bool DataImportConfig::GetIsVisible() const { return m_core->m_visible; }
-void DataImportConfig::SetIsVisible(bool value) { m_core->m_visible = value; }
+bool DataImportConfig::GetIsVisible() const
+{
+    return m_core->m_visible;
+}
+void DataImportConfig::SetIsVisible(bool value)
+{
+    m_core->m_visible = value;
+}
 
-QString DataImportConfig::GetSourceCoordSys() const { return Text(m_core->m_srcCoordSys); }
+QString DataImportConfig::GetSourceCoordSys() const
+{
+    return Text(m_core->m_srcCoordSys);
+}
 
 void DataImportConfig::SetSourceCoordSys(const std::shared_ptr<zyl::SRSCoordSys>& cs)
 {
@@ -211,7 +263,10 @@ void DataImportConfig::SetSourceCoordSys(const QString& value)
     SetSourceCoordSys(cs);
 }
 
-QString DataImportConfig::GetPosCoordSys() const { return Text(m_core->m_posCoordSys); }
+QString DataImportConfig::GetPosCoordSys() const
+{
+    return Text(m_core->m_posCoordSys);
+}
 
 void DataImportConfig::SetPosCoordSys(const std::shared_ptr<zyl::SRSCoordSys>& cs)
 {
@@ -228,7 +283,10 @@ void DataImportConfig::SetPosCoordSys(const QString& value)
     SetPosCoordSys(cs);
 }
 
-QString DataImportConfig::GetProviderGuid() const { return Text(m_core->providerGuid()); }
+QString DataImportConfig::GetProviderGuid() const
+{
+    return Text(m_core->providerGuid());
+}
 
 QDateTime DataImportConfig::GetDateOfImport() const
 {
@@ -249,7 +307,10 @@ bool DataImportConfig::GetHasBeenImported() const
 {
     return GuardScriptCall(currentContext(), false, [&] { return m_core->hasBeenImported(); });
 }
-Int64 DataImportConfig::GetID() const { return Int64(m_core->id()); }
+Int64 DataImportConfig::GetID() const
+{
+    return Int64(m_core->id());
+}
 
 void DataImportConfig::Save()
 {

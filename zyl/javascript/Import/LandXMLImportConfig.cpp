@@ -49,8 +49,14 @@ zyl::api::LandXmlDataImportConfig& LandXMLImportConfig::landXml() const
     return static_cast<zyl::api::LandXmlDataImportConfig&>(*m_core);
 }
 
-QString LandXMLImportConfig::GetStyle() const { return QString::fromStdWString(landXml().m_style); }
-void LandXMLImportConfig::SetStyle(const QString& value) { landXml().m_style = value.toStdWString(); }
+QString LandXMLImportConfig::GetStyle() const
+{
+    return QString::fromStdWString(landXml().m_style);
+}
+void LandXMLImportConfig::SetStyle(const QString& value)
+{
+    landXml().m_style = value.toStdWString();
+}
 
 QStringList LandXMLImportConfig::GetSourceIdentifiers() const
 {

@@ -48,7 +48,9 @@ public:
 class MappingTimeLimit : public QObject {
 public:
     MappingTimeLimit(QScriptEngine* engine, int64_t memoryLimitBytes)
-        : m_engine(engine), m_memoryLimit(memoryLimitBytes), m_watch(new MappingStatementWatch(engine))
+        : m_engine(engine)
+        , m_memoryLimit(memoryLimitBytes)
+        , m_watch(new MappingStatementWatch(engine))
     {
         m_watch->limit = this;
         engine->setAgent(m_watch);
@@ -244,9 +246,8 @@ bool PropertyMapping::init(const zyl::api::VexaDataImportConfig* config, const z
     m_call.setProperty(QStringLiteral("process"), m_process);
     m_call.setProperty(QStringLiteral("src"), m_arguments[0]);
     m_call.setProperty(QStringLiteral("trg"), m_arguments[1]);
-    m_engine->globalObject().setProperty(CallHolder, m_call,
-                                         QScriptValue::ReadOnly | QScriptValue::Undeletable |
-                                             QScriptValue::SkipInEnumeration);
+    m_engine->globalObject().setProperty(
+        CallHolder, m_call, QScriptValue::ReadOnly | QScriptValue::Undeletable | QScriptValue::SkipInEnumeration);
     m_callProgram = QScriptProgram(QStringLiteral("%1.process.call(this, %1.src, %1.trg)").arg(CallHolder));
     m_externalIdColumn = target->Def().IndexOf(zyl::CityObject::_ExternalID());
     m_failed = false;
@@ -281,8 +282,8 @@ bool PropertyMapping::map(const vexa::Row* source, vexa::Row* target)
     m_timeLimit->stop();
     if (m_timeLimit->expired()) {
         m_engine->clearExceptions();
-        ZYL_LOG_ERROR(L"Failed to run mapping script: Process was stopped "
-                      << m_timeLimit->reason(m_processTimeLimitMs) << L".");
+        ZYL_LOG_ERROR(L"Failed to run mapping script: Process was stopped " << m_timeLimit->reason(m_processTimeLimitMs)
+                                                                            << L".");
         m_failed = true;
         return false;
     }

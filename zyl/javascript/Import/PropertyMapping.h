@@ -54,8 +54,8 @@ public:
     PropertyMapping(const PropertyMapping&) = delete;
     PropertyMapping& operator=(const PropertyMapping&) = delete;
 
-    bool init(const zyl::api::VexaDataImportConfig* config, const zyl::SchemaInfo& schema,
-              const vexa::Table* source, vexa::Row* target) override;
+    bool init(const zyl::api::VexaDataImportConfig* config, const zyl::SchemaInfo& schema, const vexa::Table* source,
+              vexa::Row* target) override;
     bool map(const vexa::Row* source, vexa::Row* target) override;
     bool failed() override { return m_failed; }
     void cleanup(const vexa::Table* source, vexa::Row* target) override;

@@ -30,7 +30,10 @@ RasterImportConfig::RasterImportConfig(std::shared_ptr<zyl::api::RasterDataImpor
     m_core = m_config;
 }
 
-RasterImportConfig::RasterImportConfig(Model* model) : m_config(NewRasterCoreConfig(model)) { m_core = m_config; }
+RasterImportConfig::RasterImportConfig(Model* model) : m_config(NewRasterCoreConfig(model))
+{
+    m_core = m_config;
+}
 
 QScriptValue RasterImportConfig::ScriptCtor(QScriptContext* context, QScriptEngine* engine)
 {
@@ -46,17 +49,38 @@ RasterImportConfig::~RasterImportConfig() = default;
 
 // Every setter stores what it gets, unchecked: the importer answers
 // out-of-range bands and modes as the core does.
-bool RasterImportConfig::GetClipToModelExtent() const { return m_config->m_clipToModelExtent; }
-void RasterImportConfig::SetClipToModelExtent(bool value) { m_config->m_clipToModelExtent = value; }
-int RasterImportConfig::GetHeightBand() const { return m_config->m_heightBand; }
-void RasterImportConfig::SetHeightBand(int value) { m_config->m_heightBand = value; }
-float RasterImportConfig::GetNoHeightValue() const { return m_config->m_noHeightValues; }
-void RasterImportConfig::SetNoHeightValue(float value) { m_config->m_noHeightValues = value; }
+bool RasterImportConfig::GetClipToModelExtent() const
+{
+    return m_config->m_clipToModelExtent;
+}
+void RasterImportConfig::SetClipToModelExtent(bool value)
+{
+    m_config->m_clipToModelExtent = value;
+}
+int RasterImportConfig::GetHeightBand() const
+{
+    return m_config->m_heightBand;
+}
+void RasterImportConfig::SetHeightBand(int value)
+{
+    m_config->m_heightBand = value;
+}
+float RasterImportConfig::GetNoHeightValue() const
+{
+    return m_config->m_noHeightValues;
+}
+void RasterImportConfig::SetNoHeightValue(float value)
+{
+    m_config->m_noHeightValues = value;
+}
 Enums::ColorMode RasterImportConfig::GetColorMode() const
 {
     return static_cast<Enums::ColorMode>(m_config->m_colorMode);
 }
-void RasterImportConfig::SetColorMode(Enums::ColorMode value) { m_config->m_colorMode = static_cast<int>(value); }
+void RasterImportConfig::SetColorMode(Enums::ColorMode value)
+{
+    m_config->m_colorMode = static_cast<int>(value);
+}
 Enums::ImageClassification RasterImportConfig::GetImageClassification() const
 {
     return static_cast<Enums::ImageClassification>(m_config->m_imageClassification);
@@ -65,16 +89,46 @@ void RasterImportConfig::SetImageClassification(Enums::ImageClassification value
 {
     m_config->m_imageClassification = static_cast<int>(value);
 }
-int RasterImportConfig::GetRedBand() const { return m_config->m_redBand; }
-void RasterImportConfig::SetRedBand(int value) { m_config->m_redBand = value; }
-int RasterImportConfig::GetGreenBand() const { return m_config->m_greenBand; }
-void RasterImportConfig::SetGreenBand(int value) { m_config->m_greenBand = value; }
-int RasterImportConfig::GetBlueBand() const { return m_config->m_blueBand; }
-void RasterImportConfig::SetBlueBand(int value) { m_config->m_blueBand = value; }
-int RasterImportConfig::GetGrayBand() const { return m_config->m_grayBand; }
-void RasterImportConfig::SetGrayBand(int value) { m_config->m_grayBand = value; }
-int RasterImportConfig::GetAlphaBand() const { return m_config->m_alphaBand; }
-void RasterImportConfig::SetAlphaBand(int value) { m_config->m_alphaBand = value; }
+int RasterImportConfig::GetRedBand() const
+{
+    return m_config->m_redBand;
+}
+void RasterImportConfig::SetRedBand(int value)
+{
+    m_config->m_redBand = value;
+}
+int RasterImportConfig::GetGreenBand() const
+{
+    return m_config->m_greenBand;
+}
+void RasterImportConfig::SetGreenBand(int value)
+{
+    m_config->m_greenBand = value;
+}
+int RasterImportConfig::GetBlueBand() const
+{
+    return m_config->m_blueBand;
+}
+void RasterImportConfig::SetBlueBand(int value)
+{
+    m_config->m_blueBand = value;
+}
+int RasterImportConfig::GetGrayBand() const
+{
+    return m_config->m_grayBand;
+}
+void RasterImportConfig::SetGrayBand(int value)
+{
+    m_config->m_grayBand = value;
+}
+int RasterImportConfig::GetAlphaBand() const
+{
+    return m_config->m_alphaBand;
+}
+void RasterImportConfig::SetAlphaBand(int value)
+{
+    m_config->m_alphaBand = value;
+}
 
 Color* RasterImportConfig::GetColorMask() const
 {

@@ -27,7 +27,8 @@ namespace js {
 
 class Model;
 
-class PVJAVASCRIPT_EXPORT RasterImportConfig : public ObjectWrapperWithScriptCtor<RasterImportConfig, DataImportConfig> {
+class PVJAVASCRIPT_EXPORT RasterImportConfig
+    : public ObjectWrapperWithScriptCtor<RasterImportConfig, DataImportConfig> {
     Q_OBJECT
     Q_PROPERTY(bool ClipToModelExtent READ GetClipToModelExtent WRITE SetClipToModelExtent)
     Q_PROPERTY(int HeightBand READ GetHeightBand WRITE SetHeightBand)

@@ -42,8 +42,8 @@ QScriptValue VexaImportConfig::ScriptCtor(QScriptContext* context, QScriptEngine
     Model* model = ModelArgument(context);
     if (!model)
         return ThrowTypeError(context, QStringLiteral("VexaImportConfig"), {QStringLiteral("(Model)")});
-    VexaImportConfig* config = GuardScriptCall(context, static_cast<VexaImportConfig*>(nullptr),
-                                               [&] { return new VexaImportConfig(model); });
+    VexaImportConfig* config =
+        GuardScriptCall(context, static_cast<VexaImportConfig*>(nullptr), [&] { return new VexaImportConfig(model); });
     return config ? NewScriptObject(engine, config) : engine->uncaughtException();
 }
 
@@ -52,10 +52,22 @@ zyl::api::VexaDataImportConfig& VexaImportConfig::vexaCore() const
     return static_cast<zyl::api::VexaDataImportConfig&>(*m_core);
 }
 
-QString VexaImportConfig::GetSrcProviderName() const { return QString::fromStdWString(vexaCore().m_srcProviderName); }
-void VexaImportConfig::SetSrcProviderName(const QString& value) { vexaCore().m_srcProviderName = value.toStdWString(); }
-QString VexaImportConfig::GetSrcConfigString() const { return QString::fromStdWString(vexaCore().m_srcConfigString); }
-void VexaImportConfig::SetSrcConfigString(const QString& value) { vexaCore().m_srcConfigString = value.toStdWString(); }
+QString VexaImportConfig::GetSrcProviderName() const
+{
+    return QString::fromStdWString(vexaCore().m_srcProviderName);
+}
+void VexaImportConfig::SetSrcProviderName(const QString& value)
+{
+    vexaCore().m_srcProviderName = value.toStdWString();
+}
+QString VexaImportConfig::GetSrcConfigString() const
+{
+    return QString::fromStdWString(vexaCore().m_srcConfigString);
+}
+void VexaImportConfig::SetSrcConfigString(const QString& value)
+{
+    vexaCore().m_srcConfigString = value.toStdWString();
+}
 QString VexaImportConfig::GetSrcFeatureClassName() const
 {
     return QString::fromStdWString(vexaCore().m_srcFeatureClassName);
@@ -80,8 +92,14 @@ void VexaImportConfig::SetSrcGeometryZExpression(const QString& value)
 {
     vexaCore().m_srcGeometryZExpression = value.toStdWString();
 }
-QString VexaImportConfig::GetPropertyMapping() const { return QString::fromStdWString(vexaCore().m_script); }
-void VexaImportConfig::SetPropertyMapping(const QString& value) { vexaCore().m_script = value.toStdWString(); }
+QString VexaImportConfig::GetPropertyMapping() const
+{
+    return QString::fromStdWString(vexaCore().m_script);
+}
+void VexaImportConfig::SetPropertyMapping(const QString& value)
+{
+    vexaCore().m_script = value.toStdWString();
+}
 
 Enums::ZHandling VexaImportConfig::GetZHandling() const
 {
@@ -97,7 +115,10 @@ void VexaImportConfig::SetZHandling(Enums::ZHandling value)
     vexaCore().m_zHandling = static_cast<zyl::api::VexaDataImportConfig::ZHandling>(static_cast<int>(value));
 }
 
-void VexaImportConfig::SetImportScript(const QString& value) { vexaCore().m_script = value.toStdWString(); }
+void VexaImportConfig::SetImportScript(const QString& value)
+{
+    vexaCore().m_script = value.toStdWString();
+}
 
 QString VexaImportConfig::GetImportScript() const
 {
@@ -106,8 +127,14 @@ QString VexaImportConfig::GetImportScript() const
     return QString::fromStdWString(script);
 }
 
-void VexaImportConfig::SetClosedLinesToPolygons(bool value) { vexaCore().m_closedLinesToPolygons = value; }
-bool VexaImportConfig::GetClosedLinesToPolygons() const { return vexaCore().m_closedLinesToPolygons; }
+void VexaImportConfig::SetClosedLinesToPolygons(bool value)
+{
+    vexaCore().m_closedLinesToPolygons = value;
+}
+bool VexaImportConfig::GetClosedLinesToPolygons() const
+{
+    return vexaCore().m_closedLinesToPolygons;
+}
 
 VexaDatabase* VexaImportConfig::GetSrcDb() const
 {

@@ -40,8 +40,8 @@ QScriptValue YbxImportConfig::ScriptCtor(QScriptContext* context, QScriptEngine*
     Model* model = ModelArgument(context);
     if (!model)
         return ThrowTypeError(context, QStringLiteral("YbxImportConfig"), {QStringLiteral("(Model)")});
-    YbxImportConfig* config = GuardScriptCall(context, static_cast<YbxImportConfig*>(nullptr),
-                                              [&] { return new YbxImportConfig(model); });
+    YbxImportConfig* config =
+        GuardScriptCall(context, static_cast<YbxImportConfig*>(nullptr), [&] { return new YbxImportConfig(model); });
     return config ? NewScriptObject(engine, config) : engine->uncaughtException();
 }
 
@@ -50,12 +50,30 @@ zyl::api::YbxDataImportConfig& YbxImportConfig::ybx() const
     return static_cast<zyl::api::YbxDataImportConfig&>(*m_core);
 }
 
-bool YbxImportConfig::GetInvertOrientation() const { return ybx().m_invertOrientation; }
-void YbxImportConfig::SetInvertOrientation(bool value) { ybx().m_invertOrientation = value; }
-bool YbxImportConfig::GetInvertAxisSign() const { return ybx().m_invertAxisSign; }
-void YbxImportConfig::SetInvertAxisSign(bool value) { ybx().m_invertAxisSign = value; }
-bool YbxImportConfig::GetFlipYZ() const { return ybx().m_flipYZ; }
-void YbxImportConfig::SetFlipYZ(bool value) { ybx().m_flipYZ = value; }
+bool YbxImportConfig::GetInvertOrientation() const
+{
+    return ybx().m_invertOrientation;
+}
+void YbxImportConfig::SetInvertOrientation(bool value)
+{
+    ybx().m_invertOrientation = value;
+}
+bool YbxImportConfig::GetInvertAxisSign() const
+{
+    return ybx().m_invertAxisSign;
+}
+void YbxImportConfig::SetInvertAxisSign(bool value)
+{
+    ybx().m_invertAxisSign = value;
+}
+bool YbxImportConfig::GetFlipYZ() const
+{
+    return ybx().m_flipYZ;
+}
+void YbxImportConfig::SetFlipYZ(bool value)
+{
+    ybx().m_flipYZ = value;
+}
 
 Enums::AnchorType YbxImportConfig::GetAnchorType() const
 {

@@ -40,8 +40,7 @@ QScriptValue Position(QScriptEngine* engine, const zyl::GeometryBuffer& b, int i
 
 bool SamePoint(const zyl::GeometryBuffer& b, int i, int j)
 {
-    return b.x_coord(i) == b.x_coord(j) && b.y_coord(i) == b.y_coord(j) &&
-           (!b.Is3D() || b.z_coord(i) == b.z_coord(j));
+    return b.x_coord(i) == b.x_coord(j) && b.y_coord(i) == b.y_coord(j) && (!b.Is3D() || b.z_coord(i) == b.z_coord(j));
 }
 
 QScriptValue Contour(QScriptEngine* engine, const zyl::GeometryBuffer& b, int c, bool closeRing)
@@ -283,9 +282,7 @@ QScriptValue VexaGeometry::ToGeoJSON()
         }
         return Shape(e, QStringLiteral("Polygon"), QStringLiteral("MultiPolygon"), parts, geometries);
     }
-    default:
-        ZYL_LOG_ERROR(L"unsupported geometry type encountered");
-        return QScriptValue(QScriptValue::UndefinedValue);
+    default: ZYL_LOG_ERROR(L"unsupported geometry type encountered"); return QScriptValue(QScriptValue::UndefinedValue);
     }
 }
 

@@ -66,11 +66,10 @@ std::wstring DateTimeText(const QDateTime& value)
     if (value.time() == QTime(0, 0))
         return value.date().toString(Qt::ISODate).toStdWString();
     const QDateTime utc = value.toUTC();
-    const QString format = utc.time().msec() != 0 ? QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ")
-                                                   : QStringLiteral("yyyy-MM-ddTHH:mm:ssZ");
+    const QString format =
+        utc.time().msec() != 0 ? QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ") : QStringLiteral("yyyy-MM-ddTHH:mm:ssZ");
     return utc.toString(format).toStdWString();
 }
-
 
 bool IsVisible(vexa::ColumnDef::DataType type)
 {
@@ -117,16 +116,11 @@ int64_t TruncateReal(double d)
 int64_t IntegerOf(const vexa::Value& v)
 {
     switch (v.Type() & 7) {
-    case vexa::Value::TypeBool:
-        return v.AsBool() ? 1 : 0;
-    case vexa::Value::TypeInt:
-        return v.AsInt();
-    case vexa::Value::TypeDouble:
-        return TruncateReal(v.AsReal());
-    case vexa::Value::TypeString:
-        return LeadingInteger(v.AsString());
-    default:
-        return 0;
+    case vexa::Value::TypeBool: return v.AsBool() ? 1 : 0;
+    case vexa::Value::TypeInt: return v.AsInt();
+    case vexa::Value::TypeDouble: return TruncateReal(v.AsReal());
+    case vexa::Value::TypeString: return LeadingInteger(v.AsString());
+    default: return 0;
     }
 }
 
@@ -140,8 +134,7 @@ QString TextOf(const vexa::Value& v)
         const wchar_t* s = v.AsString();
         return s ? QString::fromWCharArray(s) : QString();
     }
-    default:
-        return QString();
+    default: return QString();
     }
 }
 
@@ -166,15 +159,14 @@ public:
     void setProperty(QScriptValue&, const QScriptString& name, uint, const QScriptValue&) override
     {
         if (QScriptContext* context = engine()->currentContext())
-            context->throwError(QStringLiteral("the row is no longer valid; cannot write '%1'")
-                                    .arg(name.toString()));
+            context->throwError(QStringLiteral("the row is no longer valid; cannot write '%1'").arg(name.toString()));
     }
     QString name() const override { return QStringLiteral("VexaRow"); }
 
     static DetachedRowClass* Of(QScriptEngine* engine)
     {
-        auto* found = engine->findChild<DetachedRowClass*>(QStringLiteral("vexaDetachedRowClass"),
-                                                           Qt::FindDirectChildrenOnly);
+        auto* found =
+            engine->findChild<DetachedRowClass*>(QStringLiteral("vexaDetachedRowClass"), Qt::FindDirectChildrenOnly);
         return found ? found : new DetachedRowClass(engine);
     }
 };
@@ -182,7 +174,8 @@ public:
 class JsVexaRow_PropertyIterator : public QScriptClassPropertyIterator {
 public:
     JsVexaRow_PropertyIterator(const QScriptValue& object, const vexa::TableDef* def)
-        : QScriptClassPropertyIterator(object), m_def(def)
+        : QScriptClassPropertyIterator(object)
+        , m_def(def)
     {
     }
     bool hasNext() const override { return following(m_index) >= 0; }
@@ -219,7 +212,9 @@ private:
 } // namespace
 
 VexaRow::VexaRow(QScriptEngine* engine, const vexa::Row* row)
-    : QScriptClass(engine), m_row(const_cast<vexa::Row*>(row)), m_readOnly(true)
+    : QScriptClass(engine)
+    , m_row(const_cast<vexa::Row*>(row))
+    , m_readOnly(true)
 {
     init(engine);
 }
@@ -291,8 +286,7 @@ int VexaRow::columnIndex(const QString& name) const
     return index;
 }
 
-QScriptClass::QueryFlags VexaRow::queryProperty(const QScriptValue&, const QScriptString& name, QueryFlags flags,
-                                                uint*)
+QScriptClass::QueryFlags VexaRow::queryProperty(const QScriptValue&, const QScriptString& name, QueryFlags flags, uint*)
 {
     if (columnIndex(name.toString()) < 0)
         return QueryFlags();
@@ -344,22 +338,17 @@ QScriptValue VexaRow::ReadValue(QScriptEngine* engine, const vexa::Row& row, int
     if (v.IsNull())
         return QScriptValue(QScriptValue::NullValue);
     switch (type) {
-    case vexa::ColumnDef::Boolean:
-        return QScriptValue(v.AsBool());
-    case vexa::ColumnDef::Byte:
-        return QScriptValue(static_cast<int>(static_cast<uint8_t>(IntegerOf(v))));
+    case vexa::ColumnDef::Boolean: return QScriptValue(v.AsBool());
+    case vexa::ColumnDef::Byte: return QScriptValue(static_cast<int>(static_cast<uint8_t>(IntegerOf(v))));
     case vexa::ColumnDef::Int16:
         return QScriptValue(static_cast<int>(static_cast<int16_t>(static_cast<uint16_t>(IntegerOf(v)))));
     case vexa::ColumnDef::Int32:
         return QScriptValue(static_cast<int>(static_cast<int32_t>(static_cast<uint32_t>(IntegerOf(v)))));
-    case vexa::ColumnDef::Int64:
-        return engine->toScriptValue(Int64(IntegerOf(v)));
+    case vexa::ColumnDef::Int64: return engine->toScriptValue(Int64(IntegerOf(v)));
     case vexa::ColumnDef::Decimal:
     case vexa::ColumnDef::Double:
-    case vexa::ColumnDef::Single:
-        return QScriptValue(v.AsReal());
-    case vexa::ColumnDef::String:
-        return QScriptValue(TextOf(v));
+    case vexa::ColumnDef::Single: return QScriptValue(v.AsReal());
+    case vexa::ColumnDef::String: return QScriptValue(TextOf(v));
     case vexa::ColumnDef::DateTime: {
         // A time of day reads as a Date at that moment; a date alone as
         // that day (at midnight).
@@ -384,9 +373,7 @@ QScriptValue VexaRow::ReadValue(QScriptEngine* engine, const vexa::Row& row, int
         VexaGeometry* geometry = new VexaGeometry(buffer);
         return engine->toScriptValue(geometry);
     }
-    default:
-        LogUnknownType(static_cast<int>(type));
-        return QScriptValue(QScriptValue::UndefinedValue);
+    default: LogUnknownType(static_cast<int>(type)); return QScriptValue(QScriptValue::UndefinedValue);
     }
 }
 
@@ -399,28 +386,14 @@ void VexaRow::WriteValue(QScriptEngine* engine, vexa::Row& row, int column, cons
         return;
     }
     switch (type) {
-    case vexa::ColumnDef::Boolean:
-        v.Reset(value.toBool());
-        break;
-    case vexa::ColumnDef::Byte:
-        v.Reset(static_cast<int64_t>(static_cast<uint8_t>(value.toUInt16())));
-        break;
-    case vexa::ColumnDef::Int16:
-        v.Reset(static_cast<int64_t>(static_cast<int16_t>(value.toUInt16())));
-        break;
-    case vexa::ColumnDef::Int32:
-        v.Reset(static_cast<int64_t>(value.toInt32()));
-        break;
-    case vexa::ColumnDef::Int64:
-        v.Reset(static_cast<int64_t>(engine->fromScriptValue<Int64>(value).value));
-        break;
+    case vexa::ColumnDef::Boolean: v.Reset(value.toBool()); break;
+    case vexa::ColumnDef::Byte: v.Reset(static_cast<int64_t>(static_cast<uint8_t>(value.toUInt16()))); break;
+    case vexa::ColumnDef::Int16: v.Reset(static_cast<int64_t>(static_cast<int16_t>(value.toUInt16()))); break;
+    case vexa::ColumnDef::Int32: v.Reset(static_cast<int64_t>(value.toInt32())); break;
+    case vexa::ColumnDef::Int64: v.Reset(static_cast<int64_t>(engine->fromScriptValue<Int64>(value).value)); break;
     case vexa::ColumnDef::Decimal:
-    case vexa::ColumnDef::Double:
-        v.Reset(value.toNumber());
-        break;
-    case vexa::ColumnDef::Single:
-        v.Reset(static_cast<double>(static_cast<float>(value.toNumber())));
-        break;
+    case vexa::ColumnDef::Double: v.Reset(value.toNumber()); break;
+    case vexa::ColumnDef::Single: v.Reset(static_cast<double>(static_cast<float>(value.toNumber()))); break;
     case vexa::ColumnDef::String: {
         const std::wstring text = value.toString().toStdWString();
         v.Reset(text.c_str(), true);
@@ -448,9 +421,7 @@ void VexaRow::WriteValue(QScriptEngine* engine, vexa::Row& row, int column, cons
         v.Reset(bytes.data(), static_cast<int>(bytes.length()), true);
         break;
     }
-    default:
-        LogUnknownType(static_cast<int>(type));
-        break;
+    default: LogUnknownType(static_cast<int>(type)); break;
     }
 }
 

@@ -65,8 +65,7 @@ public:
                              uint* id) override;
     QScriptValue property(const QScriptValue& object, const QScriptString& name, uint id) override;
     void setProperty(QScriptValue& object, const QScriptString& name, uint id, const QScriptValue& value) override;
-    QScriptValue::PropertyFlags propertyFlags(const QScriptValue& object, const QScriptString& name,
-                                              uint id) override;
+    QScriptValue::PropertyFlags propertyFlags(const QScriptValue& object, const QScriptString& name, uint id) override;
     QScriptClassPropertyIterator* newIterator(const QScriptValue& object) override;
     QString name() const override;
 
@@ -86,4 +85,3 @@ private:
 
 } // namespace js
 } // namespace vlmr
-

@@ -66,7 +66,8 @@ VexaDatabase* Vexa::OpenDb(QString uri)
 // VexaDatabase --------------------------------------------------------------
 
 VexaDatabase::VexaDatabase(QScriptEngine* engine, vexa::Database* connection)
-    : m_scriptEngine(engine), m_connection(std::make_shared<vexa::DbHandle>(connection))
+    : m_scriptEngine(engine)
+    , m_connection(std::make_shared<vexa::DbHandle>(connection))
 {
     if (connection) {
         const vexa::DatabaseDef& def = connection->Def();
@@ -136,7 +137,9 @@ VexaTable::VexaTable(QScriptEngine* engine, vexa::Table* table)
 }
 
 VexaTable::VexaTable(QScriptEngine* engine, vexa::Table* table, std::shared_ptr<vexa::DbHandle> connection)
-    : m_table(table), m_connection(std::move(connection)), m_writeStorage(new vexa::Row(&table->Def()))
+    : m_table(table)
+    , m_connection(std::move(connection))
+    , m_writeStorage(new vexa::Row(&table->Def()))
 {
     const vexa::TableDef& def = table->Def();
     for (int i = 0; i < def.ColumnCount(); ++i)
@@ -255,8 +258,7 @@ bool VexaTable::UpdateFeature(VexaRow* writeRow, Int64 featID)
 {
     if (!writeRow || !writeRow->row())
         return false;
-    return GuardScriptCall(currentContext(), false,
-                           [&]() { return m_table->Update(*writeRow->row(), featID.value); });
+    return GuardScriptCall(currentContext(), false, [&]() { return m_table->Update(*writeRow->row(), featID.value); });
 }
 
 Int64 VexaTable::Update(VexaRow* writeRow, QString filter)
@@ -303,8 +305,8 @@ BBox2d* VexaTable::QueryExtent(QString filter)
         const double inf = std::numeric_limits<double>::infinity();
         double extent[4] = {inf, inf, -inf, -inf};
         m_table->GetExtent(extent, parsed.get());
-        return new BBox2d(zyl::BBox<2, double>(zyl::Vec<2, double>(extent[0], extent[1]),
-                                               zyl::Vec<2, double>(extent[2], extent[3])));
+        return new BBox2d(
+            zyl::BBox<2, double>(zyl::Vec<2, double>(extent[0], extent[1]), zyl::Vec<2, double>(extent[2], extent[3])));
     });
 }
 

@@ -45,7 +45,10 @@ public:
     std::shared_ptr<zyl::api::CoreCityModel> getActiveCityModel() const override { return nullptr; }
 };
 
-double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+double Seconds(Clock::time_point from)
+{
+    return std::chrono::duration<double>(Clock::now() - from).count();
+}
 
 int Rounds()
 {
@@ -54,7 +57,10 @@ int Rounds()
     return n > 0 ? n : 3;
 }
 
-bool Shell(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+bool Shell(const std::string& command)
+{
+    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
 
 // A ring of 5 to 16 corners round the centre of the polygon's 20 m cell.
 void WriteFootprint(std::ostream& out, int i)
@@ -104,8 +110,8 @@ struct Setup {
             out << "{\"type\":\"FeatureCollection\",\"features\":[\n";
             for (int i = 0; i < Polygons; ++i) {
                 out << (i ? ",\n" : "") << "{\"type\":\"Feature\",\"properties\":{\"code\":\"B" << i
-                    << "\",\"height\":" << (3 + i % 40) << ".5,\"floors\":" << (1 + i % 9) << ",\"label\":\"house "
-                    << i << "\"},\"geometry\":{\"type\":\"Polygon\",\"coordinates\":";
+                    << "\",\"height\":" << (3 + i % 40) << ".5,\"floors\":" << (1 + i % 9) << ",\"label\":\"house " << i
+                    << "\"},\"geometry\":{\"type\":\"Polygon\",\"coordinates\":";
                 WriteFootprint(out, i);
                 out << "}}";
             }

@@ -19,9 +19,10 @@ namespace {
 QString Caught(vlmr::js::Engine& engine, const QString& statement)
 {
     return engine
-        .evaluateScript(QStringLiteral("(function() { try { %1; return 'no error'; } catch (e) { return String(e); } })()")
-                            .arg(statement),
-                        QString())
+        .evaluateScript(
+            QStringLiteral("(function() { try { %1; return 'no error'; } catch (e) { return String(e); } })()")
+                .arg(statement),
+            QString())
         .toString();
 }
 
@@ -29,7 +30,8 @@ TEST_F(EngineTest, MembersThatNeedADocumentOrAViewSayWhatIsMissing)
 {
     const QString noDocument = QStringLiteral("Error: Failed to access the document instance");
     const QString noView = QStringLiteral("Error: Failed to access the document's view");
-    const QString typeError = QStringLiteral("Error: TypeError: wrong argument type in call to %1; candidates are\n%1%2\n");
+    const QString typeError =
+        QStringLiteral("Error: TypeError: wrong argument type in call to %1; candidates are\n%1%2\n");
     const struct {
         const char* statement;
         QString expected;
@@ -42,10 +44,14 @@ TEST_F(EngineTest, MembersThatNeedADocumentOrAViewSayWhatIsMissing)
         {"app.ZoomToSelection()", noView},
         {"app.CreateSnapshot('/tmp/never.png', 10, 10)", noView},
         {"app.UpdateProjectThumbnail()", noView},
-        {"app.NewModel(null, 'x')", typeError.arg(QStringLiteral("NewCityModel"), QStringLiteral("(NewModelConfig, uri, credentials)"))},
-        {"app.NewModel(new vlmr.Vec2d(), 'x')", typeError.arg(QStringLiteral("NewCityModel"), QStringLiteral("(NewModelConfig, uri, credentials)"))},
-        {"app.NewDocument(null, 'x')", typeError.arg(QStringLiteral("NewDocument"), QStringLiteral("(NewModelConfig, uri, credentials)"))},
-        {"app.AllowDocumentClose(null)", typeError.arg(QStringLiteral("AllowDocumentClose"), QStringLiteral("(Document)"))},
+        {"app.NewModel(null, 'x')",
+         typeError.arg(QStringLiteral("NewCityModel"), QStringLiteral("(NewModelConfig, uri, credentials)"))},
+        {"app.NewModel(new vlmr.Vec2d(), 'x')",
+         typeError.arg(QStringLiteral("NewCityModel"), QStringLiteral("(NewModelConfig, uri, credentials)"))},
+        {"app.NewDocument(null, 'x')",
+         typeError.arg(QStringLiteral("NewDocument"), QStringLiteral("(NewModelConfig, uri, credentials)"))},
+        {"app.AllowDocumentClose(null)",
+         typeError.arg(QStringLiteral("AllowDocumentClose"), QStringLiteral("(Document)"))},
         {"app.CloseDocument(null)", typeError.arg(QStringLiteral("CloseDocument"), QStringLiteral("(Document)"))},
         {"app.GetStyles(13)", typeError.arg(QStringLiteral("GetStyles"), QStringLiteral("(zyl.Enums.CatalogType)"))},
         // Nothing missing: empty results without an error.
@@ -54,7 +60,8 @@ TEST_F(EngineTest, MembersThatNeedADocumentOrAViewSayWhatIsMissing)
         {"if (app.DocumentAt(-1) !== null || app.DocumentAt(app.DocumentCount()) !== null) throw 'a document'",
          QStringLiteral("no error")},
         {"if (app.GetStyles(-1).length !== 0) throw 'styles'", QStringLiteral("no error")},
-        {"if (app.CreateModelDb(null, 'x') !== null || app.CreateModelDb(new vlmr.NewModelConfig(), '') !== null) throw 'db'",
+        {"if (app.CreateModelDb(null, 'x') !== null || app.CreateModelDb(new vlmr.NewModelConfig(), '') !== null) "
+         "throw 'db'",
          QStringLiteral("no error")},
         {"if (app.ReprojectPointDbToLL84(new vlmr.Vec2d(1, 2)) !== null) throw 'point'", QStringLiteral("no error")},
         {"if (app.RemoteApps.length !== 0 || app.IsRemoteAppAvailable('Viewer')) throw 'peers'",
@@ -83,14 +90,15 @@ TEST_F(EngineTest, SleepKeepsTheEventLoopRunning)
 TEST_F(EngineTest, TheBestFittingUtmZoneOfABox)
 {
     // Salzburg lies in zone 33 north.
-    const QString wkt = run(QStringLiteral("app.GetBestFittingUTM84ProjectionWkt(new vlmr.BBox2d(13.0, 47.7, 13.1, 47.8))"))
-                            .toString();
+    const QString wkt =
+        run(QStringLiteral("app.GetBestFittingUTM84ProjectionWkt(new vlmr.BBox2d(13.0, 47.7, 13.1, 47.8))")).toString();
     EXPECT_TRUE(wkt.contains(QStringLiteral("33N"))) << wkt.toStdString();
     EXPECT_EQ(run(QStringLiteral("app.GetBestFittingUTM84ProjectionWkt(new vlmr.BBox2d())")).toString(), QString());
     EXPECT_EQ(run(QStringLiteral("app.GetBestFittingUTM84ProjectionWkt(null)")).toString(), QString());
-    EXPECT_EQ(run(QStringLiteral("app.GetBestFittingUTM84ProjectionWkt(new vlmr.BBox2d(13, 47, 14, 48), 'no such system')"))
-                  .toString(),
-              QString());
+    EXPECT_EQ(
+        run(QStringLiteral("app.GetBestFittingUTM84ProjectionWkt(new vlmr.BBox2d(13, 47, 14, 48), 'no such system')"))
+            .toString(),
+        QString());
 }
 
 TEST_F(ModelTest, ModelsOpenWithTheSuffixRuleAndNewOnesLandUnderTheCurrentFolder)
@@ -122,7 +130,8 @@ TEST_F(ModelTest, ModelsOpenWithTheSuffixRuleAndNewOnesLandUnderTheCurrentFolder
 
 TEST_F(ModelTest, ProvidersAreListedByTheirExactExtension)
 {
-    EXPECT_EQ(eval(QStringLiteral("var p = app.GetDataProviders('.gpkg'); p.length > 0 && p[0].Extensions.indexOf('.gpkg') >= 0")),
+    EXPECT_EQ(eval(QStringLiteral(
+                  "var p = app.GetDataProviders('.gpkg'); p.length > 0 && p[0].Extensions.indexOf('.gpkg') >= 0")),
               QStringLiteral("true"))
         << errors().toStdString();
     EXPECT_EQ(eval(QStringLiteral("app.GetDataProviders('gpkg').length")), QStringLiteral("0"));

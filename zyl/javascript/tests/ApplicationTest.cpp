@@ -28,7 +28,10 @@ namespace {
 using vlmr::js::Application;
 using vlmr::js::Engine;
 
-zyl::ZylApplication* App() { return zyl::ZylApplication::Instance(); }
+zyl::ZylApplication* App()
+{
+    return zyl::ZylApplication::Instance();
+}
 
 void Activate(QObject* doc)
 {
@@ -44,10 +47,9 @@ TEST_F(EngineTest, ANewEngineHasTheGlobalsAndTheConstructorsInTheirOrder)
               QStringLiteral("function,function,function,function,object,object"));
     EXPECT_NE(qobject_cast<vlmr::js::Vlmr*>(engine->globalObject().property(QStringLiteral("vlmr")).toQObject()),
               nullptr);
-    EXPECT_NE(qobject_cast<Application*>(engine->globalObject().property(QStringLiteral("app")).toQObject()),
-              nullptr);
+    EXPECT_NE(qobject_cast<Application*>(engine->globalObject().property(QStringLiteral("app")).toQObject()), nullptr);
 
-    const QStringList expected{QStringLiteral("Vec2d"), QStringLiteral("Vec3d"), QStringLiteral("BBox2d"),
+    const QStringList expected{QStringLiteral("Vec2d"),  QStringLiteral("Vec3d"), QStringLiteral("BBox2d"),
                                QStringLiteral("BBox3d"), QStringLiteral("Color"), QStringLiteral("Enums")};
     QStringList found;
     QScriptValueIterator it(engine->globalObject().property(QStringLiteral("vlmr")));
@@ -118,8 +120,8 @@ TEST_F(EngineTest, AppReadsAndWritesTheDataFolders)
                                                    "[app.UserDataFolder, app.ResourceDataFolder, app.AssetsDataFolder]"
                                                    ".join('|')")
                                         .arg(user, resources));
-    EXPECT_EQ(result.toString(), user + QStringLiteral("/|") + resources + QStringLiteral("/|") + resources +
-                                     QStringLiteral("/assets/"));
+    EXPECT_EQ(result.toString(),
+              user + QStringLiteral("/|") + resources + QStringLiteral("/|") + resources + QStringLiteral("/assets/"));
     // A folder the core refuses raises no script error (the core logs it).
     run(QStringLiteral("app.UserDataFolder = '%1/missing'").arg(folder()));
     EXPECT_TRUE(recorder.errors.isEmpty()) << recorder.errors.join(QLatin1Char('\n')).toStdString();

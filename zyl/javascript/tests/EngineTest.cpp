@@ -70,27 +70,48 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"print_without_arguments", {}, "print()", "", "", "undefined"},
         ScriptCase{"result_of_last_statement", {}, "var x = 6; x * 7", "", "", "42"},
         ScriptCase{"thrown_value_on_line_3", {}, "var a = 1;\nvar b = 2;\nthrow 'x';", "", "<script>:3: x", "x"},
-        ScriptCase{"syntax_error", {}, "var = ;", "", "<script>:1: SyntaxError: Parse error", "SyntaxError: Parse error"},
-        ScriptCase{"include_without_argument", {}, "include()", "",
+        ScriptCase{
+            "syntax_error", {}, "var = ;", "", "<script>:1: SyntaxError: Parse error", "SyntaxError: Parse error"},
+        ScriptCase{"include_without_argument",
+                   {},
+                   "include()",
+                   "",
                    "<script>:1: Error: wrong number of arguments for the \"include(filename)\" function",
                    "Error: wrong number of arguments for the \"include(filename)\" function"},
-        ScriptCase{"include_with_two_arguments", {}, "include('a.js', 'b.js')", "",
+        ScriptCase{"include_with_two_arguments",
+                   {},
+                   "include('a.js', 'b.js')",
+                   "",
                    "<script>:1: Error: wrong number of arguments for the \"include(filename)\" function",
                    "Error: wrong number of arguments for the \"include(filename)\" function"},
-        ScriptCase{"include_missing_relative", {}, "include('missing.js')", "",
+        ScriptCase{"include_missing_relative",
+                   {},
+                   "include('missing.js')",
+                   "",
                    "<script>:1: Error: could not include the JS file: %F/missing.js (no such file)\n",
                    "Error: could not include the JS file: %F/missing.js (no such file)"},
-        ScriptCase{"include_of_a_folder", {{"lib/x.js", "var x = 1;"}}, "include('lib')", "",
+        ScriptCase{"include_of_a_folder",
+                   {{"lib/x.js", "var x = 1;"}},
+                   "include('lib')",
+                   "",
                    "<script>:1: Error: could not include the JS file: %F/lib (it is a folder)\n",
                    "Error: could not include the JS file: %F/lib (it is a folder)"},
         ScriptCase{"syntax_error_in_included_file_names_its_file_and_line",
-                   {{"broken.js", "var ok = 1;\n\nvar total = (1 + ;\n"}}, "include('broken.js')", "",
-                   "%F/broken.js:3: SyntaxError: Syntax error", "SyntaxError: Syntax error"},
+                   {{"broken.js", "var ok = 1;\n\nvar total = (1 + ;\n"}},
+                   "include('broken.js')",
+                   "",
+                   "%F/broken.js:3: SyntaxError: Syntax error",
+                   "SyntaxError: Syntax error"},
         ScriptCase{"included_file_cut_in_a_statement_names_its_last_line",
-                   {{"cut.js", "var ok = 1;\nfunction f() {\n  return 2;"}}, "include('cut.js')", "",
+                   {{"cut.js", "var ok = 1;\nfunction f() {\n  return 2;"}},
+                   "include('cut.js')",
+                   "",
                    "%F/cut.js:3: SyntaxError: the file ends in the middle of a statement",
                    "SyntaxError: the file ends in the middle of a statement"},
-        ScriptCase{"include_empty_file", {{"empty.js", ""}}, "include('empty.js')", "",
+        ScriptCase{"include_empty_file",
+                   {{"empty.js", ""}},
+                   "include('empty.js')",
+                   "",
                    "<script>:1: Error: could not read the content of the JS file: %F/empty.js; or the file was empty.",
                    "Error: could not read the content of the JS file: %F/empty.js; or the file was empty."},
         ScriptCase{"include_nested_folders",
@@ -98,17 +119,28 @@ INSTANTIATE_TEST_SUITE_P(
                                  "print('back in ' + VLMR_CurrentFolder); var fromA = 1;"},
                     {"lib/sub/b.js", "print('b in ' + VLMR_CurrentFolder); function fromB() { return 2; }"}},
                    "print(VLMR_CurrentFolder); include('lib/a.js'); print(VLMR_CurrentFolder); fromA + fromB()",
-                   "%F|a in %F/lib|b in %F/lib/sub|back in %F/lib|%F", "", "3"},
+                   "%F|a in %F/lib|b in %F/lib/sub|back in %F/lib|%F",
+                   "",
+                   "3"},
         ScriptCase{"error_in_included_file_names_its_line",
-                   {{"bad.js", "var ok = 1;\nundefinedFunction();\n"}}, "include('bad.js')", "",
+                   {{"bad.js", "var ok = 1;\nundefinedFunction();\n"}},
+                   "include('bad.js')",
+                   "",
                    "%F/bad.js:2: ReferenceError: Can't find variable: undefinedFunction\n",
                    "ReferenceError: Can't find variable: undefinedFunction"},
-        ScriptCase{"script_catches_include_error", {},
+        ScriptCase{"script_catches_include_error",
+                   {},
                    "try { include('nothing.js'); } catch (e) { print(e.message); } 'after'",
-                   "could not include the JS file: %F/nothing.js (no such file)", "", "after"},
-        ScriptCase{"thrown_again_by_finally_keeps_the_stack_of_the_throw", {},
-                   "function work() {\n  throw new Error('half-way');\n}\ntry {\n  work();\n} finally {\n  print('cleanup');\n}",
-                   "cleanup", "<script>:2: Error: half-way\n    work() at ", "Error: half-way"}),
+                   "could not include the JS file: %F/nothing.js (no such file)",
+                   "",
+                   "after"},
+        ScriptCase{"thrown_again_by_finally_keeps_the_stack_of_the_throw",
+                   {},
+                   "function work() {\n  throw new Error('half-way');\n}\ntry {\n  work();\n} finally {\n  "
+                   "print('cleanup');\n}",
+                   "cleanup",
+                   "<script>:2: Error: half-way\n    work() at ",
+                   "Error: half-way"}),
     [](const ::testing::TestParamInfo<ScriptCase>& info) { return std::string(info.param.name); });
 
 TEST_F(EngineTest, ErrorOfAnIncludedFileCarriesItsFileAndLine)
@@ -147,8 +179,9 @@ TEST_F(EngineTest, AFileIsRunWithItsFolderAndAQuoteInItsPathAddsNoCode)
 
 TEST_F(EngineTest, TimerAbortsAnEndlessLoopWithinASecondThroughTryCatchAndTheEngineRunsAgain)
 {
-    for (const QString& script : {QStringLiteral("while (true) {}"),
-                                  QStringLiteral("while (true) { try { while (true) {} } catch (e) { print('caught'); } }")}) {
+    for (const QString& script :
+         {QStringLiteral("while (true) {}"),
+          QStringLiteral("while (true) { try { while (true) {} } catch (e) { print('caught'); } }")}) {
         recorder.clear();
         bool evaluatingSeen = false;
         QTimer::singleShot(200, [&] {
@@ -185,7 +218,8 @@ TEST_F(EngineTest, AScriptThatGrowsItsMemoryWithoutEndEndsWithAScriptError)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (const QString& script :
          {QStringLiteral("var a = []; while (true) a.push(new Array(1000000).join('x'));"),
-          QStringLiteral("var a = []; function grow() { a.push({n: a.length, t: 'item ' + a.length}); } while (true) grow();")}) {
+          QStringLiteral(
+              "var a = []; function grow() { a.push({n: a.length, t: 'item ' + a.length}); } while (true) grow();")}) {
         SCOPED_TRACE(script.toStdString());
         const auto child = [&] {
             // A sanitized program reserves terabytes of address space: no limit
@@ -208,8 +242,7 @@ TEST_F(EngineTest, AScriptThatGrowsItsMemoryWithoutEndEndsWithAScriptError)
             std::fflush(stderr);
             _exit(0);
         };
-        EXPECT_EXIT(child(),
-                    ::testing::ExitedWithCode(0),
+        EXPECT_EXIT(child(), ::testing::ExitedWithCode(0),
                     "SAID: exception: the script was stopped when it had grown the memory by more than 64 MB\n");
     }
 }
@@ -266,12 +299,11 @@ TEST_F(EngineTest, NativeExceptionsBecomeScriptErrorsTheScriptCanCatch)
 {
     Thrower thrower;
     engine->globalObject().setProperty(QStringLiteral("thrower"), engine->newQObject(&thrower));
-    const QScriptValue result = run(QStringLiteral(
-        "var seen = [];\n"
-        "try { thrower.FailStd(); } catch (e) { seen.push(e.message); }\n"
-        "try { thrower.FailVexa(); } catch (e) { seen.push(e.message); }\n"
-        "try { thrower.FailOther(); } catch (e) { seen.push(e.message); }\n"
-        "seen.join('|')"));
+    const QScriptValue result = run(QStringLiteral("var seen = [];\n"
+                                                   "try { thrower.FailStd(); } catch (e) { seen.push(e.message); }\n"
+                                                   "try { thrower.FailVexa(); } catch (e) { seen.push(e.message); }\n"
+                                                   "try { thrower.FailOther(); } catch (e) { seen.push(e.message); }\n"
+                                                   "seen.join('|')"));
     EXPECT_EQ(result.toString(), QStringLiteral("exception: boom|VEXA exception: no table|unknown exception"));
     EXPECT_TRUE(recorder.errors.isEmpty());
     // Uncaught, it ends the run as a script error, and the process lives on.
@@ -287,10 +319,10 @@ TEST_F(EngineTest, AHandlerOfASignalThatThrowsIsReportedWithItsFileAndLine)
     QTimer timer;
     timer.setSingleShot(true);
     engine->globalObject().setProperty(QStringLiteral("timer"), engine->newQObject(&timer));
-    const QString path = writeFile(QStringLiteral("handler.js"),
-                                   QStringLiteral("timer.timeout.connect(function() {\n"
-                                                  "    throw new Error('from the handler');\n"
-                                                  "});\n"));
+    const QString path =
+        writeFile(QStringLiteral("handler.js"), QStringLiteral("timer.timeout.connect(function() {\n"
+                                                               "    throw new Error('from the handler');\n"
+                                                               "});\n"));
     engine->evaluateFile(path);
     ASSERT_TRUE(recorder.errors.isEmpty()) << recorder.errors.join(QLatin1Char('\n')).toStdString();
     timer.start(0);
@@ -355,7 +387,8 @@ TEST_F(EngineTest, GcAndPrintReturnUndefined)
 TEST_F(EngineTest, ASmallProgramRunsAScriptFileAndPrintsThroughPrintOutput)
 {
     writeFile(QStringLiteral("lib/helper.js"), QStringLiteral("function greet(n) { return 'hello ' + n; }"));
-    const QString main = writeFile(QStringLiteral("main.js"), QStringLiteral("include('lib/helper.js');\nprint(greet('city'));\nlog(6 * 7);\n"));
+    const QString main = writeFile(QStringLiteral("main.js"),
+                                   QStringLiteral("include('lib/helper.js');\nprint(greet('city'));\nlog(6 * 7);\n"));
     QProcess program;
     program.start(QString::fromStdString(plenvia_test::Program("js-run")), {main});
     ASSERT_TRUE(program.waitForFinished(30000));

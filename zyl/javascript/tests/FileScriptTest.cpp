@@ -102,16 +102,18 @@ TEST_F(FileScript, MatchingEntriesFollowsPatternAndOptions)
     };
     const QString root = folder() + QStringLiteral("/tree/");
     for (const MatchCase& c : cases) {
-        EXPECT_EQ(eval(QStringLiteral("var found = []; file.MatchingEntries(found, root, '%1', %2); found.sort().join()")
-                           .arg(QString::fromUtf8(c.pattern))
-                           .arg(c.options)),
-                  QString::fromUtf8(c.expect).replace(QLatin1Char('@'), root))
+        EXPECT_EQ(
+            eval(QStringLiteral("var found = []; file.MatchingEntries(found, root, '%1', %2); found.sort().join()")
+                     .arg(QString::fromUtf8(c.pattern))
+                     .arg(c.options)),
+            QString::fromUtf8(c.expect).replace(QLatin1Char('@'), root))
             << c.pattern << " " << c.options;
     }
     // A callback sees the same paths.
-    EXPECT_EQ(eval(QStringLiteral("var seen = []; file.MatchingEntries(function (p) { seen.push(p); }, root, '*.txt', 10);"
-                                  "seen.sort().join()")),
-              QStringLiteral("b.txt,sub/d.txt,sub/deep/e.txt"));
+    EXPECT_EQ(
+        eval(QStringLiteral("var seen = []; file.MatchingEntries(function (p) { seen.push(p); }, root, '*.txt', 10);"
+                            "seen.sort().join()")),
+        QStringLiteral("b.txt,sub/d.txt,sub/deep/e.txt"));
     // A missing folder lists nothing.
     EXPECT_EQ(eval(QStringLiteral("var none = []; file.MatchingEntries(none, root + '/none', '*'); none.length")),
               QStringLiteral("0"));
@@ -132,8 +134,8 @@ TEST_F(FileScript, ACallbackStopsOrFailsTheListing)
     run(QStringLiteral("var thrown = 0; file.MatchingEntries(function (p) { ++thrown; throw new Error('boom'); },"
                        " root, '*.txt', 10);"));
     ASSERT_EQ(recorder.errors.size(), 1);
-    EXPECT_TRUE(recorder.errors[0].contains(QStringLiteral(
-        "File::MatchingEntries(): error encountered: Failed to call callback function: Error: boom")))
+    EXPECT_TRUE(recorder.errors[0].contains(
+        QStringLiteral("File::MatchingEntries(): error encountered: Failed to call callback function: Error: boom")))
         << errors().toStdString();
     EXPECT_EQ(eval(QStringLiteral("thrown")), QStringLiteral("1"));
 

@@ -63,7 +63,8 @@ TEST_F(ImportConfigScript, CommonSettingsGoStraightToTheCore)
     EXPECT_TRUE(recorder.errors.isEmpty()) << errors().toStdString();
     // A code reads back as well-known text; a text that makes no system
     // raises the error and keeps what was stored.
-    EXPECT_TRUE(eval(QStringLiteral("c.SourceCoordSys = 'LL84'; c.SourceCoordSys")).startsWith(QStringLiteral("GEOGCS[")));
+    EXPECT_TRUE(
+        eval(QStringLiteral("c.SourceCoordSys = 'LL84'; c.SourceCoordSys")).startsWith(QStringLiteral("GEOGCS[")));
     for (const char* property : {"SourceCoordSys", "PosCoordSys"}) {
         recorder.clear();
         run(QStringLiteral("c.%1 = ''").arg(QString::fromUtf8(property)));
@@ -117,20 +118,22 @@ TEST_F(ImportConfigScript, BandsOfAFourBandGeoTiff)
     // A 4x4 RGBA GeoTIFF in the model's system.
     const QString raw = folder() + QStringLiteral("/raw.tif");
     const QString tif = folder() + QStringLiteral("/ortho.tif");
-    ASSERT_EQ(QProcess::execute(QStringLiteral("gdal_create"),
-                                {QStringLiteral("-q"), QStringLiteral("-of"), QStringLiteral("GTiff"),
-                                 QStringLiteral("-outsize"), QStringLiteral("4"), QStringLiteral("4"),
-                                 QStringLiteral("-bands"), QStringLiteral("4"), QStringLiteral("-ot"),
-                                 QStringLiteral("Byte"), QStringLiteral("-burn"), QStringLiteral("10"),
-                                 QStringLiteral("-burn"), QStringLiteral("20"), QStringLiteral("-burn"),
-                                 QStringLiteral("30"), QStringLiteral("-burn"), QStringLiteral("255"),
-                                 QStringLiteral("-a_srs"), QStringLiteral("EPSG:32632"), QStringLiteral("-a_ullr"),
-                                 QStringLiteral("500100"), QStringLiteral("5400500"), QStringLiteral("500500"),
-                                 QStringLiteral("5400100"), raw}),
+    ASSERT_EQ(QProcess::execute(QStringLiteral("gdal_create"), {QStringLiteral("-q"),      QStringLiteral("-of"),
+                                                                QStringLiteral("GTiff"),   QStringLiteral("-outsize"),
+                                                                QStringLiteral("4"),       QStringLiteral("4"),
+                                                                QStringLiteral("-bands"),  QStringLiteral("4"),
+                                                                QStringLiteral("-ot"),     QStringLiteral("Byte"),
+                                                                QStringLiteral("-burn"),   QStringLiteral("10"),
+                                                                QStringLiteral("-burn"),   QStringLiteral("20"),
+                                                                QStringLiteral("-burn"),   QStringLiteral("30"),
+                                                                QStringLiteral("-burn"),   QStringLiteral("255"),
+                                                                QStringLiteral("-a_srs"),  QStringLiteral("EPSG:32632"),
+                                                                QStringLiteral("-a_ullr"), QStringLiteral("500100"),
+                                                                QStringLiteral("5400500"), QStringLiteral("500500"),
+                                                                QStringLiteral("5400100"), raw}),
               0);
-    ASSERT_EQ(QProcess::execute(QStringLiteral("gdal_translate"),
-                                {QStringLiteral("-q"), QStringLiteral("-colorinterp"),
-                                 QStringLiteral("red,green,blue,alpha"), raw, tif}),
+    ASSERT_EQ(QProcess::execute(QStringLiteral("gdal_translate"), {QStringLiteral("-q"), QStringLiteral("-colorinterp"),
+                                                                   QStringLiteral("red,green,blue,alpha"), raw, tif}),
               0);
     Collect collect;
     zyl::api::RasterDataProvider provider;

@@ -65,8 +65,8 @@ TEST_F(ImportKindsScript, DataProviderWrapsEachConfigurationAndKeepsNullsInPlace
     plenviatest::ScratchFolder folder("js-fake-provider");
     for (const char* name : {"x", "y", "boom"})
         std::ofstream(folder.file(name)) << "data";
-    engine->globalObject().setProperty(QStringLiteral("fake"),
-                                       engine->toScriptValue(new vlmr::js::DataProvider(std::make_shared<FakeProvider>())));
+    engine->globalObject().setProperty(
+        QStringLiteral("fake"), engine->toScriptValue(new vlmr::js::DataProvider(std::make_shared<FakeProvider>())));
     engine->globalObject().setProperty(QStringLiteral("dir"), QString::fromStdString(folder.path()));
     EXPECT_EQ(eval(QStringLiteral("var a = fake.FileConnect(model, dir + '/x');"
                                   "[fake.Name, fake.Extensions.length, a.length, a[0].ProviderGuid, a[1] === null,"
@@ -215,14 +215,17 @@ TEST_F(ImportKindsScript, LandXmlFileThroughItsProvider)
     ASSERT_FALSE(providers.items.empty());
     engine->globalObject().setProperty(QStringLiteral("provider"),
                                        engine->toScriptValue(new vlmr::js::DataProvider(providers.items.front())));
-    EXPECT_EQ(eval(QStringLiteral("var cs = provider.FileConnect(model, '%1'); var kinds = [];"
-                                  "for (var i = 0; i < cs.length; ++i)"
-                                  "  kinds.push(cs[i].ProviderGuid + ':' + Number(cs[i].LandXMLType));"
-                                  "[provider.Name, kinds.join()].join(' / ')")
-                       .arg(path)),
-              QStringLiteral("LandXML / ZYL_LANDXML_CFG:0,ZYL_LANDXML_CFG:1,ZYL_LANDXML_CFG:2,ZYL_LANDXML_CFG:3,ZYL_LANDXML_CFG:4"));
-    EXPECT_EQ(eval(QStringLiteral("var s = cs[0]; var before = s.SourceIdentifiers.join();"
-                                  "s.SourceIdentifiers = s.SourceIdentifiers; [before, s.SourceIdentifiers.join()].join(' / ')")),
+    EXPECT_EQ(
+        eval(QStringLiteral("var cs = provider.FileConnect(model, '%1'); var kinds = [];"
+                            "for (var i = 0; i < cs.length; ++i)"
+                            "  kinds.push(cs[i].ProviderGuid + ':' + Number(cs[i].LandXMLType));"
+                            "[provider.Name, kinds.join()].join(' / ')")
+                 .arg(path)),
+        QStringLiteral(
+            "LandXML / ZYL_LANDXML_CFG:0,ZYL_LANDXML_CFG:1,ZYL_LANDXML_CFG:2,ZYL_LANDXML_CFG:3,ZYL_LANDXML_CFG:4"));
+    EXPECT_EQ(eval(QStringLiteral(
+                  "var s = cs[0]; var before = s.SourceIdentifiers.join();"
+                  "s.SourceIdentifiers = s.SourceIdentifiers; [before, s.SourceIdentifiers.join()].join(' / ')")),
               QStringLiteral("Ground,Top / Ground,Top,Ground,Top"));
     EXPECT_TRUE(recorder.errors.isEmpty()) << errors().toStdString();
 }
@@ -231,30 +234,31 @@ TEST_F(ImportKindsScript, YbxImportWithoutIs3DDropsTheHeight)
 {
     // Incomplete configurations: the import itself fails (undefined), the
     // height is dropped before it runs.
-    EXPECT_EQ(eval(QStringLiteral(
-                  "var y = new vlmr.YbxImportConfig(model);"
-                  "var fresh = [y.InvertOrientation, y.InvertAxisSign, y.FlipYZ, y.Is3D].join();"
-                  "y.FlipYZ = true; var flags = [y.InvertOrientation, y.InvertAxisSign, y.FlipYZ].join();"
-                  "y.Position = new vlmr.Vec3d(1, 2, 3); var r = y.Import();"
-                  "var flat = [y.Position.X, y.Position.Y, isNaN(y.Position.Z), r === undefined].join();"
-                  "y.Is3D = true; y.Position = new vlmr.Vec3d(1, 2, 3); y.Import();"
-                  "[fresh, flags, flat, y.Position.Z].join(' / ')")),
-              QStringLiteral("false,false,false,false / false,false,true / 1,2,true,true / 3"));
+    EXPECT_EQ(
+        eval(QStringLiteral("var y = new vlmr.YbxImportConfig(model);"
+                            "var fresh = [y.InvertOrientation, y.InvertAxisSign, y.FlipYZ, y.Is3D].join();"
+                            "y.FlipYZ = true; var flags = [y.InvertOrientation, y.InvertAxisSign, y.FlipYZ].join();"
+                            "y.Position = new vlmr.Vec3d(1, 2, 3); var r = y.Import();"
+                            "var flat = [y.Position.X, y.Position.Y, isNaN(y.Position.Z), r === undefined].join();"
+                            "y.Is3D = true; y.Position = new vlmr.Vec3d(1, 2, 3); y.Import();"
+                            "[fresh, flags, flat, y.Position.Z].join(' / ')")),
+        QStringLiteral("false,false,false,false / false,false,true / 1,2,true,true / 3"));
     EXPECT_TRUE(recorder.errors.isEmpty()) << errors().toStdString();
 }
 
 TEST_F(ImportKindsScript, VexaMappingScriptStoredOrGenerated)
 {
-    EXPECT_EQ(eval(QStringLiteral(
-                  "var v = new vlmr.VexaImportConfig(model);"
-                  "var fresh = [v.SrcProviderName, v.SrcConfigString, v.SrcFeatureClassName, v.SrcFilterExpression,"
-                  " v.SrcGeometryZExpression, v.PropertyMapping, v.ClosedLinesToPolygons, Number(v.ZHandling)].join('|');"
-                  "var generated = v.ImportScript.indexOf('function Process(src, dst)') >= 0;"
-                  "v.ImportScript = 'function Process(s, t) { return false; }';"
-                  "var stored = v.PropertyMapping == v.ImportScript && v.PropertyMapping.indexOf('return false') > 0;"
-                  "v.PropertyMapping = ''; var back = v.ImportScript.indexOf('function Process(src, dst)') >= 0;"
-                  "[fresh, generated, stored, back, v.SrcDb === null].join(' / ')")),
-              QStringLiteral("||||||false|0 / true / true / true / true"));
+    EXPECT_EQ(
+        eval(QStringLiteral(
+            "var v = new vlmr.VexaImportConfig(model);"
+            "var fresh = [v.SrcProviderName, v.SrcConfigString, v.SrcFeatureClassName, v.SrcFilterExpression,"
+            " v.SrcGeometryZExpression, v.PropertyMapping, v.ClosedLinesToPolygons, Number(v.ZHandling)].join('|');"
+            "var generated = v.ImportScript.indexOf('function Process(src, dst)') >= 0;"
+            "v.ImportScript = 'function Process(s, t) { return false; }';"
+            "var stored = v.PropertyMapping == v.ImportScript && v.PropertyMapping.indexOf('return false') > 0;"
+            "v.PropertyMapping = ''; var back = v.ImportScript.indexOf('function Process(src, dst)') >= 0;"
+            "[fresh, generated, stored, back, v.SrcDb === null].join(' / ')")),
+        QStringLiteral("||||||false|0 / true / true / true / true"));
     EXPECT_TRUE(recorder.errors.isEmpty()) << errors().toStdString();
     // The exchange-format kind converts to a vector configuration, not the
     // other way round.

@@ -21,7 +21,10 @@
 #include <string>
 
 // Texts in the failure messages of the tests.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace zyl {
 namespace api {

@@ -105,7 +105,8 @@ TEST_F(ModelExportFile, ASelectionSetIsWrittenAsAYbxFileOfExactlyItsFeatures)
 
         ybx::Scene scene;
         std::wstring error;
-        ASSERT_TRUE(ybx::SceneReader::Read(file.toStdWString(), scene, error)) << QString::fromStdWString(error).toStdString();
+        ASSERT_TRUE(ybx::SceneReader::Read(file.toStdWString(), scene, error))
+            << QString::fromStdWString(error).toStdString();
         const ClassNodes buildings = NodesOf(scene, "Buildings", ox, oy);
         QStringList ids;
         for (qint64 id : buildings.ids)
@@ -146,7 +147,8 @@ TEST_F(ModelExportFile, AnExportThatCannotBeWrittenIsFalseAndLeavesNoFile)
     run(QStringLiteral("var sel = db.CreateSelectionSet(); sel.CombineFeature(vlmr.Enums.Set, b, 1);"));
     // A folder that does not exist, and a target that is a folder.
     QDir().mkpath(folder() + QStringLiteral("/taken.ybx/inside"));
-    for (const QString& target : {folder() + QStringLiteral("/missing/sel.ybx"), folder() + QStringLiteral("/taken.ybx")}) {
+    for (const QString& target :
+         {folder() + QStringLiteral("/missing/sel.ybx"), folder() + QStringLiteral("/taken.ybx")}) {
         SCOPED_TRACE(target.toStdString());
         recorder.clear();
         EXPECT_EQ(eval(QStringLiteral("model.ExportModel('%1', sel)").arg(target)), QStringLiteral("false"));

@@ -53,7 +53,8 @@ TEST_F(ModelScript, PropertiesRoundTripThroughTheModelFile)
         {"model.Extent = new vlmr.BBox2d(500100, 5400100, 500200, 5400300)",
          "var e = model.Extent; [e.Min.X, e.Min.Y, e.Max.X, e.Max.Y].join(' ')", "500100 5400100 500200 5400300", "",
          ""},
-        {"model.Extent = null", "var e = model.Extent; [e.Min.X, e.Min.Y, e.Max.X, e.Max.Y, model.HasUserExtent].join(' ')",
+        {"model.Extent = null",
+         "var e = model.Extent; [e.Min.X, e.Min.Y, e.Max.X, e.Max.Y, model.HasUserExtent].join(' ')",
          "500100 5400100 500200 5400300 true", "", ""},
         // Milliseconds are dropped.
         {"model.GenerationTime = new Date(2024, 2, 5, 13, 45, 30, 250)",
@@ -114,8 +115,7 @@ TEST_F(ModelScript, FoldersAndSizeComeFromTheModel)
 {
     EXPECT_EQ(eval(QStringLiteral("model.ModelUri == path")), QStringLiteral("true"));
     EXPECT_EQ(eval(QStringLiteral("model.ModelDataFolder.indexOf('city.files') >= 0")), QStringLiteral("true"));
-    EXPECT_EQ(eval(QStringLiteral("typeof model.BytesOnDisk + (model.BytesOnDisk > 0)")),
-              QStringLiteral("numbertrue"));
+    EXPECT_EQ(eval(QStringLiteral("typeof model.BytesOnDisk + (model.BytesOnDisk > 0)")), QStringLiteral("numbertrue"));
     EXPECT_EQ(eval(QStringLiteral("[typeof model.StylesDataFolder, typeof model.SkiesDataFolder,"
                                   " typeof model.AssetsDataFolder, typeof model.ResourceDataFolder].join()")),
               QStringLiteral("string,string,string,string"));
@@ -256,9 +256,10 @@ TEST_F(ModelScript, ModelInfoHoldsItsFourValues)
 {
     EXPECT_EQ(eval(QStringLiteral("new vlmr.ModelInfo('N', 'D', new vlmr.BBox2d(1, 2, 3, 4), 'CS').ToString()")),
               QStringLiteral("Name: N\nDescription: D\nBBox2d: [{1, 2} - {3, 4}]\nCoordinateSystem: CS"));
-    EXPECT_EQ(eval(QStringLiteral("var i = new vlmr.ModelInfo('only');"
-                                  "[i.Name === '', i.Extents.IsValid, new vlmr.ModelInfo('a', 'b', 7, 'c').Extents.IsValid,"
-                                  " (i.Extents = new vlmr.BBox2d(0, 0, 1, 1), i.Extents = null, i.Extents.ToString())].join()")),
+    EXPECT_EQ(eval(QStringLiteral(
+                  "var i = new vlmr.ModelInfo('only');"
+                  "[i.Name === '', i.Extents.IsValid, new vlmr.ModelInfo('a', 'b', 7, 'c').Extents.IsValid,"
+                  " (i.Extents = new vlmr.BBox2d(0, 0, 1, 1), i.Extents = null, i.Extents.ToString())].join()")),
               QStringLiteral("true,false,false,[{0, 0} - {1, 1}]"));
     EXPECT_TRUE(recorder.errors.isEmpty()) << errors().toStdString();
 }
@@ -305,10 +306,12 @@ TEST_F(ModelScript, ANewModelConfigDrivesTheCoreModelCreation)
 {
     auto create = [this](const QString& setup, const std::string& name) {
         run(QStringLiteral("var c = new vlmr.NewModelConfig(); %1").arg(setup));
-        auto* config = qscriptvalue_cast<vlmr::js::NewModelConfig*>(engine->globalObject().property(QStringLiteral("c")));
+        auto* config =
+            qscriptvalue_cast<vlmr::js::NewModelConfig*>(engine->globalObject().property(QStringLiteral("c")));
         EXPECT_NE(config, nullptr);
-        return config ? zyl::ZylApplication::Instance()->newCityModel(config->config(), scratch.wfile(name).c_str(), L"")
-                      : nullptr;
+        return config
+                   ? zyl::ZylApplication::Instance()->newCityModel(config->config(), scratch.wfile(name).c_str(), L"")
+                   : nullptr;
     };
     // An empty system text makes a model in LL84.
     auto made = create(QStringLiteral("c.Name = 'Second'; c.CoordSysWkt = '';"), "second.sqlite");

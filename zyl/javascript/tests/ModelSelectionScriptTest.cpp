@@ -150,7 +150,8 @@ TEST_F(ModelSelectionScript, ExportOfASelectionHandsItsFeaturesAndExtentToTheCor
         ASSERT_EQ(recording.generator->classIDs.size(), 1u);
         const short buildings = static_cast<short>(model->Db()->GetClassID(L"Buildings"));
         const short roads = static_cast<short>(model->Db()->GetClassID(L"Transportation"));
-        EXPECT_EQ(recording.generator->classIDs[0], (std::vector<short>{std::min(buildings, roads), std::max(buildings, roads)}));
+        EXPECT_EQ(recording.generator->classIDs[0],
+                  (std::vector<short>{std::min(buildings, roads), std::max(buildings, roads)}));
         // Exactly the selected features of each class.
         const auto& chosen = recording.generator->selections[0];
         ASSERT_EQ(chosen.size(), 2u);
@@ -175,8 +176,7 @@ TEST_F(ModelSelectionScript, ExportOfASelectionHandsItsFeaturesAndExtentToTheCor
 // script class of the vector kind is not there yet, its base is.
 class BareImportConfig : public vlmr::js::DataImportConfig {
 public:
-    explicit BareImportConfig(std::shared_ptr<zyl::api::DataImportConfig> config)
-        : DataImportConfig(std::move(config))
+    explicit BareImportConfig(std::shared_ptr<zyl::api::DataImportConfig> config) : DataImportConfig(std::move(config))
     {
     }
 };
@@ -193,29 +193,34 @@ TEST_F(ModelSelectionScript, ImportConfigurationAddsTheFeaturesItImported)
     for (const QString& source : sources) {
         const QStringList fields = source.split(QLatin1Char('|'));
         ASSERT_EQ(fields.size(), 3);
-        std::shared_ptr<zyl::api::DataImportConfig> core = zyl::api::DataImportConfig::Create(model.get(), L"ZYL_VEXA_CFG");
+        std::shared_ptr<zyl::api::DataImportConfig> core =
+            zyl::api::DataImportConfig::Create(model.get(), L"ZYL_VEXA_CFG");
         ASSERT_TRUE(core);
         core->read(fields[0].toLongLong());
         ASSERT_EQ(QString::fromWCharArray(core->guid()), fields[1]);
         const QString name = fields[2] == QStringLiteral("Buildings") ? QStringLiteral("buildingsSource")
-                                                                       : QStringLiteral("waterSource");
+                                                                      : QStringLiteral("waterSource");
         vlmr::js::DataImportConfig* wrapped = new BareImportConfig(core);
         engine->globalObject().setProperty(name, engine->toScriptValue(wrapped));
         names << fields[1];
     }
-    run(QStringLiteral("var w = db.GetClassID('WaterCovers'); var sel = db.CreateSelectionSet();"
-                       " buildingsSource.AddFeaturesTo(sel); buildingsSource.AddFeaturesTo(null);"
-                       " function ids(cls) { var a = []; sel.QueryFeatures(function (row) { a.push(row.FeatId); }, cls);"
-                       "   return a.sort(function (x, y) { return x - y; }).join(); }"));
+    run(QStringLiteral(
+        "var w = db.GetClassID('WaterCovers'); var sel = db.CreateSelectionSet();"
+        " buildingsSource.AddFeaturesTo(sel); buildingsSource.AddFeaturesTo(null);"
+        " function ids(cls) { var a = []; sel.QueryFeatures(function (row) { a.push(row.FeatId); }, cls);"
+        "   return a.sort(function (x, y) { return x - y; }).join(); }"));
     EXPECT_TRUE(recorder.errors.isEmpty()) << errors().toStdString();
-    EXPECT_EQ(eval(QStringLiteral("ids(b)")),
-              sqlIds(QStringLiteral("SELECT FeatId FROM Buildings WHERE DataSourceID = '%1' ORDER BY FeatId").arg(names[0])));
+    EXPECT_EQ(
+        eval(QStringLiteral("ids(b)")),
+        sqlIds(QStringLiteral("SELECT FeatId FROM Buildings WHERE DataSourceID = '%1' ORDER BY FeatId").arg(names[0])));
     EXPECT_EQ(eval(QStringLiteral("[sel.QueryIsEmpty(w), sel.UsedClassIDs.join() == String(b)].join()")),
               QStringLiteral("true,true"));
     // The river's configuration adds its class beside; what was there stays.
     run(QStringLiteral("waterSource.AddFeaturesTo(sel);"));
-    EXPECT_EQ(eval(QStringLiteral("ids(w)")),
-              sqlIds(QStringLiteral("SELECT FeatId FROM WaterCovers WHERE DataSourceID = '%1' ORDER BY FeatId").arg(names[1])));
+    EXPECT_EQ(
+        eval(QStringLiteral("ids(w)")),
+        sqlIds(
+            QStringLiteral("SELECT FeatId FROM WaterCovers WHERE DataSourceID = '%1' ORDER BY FeatId").arg(names[1])));
     EXPECT_EQ(eval(QStringLiteral("sel.QueryCount(b)")), sql(QStringLiteral("SELECT COUNT(*) FROM Buildings")));
     EXPECT_TRUE(recorder.errors.isEmpty()) << errors().toStdString();
 }

@@ -54,8 +54,8 @@ QString Output(const QString& program, const QStringList& args)
     QProcess p;
     p.start(program, args);
     if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        ADD_FAILURE() << program.toStdString() << " " << args.join(QLatin1Char(' ')).toStdString() << " failed: "
-                      << QString::fromUtf8(p.readAllStandardError()).toStdString();
+        ADD_FAILURE() << program.toStdString() << " " << args.join(QLatin1Char(' ')).toStdString()
+                      << " failed: " << QString::fromUtf8(p.readAllStandardError()).toStdString();
         return QStringLiteral("<failed>");
     }
     return QString::fromUtf8(p.readAllStandardOutput());
@@ -83,8 +83,8 @@ QString BuildingsShapefile()
 // The one number of an ogrinfo SQL answer ("NAME (Type) = value").
 double OgrNumber(const QString& shp, const QString& sql)
 {
-    const QString out = Output(QStringLiteral("ogrinfo"), {QStringLiteral("-ro"), QStringLiteral("-q"),
-                                                           QStringLiteral("-sql"), sql, shp});
+    const QString out = Output(QStringLiteral("ogrinfo"),
+                               {QStringLiteral("-ro"), QStringLiteral("-q"), QStringLiteral("-sql"), sql, shp});
     for (const QString& line : out.split(QLatin1Char('\n'))) {
         const int eq = line.indexOf(QStringLiteral(") = "));
         if (eq > 0)
@@ -236,11 +236,11 @@ TEST_F(PropertyMappingImport, ScriptConnectsSetsProcessAndImports)
     EXPECT_NEAR(sql(QStringLiteral("SELECT SUM(RoofHeight) FROM Buildings;")).toDouble(), sourceSum, 1e-6);
 
     // The provider's name and extensions; no model is a type error.
-    EXPECT_EQ(eval(QStringLiteral("provider.Name")),
-              QString::fromWCharArray(providers.items.front()->getName()));
-    EXPECT_EQ(eval(QStringLiteral("var e1 = provider.Extensions, e2 = provider.Extensions;"
-                                  "[e1 !== e2, e1.join() == e2.join(), provider.FilesConnect(model, []).length].join()")),
-              QStringLiteral("true,true,0"));
+    EXPECT_EQ(eval(QStringLiteral("provider.Name")), QString::fromWCharArray(providers.items.front()->getName()));
+    EXPECT_EQ(
+        eval(QStringLiteral("var e1 = provider.Extensions, e2 = provider.Extensions;"
+                            "[e1 !== e2, e1.join() == e2.join(), provider.FilesConnect(model, []).length].join()")),
+        QStringLiteral("true,true,0"));
     for (const char* call : {"provider.FileConnect(null, shp)", "provider.FilesConnect(null, [shp])"}) {
         recorder.clear();
         run(QString::fromUtf8(call));
@@ -419,12 +419,14 @@ TEST_F(PropertyMappingImport, ScriptsThatGrowMemoryOrRunLongEndWithAScriptErrorI
         {"a loop in Process", L"function Process(src, trg) { var n = 0; while (true) n = (n + 1) % 7; }", true, 2000,
          4096 * megabytes, "Process was stopped after running for 2 s."},
         // Memory without end: stopped by its memory, long before its time.
-        {"strings kept", L"var a = []; while (true) a.push(new Array(1000000).join('x'));\nfunction Process(src, trg) {}",
-         false, 60000, 64 * megabytes, "The mapping script was stopped when it had grown the memory by more than 64 MB."},
+        {"strings kept",
+         L"var a = []; while (true) a.push(new Array(1000000).join('x'));\nfunction Process(src, trg) {}", false, 60000,
+         64 * megabytes, "The mapping script was stopped when it had grown the memory by more than 64 MB."},
         {"arrays kept", L"var a = []; while (true) a.push(new Array(100000));\nfunction Process(src, trg) {}", false,
          60000, 64 * megabytes, "The mapping script was stopped when it had grown the memory by more than 64 MB."},
         {"objects kept in Process",
-         L"var keep = [];\nfunction Process(src, trg) { while (true) keep.push({a: [1, 2, 3], b: 'text' + keep.length}); }",
+         L"var keep = [];\nfunction Process(src, trg) { while (true) keep.push({a: [1, 2, 3], b: 'text' + "
+         L"keep.length}); }",
          true, 60000, 64 * megabytes, "Process was stopped when it had grown the memory by more than 64 MB."},
     };
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -462,8 +464,8 @@ TEST_F(PropertyMappingImport, ScriptsThatGrowMemoryOrRunLongEndWithAScriptErrorI
                 // waits for.
                 const double ran = std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
                 table->EndQuery();
-                said = "ran " + std::to_string(ran) + " s; initialized " + std::to_string(initialized) +
-                       ", mapped " + std::to_string(mapped) + ", failed " + std::to_string(failed) + ";";
+                said = "ran " + std::to_string(ran) + " s; initialized " + std::to_string(initialized) + ", mapped " +
+                       std::to_string(mapped) + ", failed " + std::to_string(failed) + ";";
                 for (const std::string& m : log.messages())
                     said += " " + m;
                 // A run stopped by its time ends within a second of it.
@@ -475,8 +477,7 @@ TEST_F(PropertyMappingImport, ScriptsThatGrowMemoryOrRunLongEndWithAScriptErrorI
             std::fflush(stderr);
             _exit(0);
         };
-        EXPECT_EXIT(child(),
-                    ::testing::ExitedWithCode(0), "SAID: ok\n");
+        EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "SAID: ok\n");
     }
 }
 
@@ -484,11 +485,14 @@ struct ProcessCase {
     const char* name;
     const char* script;
     bool ok;
-    bool allRows; // else none
+    bool allRows;    // else none
     const char* log; // a text of an ERROR line, or "" for none
 };
 
-void PrintTo(const ProcessCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ProcessCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ProcessResults : public PropertyMappingImport, public ::testing::WithParamInterface<ProcessCase> {};
 
@@ -562,12 +566,22 @@ TEST(MappingSandbox, OffersTheLanguageValueTypesAndRowsOnly)
         const char* expression;
         const char* type;
     } cases[] = {
-        {"file", "undefined"},         {"ui", "undefined"},          {"app", "undefined"},
-        {"include", "undefined"},      {"vexa", "undefined"},        {"vlmr.UrlReader", "undefined"},
-        {"vlmr.Db", "undefined"},      {"vlmr.ModelInfo", "undefined"}, {"vlmr.NewModelConfig", "undefined"},
+        {"file", "undefined"},
+        {"ui", "undefined"},
+        {"app", "undefined"},
+        {"include", "undefined"},
+        {"vexa", "undefined"},
+        {"vlmr.UrlReader", "undefined"},
+        {"vlmr.Db", "undefined"},
+        {"vlmr.ModelInfo", "undefined"},
+        {"vlmr.NewModelConfig", "undefined"},
         {"vlmr.RasterImportConfig", "undefined"},
-        {"vlmr.Vec3d", "function"},    {"vlmr.BBox2d", "function"},  {"vlmr.Color", "function"},
-        {"vlmr.Enums", "function"},      {"Geometry", "function"},     {"Math.round", "function"},
+        {"vlmr.Vec3d", "function"},
+        {"vlmr.BBox2d", "function"},
+        {"vlmr.Color", "function"},
+        {"vlmr.Enums", "function"},
+        {"Geometry", "function"},
+        {"Math.round", "function"},
         {"print", "function"},
     };
     for (const auto& c : cases)

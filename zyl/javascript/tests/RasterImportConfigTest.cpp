@@ -17,8 +17,8 @@ namespace {
 class RasterConfigTest : public EngineTest {
 protected:
     RasterConfigTest()
-        : core(std::make_shared<zyl::api::RasterDataImportConfig>(nullptr)),
-          config(new vlmr::js::RasterImportConfig(core))
+        : core(std::make_shared<zyl::api::RasterDataImportConfig>(nullptr))
+        , config(new vlmr::js::RasterImportConfig(core))
     {
         engine->globalObject().setProperty(QStringLiteral("cfg"),
                                            engine->newQObject(config.get(), QScriptEngine::QtOwnership));
@@ -32,11 +32,13 @@ protected:
 // A mask of four zero bytes reads as the empty colour.
 TEST_F(RasterConfigTest, NewConfigurationReadsTheCoreDefaults)
 {
-    EXPECT_EQ(eval(QStringLiteral(
-                  "[cfg.ClipToModelExtent, cfg.HeightBand, isNaN(cfg.NoHeightValue), cfg.RedBand, cfg.GreenBand,"
-                  " cfg.BlueBand, cfg.GrayBand, cfg.AlphaBand, Number(cfg.ColorMode), Number(cfg.ImageClassification),"
-                  " cfg.ColorMask.ToString(), Number(cfg.RasterType), cfg.IsTexture()].join()")).toStdString(),
-              QStringLiteral("true,0,true,0,1,2,0,3,0,0,<Empty Color>,0,false").toStdString())
+    EXPECT_EQ(
+        eval(QStringLiteral(
+                 "[cfg.ClipToModelExtent, cfg.HeightBand, isNaN(cfg.NoHeightValue), cfg.RedBand, cfg.GreenBand,"
+                 " cfg.BlueBand, cfg.GrayBand, cfg.AlphaBand, Number(cfg.ColorMode), Number(cfg.ImageClassification),"
+                 " cfg.ColorMask.ToString(), Number(cfg.RasterType), cfg.IsTexture()].join()"))
+            .toStdString(),
+        QStringLiteral("true,0,true,0,1,2,0,3,0,0,<Empty Color>,0,false").toStdString())
         << recorder.errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(recorder.errors.isEmpty()) << recorder.errors.join(QLatin1Char('\n')).toStdString();
 }

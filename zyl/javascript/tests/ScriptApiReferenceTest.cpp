@@ -119,8 +119,8 @@ bool IsScriptClass(const QMetaObject* meta)
 Walk WalkFullEngine(vlmr::js::Engine& engine, const ApiReference& reference, const QString& folder)
 {
     Walk walk;
-    WalkGlobals(engine, GlobalsDuringRun(engine, NamesOfKind(reference, QStringLiteral("global")), folder),
-                QString(), walk);
+    WalkGlobals(engine, GlobalsDuringRun(engine, NamesOfKind(reference, QStringLiteral("global")), folder), QString(),
+                walk);
     for (const QMetaObject* meta : plenviatest::RegisteredPointerClasses("vlmr::js::"))
         walk.classes.insert(meta);
     for (const auto& ctor : walk.constructors) {
@@ -170,8 +170,8 @@ Walk WalkFullEngine(vlmr::js::Engine& engine, const ApiReference& reference, con
             listed.remove(ctor.first);
         const QSet<QString> expected = plenviatest::WrappedMembers(held->metaObject());
         for (const QString& name : listed - expected)
-            walk.faults << QStringLiteral("%1 lists %2, which its class's meta-object does not give")
-                               .arg(object.first, name);
+            walk.faults
+                << QStringLiteral("%1 lists %2, which its class's meta-object does not give").arg(object.first, name);
         for (const QString& name : expected - listed)
             walk.faults << QStringLiteral("%1 does not list %2 of its class's meta-object").arg(object.first, name);
         for (const QObject* child : held->children())
@@ -252,8 +252,8 @@ TEST_F(ScriptApiReference, ListsTheKeysOfEveryEnumeration)
             ADD_FAILURE() << "enum " << e.first.toStdString() << " (line " << row->second.line << ") lacks the key "
                           << key.toStdString();
         for (const QString& key : listed - keys)
-            ADD_FAILURE() << "enum " << e.first.toStdString() << " (line " << row->second.line
-                          << ") lists `" << key.toStdString() << "`, which is no key of it";
+            ADD_FAILURE() << "enum " << e.first.toStdString() << " (line " << row->second.line << ") lists `"
+                          << key.toStdString() << "`, which is no key of it";
     }
 }
 

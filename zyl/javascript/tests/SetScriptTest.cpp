@@ -56,7 +56,8 @@ struct AlgebraCase {
 TEST_F(SetScript, AlgebraOfAFeatureSetMatchesTheModelFile)
 {
     const QList<qint64> inBox = OgrIdsInBox(path, QStringLiteral("Buildings"), BoxMinX, BoxMinY, BoxMaxX, BoxMaxY);
-    const QString explicitIds = sqlIds(QStringLiteral("SELECT FeatId FROM Buildings ORDER BY FeatId LIMIT 6 OFFSET 40"));
+    const QString explicitIds =
+        sqlIds(QStringLiteral("SELECT FeatId FROM Buildings ORDER BY FeatId LIMIT 6 OFFSET 40"));
     const QString tall = sqlIds(QStringLiteral("SELECT FeatId FROM Buildings WHERE RoofHeight > 20"));
     // The fixture is what the cases need: a filter, a box and explicit ids
     // that are each neither empty nor the whole class, and overlap.
@@ -100,8 +101,7 @@ TEST_F(SetScript, AlgebraOfAFeatureSetMatchesTheModelFile)
          "NOT (RoofHeight > 20 OR FeatId IN (BOX))"},
         {"all features", "s.AddAllFeatures()", "1"},
         {"clear after a union",
-         "s.CombineFilter(vlmr.Enums.Set, 'RoofHeight > 20'); s.CombineFeatures(vlmr.Enums.Add, ids); s.Clear()",
-         "0"},
+         "s.CombineFilter(vlmr.Enums.Set, 'RoofHeight > 20'); s.CombineFeatures(vlmr.Enums.Add, ids); s.Clear()", "0"},
         {"invert twice", "s.CombineExtent(vlmr.Enums.Set, box, vlmr.Enums.Intersects); s.Invert(); s.Invert()",
          "FeatId IN (BOX)"},
     };
@@ -111,15 +111,18 @@ TEST_F(SetScript, AlgebraOfAFeatureSetMatchesTheModelFile)
         where.replace(QStringLiteral("BOX"), boxIds)
             .replace(QStringLiteral("IDS"), explicitIds)
             .replace(QStringLiteral("FIRST"), explicitIds.section(QLatin1Char(','), 0, 0));
-        const QString expected = sqlIds(QStringLiteral("SELECT FeatId FROM Buildings WHERE %1 ORDER BY FeatId").arg(where));
-        const QString got = eval(QStringLiteral("var s = db.CreateFeatureSet(b); %1;"
-                                                " var a = []; s.QueryFeatureIDs(a); a.sort(function (x, y) { return x - y; });"
-                                                " a.join()")
-                                     .arg(QString::fromUtf8(c.script)));
+        const QString expected =
+            sqlIds(QStringLiteral("SELECT FeatId FROM Buildings WHERE %1 ORDER BY FeatId").arg(where));
+        const QString got =
+            eval(QStringLiteral("var s = db.CreateFeatureSet(b); %1;"
+                                " var a = []; s.QueryFeatureIDs(a); a.sort(function (x, y) { return x - y; });"
+                                " a.join()")
+                     .arg(QString::fromUtf8(c.script)));
         EXPECT_EQ(got, expected) << c.name;
         const int count = expected.isEmpty() ? 0 : expected.split(QLatin1Char(',')).size();
         EXPECT_EQ(eval(QStringLiteral("s.QueryCount()")), QString::number(count)) << c.name;
-        EXPECT_EQ(eval(QStringLiteral("s.QueryIsEmpty()")), count == 0 ? QStringLiteral("true") : QStringLiteral("false"))
+        EXPECT_EQ(eval(QStringLiteral("s.QueryIsEmpty()")),
+                  count == 0 ? QStringLiteral("true") : QStringLiteral("false"))
             << c.name;
         EXPECT_TRUE(recorder.errors.isEmpty()) << c.name << ": " << errors().toStdString();
     }
@@ -145,7 +148,10 @@ TEST_F(SetScript, SelectionAlgebraOverTwoClassesMatchesTheModelFile)
     // Every selectable class takes part: the river too.
     const QList<qint64> water = OgrIdsInBox(path, QStringLiteral("WaterCovers"), BoxMinX, BoxMinY, BoxMaxX, BoxMaxY);
     EXPECT_EQ(eval(QStringLiteral("[sel.QueryCount(b), sel.QueryCount(r), sel.QueryCount()].join()")),
-              QStringLiteral("%1,%2,%3").arg(buildings.size()).arg(roads.size()).arg(buildings.size() + roads.size() + water.size()));
+              QStringLiteral("%1,%2,%3")
+                  .arg(buildings.size())
+                  .arg(roads.size())
+                  .arg(buildings.size() + roads.size() + water.size()));
     // The data access layer's geometry text serves as well.
     run(QStringLiteral("var sel2 = db.CreateSelectionSet();"
                        " sel2.CombineSpatialFilter(vlmr.Enums.Set, \"GeomFromText('%1')\", vlmr.Enums.Intersects);")
@@ -153,9 +159,11 @@ TEST_F(SetScript, SelectionAlgebraOverTwoClassesMatchesTheModelFile)
     EXPECT_EQ(eval(QStringLiteral("ids(sel2, b)")), Join(buildings));
 
     // The extent form gives the same selection.
-    run(QStringLiteral("var byBox = db.CreateSelectionSet(); byBox.CombineExtent(vlmr.Enums.Set, %1, vlmr.Enums.Intersects);")
+    run(QStringLiteral(
+            "var byBox = db.CreateSelectionSet(); byBox.CombineExtent(vlmr.Enums.Set, %1, vlmr.Enums.Intersects);")
             .arg(ScriptBox()));
-    EXPECT_EQ(eval(QStringLiteral("ids(byBox, b) == ids(sel, b) && ids(byBox, r) == ids(sel, r)")), QStringLiteral("true"));
+    EXPECT_EQ(eval(QStringLiteral("ids(byBox, b) == ids(sel, b) && ids(byBox, r) == ids(sel, r)")),
+              QStringLiteral("true"));
 
     // Sets combine per class: the tall buildings minus those in the box,
     // the roads in the box untouched by a Buildings-only filter.
@@ -207,7 +215,8 @@ TEST_F(SetScript, SelectableAndUsedClassesAndTheSixteenBitCut)
     run(QStringLiteral("sel.SelectableClassIDs = [b];"));
     EXPECT_EQ(eval(QStringLiteral("sel.SelectableClassIDs.join()")), selectable);
     run(QStringLiteral("sel.SetSelectableClassIDs([r, b]);"));
-    EXPECT_EQ(eval(QStringLiteral("sel.SelectableClassIDs.join()")), eval(QStringLiteral("[Math.min(b, r), Math.max(b, r)].join()")));
+    EXPECT_EQ(eval(QStringLiteral("sel.SelectableClassIDs.join()")),
+              eval(QStringLiteral("[Math.min(b, r), Math.max(b, r)].join()")));
     run(QStringLiteral("sel.SetSelectableClassID(r, false);"));
     EXPECT_EQ(eval(QStringLiteral("sel.SelectableClassIDs.join()")), eval(QStringLiteral("String(b)")));
     run(QStringLiteral("sel.SetSelectableClassIDs([b, r]);"));
@@ -324,9 +333,10 @@ TEST_F(SetScript, CallbacksSeeEveryRowOnceStopAndPassTheirErrorOn)
               QStringLiteral("x,y,true,number"));
 
     // Returning false stops at that row.
-    EXPECT_EQ(eval(QStringLiteral("var calls = 0; var n = fs.QueryFeatures(function (row) { ++calls; return calls < 3; });"
-                                  " [calls, n].join()")),
-              QStringLiteral("3,3"));
+    EXPECT_EQ(
+        eval(QStringLiteral("var calls = 0; var n = fs.QueryFeatures(function (row) { ++calls; return calls < 3; });"
+                            " [calls, n].join()")),
+        QStringLiteral("3,3"));
     EXPECT_EQ(eval(QStringLiteral("calls = 0; n = sel.QueryFeatures(function (row) { ++calls; return false; }, b);"
                                   " [calls, n].join()")),
               QStringLiteral("1,1"));
@@ -336,15 +346,17 @@ TEST_F(SetScript, CallbacksSeeEveryRowOnceStopAndPassTheirErrorOn)
 
     // Over two classes the stop ends the whole query, and explicit ids stop
     // as rows do.
-    run(QStringLiteral("var two = db.CreateSelectionSet(); two.CombineFeatures(vlmr.Enums.Add, b, [1, 2]);"
-                       " two.CombineFeatures(vlmr.Enums.Add, db.GetClassID('Transportation'), [1, 2]);"
-                       " var explicitIds = db.CreateFeatureSet(b); explicitIds.CombineFeatures(vlmr.Enums.Set, [4, 5, 6]);"));
+    run(QStringLiteral(
+        "var two = db.CreateSelectionSet(); two.CombineFeatures(vlmr.Enums.Add, b, [1, 2]);"
+        " two.CombineFeatures(vlmr.Enums.Add, db.GetClassID('Transportation'), [1, 2]);"
+        " var explicitIds = db.CreateFeatureSet(b); explicitIds.CombineFeatures(vlmr.Enums.Set, [4, 5, 6]);"));
     EXPECT_EQ(eval(QStringLiteral("calls = 0; n = two.QueryFeatures(function (row) { ++calls; return calls < 2; });"
                                   " [calls, n].join()")),
               QStringLiteral("2,2"));
-    EXPECT_EQ(eval(QStringLiteral("calls = 0; n = explicitIds.QueryFeatureIDs(function (id) { ++calls; return false; });"
-                                  " [calls, n].join()")),
-              QStringLiteral("1,1"));
+    EXPECT_EQ(
+        eval(QStringLiteral("calls = 0; n = explicitIds.QueryFeatureIDs(function (id) { ++calls; return false; });"
+                            " [calls, n].join()")),
+        QStringLiteral("1,1"));
     run(QStringLiteral("calls = 0;"));
     EXPECT_EQ(caught(QStringLiteral("two.QueryFeatures(function (row) { ++calls; throw new Error('once'); })")),
               QStringLiteral("Failed to call callback function: Error: once"));
@@ -403,13 +415,15 @@ TEST_F(SetScript, DatabaseMakesNewSetsOverItsClasses)
               QStringLiteral("true,%1,true").arg(sql(QStringLiteral("SELECT COUNT(*) FROM Buildings"))));
     // No set for a class the database does not have, nor over an unopened
     // database; a selection set of an unopened database has no classes.
-    EXPECT_EQ(eval(QStringLiteral("[db.CreateFeatureSet(999), db.CreateFeatureSet(-1), new vlmr.Db().CreateFeatureSet(b),"
-                                  " new vlmr.Db().CreateSelectionSet().SelectableClassIDs.length].join()")),
-              QStringLiteral(",,,0"));
+    EXPECT_EQ(
+        eval(QStringLiteral("[db.CreateFeatureSet(999), db.CreateFeatureSet(-1), new vlmr.Db().CreateFeatureSet(b),"
+                            " new vlmr.Db().CreateSelectionSet().SelectableClassIDs.length].join()")),
+        QStringLiteral(",,,0"));
     // The set's extent is that of its features, as GDAL/OGR reports the
     // layer's extent.
     QProcess ogr;
-    ogr.start(QStringLiteral("ogrinfo"), {QStringLiteral("-ro"), QStringLiteral("-so"), path, QStringLiteral("Buildings")});
+    ogr.start(QStringLiteral("ogrinfo"),
+              {QStringLiteral("-ro"), QStringLiteral("-so"), path, QStringLiteral("Buildings")});
     ASSERT_TRUE(ogr.waitForFinished(60000));
     const QRegularExpressionMatch m =
         QRegularExpression(QStringLiteral("Extent: \\(([-0-9.]+), ([-0-9.]+)\\) - \\(([-0-9.]+), ([-0-9.]+)\\)"))

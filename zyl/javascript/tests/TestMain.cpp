@@ -34,8 +34,7 @@ void ModelTest::SetUp()
     zyl::api::NewCityModelConfig config;
     config.m_name = L"Testville";
     config.m_coordSys = L"UTM84-32N";
-    config.m_extent =
-        zyl::BBox<2, double>(zyl::Vec<2, double>(500000, 5400000), zyl::Vec<2, double>(501000, 5401000));
+    config.m_extent = zyl::BBox<2, double>(zyl::Vec<2, double>(500000, 5400000), zyl::Vec<2, double>(501000, 5401000));
     // A resource folder with the default schema, as the program installs it.
     const QString resources = folder() + QStringLiteral("/resources");
     for (const char* sub : {"/assets", "/styles", "/skies"})
@@ -92,7 +91,8 @@ QString DemoCityModel()
         const QString program = QString::fromStdString(PLENVIA_CITY_PROGRAM);
         const QString file = dir + QStringLiteral("/city.sqlite");
         if (!RunStep(program, {QStringLiteral("demo-data"), dir}) ||
-            !RunStep(program, {QStringLiteral("create"), file, QStringLiteral("--crs"), QStringLiteral("EPSG:32632")}) ||
+            !RunStep(program,
+                     {QStringLiteral("create"), file, QStringLiteral("--crs"), QStringLiteral("EPSG:32632")}) ||
             !RunStep(program, {QStringLiteral("import"), file, dir + QStringLiteral("/city.gpkg")}))
             return QString();
         return file;
@@ -113,10 +113,16 @@ QList<qint64> OgrIdsInBox(const QString& file, const QString& className, double 
                           double maxY)
 {
     QProcess p;
-    const QStringList args = {QStringLiteral("-ro"), QStringLiteral("-q"), QStringLiteral("-spat"),
-                              QString::number(minX, 'f', 6), QString::number(minY, 'f', 6),
-                              QString::number(maxX, 'f', 6), QString::number(maxY, 'f', 6),
-                              QStringLiteral("-geom=NO"), file, className};
+    const QStringList args = {QStringLiteral("-ro"),
+                              QStringLiteral("-q"),
+                              QStringLiteral("-spat"),
+                              QString::number(minX, 'f', 6),
+                              QString::number(minY, 'f', 6),
+                              QString::number(maxX, 'f', 6),
+                              QString::number(maxY, 'f', 6),
+                              QStringLiteral("-geom=NO"),
+                              file,
+                              className};
     p.start(QStringLiteral("ogrinfo"), args);
     QList<qint64> ids;
     if (!p.waitForFinished(60000) || p.exitCode() != 0) {

@@ -65,7 +65,8 @@ TEST_F(ThemeScript, ConfigValidationAndEnumChecks)
     };
     for (const ValidationCase& c : cases) {
         recorder.clear();
-        EXPECT_EQ(eval(QStringLiteral("%1 %2; cfg.Validate()").arg(QString::fromUtf8(MakeConfig), QString::fromUtf8(c.change))),
+        EXPECT_EQ(eval(QStringLiteral("%1 %2; cfg.Validate()")
+                           .arg(QString::fromUtf8(MakeConfig), QString::fromUtf8(c.change))),
                   c.valid ? QStringLiteral("true") : QStringLiteral("false"))
             << c.change;
         EXPECT_TRUE(recorder.errors.isEmpty()) << c.change << ": " << errors().toStdString();
@@ -112,7 +113,8 @@ TEST_F(ThemeScript, ThemeColoursTheBuildingsAsTheCoreThemeDoes)
               QStringLiteral("true,false,5,2,true,Buildings,Heights,true,false"));
 
     // The same settings through the core's factory.
-    vlmr::js::Database* db = qscriptvalue_cast<vlmr::js::Database*>(engine->globalObject().property(QStringLiteral("db")));
+    vlmr::js::Database* db =
+        qscriptvalue_cast<vlmr::js::Database*>(engine->globalObject().property(QStringLiteral("db")));
     ASSERT_NE(db, nullptr);
     zyl::ThemingConfig config;
     config.themeName = L"Heights";
@@ -165,10 +167,12 @@ TEST_F(ThemeScript, ColourIndexOutsideTheBucketTableIsAScriptError)
     EXPECT_EQ(caught(QStringLiteral("t.GetColorAtIndex(5)")),
               QStringLiteral("Error: GetColorAtIndex(): The bucket index 5 is outside the bucket table (5 buckets)."));
     EXPECT_EQ(caught(QStringLiteral("t.SetColorAtIndex(new vlmr.Color(1, 2, 3), 4000000000)")),
-              QStringLiteral("Error: SetColorAtIndex(): The bucket index 4000000000 is outside the bucket table (5 buckets)."));
+              QStringLiteral(
+                  "Error: SetColorAtIndex(): The bucket index 4000000000 is outside the bucket table (5 buckets)."));
     // The table is unchanged; inside it the colour is set and read back.
-    EXPECT_EQ(eval(QStringLiteral("t.ColorTable.map(function (c) { return c.ToString(); }).join(' ')")),
-              QStringLiteral("{255, 0, 0, 255} {255, 128, 0, 255} {255, 255, 0, 255} {0, 255, 0, 255} {0, 0, 255, 255}"));
+    EXPECT_EQ(
+        eval(QStringLiteral("t.ColorTable.map(function (c) { return c.ToString(); }).join(' ')")),
+        QStringLiteral("{255, 0, 0, 255} {255, 128, 0, 255} {255, 255, 0, 255} {0, 255, 0, 255} {0, 0, 255, 255}"));
     EXPECT_EQ(caught(QStringLiteral("t.SetColorAtIndex(new vlmr.Color(1, 2, 3), 4)")), QStringLiteral("no error"));
     EXPECT_EQ(eval(QStringLiteral("t.GetColorAtIndex(4).ToString()")), QStringLiteral("{1, 2, 3, 255}"));
     // A null colour does nothing, also outside the table.
@@ -220,8 +224,7 @@ TEST_F(ThemeScript, ThemeSettingsRoundTripButKeepTheDistribution)
 TEST_F(ThemeScript, CollectionIsACopySharingItsThemes)
 {
     zyl::Themings original;
-    engine->globalObject().setProperty(QStringLiteral("themes"),
-                                       engine->toScriptValue(new vlmr::js::Themes(original)));
+    engine->globalObject().setProperty(QStringLiteral("themes"), engine->toScriptValue(new vlmr::js::Themes(original)));
     run(QString::fromUtf8(MakeConfig) + QStringLiteral(" var t = new vlmr.Theme(db, cfg);"
                                                        " var u = new vlmr.Theme(db, cfg);"));
     EXPECT_EQ(eval(QStringLiteral("[themes.Themes.length, themes.IsEmpty()].join()")), QStringLiteral("0,true"));

@@ -116,9 +116,8 @@ TEST_F(UrlReaderScript, AnswersOfTheServer)
 {
     // Head and body as written in lower case; the body with attributes is
     // not recognised, the plain one is.
-    EXPECT_EQ(fetch(server.url("/ok")),
-              QStringLiteral("0|%1|<head><title>Plenvia</title></head>|<body>Hallo</body>|")
-                  .arg(QString::fromLatin1(TinyHttpServer::Page)));
+    EXPECT_EQ(fetch(server.url("/ok")), QStringLiteral("0|%1|<head><title>Plenvia</title></head>|<body>Hallo</body>|")
+                                            .arg(QString::fromLatin1(TinyHttpServer::Page)));
     EXPECT_EQ(fetch(server.url("/empty")), QStringLiteral("0||||"));
     // 203: ContentNotFoundError, with the server's error page.
     EXPECT_EQ(fetch(server.url("/missing")), QStringLiteral("203||||<html><body>no such page</body></html>"));
@@ -162,10 +161,10 @@ TEST_F(UrlReaderScript, SelfSignedCertificateIsReportedNotIgnored)
     const quint16 port = probe.serverPort();
     probe.close();
     QProcess tls;
-    tls.start(QStringLiteral("openssl"), {QStringLiteral("s_server"), QStringLiteral("-accept"),
-                                          QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("-key"), key,
-                                          QStringLiteral("-cert"), cert, QStringLiteral("-www"),
-                                          QStringLiteral("-quiet")});
+    tls.start(QStringLiteral("openssl"),
+              {QStringLiteral("s_server"), QStringLiteral("-accept"), QStringLiteral("127.0.0.1:%1").arg(port),
+               QStringLiteral("-key"), key, QStringLiteral("-cert"), cert, QStringLiteral("-www"),
+               QStringLiteral("-quiet")});
     ASSERT_TRUE(tls.waitForStarted(10000));
     // Wait until the server takes connections.
     bool up = false;
@@ -187,8 +186,7 @@ TEST_F(UrlReaderScript, SelfSignedCertificateIsReportedNotIgnored)
     logger.removeAppender(appender);
     logger.setLogLevel(level);
     // One INFO line per certificate error (a self-signed one at least).
-    const QStringList certificateLines =
-        log->lines.filter(QStringLiteral("INFO URL reader: certificate error: "));
+    const QStringList certificateLines = log->lines.filter(QStringLiteral("INFO URL reader: certificate error: "));
     EXPECT_FALSE(certificateLines.isEmpty()) << log->lines.join(QLatin1Char('\n')).toStdString();
     tls.kill();
     tls.waitForFinished(5000);

@@ -64,9 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"new vlmr.Vec2d(1, 2, 3).ToString()", "{1, 2}"},
         ValueCase{"new vlmr.Vec3d(1, 2).ToString()", "{1, 2, 0}"},
         ValueCase{"new vlmr.Vec3d(7).ToString()", "{7, 7, 7}"},
-        ValueCase{"new vlmr.Vec3d(1, 2, 3, 4).ToString()", "{1, 2, 3}"},
-        ValueCase{"new vlmr.Vec2d(3, 4).Length", "5"}, ValueCase{"new vlmr.Vec3d().Length", "0"},
-        ValueCase{"new vlmr.Vec3d(2, 3, 6).Length", "7"},
+        ValueCase{"new vlmr.Vec3d(1, 2, 3, 4).ToString()", "{1, 2, 3}"}, ValueCase{"new vlmr.Vec2d(3, 4).Length", "5"},
+        ValueCase{"new vlmr.Vec3d().Length", "0"}, ValueCase{"new vlmr.Vec3d(2, 3, 6).Length", "7"},
         ValueCase{"new vlmr.Vec2d(1234567.5, 0.5).ToString()", "{1.23457e+06, 0.5}"},
         ValueCase{"new vlmr.Vec2d(-0.000012345, 0.1).ToString()", "{-1.2345e-05, 0.1}"},
         ValueCase{"new vlmr.Vec2d('abc').ToString()", "{nan, nan}"},
@@ -86,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Boxes, ValueTypes,
     ::testing::Values(
-        ValueCase{"var b = new vlmr.BBox2d(); [b.IsValid, b.ToString(), b.Diagonal.ToString(), b.Center.ToString()].join('|')",
+        ValueCase{"var b = new vlmr.BBox2d(); [b.IsValid, b.ToString(), b.Diagonal.ToString(), "
+                  "b.Center.ToString()].join('|')",
                   "false|<Invalid BBox2d>|{-inf, -inf}|{nan, nan}"},
         ValueCase{"new vlmr.BBox2d(0, 0, 10, 5).ToString()", "[{0, 0} - {10, 5}]"},
         ValueCase{"var b = new vlmr.BBox2d(10, 5, 0, 0); [b.IsValid, b.Min.ToString(), b.Max.ToString()].join('|')",
@@ -113,10 +113,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "[a.Add(null).ToString(), a.AddVec(null).ToString(), a.Intersection(null).ToString(),"
                   " a.Contains(null), a.ContainsVec(null), a.Intersects(null)].join('|')",
                   "[{0, 0} - {1, 1}]|[{0, 0} - {1, 1}]|<Invalid BBox2d>|false|false|false"},
-        ValueCase{"var e = new vlmr.BBox2d();"
-                  "[e.Contains(e), e.Contains(new vlmr.BBox2d(0, 0, 1, 1)), e.Intersects(e),"
-                  " e.Add(new vlmr.BBox2d(0, 0, 1, 1)).ToString(), e.AddVec(new vlmr.Vec2d(2, 3)).ToString()].join('|')",
-                  "false|false|false|[{0, 0} - {1, 1}]|[{2, 3} - {2, 3}]"},
+        ValueCase{
+            "var e = new vlmr.BBox2d();"
+            "[e.Contains(e), e.Contains(new vlmr.BBox2d(0, 0, 1, 1)), e.Intersects(e),"
+            " e.Add(new vlmr.BBox2d(0, 0, 1, 1)).ToString(), e.AddVec(new vlmr.Vec2d(2, 3)).ToString()].join('|')",
+            "false|false|false|[{0, 0} - {1, 1}]|[{2, 3} - {2, 3}]"},
         ValueCase{"var b = new vlmr.BBox2d(0, 0, 1, 1), m = b.Min; m.X = 50; b.ToString()", "[{0, 0} - {1, 1}]"},
         ValueCase{"var b = new vlmr.BBox2d(0, 0, 2, 2);"
                   "[b.Contains(new vlmr.BBox2d(0, 0, 2, 2)), b.Contains(new vlmr.BBox2d(1, 1, 3, 1)),"
@@ -126,23 +127,24 @@ INSTANTIATE_TEST_SUITE_P(
                   "[a.IsValid, a.Add(new vlmr.BBox2d(0, 0, 2, 2)).Min.ToString(),"
                   " new vlmr.BBox2d(0, 0, 2, 2).Add(a).Min.ToString()].join('|')",
                   "false|{0, 0}|{0, nan}"},
-        ValueCase{"var a = new vlmr.BBox2d(0, 0, 2, 2), n = new vlmr.BBox2d(NaN, NaN, NaN, NaN);"
-                  "[a.Add(n).ToString(), n.Add(a).Min.ToString(), a.AddVec(new vlmr.Vec2d(NaN, 1)).ToString()].join('|')",
-                  "<Invalid BBox2d>|{0, 0}|<Invalid BBox2d>"}));
+        ValueCase{
+            "var a = new vlmr.BBox2d(0, 0, 2, 2), n = new vlmr.BBox2d(NaN, NaN, NaN, NaN);"
+            "[a.Add(n).ToString(), n.Add(a).Min.ToString(), a.AddVec(new vlmr.Vec2d(NaN, 1)).ToString()].join('|')",
+            "<Invalid BBox2d>|{0, 0}|<Invalid BBox2d>"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Colors, ValueTypes,
-    ::testing::Values(
-        ValueCase{"[new vlmr.Color(), new vlmr.Color(255), new vlmr.Color(1, 2)].map(function (c) { return c.ToString(); }).join('|')",
-                  "<Empty Color>|<Empty Color>|<Empty Color>"},
-        ValueCase{"new vlmr.Color(0, 0, 0).ToString()", "{0, 0, 0, 255}"},
-        ValueCase{"new vlmr.Color(0, 0, 0, 0).ToString()", "<Empty Color>"},
-        ValueCase{"new vlmr.Color(256, -1, 127.9, 1000).ToString()", "{0, 255, 127, 232}"},
-        ValueCase{"new vlmr.Color(255.9, NaN, Infinity, 1e300).ToString()", "{255, 0, 0, 0}"},
-        ValueCase{"var c = new vlmr.Color(1, 2, 3); c.R = 300; c.G = -1; [c.R, c.G, c.B, c.A].join(',')",
-                  "44,255,3,255"},
-        ValueCase{"var c = new vlmr.Color(0, 0, 0); c.A = 0; c.ToString()", "<Empty Color>"},
-        ValueCase{"new vlmr.Color(10, 20, 30, 40, 50).ToString()", "{10, 20, 30, 40}"}));
+    ::testing::Values(ValueCase{"[new vlmr.Color(), new vlmr.Color(255), new vlmr.Color(1, 2)].map(function (c) { "
+                                "return c.ToString(); }).join('|')",
+                                "<Empty Color>|<Empty Color>|<Empty Color>"},
+                      ValueCase{"new vlmr.Color(0, 0, 0).ToString()", "{0, 0, 0, 255}"},
+                      ValueCase{"new vlmr.Color(0, 0, 0, 0).ToString()", "<Empty Color>"},
+                      ValueCase{"new vlmr.Color(256, -1, 127.9, 1000).ToString()", "{0, 255, 127, 232}"},
+                      ValueCase{"new vlmr.Color(255.9, NaN, Infinity, 1e300).ToString()", "{255, 0, 0, 0}"},
+                      ValueCase{"var c = new vlmr.Color(1, 2, 3); c.R = 300; c.G = -1; [c.R, c.G, c.B, c.A].join(',')",
+                                "44,255,3,255"},
+                      ValueCase{"var c = new vlmr.Color(0, 0, 0); c.A = 0; c.ToString()", "<Empty Color>"},
+                      ValueCase{"new vlmr.Color(10, 20, 30, 40, 50).ToString()", "{10, 20, 30, 40}"}));
 
 TEST(EnumsTest, IsValidEnumRanges)
 {
@@ -171,7 +173,8 @@ TEST_F(EngineTest, EnumValuesCrossAsUnsignedNumbersAndNonNumbersBecomeMinusOne)
     engine->globalObject().setProperty(QStringLiteral("taker"), engine->newQObject(&taker));
     const QScriptValue result = run(QStringLiteral(
         "[taker.Operation('Add'), taker.Valid('Add'), taker.Operation(1.9), taker.Operation(-1), taker.Valid(-1),"
-        " taker.Operation(NaN), taker.Operation(vlmr.Enums.Intersect), taker.Catalog(-1), taker.UnitOf(12)].join(',')"));
+        " taker.Operation(NaN), taker.Operation(vlmr.Enums.Intersect), taker.Catalog(-1), "
+        "taker.UnitOf(12)].join(',')"));
     EXPECT_EQ(result.toString(), QStringLiteral("-1,false,1,-1,false,0,3,4294967295,12"));
 }
 

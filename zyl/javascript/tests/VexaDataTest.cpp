@@ -69,8 +69,8 @@ std::vector<unsigned char> Vgf(const std::wstring& text)
 std::wstring Square(double x, double y, double s)
 {
     auto n = [](double v) { return std::to_wstring(v); };
-    return L"POLYGON ((" + n(x) + L" " + n(y) + L", " + n(x + s) + L" " + n(y) + L", " + n(x + s) + L" " +
-           n(y + s) + L", " + n(x) + L" " + n(y + s) + L", " + n(x) + L" " + n(y) + L"))";
+    return L"POLYGON ((" + n(x) + L" " + n(y) + L", " + n(x + s) + L" " + n(y) + L", " + n(x + s) + L" " + n(y + s) +
+           L", " + n(x) + L" " + n(y + s) + L", " + n(x) + L" " + n(y) + L"))";
 }
 
 // The sqlite3 shell's answer to one statement on file ("" when the shell is
@@ -160,15 +160,13 @@ TEST_F(VexaData, OpensTheDatabaseAndFindsTablesByNameIndexAndNumberText)
 
 TEST_F(VexaData, QueriesWalkOneSharedRow)
 {
-    EXPECT_EQ(eval(QStringLiteral(
-                  "var t = vexa.OpenDb(path).Table('Roads');"
-                  "t.StartQuery(\"Name LIKE 'b%'\", 'Width', false);"
-                  "var first = t.Next(); var names = [];"
-                  "for (var r = first; r; r = t.Next()) { names.push(r.Name + ':' + r.FeatId); }"
-                  "[names.join(' '), first === t.GetWriteRow(), t.Next()].join('|')")),
+    EXPECT_EQ(eval(QStringLiteral("var t = vexa.OpenDb(path).Table('Roads');"
+                                  "t.StartQuery(\"Name LIKE 'b%'\", 'Width', false);"
+                                  "var first = t.Next(); var names = [];"
+                                  "for (var r = first; r; r = t.Next()) { names.push(r.Name + ':' + r.FeatId); }"
+                                  "[names.join(' '), first === t.GetWriteRow(), t.Next()].join('|')")),
               QStringLiteral("bb:3 b:2|false|"));
-    EXPECT_EQ(eval(QStringLiteral(
-                  "t.StartQuery(); var a = t.Next(); var b = t.Next(); t.EndQuery(); a === b")),
+    EXPECT_EQ(eval(QStringLiteral("t.StartQuery(); var a = t.Next(); var b = t.Next(); t.EndQuery(); a === b")),
               QStringLiteral("true"));
     // A name with a quote goes through the parser as a literal, not as SQL.
     EXPECT_EQ(eval(QStringLiteral("t.QueryRowCount(\"Name = 'c''q'\") + ',' + t.QueryRowCount()")),
@@ -219,10 +217,9 @@ TEST_F(VexaData, ExtentAndSpatialQueryFollowTheGeometries)
 TEST_F(VexaData, RowCountAndExtentAgreeWithOgrinfo)
 {
     QProcess p;
-    p.start(QStringLiteral("ogrinfo"), {QStringLiteral("-ro"), QStringLiteral("-q"), QString::fromStdString(file),
-                                        QStringLiteral("-sql"),
-                                        QStringLiteral("SELECT COUNT(*) AS n FROM Roads"),
-                                        QStringLiteral("-dialect"), QStringLiteral("SQLite")});
+    p.start(QStringLiteral("ogrinfo"),
+            {QStringLiteral("-ro"), QStringLiteral("-q"), QString::fromStdString(file), QStringLiteral("-sql"),
+             QStringLiteral("SELECT COUNT(*) AS n FROM Roads"), QStringLiteral("-dialect"), QStringLiteral("SQLite")});
     if (!p.waitForFinished(30000) || p.exitCode() != 0)
         GTEST_SKIP() << "ogrinfo cannot read the model file";
     const QString out = QString::fromUtf8(p.readAllStandardOutput());
@@ -232,25 +229,23 @@ TEST_F(VexaData, RowCountAndExtentAgreeWithOgrinfo)
         const QRegularExpression re(QStringLiteral("\\b%1 \\([^)]*\\) = ([-0-9.e]+)").arg(QLatin1String(name)));
         return re.match(out).captured(1);
     };
-    EXPECT_EQ(eval(QStringLiteral("var t = vexa.OpenDb(path).Table('Roads'); String(t.QueryRowCount())")),
-              field("n"));
+    EXPECT_EQ(eval(QStringLiteral("var t = vexa.OpenDb(path).Table('Roads'); String(t.QueryRowCount())")), field("n"));
     EXPECT_EQ(eval(QStringLiteral("String(t.QueryRowCount(\"Width > 4\"))")), QStringLiteral("2"));
 }
 
 TEST_F(VexaData, InsertUpdateAndDeleteReachTheFile)
 {
-    EXPECT_EQ(eval(QStringLiteral(
-                  "var t = vexa.OpenDb(path).Table('Roads'); var w = t.GetWriteRow();"
-                  "t.BeginWriteBatch(); var ids = [];"
-                  "for (var i = 0; i < 3; ++i) { w.Invalidate(); w.FeatId = 10 + i; w.Name = 'new' + i;"
-                  " w.Width = 1.5 * i; w.Lanes = i; ids.push(t.Insert(w)); }"
-                  "t.CommitWriteBatch();"
-                  "w.Invalidate(); w.Width = 99;"
-                  "var updated = t.Update(w, \"Name = 'new1'\");"
-                  "var deleted = t.Delete(\"Width < 1\");"
-                  "var single = t.DeleteFeature(1);"
-                  "[ids.join('/'), updated, deleted, single, t.Insert(null), t.Update(null, ''),"
-                  " t.UpdateFeature(null, 2)].join(',')")),
+    EXPECT_EQ(eval(QStringLiteral("var t = vexa.OpenDb(path).Table('Roads'); var w = t.GetWriteRow();"
+                                  "t.BeginWriteBatch(); var ids = [];"
+                                  "for (var i = 0; i < 3; ++i) { w.Invalidate(); w.FeatId = 10 + i; w.Name = 'new' + i;"
+                                  " w.Width = 1.5 * i; w.Lanes = i; ids.push(t.Insert(w)); }"
+                                  "t.CommitWriteBatch();"
+                                  "w.Invalidate(); w.Width = 99;"
+                                  "var updated = t.Update(w, \"Name = 'new1'\");"
+                                  "var deleted = t.Delete(\"Width < 1\");"
+                                  "var single = t.DeleteFeature(1);"
+                                  "[ids.join('/'), updated, deleted, single, t.Insert(null), t.Update(null, ''),"
+                                  " t.UpdateFeature(null, 2)].join(',')")),
               QStringLiteral("10/11/12,1,1,true,0,0,false"));
     EXPECT_TRUE(recorder.errors.isEmpty()) << errors().toStdString();
     const QString tables = sql(QStringLiteral(".tables"));
@@ -358,10 +353,10 @@ TEST_F(RowConversions, EveryColumnTypeReadsAndWritesByTheTable)
     for (const RowCase& c : cases) {
         record->Get(c.column) = c.stored;
         const QString name = QString::fromWCharArray(def[c.column].Name());
-        const QString read =
-            eval(QStringLiteral("var v = row.%1; v instanceof Date ? v.getFullYear() + '-' + "
-                                "('0' + (v.getMonth() + 1)).slice(-2) + '-' + ('0' + v.getDate()).slice(-2) : String(v)")
-                     .arg(name));
+        const QString read = eval(
+            QStringLiteral("var v = row.%1; v instanceof Date ? v.getFullYear() + '-' + "
+                           "('0' + (v.getMonth() + 1)).slice(-2) + '-' + ('0' + v.getDate()).slice(-2) : String(v)")
+                .arg(name));
         EXPECT_EQ(read, QString::fromUtf8(c.read)) << name.toStdString();
         run(QStringLiteral("row.%1 = %2").arg(name, QString::fromUtf8(c.write)));
         EXPECT_EQ(StoredText(record->Get(c.column)), QString::fromUtf8(c.written)) << name.toStdString();
@@ -391,7 +386,8 @@ TEST_F(RowConversions, DateTimesWithATimeOfDayReadAsThatMomentAndCopyWhole)
         EXPECT_EQ(eval(QStringLiteral("row.Opened instanceof Date && row.Opened.getTime() == Date.UTC(%1)")
                            .arg(QString::fromUtf8(c.utc))),
                   QStringLiteral("true"))
-            << QString::fromWCharArray(c.stored).toStdString() << ": " << eval(QStringLiteral("String(row.Opened)")).toStdString();
+            << QString::fromWCharArray(c.stored).toStdString() << ": "
+            << eval(QStringLiteral("String(row.Opened)")).toStdString();
     }
     // A script that copies a value writes the same moment back (in the
     // model's form), not its date alone.
@@ -471,8 +467,7 @@ TEST_F(RowConversions, RowCallbackKeepsOneObjectPerRecordAndDetachesReplacedOnes
 
     // A throwing callback stops with the text of what it threw.
     run(QStringLiteral("function g(r, cid) { throw 'row ' + r.Name; }"));
-    vlmr::js::EnumerateRowCallback throwing(engine.get(), engine->globalObject().property(QStringLiteral("g")),
-                                            &error);
+    vlmr::js::EnumerateRowCallback throwing(engine.get(), engine->globalObject().property(QStringLiteral("g")), &error);
     EXPECT_FALSE(throwing({1, &second}));
     EXPECT_EQ(error, QStringLiteral("Failed to call callback function: row second"));
 }

@@ -73,9 +73,9 @@ TEST_F(GeometryTest, GeoJsonReadsAndWritesEveryKind)
         EXPECT_EQ(eval(QStringLiteral("JSON.stringify(new Geometry(%1).ToGeoJSON())").arg(in)),
                   QString::fromUtf8(c.out))
             << c.in;
-        EXPECT_EQ(eval(QStringLiteral("var g = new Geometry(%1); [Number(g.Type), g.GeometryCount, g.Is3d].join()")
-                           .arg(in)),
-                  QString::fromUtf8(c.facts))
+        EXPECT_EQ(
+            eval(QStringLiteral("var g = new Geometry(%1); [Number(g.Type), g.GeometryCount, g.Is3d].join()").arg(in)),
+            QString::fromUtf8(c.facts))
             << c.in;
         // What was written reads back the same.
         EXPECT_EQ(eval(QStringLiteral("var g = new Geometry(); g.FromGeoJSON(new Geometry(%1).ToGeoJSON());"
@@ -89,8 +89,9 @@ TEST_F(GeometryTest, GeoJsonReadsAndWritesEveryKind)
 
 TEST_F(GeometryTest, ConstructorsAndEmptyGeometries)
 {
-    EXPECT_EQ(eval(QStringLiteral("var g = new Geometry(); [g.IsEmpty, g.GeometryCount, g.Is3d, g.ToGeoJSON()].join()")),
-              QStringLiteral("true,0,true,"));
+    EXPECT_EQ(
+        eval(QStringLiteral("var g = new Geometry(); [g.IsEmpty, g.GeometryCount, g.Is3d, g.ToGeoJSON()].join()")),
+        QStringLiteral("true,0,true,"));
     EXPECT_EQ(eval(QStringLiteral("JSON.stringify(new Geometry(new vlmr.Vec2d(1, 2)).ToGeoJSON())")),
               QStringLiteral(R"({"type":"Point","coordinates":[1,2]})"));
     EXPECT_EQ(eval(QStringLiteral("var g = new Geometry(new vlmr.Vec3d(1, 2, 3)); [g.Is3d, g.Type == 1].join()")),
@@ -113,10 +114,11 @@ TEST_F(GeometryTest, MeasuresAndOperations)
                   "[p.Area2d, p.ContainsPoint2d(new vlmr.Vec2d(1, 1)), p.ContainsPoint2d(new vlmr.Vec2d(3, 3)),"
                   " p.ContainsPoint2d(null)].join()")),
               QStringLiteral("96,true,false,false"));
-    EXPECT_EQ(eval(QStringLiteral("var l = new Geometry({type:'LineString',coordinates:[[0,0],[3,4],[3,10]]});"
-                                  "l.Translate2d(new vlmr.Vec2d(1, 1)); l.Translate2d(null);"
-                                  "[l.Length2d, JSON.stringify(l.ToGeoJSON().coordinates[0]), l.ToString()].join('|')")),
-              QStringLiteral("11|[1,1]|GeomFromText('LINESTRING (1 1, 4 5, 4 11)')"));
+    EXPECT_EQ(
+        eval(QStringLiteral("var l = new Geometry({type:'LineString',coordinates:[[0,0],[3,4],[3,10]]});"
+                            "l.Translate2d(new vlmr.Vec2d(1, 1)); l.Translate2d(null);"
+                            "[l.Length2d, JSON.stringify(l.ToGeoJSON().coordinates[0]), l.ToString()].join('|')")),
+        QStringLiteral("11|[1,1]|GeomFromText('LINESTRING (1 1, 4 5, 4 11)')"));
     EXPECT_EQ(eval(QStringLiteral("l.To3d(7); var a = l.Is3d + ',' + l.ToGeoJSON().coordinates[1][2];"
                                   "l.To2d(); a + ',' + l.Is3d")),
               QStringLiteral("true,7,false"));
@@ -135,14 +137,14 @@ TEST_F(GeometryTest, MeasuresAndOperations)
 
 TEST_F(GeometryTest, ReprojectAgreesWithCs2cs)
 {
-    const QString from = Tool(QStringLiteral("gdalsrsinfo"), {QStringLiteral("-o"), QStringLiteral("wkt1"),
-                                                               QStringLiteral("EPSG:25833")});
-    const QString to = Tool(QStringLiteral("gdalsrsinfo"), {QStringLiteral("-o"), QStringLiteral("wkt1"),
-                                                             QStringLiteral("EPSG:3857")});
-    const QString expected = Tool(QStringLiteral("cs2cs"),
-                                  {QStringLiteral("-f"), QStringLiteral("%.4f"), QStringLiteral("EPSG:25833"),
-                                   QStringLiteral("EPSG:3857")},
-                                  "390000 5820000\n410000 5810000\n");
+    const QString from = Tool(QStringLiteral("gdalsrsinfo"),
+                              {QStringLiteral("-o"), QStringLiteral("wkt1"), QStringLiteral("EPSG:25833")});
+    const QString to = Tool(QStringLiteral("gdalsrsinfo"),
+                            {QStringLiteral("-o"), QStringLiteral("wkt1"), QStringLiteral("EPSG:3857")});
+    const QString expected =
+        Tool(QStringLiteral("cs2cs"),
+             {QStringLiteral("-f"), QStringLiteral("%.4f"), QStringLiteral("EPSG:25833"), QStringLiteral("EPSG:3857")},
+             "390000 5820000\n410000 5810000\n");
     if (from.isEmpty() || to.isEmpty() || expected.isEmpty())
         GTEST_SKIP() << "gdalsrsinfo and cs2cs are needed";
     engine->globalObject().setProperty(QStringLiteral("fromWkt"), from);
@@ -173,9 +175,8 @@ TEST_F(GeometryTest, GeometryColumnsCarryGeometriesBothWays)
     vexa::Row record(&def);
     vlmr::js::VexaRow row(engine.get(), &record);
     engine->globalObject().setProperty(QStringLiteral("row"), row.scriptObject());
-    const QString polygon = QStringLiteral(
-        "{type:'Polygon',coordinates:[[[0,0,1],[10,0,1],[10,10,2],[0,10,2],[0,0,1]],"
-        "[[2,2,1],[2,4,1],[4,4,1],[4,2,1],[2,2,1]]]}");
+    const QString polygon = QStringLiteral("{type:'Polygon',coordinates:[[[0,0,1],[10,0,1],[10,10,2],[0,10,2],[0,0,1]],"
+                                           "[[2,2,1],[2,4,1],[4,4,1],[4,2,1],[2,2,1]]]}");
     EXPECT_EQ(eval(QStringLiteral("row.Shape = new Geometry(%1); var back = row.Shape;"
                                   "[back.Type == 3, back.Is3d, JSON.stringify(back.ToGeoJSON()) =="
                                   " JSON.stringify(new Geometry(%1).ToGeoJSON())].join()")

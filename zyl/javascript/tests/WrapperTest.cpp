@@ -125,8 +125,8 @@ TEST_F(WrapperTest, TypeErrorNamesTheCallAndEachCandidate)
                                                 "Pick(Probe)\nPick(Probe, int)\n"));
     run(QStringLiteral("new Probe().Pick({})"));
     ASSERT_EQ(recorder.errors.size(), 1);
-    EXPECT_TRUE(recorder.errors[0].startsWith(
-        QStringLiteral("<script>:1: Error: TypeError: wrong argument type in call to Pick; candidates are\nPick(Probe)\n")));
+    EXPECT_TRUE(recorder.errors[0].startsWith(QStringLiteral(
+        "<script>:1: Error: TypeError: wrong argument type in call to Pick; candidates are\nPick(Probe)\n")));
 }
 
 TEST_F(WrapperTest, DefaultScriptConstructorIgnoresItsArguments)
@@ -167,8 +167,8 @@ TEST_F(WrapperTest, Int64ReachesScriptsAsANumberWarningBeyond53Bits)
         const QScriptValue v = engine->toScriptValue(Int64(c.value));
         EXPECT_TRUE(v.isNumber());
         EXPECT_EQ(v.toNumber(), c.expected) << c.value;
-        EXPECT_EQ(Warnings(capture, "cannot convert the int64 value for proper use in JavaScript: " +
-                                        std::to_string(c.value)),
+        EXPECT_EQ(Warnings(capture,
+                           "cannot convert the int64 value for proper use in JavaScript: " + std::to_string(c.value)),
                   c.warns ? 1 : 0)
             << c.value;
     }

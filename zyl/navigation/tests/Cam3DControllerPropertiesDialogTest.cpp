@@ -67,7 +67,7 @@ TEST_F(Cam3DDialogTest, AMovedSliderWritesItsSensitivity)
     controller.SetSensitivity(0.005);
     Cam3DControllerPropertiesDialog dialog(&controller, nullptr);
     dialog.speedSlider()->setValue(999);
-    dialog.speedSlider()->setValue(1000);  // back where it was loaded: unchanged
+    dialog.speedSlider()->setValue(1000); // back where it was loaded: unchanged
     dialog.accept();
     EXPECT_EQ(controller.GetParameters().sensitivity, 0.005);
 

@@ -25,8 +25,8 @@ namespace cubepicture {
 
 using Navora::Vector3;
 
-constexpr double kOuter = 0.095;   // the cube's outer half-size
-constexpr double kInner = 0.06;    // half-size of a face's own part
+constexpr double kOuter = 0.095; // the cube's outer half-size
+constexpr double kInner = 0.06;  // half-size of a face's own part
 
 // One side of the cube and where a point of its tile (u, v within the
 // tile, v down from the tile's top) lies on it: the face-map table read
@@ -66,9 +66,11 @@ struct Camera {
     Vector3 eye, forward, right, up;
     double centreX = 0, centreY = 0, half = 0;
 
-    Camera(const Vector3& viewDirection, const Vector3& viewUp, double distance, double boxCentreX,
-           double boxCentreY, double boxHalf)
-        : centreX(boxCentreX), centreY(boxCentreY), half(boxHalf)
+    Camera(const Vector3& viewDirection, const Vector3& viewUp, double distance, double boxCentreX, double boxCentreY,
+           double boxHalf)
+        : centreX(boxCentreX)
+        , centreY(boxCentreY)
+        , half(boxHalf)
     {
         forward = viewDirection.Normalized();
         eye = forward * -distance;
@@ -109,18 +111,18 @@ inline QImage Tinted(const QImage& image, double r, double g, double b)
     for (int y = 0; y < out.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
         for (int x = 0; x < out.width(); ++x)
-            line[x] = qRgba(int(qRed(line[x]) * r + 0.5), int(qGreen(line[x]) * g + 0.5),
-                            int(qBlue(line[x]) * b + 0.5), qAlpha(line[x]));
+            line[x] = qRgba(int(qRed(line[x]) * r + 0.5), int(qGreen(line[x]) * g + 0.5), int(qBlue(line[x]) * b + 0.5),
+                            qAlpha(line[x]));
     }
     return out;
 }
 
 struct Look {
-    QImage faceMap;            // tinted by the face colour
-    QImage faceText;           // tinted by the label colour; null: no labels
+    QImage faceMap;  // tinted by the face colour
+    QImage faceText; // tinted by the label colour; null: no labels
     double labelOpacity = 0;
-    QImage closest;            // the face map tinted for the part facing the viewer
-    int closestFace = -1;      // that part when it is a face (its own square only), else -1
+    QImage closest;       // the face map tinted for the part facing the viewer
+    int closestFace = -1; // that part when it is a face (its own square only), else -1
 };
 
 // The picture over the image's pixels: each side the camera sees with its
@@ -131,8 +133,8 @@ inline void Paint(QImage& image, const Camera& camera, const Look& look)
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
     const int tileWidth = look.faceMap.width();
     const int tileHeight = look.faceMap.height() / 6;
-    const QPolygonF square({QPointF(0, 0), QPointF(tileWidth, 0), QPointF(tileWidth, tileHeight),
-                            QPointF(0, tileHeight)});
+    const QPolygonF square(
+        {QPointF(0, 0), QPointF(tileWidth, 0), QPointF(tileWidth, tileHeight), QPointF(0, tileHeight)});
     for (int s = 0; s < 6; ++s) {
         const Side& side = Sides()[s];
         if (!camera.Sees(side))
@@ -191,8 +193,8 @@ inline Comparison Compare(const QImage& drawn, const QImage& expected, const Cam
                 continue;
             ++result.compared;
             const QRgb a = drawn.pixel(x, y), b = expected.pixel(x, y);
-            const int distance = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                           std::abs(qBlue(a) - qBlue(b))});
+            const int distance =
+                std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
             if (distance > tolerance)
                 ++result.differing;
         }

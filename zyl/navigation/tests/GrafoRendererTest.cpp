@@ -114,7 +114,10 @@ protected:
     }
 
     // Overlay pixels (y up) of the whole target.
-    bool BeginOverlay() { return renderer->BeginRender(Box2(Vector2(32, 32), Vector2(32, 32)), CameraParameters(), Renderer::Overlay); }
+    bool BeginOverlay()
+    {
+        return renderer->BeginRender(Box2(Vector2(32, 32), Vector2(32, 32)), CameraParameters(), Renderer::Overlay);
+    }
 
     std::vector<uint8_t> ReadBack()
     {
@@ -170,9 +173,9 @@ TEST_F(GrafoRendererTest, PassesAreRefusedWhenTheyCannotDraw)
 
     const float line[6] = {1, 1, 0, 20, 20, 0};
     Renderer::MaterialParams material;
-    EXPECT_FALSE(renderer->RenderGeometry(2, line, nullptr, &material));  // outside a pass
+    EXPECT_FALSE(renderer->RenderGeometry(2, line, nullptr, &material)); // outside a pass
     ASSERT_TRUE(BeginOverlay());
-    EXPECT_FALSE(BeginOverlay());  // a second pass while one is open
+    EXPECT_FALSE(BeginOverlay()); // a second pass while one is open
     const float quads[18] = {0};
     EXPECT_FALSE(renderer->RenderGeometry(3, quads, nullptr, &material));
     EXPECT_FALSE(renderer->RenderGeometry(6, quads, nullptr, &material));
@@ -226,7 +229,7 @@ TEST_F(GrafoRendererTest, DrawModesSetTheirStatesAndThePassGivesTheDevicesBack)
             EXPECT_EQ(c.depthWrite, d->DepthWrite()) << c.mode;
             EXPECT_EQ(c.depthFunc, d->DepthFunc()) << c.mode;
         }
-        EXPECT_FALSE(device->BlendState()->BlendEnable(0)) << c.mode;  // opaque
+        EXPECT_FALSE(device->BlendState()->BlendEnable(0)) << c.mode; // opaque
     }
     Renderer::MaterialParams translucent;
     translucent.opacity = 0.5f;
@@ -329,7 +332,7 @@ TEST_F(GrafoRendererTest, SeveralSizesPickTheSizeOfTheIconOnScreen)
         QColor colour;
     };
     const Case cases[] = {
-        {64, 6, Qt::red},  // level 6 is above every size: the largest
+        {64, 6, Qt::red}, // level 6 is above every size: the largest
         {32, 5, Qt::red},
         {16, 4, Qt::green},
         {8, 3, Qt::blue},
@@ -379,7 +382,7 @@ TEST_F(GrafoRendererTest, ReadBackPixmapIsUpright)
     picture.fill(Qt::blue);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 8; ++x)
-            picture.setPixel(x, y, qRgb(255, 0, 0));  // top half red
+            picture.setPixel(x, y, qRgb(255, 0, 0)); // top half red
     DynamicIcon2D* icon = renderer->CreateDynamicIconFromImage(picture);
     ASSERT_NE(nullptr, icon);
     EXPECT_EQ(8.0, icon->GetWidth());
@@ -461,14 +464,14 @@ TEST_F(GrafoRendererTest, LabelsAreQtPaintedTextures)
     DynamicIcon2D* menu = renderer->CreateUCSMenuLabel(name, L"WCS", false, 100);
     ASSERT_NE(nullptr, menu);
     const QImage drawn = renderer->GenerateImageFromDynamicIcon(menu);
-    const QImage at90 = OverlayLabelImages::PaintUCSMenuLabelImage(QString::fromWCharArray(name), QStringLiteral("WCS"),
-                                                                   false, 90)
-                            .toImage()
-                            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const QImage at100 = OverlayLabelImages::PaintUCSMenuLabelImage(QString::fromWCharArray(name),
-                                                                    QStringLiteral("WCS"), false, 100)
-                             .toImage()
-                             .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage at90 =
+        OverlayLabelImages::PaintUCSMenuLabelImage(QString::fromWCharArray(name), QStringLiteral("WCS"), false, 90)
+            .toImage()
+            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage at100 =
+        OverlayLabelImages::PaintUCSMenuLabelImage(QString::fromWCharArray(name), QStringLiteral("WCS"), false, 100)
+            .toImage()
+            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     ASSERT_EQ(at90.size(), drawn.size());
     auto same = [&](const QImage& expected) {
         for (int yy = 0; yy < expected.height(); ++yy) {
@@ -511,8 +514,8 @@ TEST_F(GrafoRendererTest, OutlinesSkipQuadsFacingAwayAndTwoVerticesDrawALine)
     ASSERT_TRUE(renderer->BeginRender(Box2(Vector2(32, 32), Vector2(32, 32)), camera, Renderer::Overlay));
     // Lower-left, upper-left, upper-right, lower-right faces the eye; the
     // other way round it faces away.
-    const float quads[24] = {4, 4, 0, 4, 20, 0, 20, 20, 0, 20, 4, 0,  //
-                             34, 4, 0, 50, 4, 0, 50, 20, 0, 34, 20, 0};
+    const float quads[24] = {4,  4, 0, 4,  20, 0, 20, 20, 0, 20, 4,  0, //
+                             34, 4, 0, 50, 4,  0, 50, 20, 0, 34, 20, 0};
     Renderer::MaterialParams material;
     material.drawMode = Renderer::OutlineOnTop;
     ASSERT_TRUE(renderer->RenderGeometry(8, quads, nullptr, &material));
@@ -521,7 +524,7 @@ TEST_F(GrafoRendererTest, OutlinesSkipQuadsFacingAwayAndTwoVerticesDrawALine)
     ASSERT_TRUE(renderer->EndRender());
     const std::vector<uint8_t> pixels = ReadBack();
     EXPECT_GT(PaintedIn(pixels, 2, 2, 22, 22), 30);
-    EXPECT_EQ(0, PaintedIn(pixels, 8, 8, 16, 16));  // an outline, not filled
+    EXPECT_EQ(0, PaintedIn(pixels, 8, 8, 16, 16)); // an outline, not filled
     EXPECT_EQ(0, PaintedIn(pixels, 32, 2, 52, 22));
     EXPECT_GT(PaintedIn(pixels, 4, 48, 60, 52), 40);
 }
@@ -538,7 +541,7 @@ TEST_F(GrafoRendererTest, StockMeshesDrawInWidgetPasses)
     sphere.GetMaterial().green = 0.0f;
     sphere.GetMaterial().blue = 0.0f;
     ResourceIcon3D unknown(7);
-    EXPECT_FALSE(renderer->Render(&sphere));  // no pass
+    EXPECT_FALSE(renderer->Render(&sphere)); // no pass
     ASSERT_TRUE(renderer->BeginRender(Box2(Vector2(32, 32), Vector2(32, 32)), camera, Renderer::Widget));
     EXPECT_TRUE(renderer->Render(&sphere));
     EXPECT_FALSE(renderer->Render(&unknown));
@@ -566,12 +569,13 @@ TEST_F(GrafoRendererTest, StockMeshesDrawInWidgetPasses)
 TEST_F(GrafoRendererTest, SceneCameraProjectsPointsAndOpensScenePasses)
 {
     Vector2 screen;
-    EXPECT_FALSE(renderer->ProjectToScreen(Vector3(0, 0, 0), screen));  // no scene camera
+    EXPECT_FALSE(renderer->ProjectToScreen(Vector3(0, 0, 0), screen)); // no scene camera
     using Grafo::Objects::ADevMatrix;
     using Grafo::Objects::SharedMatrix;
     AutoPtr<SharedMatrix> view(new SharedMatrix(ADevMatrix::LookAtMatrix(
         Grafo::vec3<float>(0, 0, -5), Grafo::vec3<float>(0, 0, 0), Grafo::vec3<float>(0, 1, 0))));
-    AutoPtr<SharedMatrix> projection(new SharedMatrix(ADevMatrix::ComputeFOVProjection(1.0f, 1.0f, 0.1f, 100.0f, false)));
+    AutoPtr<SharedMatrix> projection(
+        new SharedMatrix(ADevMatrix::ComputeFOVProjection(1.0f, 1.0f, 0.1f, 100.0f, false)));
     AutoPtr<gd::ARenderCamera> camera(new gd::ARenderCamera(view, projection));
     renderer->SetSceneCamera(camera.get());
     EXPECT_EQ(camera.get(), renderer->GetSceneCamera());

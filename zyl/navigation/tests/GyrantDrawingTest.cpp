@@ -34,7 +34,7 @@ constexpr int kView = 300;
 constexpr int kTile = 64;
 const QColor kBackground(77, 77, 77);
 // Tiles top to bottom: Top, Bottom, Right, Left, Back, Front.
-const QColor kTileColours[6] = {QColor(220, 40, 40), QColor(40, 200, 40), QColor(40, 60, 230),
+const QColor kTileColours[6] = {QColor(220, 40, 40),  QColor(40, 200, 40),  QColor(40, 60, 230),
                                 QColor(230, 220, 40), QColor(210, 40, 210), QColor(40, 210, 220)};
 
 QImage FaceMap()
@@ -158,8 +158,8 @@ protected:
     QImage Draw(const Vector3& fromEye, bool labels)
     {
         const QColor b = kBackground;
-        device->Clear(gd::CLEAR_TARGET | gd::CLEAR_DEPTH,
-                      Grafo::vec4<float>(b.redF(), b.greenF(), b.blueF(), 1), 1.0f, 0);
+        device->Clear(gd::CLEAR_TARGET | gd::CLEAR_DEPTH, Grafo::vec4<float>(b.redF(), b.greenF(), b.blueF(), 1), 1.0f,
+                      0);
         Gyrant cube;
         GyrantParameters& p = cube.GetParameters();
         p.size = 4;
@@ -194,14 +194,14 @@ protected:
 
 struct View {
     const char* name;
-    Vector3 direction;  // from the eye to the centre, cube frame
+    Vector3 direction; // from the eye to the centre, cube frame
 };
 
 // Seen from above and below, from every quarter, and nearly face on.
 const View kViews[] = {
-    {"front-left-top", Vector3(-1, -1, -1)},     {"back-right-top", Vector3(1, -1, 1)},
-    {"front-right-bottom", Vector3(-1, 1, 1)},   {"back-left-bottom", Vector3(1, 1, -1)},
-    {"left-front", Vector3(-0.4, -0.3, -1)},     {"front", Vector3(-1, -0.2, 0.15)},
+    {"front-left-top", Vector3(-1, -1, -1)},   {"back-right-top", Vector3(1, -1, 1)},
+    {"front-right-bottom", Vector3(-1, 1, 1)}, {"back-left-bottom", Vector3(1, 1, -1)},
+    {"left-front", Vector3(-0.4, -0.3, -1)},   {"front", Vector3(-1, -0.2, 0.15)},
 };
 
 } // namespace
@@ -217,8 +217,8 @@ TEST_F(GyrantDrawingTest, EverySideFacingTheCameraShowsItsTileAsTheFaceMapTableL
         KeepShot(QString("cube-%1-expected").arg(view.name), expected);
         const cubepicture::Comparison c = cubepicture::Compare(drawn, expected, camera);
         EXPECT_GT(c.compared, 3000) << view.name;
-        EXPECT_LT(c.differing, c.compared / 50) << view.name << ": " << c.differing << " of " << c.compared
-                                                << " pixels differ from the painted cube";
+        EXPECT_LT(c.differing, c.compared / 50)
+            << view.name << ": " << c.differing << " of " << c.compared << " pixels differ from the painted cube";
     }
 }
 
@@ -231,7 +231,7 @@ TEST_F(GyrantDrawingTest, TheFaceTextLiesOnTheSidesFacingTheCameraOnly)
         const QImage expected = Expected(camera, true);
         KeepShot(QString("cube-labels-%1").arg(view.name), drawn);
         const cubepicture::Comparison c = cubepicture::Compare(drawn, expected, camera);
-        EXPECT_LT(c.differing, c.compared / 50) << view.name << ": " << c.differing << " of " << c.compared
-                                                << " pixels differ from the painted cube";
+        EXPECT_LT(c.differing, c.compared / 50)
+            << view.name << ": " << c.differing << " of " << c.compared << " pixels differ from the painted cube";
     }
 }

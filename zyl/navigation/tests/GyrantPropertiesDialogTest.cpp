@@ -29,10 +29,10 @@ namespace {
 // The fields the dialog edits, for comparing records.
 bool SameEdited(const GyrantParameters& a, const GyrantParameters& b)
 {
-    return a.visible == b.visible && a.screenLocation == b.screenLocation && a.size == b.size
-           && a.minOpacity == b.minOpacity && a.dragSnap == b.dragSnap && a.zoomToFitScene == b.zoomToFitScene
-           && a.transitionDuration == b.transitionDuration && a.drawCompass == b.drawCompass
-           && a.compassAngle == b.compassAngle && a.preserveSceneUp == b.preserveSceneUp;
+    return a.visible == b.visible && a.screenLocation == b.screenLocation && a.size == b.size &&
+           a.minOpacity == b.minOpacity && a.dragSnap == b.dragSnap && a.zoomToFitScene == b.zoomToFitScene &&
+           a.transitionDuration == b.transitionDuration && a.drawCompass == b.drawCompass &&
+           a.compassAngle == b.compassAngle && a.preserveSceneUp == b.preserveSceneUp;
 }
 
 class GyrantDialogTest : public ::testing::Test {
@@ -77,8 +77,8 @@ TEST(GyrantMapping, BoxIndexesAndRecordValues)
         float value;
         int index;
     };
-    for (const Opacity& o : {Opacity{0.5f, 2}, Opacity{0.3f, 2}, Opacity{0.1f, 1}, Opacity{0.05f, 1},
-                             Opacity{0.0f, 0}, Opacity{0.8f, 4}, Opacity{1.0f, 4}, Opacity{-1.0f, 0}}) {
+    for (const Opacity& o : {Opacity{0.5f, 2}, Opacity{0.3f, 2}, Opacity{0.1f, 1}, Opacity{0.05f, 1}, Opacity{0.0f, 0},
+                             Opacity{0.8f, 4}, Opacity{1.0f, 4}, Opacity{-1.0f, 0}}) {
         SCOPED_TRACE(o.value);
         EXPECT_EQ(GyrantPropertiesDialog::OpacityIndex(o.value), o.index);
     }
@@ -94,7 +94,10 @@ TEST_F(GyrantDialogTest, ConfirmingUnchangedKeepsEverySetting)
         float angle;
     };
     const Case cases[] = {
-        {2, 4, 0.3f, 1.25f, 12.34f}, {0, 0, 0.5f, 0.0f, 0.0f}, {3, 1, 0.05f, 0.5f, 359.9f}, {1, 3, 0.8f, 3.0f, 90.0f},
+        {2, 4, 0.3f, 1.25f, 12.34f},
+        {0, 0, 0.5f, 0.0f, 0.0f},
+        {3, 1, 0.05f, 0.5f, 359.9f},
+        {1, 3, 0.8f, 3.0f, 90.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.location);
@@ -133,7 +136,7 @@ TEST_F(GyrantDialogTest, ChangedControlsWriteTheirTableValues)
     EXPECT_EQ(Cube().size, 2);
     EXPECT_EQ(Cube().transitionDuration, 0.0f);
     EXPECT_EQ(Cube().compassAngle, 45.5f);
-    EXPECT_EQ(Cube().screenLocation, 2);  // an unknown corner shows and stores "Top left"
+    EXPECT_EQ(Cube().screenLocation, 2); // an unknown corner shows and stores "Top left"
     EXPECT_TRUE(Cube().preserveSceneUp);
 
     GyrantPropertiesDialog again(&viewManager, nullptr);

@@ -40,17 +40,27 @@ struct Edited {
 
     static Edited Of(const HelmringParameters& w, const Navora::ApplicationParameters& a)
     {
-        return {w.largeWheelSize,     w.miniWheelSize,    w.largeWheelOpacityFactor, w.miniWheelOpacityFactor,
-                w.speedFactor,        w.showHUDMessages,  w.showToolTips,            w.showToolCursorText,
-                w.alwaysShowWelcome,  w.preserveSceneUp,  w.invertVerticalAxis,      w.incrementalZoom,
-                a.toolSelectionSensitivity, a.flyPlanarMotion};
+        return {w.largeWheelSize,
+                w.miniWheelSize,
+                w.largeWheelOpacityFactor,
+                w.miniWheelOpacityFactor,
+                w.speedFactor,
+                w.showHUDMessages,
+                w.showToolTips,
+                w.showToolCursorText,
+                w.alwaysShowWelcome,
+                w.preserveSceneUp,
+                w.invertVerticalAxis,
+                w.incrementalZoom,
+                a.toolSelectionSensitivity,
+                a.flyPlanarMotion};
     }
     bool operator==(const Edited& o) const
     {
-        return largeSize == o.largeSize && miniSize == o.miniSize && largeOpacity == o.largeOpacity
-               && miniOpacity == o.miniOpacity && speed == o.speed && messages == o.messages && tips == o.tips
-               && cursorText == o.cursorText && welcome == o.welcome && upright == o.upright && invert == o.invert
-               && zoom == o.zoom && pivot == o.pivot && planar == o.planar;
+        return largeSize == o.largeSize && miniSize == o.miniSize && largeOpacity == o.largeOpacity &&
+               miniOpacity == o.miniOpacity && speed == o.speed && messages == o.messages && tips == o.tips &&
+               cursorText == o.cursorText && welcome == o.welcome && upright == o.upright && invert == o.invert &&
+               zoom == o.zoom && pivot == o.pivot && planar == o.planar;
     }
 };
 
@@ -88,8 +98,8 @@ TEST(HelmringMapping, SlidersFollowTheTables)
         int slider;
         int back;
     };
-    for (const Size& s : {Size{100, 664, 99}, Size{32, 500, 32}, Size{64, 600, 64}, Size{128, 700, 128},
-                          Size{256, 800, 256}}) {
+    for (const Size& s :
+         {Size{100, 664, 99}, Size{32, 500, 32}, Size{64, 600, 64}, Size{128, 700, 128}, Size{256, 800, 256}}) {
         SCOPED_TRACE(s.pixels);
         EXPECT_EQ(HelmringPropertiesDialog::SliderOfSize(s.pixels), s.slider);
         EXPECT_EQ(HelmringPropertiesDialog::SizeOfSlider(s.slider), s.back);
@@ -212,20 +222,20 @@ TEST_F(HelmringDialogTest, MenuEntriesDependOnTheMenuId)
     {
         QMenu twoD;
         menu.Build(twoD, 3);
-        EXPECT_EQ(navhosttest::EntryTexts(&twoD),
-                  (QStringList{"Go Home", "Fit to Window", "-", "Restore Original Center", "Level Camera",
-                               "Increase Walk Speed", "Decrease Walk Speed", "-", "Properties...", "-",
-                               "Close Wheel"}));
-        EXPECT_FALSE(navhosttest::FindAction(&twoD, "Go Home")->isEnabled());  // no cube
+        EXPECT_EQ(
+            navhosttest::EntryTexts(&twoD),
+            (QStringList{"Go Home", "Fit to Window", "-", "Restore Original Center", "Level Camera",
+                         "Increase Walk Speed", "Decrease Walk Speed", "-", "Properties...", "-", "Close Wheel"}));
+        EXPECT_FALSE(navhosttest::FindAction(&twoD, "Go Home")->isEnabled()); // no cube
     }
     {
         QMenu tour;
         menu.Build(tour, 0);
-        EXPECT_EQ(navhosttest::EntryTexts(&tour),
-                  (QStringList{"Full Navigation Wheel", "Mini View Object Wheel", "Mini Tour Building Wheel",
-                               "Mini Full Navigation Wheel", "-", "View Object Wheel", "Tour Building Wheel", "-",
-                               "Go Home", "Fit to Window", "Restore Original Center", "-", "Properties...", "-",
-                               "Close Wheel"}));
+        EXPECT_EQ(
+            navhosttest::EntryTexts(&tour),
+            (QStringList{"Full Navigation Wheel", "Mini View Object Wheel", "Mini Tour Building Wheel",
+                         "Mini Full Navigation Wheel", "-", "View Object Wheel", "Tour Building Wheel", "-", "Go Home",
+                         "Fit to Window", "Restore Original Center", "-", "Properties...", "-", "Close Wheel"}));
         EXPECT_TRUE(navhosttest::FindAction(&tour, "Mini Tour Building Wheel")->isChecked());
         EXPECT_FALSE(navhosttest::FindAction(&tour, "Full Navigation Wheel")->isChecked());
     }

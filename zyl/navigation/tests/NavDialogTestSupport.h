@@ -106,7 +106,8 @@ inline void ChooseFromNextMenu(const QString& text)
             }
             QAction* action = FindAction(menu, text);
             if (!action) {
-                ADD_FAILURE() << "no entry " << text.toStdString() << " in " << EntryTexts(menu).join('|').toStdString();
+                ADD_FAILURE() << "no entry " << text.toStdString() << " in "
+                              << EntryTexts(menu).join('|').toStdString();
                 menu->close();
                 return true;
             }

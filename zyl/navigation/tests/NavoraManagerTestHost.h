@@ -26,12 +26,12 @@ class HostRenderer : public Navora::QtGrafoRenderer {
 public:
     HostRenderer() : Navora::QtGrafoRenderer(nullptr) {}
 
-    zyl::BBox<3, float> extent;  // empty unless a test sets it
+    zyl::BBox<3, float> extent; // empty unless a test sets it
     Navora::CameraParameters camera;
     int repaints = 0;
     int applied = 0;
     std::vector<bool> suspensions;
-    std::vector<std::wstring> tooltips;  // shown texts; L"-" for a hide
+    std::vector<std::wstring> tooltips; // shown texts; L"-" for a hide
 
     void postUpdate() override { ++repaints; }
     void suspendAnimation(bool suspend) override { suspensions.push_back(suspend); }
@@ -123,13 +123,13 @@ private:
 // asked for, the held mouse buttons and the save dialog's answer.
 class TestManager : public zyl::ZylNavoraManager {
 public:
-    using zyl::ZylNavoraManager::ZylNavoraManager;
     using zyl::ZylNavoraManager::loadToolTipContent;
     using zyl::ZylNavoraManager::onscreenRect;
+    using zyl::ZylNavoraManager::ZylNavoraManager;
 
     bool recordInput = false;
     Qt::MouseButtons held = Qt::NoButton;
-    bool heldFollowsPress = true;  // the pressed button counts as held
+    bool heldFollowsPress = true; // the pressed button counts as held
     QString saveAnswer;
     int saveQuestions = 0;
 
@@ -142,10 +142,7 @@ protected:
             return new RecordingViewManager();
         return zyl::ZylNavoraManager::createViewManager();
     }
-    Qt::MouseButtons heldButtons() const override
-    {
-        return heldFollowsPress ? Qt::MouseButtons(Qt::AllButtons) : held;
-    }
+    Qt::MouseButtons heldButtons() const override { return heldFollowsPress ? Qt::MouseButtons(Qt::AllButtons) : held; }
     QString askSequenceFileName() override
     {
         ++saveQuestions;

@@ -75,8 +75,8 @@ TEST_F(OverlayLabelImagesTest, TooltipIsTheWrappedTextOnABand)
     const QString text = QStringLiteral("Orbit around Pivot. Press Ctrl to set Pivot.");
     QFont font;
     font.setPixelSize(11);
-    const QRect measured = QFontMetrics(font).boundingRect(QRect(0, 0, 120, 16), Qt::TextWordWrap | Qt::AlignHCenter,
-                                                           text);
+    const QRect measured =
+        QFontMetrics(font).boundingRect(QRect(0, 0, 120, 16), Qt::TextWordWrap | Qt::AlignHCenter, text);
     const QPixmap tip = OverlayLabelImages::PaintTooltipImage(text);
     ASSERT_FALSE(tip.isNull());
     EXPECT_EQ(PowerOfTwoAbove(measured.width()), tip.width());
@@ -105,7 +105,7 @@ TEST_F(OverlayLabelImagesTest, HudBoxesKeepTheirMinimumAndWrapWithinTheMaximum)
     const QPixmap wrapped = OverlayLabelImages::PaintMessageHudImage(longText);
     ASSERT_FALSE(wrapped.isNull());
     EXPECT_EQ(512, wrapped.width());
-    EXPECT_GE(wrapped.height(), 64);  // several lines
+    EXPECT_GE(wrapped.height(), 64); // several lines
 
     const QPixmap cursorLabel = OverlayLabelImages::PaintTooltipHudImage(QStringLiteral("Orbit Tool"));
     ASSERT_FALSE(cursorLabel.isNull());

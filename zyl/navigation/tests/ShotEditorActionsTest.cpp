@@ -76,7 +76,7 @@ TEST_F(ShotEditorActionsTest, AWalkOnATenthKeepsItsDuration)
     Navora::WalkRecorder recorder;
     recorder.initialCamera = ShotCameraAt(0);
     recorder.cameras = {ShotCameraAt(1), ShotCameraAt(2), ShotCameraAt(3)};
-    recorder.timeSteps = {0.1, 0.1, 0.1};  // 0.30000000000000004
+    recorder.timeSteps = {0.1, 0.1, 0.1}; // 0.30000000000000004
     f.editor->TakeRecordedWalk(&recorder);
     EXPECT_NEAR(s->GetShot(0)->duration, 0.3, 1e-12);
 }
@@ -140,7 +140,7 @@ TEST_F(KeyFrameMoveTest, OnlyMovesThatMakeAKeepingKeyFrameFirstAsk)
         const char* name;
         int sequenceType;
         int movedIndex;
-        int beforeIndex;  // -1: to the end
+        int beforeIndex; // -1: to the end
         int movedControl;
         int secondControl;
     };
@@ -248,7 +248,7 @@ TEST_F(ShotEditorActionsTest, ARecordingThatCannotStartLeavesTheWheelAlone)
     f.editor->SetHelmring(&wheel);
     Sequence* s = f.AddSequence(1);
     f.board->EditShot(s->GetShot(0));
-    f.board->SetRenderer(nullptr);  // no recording without a renderer
+    f.board->SetRenderer(nullptr); // no recording without a renderer
     f.editor->ToggleRecording();
     EXPECT_FALSE(f.board->IsRecording());
     EXPECT_TRUE(f.Dialog()->isVisible());

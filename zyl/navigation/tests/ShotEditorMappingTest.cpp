@@ -93,28 +93,37 @@ TEST_F(ShotEditorMappingTest, DialogValuesBecomeTheShotsMotionBySignAndType)
     // Every row also leaves values in controls the type does not use: they
     // must not reach the shot.
     const ApplyCase cases[] = {
-        {"crane, third distance unticked", {Cinematic, CraneUp, 5, 3, 2, 1, 1, 0, false, true, 1, 20, 1, 20},
+        {"crane, third distance unticked",
+         {Cinematic, CraneUp, 5, 3, 2, 1, 1, 0, false, true, 1, 20, 1, 20},
          {StoryboardShot::CraneUp, 0, 5, 3, 0, 0, true}},
-        {"crane, third distance to the left", {Cinematic, CraneDown, 5, 3, 2, 0, 0, 0, true, false},
+        {"crane, third distance to the left",
+         {Cinematic, CraneDown, 5, 3, 2, 0, 0, 0, true, false},
          {StoryboardShot::CraneDown, -2, 5, 3, 0, 0, false}},
-        {"crane, third distance to the right", {Cinematic, CraneUp, 5, 3, 2, 0, 0, 1, true, true},
+        {"crane, third distance to the right",
+         {Cinematic, CraneUp, 5, 3, 2, 0, 0, 1, true, true},
          {StoryboardShot::CraneUp, 2, 5, 3, 0, 0, true}},
-        {"pan and zoom, right, up, in 50 %", {Cinematic, PanZoom, 4, 6, 50, 1, 0, 0, false, true},
+        {"pan and zoom, right, up, in 50 %",
+         {Cinematic, PanZoom, 4, 6, 50, 1, 0, 0, false, true},
          {StoryboardShot::PanZoom, -4, -6, 0.5, 0, 0, false}},
-        {"pan and zoom, left, down, out 50 %", {Cinematic, PanZoom, 4, 6, 50, 0, 1, 1},
+        {"pan and zoom, left, down, out 50 %",
+         {Cinematic, PanZoom, 4, 6, 50, 0, 1, 1},
          {StoryboardShot::PanZoom, 4, 6, -0.5, 0, 0, false}},
         {"look around, angles signed by their boxes",
          {Cinematic, LookAround, 9, 9, 9, 1, 1, 1, true, true, 1, 30, 0, 10},
          {StoryboardShot::LookAround, 0, 0, 0, -30, 10, false}},
-        {"orbit", {Cinematic, Orbit, 0, 0, 0, 0, 0, 0, false, false, 0, 30, 1, 15},
+        {"orbit",
+         {Cinematic, Orbit, 0, 0, 0, 0, 0, 0, false, false, 0, 30, 1, 15},
          {StoryboardShot::Orbit, 0, 0, 0, 30, -15, false}},
-        {"track left keeps the lock", {Cinematic, TrackLeft, 7, 2, 0, 0, 0, 0, false, true},
+        {"track left keeps the lock",
+         {Cinematic, TrackLeft, 7, 2, 0, 0, 0, 0, false, true},
          {StoryboardShot::TrackLeft, 7, 0, 0, 0, 0, true}},
         {"track right", {Cinematic, TrackRight, 7}, {StoryboardShot::TrackRight, 7, 0, 0, 0, 0, false}},
         {"zoom in", {Cinematic, ZoomIn, 9}, {StoryboardShot::ZoomIn, 0, 0, 9, 0, 0, false}},
-        {"zoom out ignores the lock", {Cinematic, ZoomOut, 9, 0, 0, 0, 0, 0, false, true},
+        {"zoom out ignores the lock",
+         {Cinematic, ZoomOut, 9, 0, 0, 0, 0, 0, false, true},
          {StoryboardShot::ZoomOut, 0, 0, 9, 0, 0, false}},
-        {"still", {Still, PanZoom, 4, 6, 50, 1, 1, 1, true, true, 1, 5, 1, 5},
+        {"still",
+         {Still, PanZoom, 4, 6, 50, 1, 1, 1, true, true, 1, 5, 1, 5},
          {StoryboardShot::Still, 0, 0, 0, 0, 0, false}},
         {"recorded walk", {Walk, CraneUp, 4, 6, 50}, {StoryboardShot::RecordedWalk, 0, 0, 0, 0, 0, false}},
     };
@@ -136,27 +145,35 @@ TEST_F(ShotEditorMappingTest, DialogValuesBecomeTheShotsMotionBySignAndType)
 struct ShowCase {
     const char* name;
     Motion6 shot;
-    DialogInput shown;  // motion -1: not compared (left as it was)
+    DialogInput shown; // motion -1: not compared (left as it was)
 };
 
 TEST_F(ShotEditorMappingTest, ShotMotionShowsAsMagnitudesAndDirectionBoxes)
 {
     const ShowCase cases[] = {
-        {"pan and zoom in/out 0.5 shows 50 %", {StoryboardShot::PanZoom, -4, 6, 0.5, 0, 0, false},
+        {"pan and zoom in/out 0.5 shows 50 %",
+         {StoryboardShot::PanZoom, -4, 6, 0.5, 0, 0, false},
          {Cinematic, PanZoom, 4, 6, 50, 1, 1, 0, true}},
-        {"pan and zoom the other way", {StoryboardShot::PanZoom, 4, -6, -0.5, 0, 0, false},
+        {"pan and zoom the other way",
+         {StoryboardShot::PanZoom, 4, -6, -0.5, 0, 0, false},
          {Cinematic, PanZoom, 4, 6, 50, 0, 0, 1, true}},
-        {"look around -30 shows 30 at index 1", {StoryboardShot::LookAround, 0, 0, 0, -30, 12, false},
+        {"look around -30 shows 30 at index 1",
+         {StoryboardShot::LookAround, 0, 0, 0, -30, 12, false},
          {Cinematic, LookAround, 0, 0, 0, 0, 0, 0, false, false, 1, 30, 0, 12}},
-        {"orbit", {StoryboardShot::Orbit, 0, 0, 0, 30, -12, false},
+        {"orbit",
+         {StoryboardShot::Orbit, 0, 0, 0, 30, -12, false},
          {Cinematic, Orbit, 0, 0, 0, 0, 0, 0, false, false, 0, 30, 1, 12}},
-        {"crane to the left", {StoryboardShot::CraneDown, -2, 5, 3, 0, 0, true},
+        {"crane to the left",
+         {StoryboardShot::CraneDown, -2, 5, 3, 0, 0, true},
          {Cinematic, CraneDown, 5, 3, 2, 0, 0, 0, true, true}},
-        {"crane to the right", {StoryboardShot::CraneUp, 2, 5, 3, 0, 0, false},
+        {"crane to the right",
+         {StoryboardShot::CraneUp, 2, 5, 3, 0, 0, false},
          {Cinematic, CraneUp, 5, 3, 2, 0, 0, 1, true}},
-        {"crane without side step is unticked", {StoryboardShot::CraneUp, 0, 5, 3, 0, 0, false},
+        {"crane without side step is unticked",
+         {StoryboardShot::CraneUp, 0, 5, 3, 0, 0, false},
          {Cinematic, CraneUp, 5, 3, 0, 0, 0, 0, false}},
-        {"track", {StoryboardShot::TrackRight, 7, 0, 0, 0, 0, true},
+        {"track",
+         {StoryboardShot::TrackRight, 7, 0, 0, 0, 0, true},
          {Cinematic, TrackRight, 7, 0, 0, 0, 0, 0, false, true}},
         {"zoom", {StoryboardShot::ZoomOut, 0, 0, 9, 0, 0, false}, {Cinematic, ZoomOut, 9}},
         {"still", {StoryboardShot::Still, 1, 1, 1, 1, 1, true}, {Still, -1}},
@@ -204,10 +221,10 @@ TEST_F(ShotEditorMappingTest, ShownValuesStoreBackUnchanged)
     // values: pan and zoom's 0.5 as 50 %, a look to the right as 30 at
     // index 1.
     const Motion6 shots[] = {
-        {StoryboardShot::PanZoom, -4, 6, 0.5, 0, 0, false},  {StoryboardShot::PanZoom, 4, -6, -0.25, 0, 0, false},
+        {StoryboardShot::PanZoom, -4, 6, 0.5, 0, 0, false},    {StoryboardShot::PanZoom, 4, -6, -0.25, 0, 0, false},
         {StoryboardShot::LookAround, 0, 0, 0, -30, 12, false}, {StoryboardShot::Orbit, 0, 0, 0, 45, -10, false},
-        {StoryboardShot::CraneDown, -2, 5, 3, 0, 0, true},    {StoryboardShot::CraneUp, 2.5, 5, 3, 0, 0, false},
-        {StoryboardShot::TrackLeft, 7, 0, 0, 0, 0, true},     {StoryboardShot::ZoomIn, 0, 0, 12.3, 0, 0, false},
+        {StoryboardShot::CraneDown, -2, 5, 3, 0, 0, true},     {StoryboardShot::CraneUp, 2.5, 5, 3, 0, 0, false},
+        {StoryboardShot::TrackLeft, 7, 0, 0, 0, 0, true},      {StoryboardShot::ZoomIn, 0, 0, 12.3, 0, 0, false},
     };
     Sequence* s = f.AddSequence(1);
     StoryboardShot* shot = s->GetShot(0);
@@ -291,7 +308,7 @@ TEST_F(ShotEditorMappingTest, KeyFramesShowTheirTimingAndTheFirstCannotKeepItsSp
     StoryboardShot* second = s->GetShot(1);
     second->speedControl = 2;
     second->speed = 5.0;
-    second->viewTransition = 7;  // not a choice of the dialog: shown as the first
+    second->viewTransition = 7; // not a choice of the dialog: shown as the first
     s->RebuildCameraPath();
 
     f.editor->Edit(s, second, false, false);
@@ -334,7 +351,7 @@ TEST_F(ShotEditorMappingTest, ChoosingAnotherMotionGivesTheShotThatMotionsDefaul
     f.board->EditShot(shot);
     auto* motion = f.Dialog()->findChild<QComboBox*>(QStringLiteral("cinematicMotion"));
     ASSERT_NE(motion, nullptr);
-    motion->setCurrentIndex(PanZoom);  // as the user chooses it
+    motion->setCurrentIndex(PanZoom); // as the user chooses it
     EXPECT_EQ(shot->type, StoryboardShot::PanZoom);
     // Pan and zoom's default zooms in by half, shown as 50 %.
     EXPECT_DOUBLE_EQ(shot->inOutDistance, 0.5);

@@ -104,7 +104,7 @@ TEST_F(ShotDialogTest, TheMotionGridFollowsTheCinematicMotion)
         {7, "yynnnnnnny", "", "", false},
         {8, "nnyyyynynn", "", "", true},
     };
-    const char* const columns[] = {"leftRight", "upDown", "distance1", "direction1", "distance2",
+    const char* const columns[] = {"leftRight",  "upDown",         "distance1",  "direction1",   "distance2",
                                    "direction2", "distance3Check", "direction3", "lockOnCenter", "leftRightAngle"};
     dialog.SetDistance3Enabled(true);
     for (const Row& r : rows) {
@@ -125,10 +125,10 @@ TEST_F(ShotDialogTest, TheMotionGridFollowsTheCinematicMotion)
 
 TEST_F(ShotDialogTest, StillAndRecordedWalkHideTheWholeGrid)
 {
-    const char* const grid[] = {"distanceLabel1", "direction1", "distance1", "distanceLabel2", "direction2",
-                                "distance2", "distance3Check", "direction3", "distance3", "leftRight",
-                                "leftRightAngle", "upDown", "upDownAngle", "lockOnCenter", "cinematicMotion",
-                                "placement"};
+    const char* const grid[] = {"distanceLabel1", "direction1",   "distance1",       "distanceLabel2",
+                                "direction2",     "distance2",    "distance3Check",  "direction3",
+                                "distance3",      "leftRight",    "leftRightAngle",  "upDown",
+                                "upDownAngle",    "lockOnCenter", "cinematicMotion", "placement"};
     for (int type : {1, 2}) {
         SCOPED_TRACE(type);
         dialog.SetCinematicMotion(8);
@@ -205,7 +205,7 @@ TEST_F(ShotDialogTest, DistancesAndSpeedsShowInTheOwnersUnits)
     Child<QDoubleSpinBox>("distance1")->setValue(20.0);
     EXPECT_DOUBLE_EQ(dialog.GetDistance1(), 6.096);
 
-    dialog.SetKeyFrameSpeed(10.0);  // 36 km/h
+    dialog.SetKeyFrameSpeed(10.0); // 36 km/h
     EXPECT_DOUBLE_EQ(Child<QDoubleSpinBox>("speed")->value(), 36.0);
     EXPECT_EQ(Child<QDoubleSpinBox>("speed")->suffix(), QStringLiteral(" km/h"));
     Child<QDoubleSpinBox>("speed")->setValue(72.0);
@@ -264,13 +264,13 @@ TEST_F(ShotDialogTest, LongAndFineTimesSurviveOpeningAndClosing)
 TEST_F(ShotDialogTest, SettersAndGettersFollowTheirRules)
 {
     dialog.SetSequenceType(1, false);
-    dialog.SetSequenceType(2, true);  // ignored entirely
+    dialog.SetSequenceType(2, true); // ignored entirely
     EXPECT_EQ(dialog.GetSequenceType(), 1);
     EXPECT_FALSE(dialog.IsSequenceTypeSelectable());
     EXPECT_TRUE(Child("sequenceTypeRow")->isHidden());
     dialog.SetSequenceType(0, false);
 
-    EXPECT_EQ(dialog.GetSpeedControl(), 1);  // none checked
+    EXPECT_EQ(dialog.GetSpeedControl(), 1); // none checked
     dialog.SetKeepSpeedAvailable(true);
     dialog.SetSpeedControl(0);
     EXPECT_EQ(dialog.GetSpeedControl(), 1);

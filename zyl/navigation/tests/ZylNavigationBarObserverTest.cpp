@@ -227,7 +227,7 @@ TEST_F(ObserverTest, CloseCubeAndThreeDMouseButtons)
     EXPECT_EQ(controller.GetNavigationMode(), 2);
     ASSERT_TRUE(viewManager.SelectTool(19));
     observer->OnButtonClicked(42);
-    EXPECT_EQ(viewManager.GetCurrentToolId(), 19);  // only the centre tool ends
+    EXPECT_EQ(viewManager.GetCurrentToolId(), 19); // only the centre tool ends
     EXPECT_EQ(controller.GetNavigationMode(), 3);
     observer->OnButtonClicked(39);
     EXPECT_EQ(controller.GetNavigationMode(), 0);
@@ -318,7 +318,7 @@ TEST_F(ObserverTest, FlyoutChoiceBecomesTheButtonAndNoChoiceChangesNothing)
     EXPECT_FALSE(observer->OnFlyoutMenu(id, 50, 50));
     EXPECT_EQ(id, 15);
 
-    id = 13;  // no group: no menu
+    id = 13; // no group: no menu
     EXPECT_FALSE(observer->OnFlyoutMenu(id, 50, 50));
 }
 
@@ -331,15 +331,15 @@ TEST_F(ObserverTest, FlyoutMenusCheckTheGivenEntry)
     ASSERT_TRUE(manager.BuildFlyoutMenu(&wheels, 9));
     EXPECT_EQ(navhosttest::EntryTexts(&wheels),
               (QStringList{"Full Navigation Wheel", "Mini Full Navigation Wheel", "Mini View Object Wheel",
-                           "Mini Tour Building Wheel", "-", "Basic View Object Wheel", "Basic Tour Building Wheel",
-                           "-", "2D Wheel"}));
+                           "Mini Tour Building Wheel", "-", "Basic View Object Wheel", "Basic Tour Building Wheel", "-",
+                           "2D Wheel"}));
     EXPECT_TRUE(navhosttest::FindAction(&wheels, "Mini Tour Building Wheel")->isChecked());
     EXPECT_FALSE(navhosttest::FindAction(&wheels, "2D Wheel")->isChecked());
 
     QMenu mouse;
     ASSERT_TRUE(manager.BuildFlyoutMenu(&mouse, 38));
     EXPECT_EQ(navhosttest::EntryTexts(&mouse), (QStringList{"Object Mode", "Walk Mode", "Fly Mode", "2D Mode", "-",
-                                                             "Center Tool", "-", "3Dconnexion Properties..."}));
+                                                            "Center Tool", "-", "3Dconnexion Properties..."}));
     EXPECT_TRUE(navhosttest::FindAction(&mouse, "Walk Mode")->isChecked());
     EXPECT_FALSE(navhosttest::FindAction(&mouse, "Object Mode")->isChecked());
     EXPECT_TRUE(navhosttest::FindAction(&mouse, "Center Tool")->isChecked());
@@ -356,9 +356,8 @@ TEST_F(ObserverTest, CustomisationEntriesToggleTheirOwnButtonsAndDockingNeedsThe
     {
         QMenu menu;
         manager.BuildCustomizeMenu(&menu);
-        EXPECT_EQ(navhosttest::EntryTexts(&menu),
-                  (QStringList{"Gyrant", "Helmrings", "Pan", "Zoom", "Orbit", "Look At", "Reelcast", "-",
-                               "Docking positions"}));
+        EXPECT_EQ(navhosttest::EntryTexts(&menu), (QStringList{"Gyrant", "Helmrings", "Pan", "Zoom", "Orbit", "Look At",
+                                                               "Reelcast", "-", "Docking positions"}));
         // The cube is on screen: its button cannot be put on the bar.
         EXPECT_FALSE(navhosttest::FindAction(&menu, "Gyrant")->isEnabled());
         QMenu* docking = navhosttest::FindAction(&menu, "Docking positions")->menu();
@@ -393,7 +392,7 @@ TEST_F(ObserverTest, CustomisationEntriesToggleTheirOwnButtonsAndDockingNeedsThe
         EXPECT_TRUE(navhosttest::FindAction(docking, "Top Left")->isChecked());
         EXPECT_FALSE(navhosttest::FindAction(docking, "Bottom Right")->isChecked());
     }
-    EXPECT_FALSE(manager.RunCommand(21));  // a plain button is the caller's
+    EXPECT_FALSE(manager.RunCommand(21)); // a plain button is the caller's
 }
 
 TEST_F(ObserverTest, ContextMenuRemovesTheButtonOrClosesTheBar)
@@ -410,7 +409,6 @@ TEST_F(ObserverTest, ContextMenuRemovesTheButtonOrClosesTheBar)
     EXPECT_FALSE(bar.IsButtonHidden(19));
     EXPECT_FALSE(bar.IsVisible());
 }
-
 
 TEST_F(ObserverTest, TheOverflowMenuListsOnlyDroppedButtons)
 {
@@ -429,7 +427,7 @@ TEST_F(ObserverTest, TheOverflowMenuListsOnlyDroppedButtons)
     QMenu menu;
     manager.BuildMoreMenu(&menu);
     QStringList expected;
-    const std::pair<int, const char*> order[] = {{5, "Gyrant"}, {6, "Helmrings"}, {19, "Pan"}, {21, "Zoom"},
+    const std::pair<int, const char*> order[] = {{5, "Gyrant"}, {6, "Helmrings"}, {19, "Pan"},     {21, "Zoom"},
                                                  {15, "Orbit"}, {14, "Look At"},  {13, "Reelcast"}};
     for (const auto& entry : order) {
         if (std::find(dropped.begin(), dropped.end(), entry.first) != dropped.end())

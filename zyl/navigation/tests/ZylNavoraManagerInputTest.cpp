@@ -113,7 +113,7 @@ TEST_F(ZylNavoraManagerInputTest, TheAnswerIsTheButtonCallsAndOtherButtonsAreNot
 TEST_F(ZylNavoraManagerInputTest, ASwallowedReleaseIsReportedFarAwayAndTheCursorIsPlacedAgain)
 {
     QCursor::setPos(view.mapToGlobal(QPoint(30, 40)));
-    manager->heldFollowsPress = false;  // a menu took the release
+    manager->heldFollowsPress = false; // a menu took the release
     manager->Recorder()->captureOnPress = true;
     Press(Qt::RightButton, {12, 20});
     const QPoint now = view.mapFromGlobal(QCursor::pos());
@@ -170,8 +170,8 @@ TEST_F(ZylNavoraManagerInputTest, TheKeyTable)
     struct Case {
         int key;
         Qt::KeyboardModifiers modifiers;
-        const char* press;    // the call on the press, "" none
-        const char* release;  // the call on the release, "" none
+        const char* press;   // the call on the press, "" none
+        const char* release; // the call on the release, "" none
     };
     const Case cases[] = {
         {Qt::Key_Shift, Qt::ShiftModifier, "key-down 0", "key-up 0"},
@@ -258,7 +258,7 @@ TEST_F(ZylNavoraManagerInputTest, NothingUnderTheCursorHidesBothTooltips)
 TEST_F(ZylNavoraManagerInputTest, TheOnscreenPartOfTheView)
 {
     EXPECT_EQ(QRect(0, 0, 200, 100), manager->onscreenRect());
-    view.move(700, 550);  // the desktop ends at 800 x 600
+    view.move(700, 550); // the desktop ends at 800 x 600
     EXPECT_EQ(QRect(0, 0, 100, 50), manager->onscreenRect());
     view.move(-50, -20);
     EXPECT_EQ(QRect(50, 20, 150, 80), manager->onscreenRect());

@@ -91,13 +91,13 @@ protected:
 TEST_F(ZylNavoraManagerMovesTest, FlyToDistanceAndDuration)
 {
     struct Case {
-        double away;      // from the eye along +y
+        double away; // from the eye along +y
         bool starts;
-        double distance;  // a tenth of the way
-        double duration;  // a hundredth of a second per unit, 1 to 5 s
+        double distance; // a tenth of the way
+        double duration; // a hundredth of a second per unit, 1 to 5 s
     };
     const Case cases[] = {
-        {5, false, 0, 0},    {9.99, false, 0, 0}, {10, true, 1, 1},     {50, true, 5, 1},
+        {5, false, 0, 0},     {9.99, false, 0, 0},  {10, true, 1, 1},       {50, true, 5, 1},
         {1000, true, 100, 1}, {3000, true, 300, 3}, {10000, true, 1000, 5}, {100000, true, 10000, 5},
     };
     for (const Case& c : cases) {
@@ -272,7 +272,7 @@ TEST_F(ZylNavoraManagerMovesTest, SavingASequenceRemembersItsFolder)
 {
     const QString before = QStringLiteral("/nowhere/before");
     zyl::ZylNavoraManager::SetSequenceStorageFolder(before);
-    manager->saveSequenceAs(-1);  // cancelled
+    manager->saveSequenceAs(-1); // cancelled
     EXPECT_EQ(1, manager->saveQuestions);
     EXPECT_EQ(before, zyl::ZylNavoraManager::GetSequenceStorageFolder());
 

@@ -125,7 +125,7 @@ TEST_F(ZylNavoraManagerTest, AFirstStartWithEmptySettingsTakesTheHostDefaults)
     EXPECT_TRUE(cube.drawCompass);
     EXPECT_FALSE(cube.dragSnap);
     EXPECT_FALSE(cube.zoomToFitScene);
-    EXPECT_TRUE(cube.drawFaceLabels);  // the sides carry their names
+    EXPECT_TRUE(cube.drawFaceLabels); // the sides carry their names
     EXPECT_EQ(0.5f, cube.minOpacity);
     EXPECT_EQ(0.5f, cube.transitionDuration);
 
@@ -282,12 +282,13 @@ TEST_F(ZylNavoraManagerTest, OnlyTheSevenWheelTypesAreTakenFromTheSettings)
 {
     struct Case {
         QVariant stored;
-        int expected;  // -1: the wheel's own first type
+        int expected; // -1: the wheel's own first type
     };
     const Case cases[] = {{0, 0}, {3, 3}, {6, 6}, {7, -1}, {8, -1}, {-1, -1}, {QStringLiteral("two"), 0}};
     for (const Case& c : cases) {
         QFile::remove(settingsPath);
-        QSettings(settingsPath, QSettings::IniFormat).setValue(QStringLiteral("Navora/Helmrings/defaultWheelType"), c.stored);
+        QSettings(settingsPath, QSettings::IniFormat)
+            .setValue(QStringLiteral("Navora/Helmrings/defaultWheelType"), c.stored);
         auto store = Store();
         TestManager manager(&view, nullptr);
         manager.startUp(&renderer, true, store.get());
@@ -402,11 +403,11 @@ TEST_F(ZylNavoraManagerTest, TheCubeTakesTheApplicationsColoursAndButtonPlaces)
     EXPECT_EQ(0.6f, p.compassLetterColor[1]);
     EXPECT_EQ(library.hoverOverlayColor[1], p.hoverOverlayColor[1]);
     EXPECT_EQ(library.compassLetterHighlightColor[0], p.compassLetterHighlightColor[0]);
-    const float layout[10] = {p.homeSize,         p.homePos[0],          p.homePos[1],
-                              p.homePosCompass[0], p.homePosCompass[1],   p.lockSize,
-                              p.homePosLocked[0],  p.homePosLocked[1],    p.homePosLockedCompass[0],
-                              p.homePosLockedCompass[1]};
-    const float expected[10] = {0.14f, 0.125f, 0.125f, 0.125f, 0.125f, library.lockSize, 0.265f, 0.125f, 0.265f, 0.125f};
+    const float layout[10] = {
+        p.homeSize, p.homePos[0],       p.homePos[1],       p.homePosCompass[0],       p.homePosCompass[1],
+        p.lockSize, p.homePosLocked[0], p.homePosLocked[1], p.homePosLockedCompass[0], p.homePosLockedCompass[1]};
+    const float expected[10] = {0.14f,  0.125f, 0.125f, 0.125f, 0.125f, library.lockSize,
+                                0.265f, 0.125f, 0.265f, 0.125f};
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(expected[i], layout[i]) << "layout value " << i + 1;
 }
@@ -415,10 +416,11 @@ TEST_F(ZylNavoraManagerTest, TheTwelveSlotsInTheirOrder)
 {
     const QMetaObject& meta = zyl::ZylNavoraManager::staticMetaObject;
     EXPECT_STREQ("zyl::ZylNavoraManager", meta.className());
-    const char* slotNames[] = {"navigationBar()",          "helmringProperties()",      "gyrantProperties()",
-                           "reelcastAuthoringMode()",  "reelcastPresentationMode()", "setReelcastVisible(bool)",
-                           "reelcastClearAll()",       "reelcastCloseShotEditor()", "beginFlyTo()",
-                           "saveSequenceAs(int)",      "GetSequenceStorageFolder()", "SetSequenceStorageFolder(QString)"};
+    const char* slotNames[] = {
+        "navigationBar()",         "helmringProperties()",       "gyrantProperties()",
+        "reelcastAuthoringMode()", "reelcastPresentationMode()", "setReelcastVisible(bool)",
+        "reelcastClearAll()",      "reelcastCloseShotEditor()",  "beginFlyTo()",
+        "saveSequenceAs(int)",     "GetSequenceStorageFolder()", "SetSequenceStorageFolder(QString)"};
     ASSERT_EQ(meta.methodOffset() + 12, meta.methodCount());
     for (int i = 0; i < 12; ++i) {
         const QMetaMethod m = meta.method(meta.methodOffset() + i);

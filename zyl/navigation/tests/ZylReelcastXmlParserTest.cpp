@@ -137,8 +137,8 @@ void ExpectFinite(const Storyboard& board)
     for (Sequence* s : board.GetStory()->sequences)
         for (StoryboardShot* shot : s->shots) {
             EXPECT_TRUE(IsFinite(shot->camera));
-            for (double v : {shot->duration, shot->speed, shot->waitingTime, shot->inOutDistance,
-                             shot->transitionDuration})
+            for (double v :
+                 {shot->duration, shot->speed, shot->waitingTime, shot->inOutDistance, shot->transitionDuration})
                 EXPECT_TRUE(std::isfinite(v));
         }
 }
@@ -154,11 +154,10 @@ QByteArray Document(const QString& sequences, const QString& rootAttributes = QS
 
 QString ShotXml(const QString& attributes, const QString& children = QString())
 {
-    const QString camera = QStringLiteral(
-        "<camera><eye x=\"1\" y=\"2\" z=\"3\"/><center x=\"1\" y=\"12\" z=\"3\"/><up x=\"0\" y=\"0\" z=\"1\"/></camera>");
-    const QString rest = QStringLiteral(
-        "<leftright angle=\"0\" distance=\"0\"/><updown angle=\"0\" distance=\"0\"/>"
-        "<transition type=\"0\" duration=\"1\"/>");
+    const QString camera = QStringLiteral("<camera><eye x=\"1\" y=\"2\" z=\"3\"/><center x=\"1\" y=\"12\" z=\"3\"/><up "
+                                          "x=\"0\" y=\"0\" z=\"1\"/></camera>");
+    const QString rest = QStringLiteral("<leftright angle=\"0\" distance=\"0\"/><updown angle=\"0\" distance=\"0\"/>"
+                                        "<transition type=\"0\" duration=\"1\"/>");
     return QStringLiteral("<shot ") + attributes + QStringLiteral(">") +
            (children.isNull() ? camera + rest : children) + QStringLiteral("</shot>");
 }
@@ -176,7 +175,7 @@ TEST(ReelcastFile, RoundTripKeepsEveryRecord)
     Fill(*f.board);
     const QByteArray bytes = WriteToBytes(*f.board);
 
-    Storyboard read;  // no story: the file's story becomes its story
+    Storyboard read; // no story: the file's story becomes its story
     ASSERT_TRUE(ReadBytes(bytes, read));
     Story* a = f.board->GetStory();
     Story* b = read.GetStory();
@@ -229,14 +228,16 @@ TEST(ReelcastFile, WrittenDocumentShape)
     StoryboardFixture f;
     Fill(*f.board);
     const QString text = QString::fromUtf8(WriteToBytes(*f.board));
-    EXPECT_TRUE(text.startsWith(QStringLiteral("<?xml version=\"1.1\" encoding=\"UTF-8\"?>\n<reelcast srscode=\"UTM84-32N\">\n")))
+    EXPECT_TRUE(text.startsWith(
+        QStringLiteral("<?xml version=\"1.1\" encoding=\"UTF-8\"?>\n<reelcast srscode=\"UTM84-32N\">\n")))
         << text.left(120).toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("version=\"1.1\">")));
     EXPECT_TRUE(text.contains(QStringLiteral("\n    <storyboard>\n        <story ")));
     EXPECT_TRUE(text.contains(QStringLiteral("duration=\"0.1\"")));
     EXPECT_TRUE(text.contains(QStringLiteral("inoutdistance=\"1.23457e+06\"")));
     // View coordinates plus the offset, 12 decimals.
-    EXPECT_TRUE(text.contains(QStringLiteral("<eye x=\"499199.500000000000\" y=\"5000077.000000000000\" z=\"130.000000000000\"/>")))
+    EXPECT_TRUE(text.contains(
+        QStringLiteral("<eye x=\"499199.500000000000\" y=\"5000077.000000000000\" z=\"130.000000000000\"/>")))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("lookatcoi=\"1\"")));
     EXPECT_EQ(1, text.count(QStringLiteral("<recordedelements>")));
@@ -282,28 +283,34 @@ TEST(ReelcastFile, ErrorMessages)
          QStringLiteral("Reelcast <shot> element 'speed' attribute has an invalid value = 'nan'")},
         {"waiting", Document(Sequence1(ShotXml(QStringLiteral("name=\"A\" waitingtime=\"-0.5\"")))),
          QStringLiteral("Reelcast <shot> element 'waitingtime' attribute has an invalid value = '-0.5'")},
-        {"updown", Document(Sequence1(ShotXml(QStringLiteral("name=\"A\""),
-                                           QStringLiteral("<camera><eye/><center/><up/></camera><leftright/>"
-                                                          "<updown angle=\"x\"/><transition/>")))),
+        {"updown",
+         Document(Sequence1(
+             ShotXml(QStringLiteral("name=\"A\""), QStringLiteral("<camera><eye/><center/><up/></camera><leftright/>"
+                                                                  "<updown angle=\"x\"/><transition/>")))),
          QStringLiteral("Reelcast <updown> element 'angle' attribute has an invalid value = 'x'")},
-        {"center", Document(Sequence1(ShotXml(QStringLiteral("name=\"A\""),
-                                           QStringLiteral("<camera><eye/><center y=\"1,5\"/><up/></camera>")))),
+        {"center",
+         Document(Sequence1(
+             ShotXml(QStringLiteral("name=\"A\""), QStringLiteral("<camera><eye/><center y=\"1,5\"/><up/></camera>")))),
          QStringLiteral("Reelcast <camera> element 'y' attribute has an invalid value = '1,5'")},
-        {"transition", Document(Sequence1(ShotXml(QStringLiteral("name=\"A\""),
-                                               QStringLiteral("<camera><eye/><center/><up/></camera><leftright/>"
-                                                              "<updown/><transition type=\"3\"/>")))),
+        {"transition",
+         Document(Sequence1(
+             ShotXml(QStringLiteral("name=\"A\""), QStringLiteral("<camera><eye/><center/><up/></camera><leftright/>"
+                                                                  "<updown/><transition type=\"3\"/>")))),
          QStringLiteral("Reelcast <transition> element 'type' attribute has an invalid value = '3'")},
-        {"elapsed", Document(Sequence1(ShotXml(QStringLiteral("name=\"A\""),
-                                            QStringLiteral("<camera><eye/><center/><up/></camera><leftright/><updown/>"
-                                                           "<transition/><recordedelements><recordedelement "
-                                                           "elapsedtime=\"soon\"/></recordedelements>")))),
+        {"elapsed",
+         Document(Sequence1(ShotXml(QStringLiteral("name=\"A\""),
+                                    QStringLiteral("<camera><eye/><center/><up/></camera><leftright/><updown/>"
+                                                   "<transition/><recordedelements><recordedelement "
+                                                   "elapsedtime=\"soon\"/></recordedelements>")))),
          QStringLiteral("Reelcast <recordedelement> element 'elapsedtime' attribute has an invalid value = 'soon'")},
         {"missing camera", Document(Sequence1(ShotXml(QStringLiteral("name=\"A\""), QStringLiteral("<leftright/>")))),
          QStringLiteral("Reelcast <shot> element is missing its <camera> element")},
         {"missing leftright",
-         Document(Sequence1(ShotXml(QStringLiteral("name=\"A\""), QStringLiteral("<camera><eye/><center/><up/></camera>")))),
+         Document(
+             Sequence1(ShotXml(QStringLiteral("name=\"A\""), QStringLiteral("<camera><eye/><center/><up/></camera>")))),
          QStringLiteral("Reelcast <shot> element is missing its <leftright> element")},
-        {"missing up", Document(Sequence1(ShotXml(QStringLiteral("name=\"A\""), QStringLiteral("<camera><eye/><center/></camera>")))),
+        {"missing up",
+         Document(Sequence1(ShotXml(QStringLiteral("name=\"A\""), QStringLiteral("<camera><eye/><center/></camera>")))),
          QStringLiteral("Reelcast <camera> element is missing its <up> element")},
         {"missing transition",
          Document(Sequence1(ShotXml(QStringLiteral("name=\"A\""),
@@ -373,9 +380,9 @@ TEST(ReelcastFile, FailureInTheThirdSequenceAddsNothing)
 {
     const QString good = ShotXml(QStringLiteral("name=\"A\""));
     StoryboardFixture f;
-    const QByteArray doc = Document(Sequence1(good, QStringLiteral("name=\"1\"")) +
-                                    Sequence1(good, QStringLiteral("name=\"2\"")) +
-                                    Sequence1(ShotXml(QStringLiteral("name=\"A\" type=\"x\"")), QStringLiteral("name=\"3\"")));
+    const QByteArray doc =
+        Document(Sequence1(good, QStringLiteral("name=\"1\"")) + Sequence1(good, QStringLiteral("name=\"2\"")) +
+                 Sequence1(ShotXml(QStringLiteral("name=\"A\" type=\"x\"")), QStringLiteral("name=\"3\"")));
     EXPECT_FALSE(ReadBytes(doc, *f.board));
     EXPECT_TRUE(f.board->GetStory()->IsEmpty());
 }
@@ -394,9 +401,9 @@ TEST(ReelcastFile, LenientValuesAndDefaults)
     const QByteArray doc = Document(
         Sequence1(ShotXml(QStringLiteral("name=\"A\" lookatcoi=\"5\" speedControl=\"7\"")) +
                       ShotXml(QStringLiteral("name=\"B\""),
-                           QStringLiteral("<ignored/><camera><eye/><center/><up/></camera><leftright/><updown/>"
-                                          "<transition/><recordedelements><recordedelement><camera><eye x=\"4\"/>"
-                                          "<center/><up/></camera></recordedelement></recordedelements>")),
+                              QStringLiteral("<ignored/><camera><eye/><center/><up/></camera><leftright/><updown/>"
+                                             "<transition/><recordedelements><recordedelement><camera><eye x=\"4\"/>"
+                                             "<center/><up/></camera></recordedelement></recordedelements>")),
                   QStringLiteral("name=\"T\" type=\"2\"")) +
             Sequence1(ShotXml(QStringLiteral("name=\"K0\" type=\"3\" speedControl=\"0\""), keyBody) +
                           ShotXml(QStringLiteral("name=\"K1\" speedControl=\"2\" speed=\"-1\""), keyBody2) +
@@ -421,37 +428,40 @@ TEST(ReelcastFile, LenientValuesAndDefaults)
     EXPECT_EQ(2, speedWarnings);
     Story* story = f.board->GetStory();
     ASSERT_EQ(4u, story->GetSequenceCount());
-    EXPECT_EQ(L"", story->name);  // the file's story name is dropped when appending
+    EXPECT_EQ(L"", story->name); // the file's story name is dropped when appending
     Sequence* t = story->GetSequence(1);
     EXPECT_EQ(0, t->type);
     EXPECT_TRUE(t->GetShot(0)->lookAtCoi);
-    EXPECT_EQ(0, t->GetShot(0)->speedControl);  // 7 cannot be timed
-    EXPECT_EQ(33.0, t->GetShot(0)->camera.leftAngle);  // from the view
+    EXPECT_EQ(0, t->GetShot(0)->speedControl);        // 7 cannot be timed
+    EXPECT_EQ(33.0, t->GetShot(0)->camera.leftAngle); // from the view
     ASSERT_EQ(1u, t->GetShot(1)->recordedElements.size());
     EXPECT_EQ(0.0, t->GetShot(1)->recordedElements[0].elapsedTime);
-    EXPECT_EQ(0.0, t->GetShot(1)->recordedElements[0].camera.leftAngle);  // default record
+    EXPECT_EQ(0.0, t->GetShot(1)->recordedElements[0].camera.leftAngle); // default record
     Sequence* p = story->GetSequence(2);
     EXPECT_EQ(1, p->type);
     for (StoryboardShot* key : p->shots) {
         EXPECT_EQ(StoryboardShot::KeyFrame, key->type);
-        EXPECT_EQ(0, key->speedControl);  // K1 and K2 fall back: no speed to set
+        EXPECT_EQ(0, key->speedControl); // K1 and K2 fall back: no speed to set
     }
     EXPECT_EQ(0, story->GetSequence(3)->type);
     ExpectFinite(*f.board);
     EXPECT_TRUE(std::isfinite(p->GetDuration()));
 
     // A lookatcoi of 5 is written back as 1.
-    EXPECT_TRUE(QString::fromUtf8(WriteToBytes(*f.board)).contains(QStringLiteral("name=\"A\" type=\"9\" duration=\"3\" targetcamerapos=\"0\" inoutdistance=\"0\" lookatcoi=\"1\"")));
+    EXPECT_TRUE(
+        QString::fromUtf8(WriteToBytes(*f.board))
+            .contains(QStringLiteral(
+                "name=\"A\" type=\"9\" duration=\"3\" targetcamerapos=\"0\" inoutdistance=\"0\" lookatcoi=\"1\"")));
 }
 
 TEST(ReelcastFile, OnlyTheFirstStoryboardAndStoryAreRead)
 {
     const QString good = ShotXml(QStringLiteral("name=\"A\""));
-    const QByteArray doc = (QStringLiteral("<reelcast><storyboard><story name=\"one\">") +
-                            Sequence1(good, QStringLiteral("name=\"1\"")) +
-                            QStringLiteral("</story><story name=\"two\">") + Sequence1(good, QStringLiteral("name=\"2\"")) +
-                            QStringLiteral("</story></storyboard><storyboard><story/></storyboard></reelcast>"))
-                               .toUtf8();
+    const QByteArray doc =
+        (QStringLiteral("<reelcast><storyboard><story name=\"one\">") + Sequence1(good, QStringLiteral("name=\"1\"")) +
+         QStringLiteral("</story><story name=\"two\">") + Sequence1(good, QStringLiteral("name=\"2\"")) +
+         QStringLiteral("</story></storyboard><storyboard><story/></storyboard></reelcast>"))
+            .toUtf8();
     Storyboard board;
     ASSERT_TRUE(ReadBytes(doc, board));
     EXPECT_EQ(L"one", board.GetStory()->name);
@@ -465,10 +475,9 @@ TEST(ReelcastFile, SystemCodes)
         const char* code;
         bool ok;
     };
-    const Case cases[] = {{"EPSG:4326", true},   {"4326", true},      {"UTM84-32N", true},
-                          {"LL84", true},        {"", false},         {"+proj=longlat", false},
-                          {"GEOGCS[\"x\"]", false}, {"EPSG:", false}, {":4326", false},
-                          {"a b", false},        {"../x", false}};
+    const Case cases[] = {{"EPSG:4326", true}, {"4326", true},           {"UTM84-32N", true},      {"LL84", true},
+                          {"", false},         {"+proj=longlat", false}, {"GEOGCS[\"x\"]", false}, {"EPSG:", false},
+                          {":4326", false},    {"a b", false},           {"../x", false}};
     for (const Case& c : cases)
         EXPECT_EQ(c.ok, ZylReelcastXmlParser::IsAcceptableSystemCode(QString::fromUtf8(c.code))) << c.code;
 }
@@ -555,7 +564,6 @@ TEST(ReelcastFile, ASaveOnAFullFileSystemKeepsTheOldFile)
     EXPECT_FALSE(second);
     EXPECT_EQ(old, after);
 }
-
 
 // Reading time grows in proportion to the number of sequences and of a
 // camera path's key frames (it grew with their square: every sequence

@@ -73,8 +73,14 @@ TEST_F(ZylResourcesTest, ImagesComeAsMipChains)
         std::vector<int> widths;
     };
     const Case cases[] = {
-        {7, {32, 16, 8}},  {8, {32, 16, 8}},       {12, {32, 16, 8}},  {13, {128, 64, 32, 16}},
-        {15, {128, 64, 32, 16}}, {4, {256}},       {192, {}},          {Navora::kTextureNone, {}},
+        {7, {32, 16, 8}},
+        {8, {32, 16, 8}},
+        {12, {32, 16, 8}},
+        {13, {128, 64, 32, 16}},
+        {15, {128, 64, 32, 16}},
+        {4, {256}},
+        {192, {}},
+        {Navora::kTextureNone, {}},
         {-1, {}},
     };
     for (const Case& c : cases)
@@ -130,11 +136,11 @@ TEST_F(ZylResourcesTest, RichTooltipKeysOnlyWhenTheCatalogueIsInstalled)
     QTranslator catalogue;
     ASSERT_TRUE(catalogue.load(QStringLiteral(":/Navora/Tooltips/NavoraTooltips.qm")));
     ASSERT_TRUE(QCoreApplication::installTranslator(&catalogue));
-    const wchar_t* keys[] = {L"#GYRANT", L"#FULLNAVWHEEL", L"#MINIFULLNAVWHEEL", L"#MINIVIEWOBJECT",
-                             L"#MINITOURBUILDING", L"#VIEWOBJECT", L"#TOURBUILDING", L"#2DWHEEL"};
+    const wchar_t* keys[] = {L"#GYRANT",           L"#FULLNAVWHEEL", L"#MINIFULLNAVWHEEL", L"#MINIVIEWOBJECT",
+                             L"#MINITOURBUILDING", L"#VIEWOBJECT",   L"#TOURBUILDING",     L"#2DWHEEL"};
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(std::wstring(keys[i]), resources.LoadStringResource(95 + i)) << 95 + i;
-    EXPECT_EQ(L"Reelcast", resources.LoadStringResource(103));  // no rich tooltip
+    EXPECT_EQ(L"Reelcast", resources.LoadStringResource(103)); // no rich tooltip
     QCoreApplication::removeTranslator(&catalogue);
     EXPECT_EQ(L"Gyrant", resources.LoadStringResource(95));
 }

@@ -62,8 +62,8 @@ TEST(ZylToolTipContentTest, SectionsHtmlAndImages)
     EXPECT_FALSE(content.setSection(5, QStringLiteral("x")));
     EXPECT_FALSE(content.setSection(-1, QStringLiteral("x")));
     EXPECT_EQ(2, content.sectionCount());
-    EXPECT_TRUE(content.setSection(2, QStringLiteral("c")));  // appends
-    EXPECT_TRUE(content.setSection(0, QStringLiteral("A")));  // replaces
+    EXPECT_TRUE(content.setSection(2, QStringLiteral("c"))); // appends
+    EXPECT_TRUE(content.setSection(0, QStringLiteral("A"))); // replaces
     content.setHeader(QStringLiteral("<h>"));
     content.setFooter(QStringLiteral("</h>"));
     EXPECT_EQ(QStringLiteral("<h>A</h>"), content.html(0));
@@ -77,10 +77,11 @@ TEST(ZylToolTipContentTest, SectionsHtmlAndImages)
     QImage blue(4, 4, QImage::Format_ARGB32);
     blue.fill(Qt::blue);
     content.addImage(QUrl(QStringLiteral("tip:one")), red);
-    content.addImage(QUrl(QStringLiteral("tip:one")), blue);  // replaces
+    content.addImage(QUrl(QStringLiteral("tip:one")), blue); // replaces
     QTextDocument document;
     content.installImages(&document);
-    const QImage stored = document.resource(QTextDocument::ImageResource, QUrl(QStringLiteral("tip:one"))).value<QImage>();
+    const QImage stored =
+        document.resource(QTextDocument::ImageResource, QUrl(QStringLiteral("tip:one"))).value<QImage>();
     ASSERT_FALSE(stored.isNull());
     EXPECT_EQ(QColor(Qt::blue).rgb(), stored.pixel(0, 0));
 
@@ -102,7 +103,7 @@ TEST_F(ZylTipFrameTest, OneSectionNeverExpandsTwoExpandOnceAndArePlacedAgain)
 
     auto two = Content(2);
     ZylTipFrame::showTip(QPoint(100, 100), two.get(), nullptr);
-    ASSERT_EQ(tip, ZylTipFrame::current());  // the window is reused
+    ASSERT_EQ(tip, ZylTipFrame::current()); // the window is reused
     EXPECT_TRUE(tip->isExpandPending());
     const int height0 = tip->height();
     QElapsedTimer clock;
@@ -122,7 +123,7 @@ TEST_F(ZylTipFrameTest, SameContentChangesNothingOtherContentRestartsAtLevelZero
     ASSERT_NE(nullptr, tip);
     tip->showLevel(1);
     ZylTipFrame::showTip(QPoint(300, 200), first.get(), nullptr);
-    EXPECT_EQ(QPoint(102, 121), tip->pos());  // does not follow the cursor
+    EXPECT_EQ(QPoint(102, 121), tip->pos()); // does not follow the cursor
     EXPECT_EQ(1, tip->level());
 
     auto second = Content(2);
@@ -139,7 +140,7 @@ TEST_F(ZylTipFrameTest, HideRequestStillClosesAfterAReuse)
     auto first = Content(1);
     ZylTipFrame::showTip(QPoint(100, 100), first.get(), nullptr);
     ASSERT_NE(nullptr, ZylTipFrame::current());
-    ZylTipFrame::showTip(QPoint(), nullptr, nullptr);  // hide request
+    ZylTipFrame::showTip(QPoint(), nullptr, nullptr); // hide request
     EXPECT_TRUE(ZylTipFrame::current()->isHiding());
     auto second = Content(1);
     ZylTipFrame::showTip(QPoint(120, 120), second.get(), nullptr);

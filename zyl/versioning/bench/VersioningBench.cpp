@@ -86,8 +86,7 @@ int Git(const fs::path& folder, const std::vector<std::string>& args)
     if (!child)
         return -1;
     char buffer[65536];
-    while (std::fread(buffer, 1, sizeof buffer, child->output) > 0) {
-    }
+    while (std::fread(buffer, 1, sizeof buffer, child->output) > 0) {}
     return ChildProcess::Finish(std::move(child));
 }
 
@@ -249,8 +248,7 @@ void BM_CommitChangedFeatures(benchmark::State& state)
     bool failed = false;
     for (auto _ : state) {
         auto ours = [&]() -> double {
-            WriteFeatures(model.versions->Database(), 1, features, L"changed " + std::to_wstring(round) + L" ",
-                          false);
+            WriteFeatures(model.versions->Database(), 1, features, L"changed " + std::to_wstring(round) + L" ", false);
             const auto start = Clock::now();
             const bool ok = model.versions->CommitChanges(false, L"changed");
             const double seconds = Seconds(start);

@@ -109,7 +109,8 @@ extern "C" void PlenviaFuzzSeeds(fuzztext::SeedWriter& seeds)
         "M  a.json\n M b.json\n?? c.json\nUU d.json\n\"q\\303\\251.json\"\n",
         "0123456789012345678901234567890123456789\nsubject\nThu, 17 Dec 2026 05:31:43 +0000\n",
         " * [new branch]      work       -> origin/work\n   1234567..89abcde  master     -> origin/master\n",
-        "* master 0123456789012345678901234567890123456789 subject\n  remotes/origin/master 0123456789012345678901234567890123456789 s\n"};
+        "* master 0123456789012345678901234567890123456789 subject\n  remotes/origin/master "
+        "0123456789012345678901234567890123456789 s\n"};
     for (const char* t : texts)
         seeds.Add(std::string(t));
 }

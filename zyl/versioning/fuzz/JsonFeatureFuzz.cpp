@@ -46,8 +46,8 @@ vexa::TableDef Table(const wchar_t* name, const std::vector<std::pair<const wcha
         const bool isGeometry = cols[i].second == vexa::ColumnDef::Geometry;
         if (isGeometry && geometry < 0)
             geometry = static_cast<int>(i);
-        columns[i].Initialize(cols[i].first, cols[i].second, isGeometry ? vexa::ColumnDef::GeomAll : 0,
-                              vexa::Value(), nullptr);
+        columns[i].Initialize(cols[i].first, cols[i].second, isGeometry ? vexa::ColumnDef::GeomAll : 0, vexa::Value(),
+                              nullptr);
     }
     vexa::TableDef def;
     def.Initialize(L"Default", name, columns.data(), static_cast<int>(columns.size()), 0, geometry, 0);
@@ -59,11 +59,16 @@ using C = vexa::ColumnDef;
 // A class with a column of every kind the writer writes.
 const vexa::TableDef& Features()
 {
-    static const vexa::TableDef def =
-        Table(L"Features", {{L"FeatId", C::Int64}, {L"Name", C::String}, {L"Height", C::Double},
-                            {L"Width", C::Single}, {L"Count", C::Int32}, {L"Open", C::Boolean},
-                            {L"Data", C::BLOB}, {L"Built", C::DateTime}, {L"Geometry", C::Geometry},
-                            {L"Price", C::Decimal}});
+    static const vexa::TableDef def = Table(L"Features", {{L"FeatId", C::Int64},
+                                                          {L"Name", C::String},
+                                                          {L"Height", C::Double},
+                                                          {L"Width", C::Single},
+                                                          {L"Count", C::Int32},
+                                                          {L"Open", C::Boolean},
+                                                          {L"Data", C::BLOB},
+                                                          {L"Built", C::DateTime},
+                                                          {L"Geometry", C::Geometry},
+                                                          {L"Price", C::Decimal}});
     return def;
 }
 
@@ -114,7 +119,8 @@ bool SameValue(const vexa::Value& a, const vexa::Value& b, int columnType)
     }
     case vexa::Value::TypeString: return std::wcscmp(a.AsString(), b.AsString()) == 0;
     case vexa::Value::TypeBlob:
-        return a.BlobLen() == b.BlobLen() && (a.BlobLen() == 0 || std::memcmp(a.AsBlob(), b.AsBlob(), a.BlobLen()) == 0);
+        return a.BlobLen() == b.BlobLen() &&
+               (a.BlobLen() == 0 || std::memcmp(a.AsBlob(), b.AsBlob(), a.BlobLen()) == 0);
     default: return true;
     }
 }

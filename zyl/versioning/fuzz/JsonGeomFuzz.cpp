@@ -60,10 +60,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 // positions with the special ordinates.
 extern "C" void PlenviaFuzzSeeds(fuzztext::SeedWriter& seeds)
 {
-    static const wchar_t* const texts[] = {
-        L"POINT (1000.5 2000)", L"POINT Z (1 2 3)", L"LINESTRING (0 0, 1 1, 2 0)", L"LINESTRING Z (0 0 5, 1 1 5)",
-        L"POLYGON ((0 0, 4 0, 4 4, 0 0), (1 1, 2 1, 2 2, 1 1))", L"MULTIPOINT Z ((1 2 3), (4 5 6))",
-        L"MULTILINESTRING ((0 0, 1 1), (2 2, 3 3))", L"MULTIPOLYGON (((0 0, 1 0, 1 1, 0 0)), ((5 5, 6 5, 6 6, 5 5)))"};
+    static const wchar_t* const texts[] = {L"POINT (1000.5 2000)",
+                                           L"POINT Z (1 2 3)",
+                                           L"LINESTRING (0 0, 1 1, 2 0)",
+                                           L"LINESTRING Z (0 0 5, 1 1 5)",
+                                           L"POLYGON ((0 0, 4 0, 4 4, 0 0), (1 1, 2 1, 2 2, 1 1))",
+                                           L"MULTIPOINT Z ((1 2 3), (4 5 6))",
+                                           L"MULTILINESTRING ((0 0, 1 1), (2 2, 3 3))",
+                                           L"MULTIPOLYGON (((0 0, 1 0, 1 1, 0 0)), ((5 5, 6 5, 6 6, 5 5)))"};
     VexaVgfGeometryFactory* factory = VexaVgfGeometryFactory::GetInstance();
     for (const wchar_t* t : texts) {
         try {
@@ -76,5 +80,6 @@ extern "C" void PlenviaFuzzSeeds(fuzztext::SeedWriter& seeds)
             e->Release();
         }
     }
-    seeds.Add(std::string("{\"type\": \"LineString\", \"coordinates\": [[\"NaN\", 1], [\"Infinity\", \"-Infinity\", 2]]}"));
+    seeds.Add(
+        std::string("{\"type\": \"LineString\", \"coordinates\": [[\"NaN\", 1], [\"Infinity\", \"-Infinity\", 2]]}"));
 }

@@ -20,7 +20,7 @@ using namespace zyl;
 namespace {
 
 struct Contract {
-    int depth = 0;           // the configured limit (negative: none)
+    int depth = 0; // the configured limit (negative: none)
     bool floatsAsText = false;
     std::vector<int> open;   // JSON_T_ARRAY_BEGIN / JSON_T_OBJECT_BEGIN
     bool keyPending = false; // inside an object: a key was reported, its value not yet
@@ -81,11 +81,8 @@ struct Contract {
             break;
         case JSON_T_NULL:
         case JSON_T_TRUE:
-        case JSON_T_FALSE:
-            Value(false);
-            break;
-        default:
-            fuzztext::Check(false, "a known kind");
+        case JSON_T_FALSE: Value(false); break;
+        default: fuzztext::Check(false, "a known kind");
         }
     }
 
@@ -144,8 +141,12 @@ extern "C" void PlenviaFuzzSeeds(fuzztext::SeedWriter& seeds)
 {
     static const char* const texts[] = {
         "{\"a\": [1, -2.5e3, true, false, null, \"x\\u00e9\\ud83d\\ude00\\n\"], \"b\": {}}",
-        "[[[[[[[[1]]]]]]]]", "[/* c */ 1, 2 /* d */]", "{\"k\": 9223372036854775808}", "[\"a\\u0000b\"]",
-        "{\"type\": \"Point\", \"coordinates\": [1000.5, 2000]}", "[0, -0, 0.5e-3, 1E+2]"};
+        "[[[[[[[[1]]]]]]]]",
+        "[/* c */ 1, 2 /* d */]",
+        "{\"k\": 9223372036854775808}",
+        "[\"a\\u0000b\"]",
+        "{\"type\": \"Point\", \"coordinates\": [1000.5, 2000]}",
+        "[0, -0, 0.5e-3, 1E+2]"};
     for (const char* t : texts)
         for (char mode : {char(0x06), char(0x0e), char(0x16), char(0x03)})
             seeds.Add(std::string(1, mode) + t);

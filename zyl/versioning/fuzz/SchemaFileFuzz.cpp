@@ -35,11 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 // Seeds: schema texts of the shapes the tests read.
 extern "C" void PlenviaFuzzSeeds(fuzztext::SeedWriter& seeds)
 {
-    seeds.Add(std::string(
-        "{ \"name\": \"x\", \"classes\": [ { \"name\": \"T\", \"description\": \"4x\", \"id\": \"Id\", "
-        "\"properties\": [ {\"name\": \"Id\", \"type\": 7}, {\"name\": \"Name\", \"type\": 9, \"length\": 64} ] } ] }"));
-    seeds.Add(std::string(
-        "{ \"name\": \"x\", \"extra\": {\"name\": \"no\", \"in\": {}}, \"classes\": [ { \"name\": \"T\", "
-        "\"description\": \"4x\", \"id\": \"Id\", \"properties\": [ {\"name\": \"Id\", \"type\": 7, "
-        "\"aliases\": [\"a\", {\"b\": 1}]} ] } ] }"));
+    seeds.Add(
+        std::string("{ \"name\": \"x\", \"classes\": [ { \"name\": \"T\", \"description\": \"4x\", \"id\": \"Id\", "
+                    "\"properties\": [ {\"name\": \"Id\", \"type\": 7}, {\"name\": \"Name\", \"type\": 9, \"length\": "
+                    "64} ] } ] }"));
+    seeds.Add(
+        std::string("{ \"name\": \"x\", \"extra\": {\"name\": \"no\", \"in\": {}}, \"classes\": [ { \"name\": \"T\", "
+                    "\"description\": \"4x\", \"id\": \"Id\", \"properties\": [ {\"name\": \"Id\", \"type\": 7, "
+                    "\"aliases\": [\"a\", {\"b\": 1}]} ] } ] }"));
 }

@@ -213,8 +213,11 @@ TEST(FeatureFileWriter, AFeatureFileIsWrittenAsItselfNeverWhereALinkPoints)
         const fs::path file = folder.fsPath() / "0";
         fs::remove(file);
         c.make(file);
-        const plenviatest::ChildEnd end =
-            plenviatest::RunLimited([&] { return WriteRows(folder.path(), {{0, 1.5}, {1, 2.5}}) == 1 ? 0 : 1; }, 10.0);
+        const plenviatest::ChildEnd end = plenviatest::RunLimited(
+            [&] {
+                return WriteRows(folder.path(), {{0, 1.5}, {1, 2.5}}) == 1 ? 0 : 1;
+            },
+            10.0);
         EXPECT_TRUE(end.ok()) << end.describe();
         // Read only a regular file: reading a FIFO would wait for ever.
         const bool regular = fs::symlink_status(file).type() == fs::file_type::regular;
@@ -252,8 +255,7 @@ TEST(FeatureFileReader, DiffLinesAndTheirKinds)
         {"+,", false, 0, ""},
         {"++[5,true]", true, RowAdded, "i5,true,undef,undef,undef,"},
         {"-[5,2.5,false,\"0aFF\",\"x\"]", true, RowRemoved, "i5,r2.5,false,b2,sx,"},
-        {" +[9223372036854775807,12.0,null,\"0G\",\"\"]", true, RowAdded,
-         "i9223372036854775807,r12,null,s0G,s,"},
+        {" +[9223372036854775807,12.0,null,\"0G\",\"\"]", true, RowAdded, "i9223372036854775807,r12,null,s0G,s,"},
         {"+[6,\"NaN\",true,\"ABC\",\"NaN\"]", true, RowAdded, "i6,rnan,true,sABC,sNaN,"},
         {"+[7,\"-Infinity\",true,\"\",\"a\",99,100]", true, RowAdded, "i7,r-inf,true,b0,sa,"},
         // Files of the older form: six decimals.
@@ -300,11 +302,11 @@ TEST(FeatureFiles, TableRoundTripsThroughFilesBitForBit)
     vexa::Database* db = model.Open();
     ASSERT_TRUE(db);
     const int64_t big = (int64_t(1) << 40) + 5;
-    ASSERT_TRUE(InsertRoad(*db, Road{17, L"a \"quoted\" \\ name\t\u00e4", 0.1, 2147483648LL, true, {0, 255, 16},
-                                     Square(0.1, 0.2, 1e-9)}));
+    ASSERT_TRUE(InsertRoad(
+        *db, Road{17, L"a \"quoted\" \\ name\t\u00e4", 0.1, 2147483648LL, true, {0, 255, 16}, Square(0.1, 0.2, 1e-9)}));
     ASSERT_TRUE(InsertRoad(*db, Road{300, L"", 12.0, -5, false, {}, L"LINESTRING (0 0, 1 1)"}));
-    ASSERT_TRUE(InsertRoad(*db, Road{big, L"x", std::numeric_limits<double>::infinity(), 1, true, {1},
-                                     L"POINT (1.0000000000000002 3)"}));
+    ASSERT_TRUE(InsertRoad(
+        *db, Road{big, L"x", std::numeric_limits<double>::infinity(), 1, true, {1}, L"POINT (1.0000000000000002 3)"}));
     ASSERT_TRUE(InsertPipe(*db, 3, L"p", std::nextafter(1.0, 2.0), L"LINESTRING Z (0 0 5, 1 1 5.25)"));
     const std::string before = Dump(*db);
 
@@ -329,7 +331,8 @@ TEST(FeatureFiles, TableRoundTripsThroughFilesBitForBit)
     for (int t = 0; t < copy->Def().Count(); ++t) {
         const vexa::TableDef& def = copy->Def()[t];
         JsonFeatureReader reader(def, nullptr, copy, nullptr);
-        for (const auto& entry : fs::directory_iterator(model.Folder().fsPath() / "exploded" / fs::u8path(W2A_SLOW(def.Name())))) {
+        for (const auto& entry :
+             fs::directory_iterator(model.Folder().fsPath() / "exploded" / fs::u8path(W2A_SLOW(def.Name())))) {
             FILE* f = std::fopen(entry.path().c_str(), "rb");
             ASSERT_TRUE(reader.ParseFile(f));
             std::fclose(f);
@@ -413,7 +416,8 @@ TEST(FeatureFiles, FilesMadeOnSeveralThreadsAreTheFilesOfOneWriter)
     // own uncommitted rows included, which no other connection sees yet.
     ASSERT_TRUE(db->BeginTransaction());
     for (int64_t id : {3, 1802, 3996})
-        ASSERT_TRUE(UpdateRoad(*db, Road{id, L"renamed " + std::to_wstring(id), 1.0, 2, true, {1}, Square(double(id), 1.0, 0.5)}));
+        ASSERT_TRUE(UpdateRoad(
+            *db, Road{id, L"renamed " + std::to_wstring(id), 1.0, 2, true, {1}, Square(double(id), 1.0, 0.5)}));
     {
         std::unique_ptr<IJournalIterator> changed(DbJournal::CreateJournalIterator(db, RoadsName()));
         ASSERT_TRUE(SerializeTable(*db, def, A2W_SLOW(tree.u8string()), changed.get(), kFeaturesPerFile));

@@ -75,7 +75,13 @@ Bytes FromJson(const std::string& members)
 
 Bytes Polygon2D(double x0, double y0, double size)
 {
-    return VgfBuilder().I(3).I(0).I(1).I(5).P({x0, y0, x0 + size, y0, x0 + size, y0 + size, x0, y0 + size, x0, y0}).bytes;
+    return VgfBuilder()
+        .I(3)
+        .I(0)
+        .I(1)
+        .I(5)
+        .P({x0, y0, x0 + size, y0, x0 + size, y0 + size, x0, y0 + size, x0, y0})
+        .bytes;
 }
 
 } // namespace
@@ -108,7 +114,8 @@ TEST(GeometryToJson, EveryKindSurvivesARoundTripByteForByte)
          "\"type\": \"MultiPoint\",\"coordinates\": [[1,1],[2,2],[3,3]]"},
         {"multilinestring", VgfBuilder().I(5).I(2).I(2).I(0).I(2).P({0, 0, 1, 1}).I(2).I(1).I(1).P({5, 5, 5}).bytes,
          "\"type\": \"MultiLineString\",\"coordinates\": [[[0,0],[1,1]],[[5,5,5]]]"},
-        {"multipolygon of two", VgfBuilder().I(6).I(2).Append(Polygon2D(0, 0, 1)).Append(Polygon2D(5, 5, 2)).bytes, nullptr},
+        {"multipolygon of two", VgfBuilder().I(6).I(2).Append(Polygon2D(0, 0, 1)).Append(Polygon2D(5, 5, 2)).bytes,
+         nullptr},
         {"empty multipolygon", VgfBuilder().I(6).I(0).bytes, "\"type\": \"MultiPolygon\",\"coordinates\": []"},
         {"exact reals",
          VgfBuilder().I(2).I(1).I(2).P({0.1, 1.0 / 3.0, -1e-300, 123456789.123456789, 6378137.000000001, 5e9}).bytes,
@@ -135,9 +142,9 @@ TEST(GeometryToJson, MeasuresAreNotWritten)
 TEST(GeometryToJson, BytesWithoutAJsonFormWriteNothing)
 {
     const std::vector<Bytes> cases = {
-        VgfBuilder().I(7).I(1).I(1).I(0).P({1, 1}).bytes,     // mixed collection
-        VgfBuilder().I(10).I(0).P({0, 0}).I(0).bytes,         // curve
-        VgfBuilder().I(2).I(0).I(3).P({0, 0, 1, 1}).bytes,    // count beyond the bytes
+        VgfBuilder().I(7).I(1).I(1).I(0).P({1, 1}).bytes,      // mixed collection
+        VgfBuilder().I(10).I(0).P({0, 0}).I(0).bytes,          // curve
+        VgfBuilder().I(2).I(0).I(3).P({0, 0, 1, 1}).bytes,     // count beyond the bytes
         VgfBuilder().I(4).I(1).I(2).I(0).I(1).P({0, 0}).bytes, // multipoint holding a line
         VgfBuilder().I(-1).bytes,
         Bytes{1, 0},
@@ -199,11 +206,11 @@ TEST(GeometryExtent, BoxesOfTheSixKinds)
     const std::vector<Case> cases = {
         {"point", VgfBuilder().I(1).I(0).P({3, 4}).bytes, 3, 4, 3, 4},
         {"3D line ignores z", VgfBuilder().I(2).I(1).I(2).P({0, 0, 5, 4, 2, 9}).bytes, 0, 0, 4, 2},
-        {"polygon with two rings",
-         VgfBuilder().I(3).I(0).I(2).I(2).P({0, 0, 1, 1}).I(2).P({-5, 2, 0, 3}).bytes, -5, 0, 1, 3},
+        {"polygon with two rings", VgfBuilder().I(3).I(0).I(2).I(2).P({0, 0, 1, 1}).I(2).P({-5, 2, 0, 3}).bytes, -5, 0,
+         1, 3},
         {"multipolygon of XY and XYZ members",
-         VgfBuilder().I(6).I(2).Append(Polygon2D(0, 0, 1)).I(3).I(1).I(1).I(2).P({10, -3, 100, 11, 20, 200}).bytes, 0, -3, 11,
-         20},
+         VgfBuilder().I(6).I(2).Append(Polygon2D(0, 0, 1)).I(3).I(1).I(1).I(2).P({10, -3, 100, 11, 20, 200}).bytes, 0,
+         -3, 11, 20},
         {"xyzm point", VgfBuilder().I(1).I(3).P({1, 2, 3, 4}).bytes, 1, 2, 1, 2},
     };
     for (const Case& c : cases) {

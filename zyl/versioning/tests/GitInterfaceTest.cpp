@@ -222,8 +222,7 @@ TEST_F(GitInterfaceTest, AFailedCommandIsWarnedWithGitsReasonAQuestionIsNot)
         std::string reason; // a text of git's that the warning carries
     };
     const std::vector<Case> cases = {
-        {"checkout of a missing branch", [](GitInterface& g) { return g.Checkout(L"missing"); }, true,
-         "missing"},
+        {"checkout of a missing branch", [](GitInterface& g) { return g.Checkout(L"missing"); }, true, "missing"},
         {"deleting a missing branch", [](GitInterface& g) { return g.DeleteBranch(L"gone"); }, true, "gone"},
         {"a ref name git refuses", [](GitInterface& g) { return g.CheckRefName(L"x..y"); }, false, ""},
     };
@@ -300,8 +299,8 @@ TEST_F(GitInterfaceTest, CommitBranchCheckoutDiffAndStatusOnARealRepository)
     DiffRecorder sinceHead;
     WriteFeatures("5");
     ASSERT_EQ(0, m_git->DiffBranches(nullptr, L"head", L"exploded/My Roads/3", &sinceHead));
-    EXPECT_EQ((std::vector<std::string>{"class:My Roads", "file:3", "line:-[768, {\"v\": 2}]", "line:+[768, {\"v\": 5}]",
-                                        "endclass"}),
+    EXPECT_EQ((std::vector<std::string>{"class:My Roads", "file:3", "line:-[768, {\"v\": 2}]",
+                                        "line:+[768, {\"v\": 5}]", "endclass"}),
               sinceHead.events);
     ASSERT_EQ(0, m_git->Reset());
     EXPECT_TRUE(m_git->WorkingTreeClean());
@@ -504,7 +503,8 @@ TEST_F(GitInterfaceTest, PasswordsInRemoteAddressesAreMaskedInMessages)
 
     const std::vector<std::pair<std::wstring, std::wstring>> cases = {
         {L"https://u:p@h/x", L"https://u:***@h/x"},
-        {L"fatal: unable to access 'https://u:p%40w@h:8443/r/': x", L"fatal: unable to access 'https://u:***@h:8443/r/': x"},
+        {L"fatal: unable to access 'https://u:p%40w@h:8443/r/': x",
+         L"fatal: unable to access 'https://u:***@h:8443/r/': x"},
         {L"ssh://git@host/repo", L"ssh://git@host/repo"},
         {L"https://host/repo user:pw@x", L"https://host/repo user:pw@x"},
         {L"a http://a:b@c and ftp://d:e@f", L"a http://a:***@c and ftp://d:***@f"},
@@ -666,8 +666,8 @@ TEST_F(GitInterfaceTest, CommittingDuringAMergeIsGitsOwnCommitAndNoHookRuns)
 // The message cleaning is git's own ("git stripspace" without comments).
 TEST_F(GitInterfaceTest, CommitMessagesAreCleanedAsGitCleansThem)
 {
-    const std::string cases[] = {"one", "one\n", "  \n\none  \t\n\n\n two\r\n\n", "a\n \n\t\nb", "\n\n", "x\ty \n",
-                                 "\xC3\xA4 \n\n\n\xC3\xB6"};
+    const std::string cases[] = {"one",  "one\n",   "  \n\none  \t\n\n\n two\r\n\n", "a\n \n\t\nb",
+                                 "\n\n", "x\ty \n", "\xC3\xA4 \n\n\n\xC3\xB6"};
     for (const std::string& text : cases) {
         const fs::path in = m_tmp.path() / "message";
         WriteFile(in, text);
@@ -717,7 +717,9 @@ TEST_F(GitInterfaceTest, HeadCommitAgreesWithGitInEveryFormOfHead)
     int rc = 0;
     GitOutput(*m_git, {L"pack-refs", L"--all"}, &rc);
     ASSERT_EQ(0, rc);
-    ASSERT_FALSE(fs::exists(m_base / ".git" / "refs" / "heads" / "proposals" / fs::u8path("stra\xC3\x9f" "e")));
+    ASSERT_FALSE(fs::exists(m_base / ".git" / "refs" / "heads" / "proposals" /
+                            fs::u8path("stra\xC3\x9f"
+                                       "e")));
     EXPECT_EQ(second, expectAgreement("packed ref"));
 
     // A loose ref written after packing is the newer one.

@@ -154,8 +154,9 @@ TEST(GitOutputParser, DiffOutputsGiveTheirCallbackSequences)
          "--- a/exploded/My Class/13\t\n"
          "+++ b/exploded/My Class/13\t\n"
          "+[3328]\n",
-         {"class:Stra\xC3\x9F" "e \"A\"", "file:12", "line:-[3072]", "endclass", "class:My Class", "file:13",
-          "line:+[3328]", "endclass"}},
+         {"class:Stra\xC3\x9F"
+          "e \"A\"",
+          "file:12", "line:-[3072]", "endclass", "class:My Class", "file:13", "line:+[3328]", "endclass"}},
         {"file numbers of 64-bit feature ids are read whole",
          "--- a/exploded/Roads/4294967296\n"
          "+++ b/exploded/Roads/4294967296\n"
@@ -254,7 +255,8 @@ TEST(GitOutputParser, CommitGroupsOfThreeLines)
     const std::string h1(40, '1');
     const std::string h2(40, '2');
     Feed feed(h1 + "\nCommit imported data.\nTue, 4 Mar 2025 10:11:12 +0100\n" + h2 +
-              "\n\xC3\x9C" "bersicht \xE2\x80\x94 Stand!\nWed, 5 Mar 2025 08:00:00 +0000\n");
+              "\n\xC3\x9C"
+              "bersicht \xE2\x80\x94 Stand!\nWed, 5 Mar 2025 08:00:00 +0000\n");
     std::vector<GitCommitRec> commits(1);
     GitOutputParser::ReadCommits(feed.reader(), commits);
     ASSERT_EQ(3u, commits.size());
@@ -281,10 +283,8 @@ TEST(GitOutputParser, BranchHeadsSplitLocalAndRemote)
 {
     const std::string a(40, 'a');
     const std::string b(40, 'b');
-    Feed feed("* master                " + a + " subject one\n" +
-              "  remotes/origin/HEAD   -> origin/master\n" +
-              "  remotes/origin/master " + b + " subject two\n" +
-              "  remotes/other/master  " + a + " subject\n");
+    Feed feed("* master                " + a + " subject one\n" + "  remotes/origin/HEAD   -> origin/master\n" +
+              "  remotes/origin/master " + b + " subject two\n" + "  remotes/other/master  " + a + " subject\n");
     std::map<std::wstring, std::wstring> locals;
     std::map<std::wstring, std::wstring> remotes;
     GitOutputParser::ReadBranchHeads(feed.reader(), locals, remotes);

@@ -40,7 +40,10 @@ struct OverrideCase {
     Strings environment; // with an empty program environment
 };
 
-void PrintTo(const OverrideCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const OverrideCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class GitRunSettingsOverrides : public ::testing::TestWithParam<OverrideCase> {};
 
@@ -67,21 +70,21 @@ TEST_P(GitRunSettingsOverrides, ReplaceTheRepositorysProgramsOnly)
 INSTANTIATE_TEST_SUITE_P(
     Table, GitRunSettingsOverrides,
     ::testing::Values(
-        OverrideCase{"NothingOfNote",
-                     {{"local", kLocal, "core.bare\nfalse"}, {"local", kLocal, "user.name\nx"}},
-                     {},
-                     {}},
-        OverrideCase{"FilterDriverOfTheModel",
-                     {{"local", kLocal, "filter.Trap.clean\ntouch /tmp/m"},
-                      {"local", kLocal, "filter.Trap.smudge\ntouch /tmp/m"},
-                      {"local", kLocal, "filter.Trap.process\ntouch /tmp/m"},
-                      {"local", kLocal, "filter.Trap.required"}},
-                     {"filter.Trap.clean=", "filter.Trap.smudge=", "filter.Trap.process=", "filter.Trap.required=false"},
-                     {}},
-        OverrideCase{"DiffAndMergeDrivers",
-                     {{"local", kLocal, "diff.a.b.textconv\nx"}, {"worktree", "file:.git/config.worktree", "merge.m.driver\ny"}},
-                     {"diff.a.b.textconv=cat", "merge.m.driver=false"},
-                     {}},
+        OverrideCase{
+            "NothingOfNote", {{"local", kLocal, "core.bare\nfalse"}, {"local", kLocal, "user.name\nx"}}, {}, {}},
+        OverrideCase{
+            "FilterDriverOfTheModel",
+            {{"local", kLocal, "filter.Trap.clean\ntouch /tmp/m"},
+             {"local", kLocal, "filter.Trap.smudge\ntouch /tmp/m"},
+             {"local", kLocal, "filter.Trap.process\ntouch /tmp/m"},
+             {"local", kLocal, "filter.Trap.required"}},
+            {"filter.Trap.clean=", "filter.Trap.smudge=", "filter.Trap.process=", "filter.Trap.required=false"},
+            {}},
+        OverrideCase{
+            "DiffAndMergeDrivers",
+            {{"local", kLocal, "diff.a.b.textconv\nx"}, {"worktree", "file:.git/config.worktree", "merge.m.driver\ny"}},
+            {"diff.a.b.textconv=cat", "merge.m.driver=false"},
+            {}},
         OverrideCase{"TheUsersOwnDriverStays",
                      {{"global", kGlobal, "filter.lfs.clean\ngit-lfs clean -- %f"},
                       {"system", "file:/etc/gitconfig", "filter.lfs.smudge\ngit-lfs smudge -- %f"}},
@@ -176,7 +179,10 @@ struct FilesCase {
     Strings files;
 };
 
-void PrintTo(const FilesCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FilesCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class GitRunSettingsFiles : public ::testing::TestWithParam<FilesCase> {};
 
@@ -194,10 +200,13 @@ INSTANTIATE_TEST_SUITE_P(
     Table, GitRunSettingsFiles,
     ::testing::Values(
         FilesCase{"UsersFilesAreNotNamed", {{"global", kGlobal, "user.name\nu"}}, true, {}},
-        FilesCase{"OwnFile", {{"local", kLocal, "core.bare\nfalse"}, {"local", kLocal, "user.name\nx"}}, true,
+        FilesCase{"OwnFile",
+                  {{"local", kLocal, "core.bare\nfalse"}, {"local", kLocal, "user.name\nx"}},
+                  true,
                   {".git/config"}},
         FilesCase{"RelativeIncludeFromTheFolderOfItsFile",
-                  {{"local", kLocal, "include.path\n../tree/x.cfg"}, {"local", "file:.git/../tree/x.cfg", "include.path\ny.cfg"}},
+                  {{"local", kLocal, "include.path\n../tree/x.cfg"},
+                   {"local", "file:.git/../tree/x.cfg", "include.path\ny.cfg"}},
                   true,
                   {".git/config", ".git/../tree/x.cfg", ".git/../tree/y.cfg"}},
         FilesCase{"ConditionalIncludeOfAnotherBranchIsNamedToo",

@@ -89,7 +89,7 @@ TEST(JournalNames, PrefixIsCaseSensitive)
     struct Case {
         const wchar_t* name;
         bool journal;
-    } cases[] = {{L"__journal_Roads", true}, {L"__journal_", true}, {L"Roads", false},
+    } cases[] = {{L"__journal_Roads", true},  {L"__journal_", true},      {L"Roads", false},
                  {L"__Journal_Roads", false}, {L"_journal_Roads", false}, {L"", false}};
     for (const Case& c : cases)
         EXPECT_EQ(DbJournal::IsJournalTable(c.name), c.journal) << W2A_SLOW(c.name);
@@ -102,7 +102,8 @@ TEST_F(Journal, InstallingOverASchemaWithJournalsMakesNoJournalOfAJournalAndKeep
     // The pooled connection's schema lists the journal tables themselves.
     DbJournal::InstallJournal(db, db->Def());
     const VexaPtr<VexaIConnection> c = VexaSql::ConnectionOf(db);
-    EXPECT_EQ(VexaSql::QueryInt(c.get(), L"SELECT count(*) FROM sqlite_master WHERE name LIKE '__journal___journal%'"), 0);
+    EXPECT_EQ(VexaSql::QueryInt(c.get(), L"SELECT count(*) FROM sqlite_master WHERE name LIKE '__journal___journal%'"),
+              0);
     EXPECT_EQ(VexaSql::QueryInt(c.get(), L"SELECT count(*) FROM sqlite_master WHERE type = 'trigger'"), 6);
     EXPECT_EQ(JournalIds(db, RoadsName()), (std::vector<int64_t>{5}));
 }
@@ -130,10 +131,9 @@ TEST(VersioningNames, ClassFolderNames)
         const wchar_t* name;
         bool safe;
     } cases[] = {
-        {L"Roads", true},           {L"Pipe Networks", true}, {L"Stra\u00dfen", true}, {L"a\"b;c", true},
-        {L"", false},               {L".", false},            {L"..", false},          {L"../x", false},
-        {L"a/b", false},            {L"a\\b", false},         {L"-x", false},          {L".hidden", false},
-        {L"schema", false},         {L"tab\there", false},
+        {L"Roads", true}, {L"Pipe Networks", true}, {L"Stra\u00dfen", true}, {L"a\"b;c", true},     {L"", false},
+        {L".", false},    {L"..", false},           {L"../x", false},        {L"a/b", false},       {L"a\\b", false},
+        {L"-x", false},   {L".hidden", false},      {L"schema", false},      {L"tab\there", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsSafeClassFolderName(c.name), c.safe) << W2A_SLOW(c.name);

@@ -117,7 +117,8 @@ TEST(JsonParser, ValidTextsGiveTheirEventsInDocumentOrder)
         {"[]", {"[", "]"}},
         {"{}", {"{", "}"}},
         {" [ true , false , null ] ", {"[", "true", "false", "null", "]"}},
-        {"[-0, 0, 12, -3.5, 1e3, 2E-2, 1.25e+2]", {"[", "i:0", "i:0", "i:12", "f:-3.5", "f:1000", "f:0.02", "f:125", "]"}},
+        {"[-0, 0, 12, -3.5, 1e3, 2E-2, 1.25e+2]",
+         {"[", "i:0", "i:0", "i:12", "f:-3.5", "f:1000", "f:0.02", "f:125", "]"}},
         {"[\"a\\\"b\\\\c\\/d\\b\\f\\n\\r\\t\"]", {"[", "s:a\"b\\c/d\b\f\n\r\t", "]"}},
         {"[\"\\u00e9\\u20AC\"]", {"[", "s:\xC3\xA9\xE2\x82\xAC", "]"}},
         {"{\"k\":{\"n\":[1,{\"x\":\"y\"}]},\"z\":[]}",
@@ -151,8 +152,9 @@ TEST(JsonParser, IntegerIsReportedWhenTheClosingBraceIsRead)
 
 TEST(JsonParser, IntegersAre64BitEndToEnd)
 {
-    EXPECT_EQ((std::vector<std::string>{"[", "i:9007199254740993", "i:-9223372036854775808", "i:9223372036854775807", "]"}),
-              Events("[9007199254740993,-9223372036854775808,9223372036854775807]"));
+    EXPECT_EQ(
+        (std::vector<std::string>{"[", "i:9007199254740993", "i:-9223372036854775808", "i:9223372036854775807", "]"}),
+        Events("[9007199254740993,-9223372036854775808,9223372036854775807]"));
     // Beyond 64 bits the value stays a number, as a real.
     EXPECT_EQ((std::vector<std::string>{"[", "f:9.2233720368547758e+18", "]"}), Events("[9223372036854775808]"));
 }
@@ -164,14 +166,11 @@ TEST(JsonParser, MalformedTextIsRefusedAtItsPosition)
         long refusedAt; // -2: refused at the end
     };
     const std::vector<Case> cases = {
-        {"1", 0},           {"\"s\"", 0},       {"   ", -2},        {"", -2},
-        {"[1,]", 3},        {"[01]", 2},        {"{\"a\" 1}", 5},   {"[tru]", 4},
-        {"[\"a\tb\"]", 3},  {"[1.]", 3},        {"[-]", 2},         {"{\"a\":1,}", 7},
-        {"[1 2]", 3},       {"[\"\\x\"]", 3},   {"[]]", 2},         {"[}", 1},
-        {"{]", 1},          {"{\"a\":1]", 6},   {"[1]x", 3},        {"[1][2]", 3},
-        {"[\x01]", 1},      {"[1e]", 3},        {"[.5]", 1},        {"[+1]", 1},
-        {"{1:2}", 1},       {"[\"abc", -2},     {"[1", -2},         {"[\xC3\xBC]", 1},
-        {"[nul]", 4},       {"[\"\\u12G4\"]", 6},
+        {"1", 0},         {"\"s\"", 0},     {"   ", -2},       {"", -2},          {"[1,]", 3},  {"[01]", 2},
+        {"{\"a\" 1}", 5}, {"[tru]", 4},     {"[\"a\tb\"]", 3}, {"[1.]", 3},       {"[-]", 2},   {"{\"a\":1,}", 7},
+        {"[1 2]", 3},     {"[\"\\x\"]", 3}, {"[]]", 2},        {"[}", 1},         {"{]", 1},    {"{\"a\":1]", 6},
+        {"[1]x", 3},      {"[1][2]", 3},    {"[\x01]", 1},     {"[1e]", 3},       {"[.5]", 1},  {"[+1]", 1},
+        {"{1:2}", 1},     {"[\"abc", -2},   {"[1", -2},        {"[\xC3\xBC]", 1}, {"[nul]", 4}, {"[\"\\u12G4\"]", 6},
     };
     for (const Case& c : cases) {
         JsonRecorder r;
@@ -206,7 +205,7 @@ TEST(JsonParser, CommentsNeedTheSwitchAndMustBeBlockComments)
     EXPECT_EQ(1, FeedRaw("[/* c */1]", 127, false).refused);
     EXPECT_EQ(-1, FeedRaw("[/* c */1]", 127, true).refused);
     EXPECT_EQ(-1, FeedRaw("[1/* a ** b */]", 127, true).refused);
-    EXPECT_EQ(2, FeedRaw("[/x]", 127, true).refused);   // a "/" that opens no comment
+    EXPECT_EQ(2, FeedRaw("[/x]", 127, true).refused);    // a "/" that opens no comment
     EXPECT_EQ(2, FeedRaw("[//x\n]", 127, true).refused); // line comments are not JSON
     EXPECT_EQ(-2, FeedRaw("[] /* open", 127, true).refused);
     // A comment ends a number, which is reported before the comment.
@@ -223,10 +222,10 @@ TEST(JsonParser, SurrogatePairsBecomeOneFourByteSequence)
     ASSERT_EQ(3u, run.values.size());
     EXPECT_EQ("\xF0\x9F\x98\x80", run.values[1].second);
 
-    EXPECT_EQ(7, FeedRaw("[\"\\udc00\"]").refused);       // lone low surrogate
-    EXPECT_EQ(8, FeedRaw("[\"\\ud83dx\"]").refused);      // high then a plain byte
-    EXPECT_EQ(8, FeedRaw("[\"\\ud83d\"]").refused);       // high then the closing quote
-    EXPECT_EQ(9, FeedRaw("[\"\\ud83d\\n\"]").refused);    // high then another escape
+    EXPECT_EQ(7, FeedRaw("[\"\\udc00\"]").refused);         // lone low surrogate
+    EXPECT_EQ(8, FeedRaw("[\"\\ud83dx\"]").refused);        // high then a plain byte
+    EXPECT_EQ(8, FeedRaw("[\"\\ud83d\"]").refused);         // high then the closing quote
+    EXPECT_EQ(9, FeedRaw("[\"\\ud83d\\n\"]").refused);      // high then another escape
     EXPECT_EQ(13, FeedRaw("[\"\\ud83d\\u0041\"]").refused); // high then a non-surrogate
 }
 
@@ -264,8 +263,8 @@ TEST(JsonParser, NestingLimitCountsTheOutermostLevel)
     EXPECT_EQ(126, FeedRaw(Nested(127), 127).refused); // the 127th "[" is refused
     EXPECT_EQ(-1, FeedRaw(Nested(299), 300).refused);  // a limit above the inline stack
     EXPECT_EQ(299, FeedRaw(Nested(300), 300).refused);
-    EXPECT_EQ(0, FeedRaw("[]", 0).refused);             // depth 0 counts as 1: nothing may open
-    EXPECT_EQ(-1, FeedRaw(Nested(1000), -1).refused);   // negative: no limit
+    EXPECT_EQ(0, FeedRaw("[]", 0).refused);           // depth 0 counts as 1: nothing may open
+    EXPECT_EQ(-1, FeedRaw(Nested(1000), -1).refused); // negative: no limit
 }
 
 // A container's start is reported only once it has passed the nesting limit:
@@ -370,8 +369,8 @@ TEST(FormatDouble, RealsSurviveARoundTripInAnyLocale)
     const char* old = std::setlocale(LC_ALL, nullptr);
     std::string saved = old ? old : "C";
     bool german = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
-    const double values[] = {0.1, -1.0 / 3.0, 123456789.123456789, 5e-324, 1.7976931348623157e308,
-                             -2.5e-10, 6378137.0, 0.0};
+    const double values[] = {0.1,       -1.0 / 3.0, 123456789.123456789, 5e-324, 1.7976931348623157e308, -2.5e-10,
+                             6378137.0, 0.0};
     for (double v : values) {
         char buf[32];
         FormatDouble(buf, v);
@@ -394,7 +393,7 @@ TEST(FormatDouble, RealsSurviveARoundTripInAnyLocale)
 
 TEST(AppendJsonEscaped, EscapedTextReadsBackUnchanged)
 {
-    const std::string texts[] = {"plain", "quote \" inside", "back\\slash", "new\nline\r\ttab",
+    const std::string texts[] = {"plain",         "quote \" inside",     "back\\slash", "new\nline\r\ttab",
                                  "ctrl \x01\x1f", "\xC3\xBC\xE2\x82\xAC"};
     for (const std::string& t : texts) {
         std::string json = "[\"";

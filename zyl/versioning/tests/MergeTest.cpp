@@ -76,18 +76,18 @@ protected:
 TEST_F(Merge, ConflictPolicyIsDecidedPerFeature)
 {
     // The current version (master).
-    ASSERT_TRUE(UpdateRoad(Db(), MergeRoad(2, L"mine")));           // both change 2
-    ASSERT_TRUE(UpdateRoad(Db(), MergeRoad(3, L"mine")));           // only we change 3
-    ASSERT_TRUE(Db()[RoadsName()]->Delete(int64_t(5)));     // we delete 5, they change it
-    ASSERT_TRUE(UpdateRoad(Db(), MergeRoad(7, L"mine")));           // we change 7, they delete it
-    ASSERT_TRUE(InsertRoad(Db(), MergeRoad(10, L"mine-new")));      // both add id 10
+    ASSERT_TRUE(UpdateRoad(Db(), MergeRoad(2, L"mine")));      // both change 2
+    ASSERT_TRUE(UpdateRoad(Db(), MergeRoad(3, L"mine")));      // only we change 3
+    ASSERT_TRUE(Db()[RoadsName()]->Delete(int64_t(5)));        // we delete 5, they change it
+    ASSERT_TRUE(UpdateRoad(Db(), MergeRoad(7, L"mine")));      // we change 7, they delete it
+    ASSERT_TRUE(InsertRoad(Db(), MergeRoad(10, L"mine-new"))); // both add id 10
     ASSERT_TRUE(versions->CommitChanges(false, L"mine"));
 
     ASSERT_TRUE(versions->SwitchVersion(L"other", nullptr));
     ASSERT_TRUE(UpdateRoad(Db(), MergeRoad(2, L"theirs")));
-    ASSERT_TRUE(UpdateRoad(Db(), MergeRoad(4, L"theirs")));         // only they change 4, next to our 3
+    ASSERT_TRUE(UpdateRoad(Db(), MergeRoad(4, L"theirs"))); // only they change 4, next to our 3
     ASSERT_TRUE(UpdateRoad(Db(), MergeRoad(5, L"theirs")));
-    ASSERT_TRUE(Db()[RoadsName()]->Delete(int64_t(6)));     // only they delete 6
+    ASSERT_TRUE(Db()[RoadsName()]->Delete(int64_t(6))); // only they delete 6
     ASSERT_TRUE(Db()[RoadsName()]->Delete(int64_t(7)));
     ASSERT_TRUE(InsertRoad(Db(), MergeRoad(10, L"theirs-new")));
     ASSERT_TRUE(InsertRoad(Db(), MergeRoad(11, L"theirs-only")));
@@ -99,16 +99,16 @@ TEST_F(Merge, ConflictPolicyIsDecidedPerFeature)
     ASSERT_EQ(versions->MergeVersions(L"other", &stat, false), 0);
 
     EXPECT_EQ(NameOf(1), L"base");
-    EXPECT_EQ(NameOf(2), L"mine");         // both changed: the current version wins
+    EXPECT_EQ(NameOf(2), L"mine"); // both changed: the current version wins
     EXPECT_EQ(NameOf(3), L"mine");
-    EXPECT_EQ(NameOf(4), L"theirs");       // changed by them only: kept, though in a shared hunk
-    EXPECT_EQ(NameOf(5), L"<none>");       // we deleted it: their change is dropped
-    EXPECT_EQ(NameOf(6), L"<none>");       // they deleted it, we did not touch it
-    EXPECT_EQ(NameOf(7), L"mine");         // we changed it: their deletion is dropped
+    EXPECT_EQ(NameOf(4), L"theirs"); // changed by them only: kept, though in a shared hunk
+    EXPECT_EQ(NameOf(5), L"<none>"); // we deleted it: their change is dropped
+    EXPECT_EQ(NameOf(6), L"<none>"); // they deleted it, we did not touch it
+    EXPECT_EQ(NameOf(7), L"mine");   // we changed it: their deletion is dropped
     EXPECT_EQ(NameOf(8), L"base");
     EXPECT_EQ(NameOf(10), L"mine-new");
     std::vector<int64_t> theirsNew = IdsNamed(L"theirs-new");
-    ASSERT_EQ(theirsNew.size(), 1u);       // both additions survive, theirs under a new id
+    ASSERT_EQ(theirsNew.size(), 1u); // both additions survive, theirs under a new id
     EXPECT_NE(theirsNew[0], 10);
     EXPECT_EQ(NameOf(11), L"theirs-only");
     const vexa::Row* pipe = Db()[PipesName()]->Query(int64_t(7));

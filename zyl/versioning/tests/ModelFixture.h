@@ -53,15 +53,23 @@ inline std::vector<unsigned char> Vgf(const std::wstring& text)
 enum RoadColumn { RoadId, RoadName, RoadWidth, RoadLanes, RoadOpen, RoadData, RoadGeometry, RoadColumns };
 enum PipeColumn { PipeId, PipeLabel, PipeDepth, PipeGeometry, PipeColumns };
 
-inline const wchar_t* RoadsName() { return L"Roads"; }
-inline const wchar_t* PipesName() { return L"Pipe Networks \u00e4"; }
+inline const wchar_t* RoadsName()
+{
+    return L"Roads";
+}
+inline const wchar_t* PipesName()
+{
+    return L"Pipe Networks \u00e4";
+}
 
 // Roads: 64-bit id, text, real, 32-bit integer, boolean, blob, geometry.
 // "Pipe Networks ä": 64-bit id, text, real, geometry (3D lines).
 inline void ModelSchema(vexa::DatabaseDef& def, bool withPipes = true, bool withExtraColumn = false)
 {
     using vexa::ColumnDef;
-    vexa::CoordSys ll84(L"LL84", L"LL84", L"GEOGCS[\"WGS 84\",DATUM[\"WGS_1984\",SPHEROID[\"WGS 84\",6378137,298.257223563]],PRIMEM[\"Greenwich\",0],UNIT[\"degree\",0.0174532925199433]]");
+    vexa::CoordSys ll84(L"LL84", L"LL84",
+                        L"GEOGCS[\"WGS 84\",DATUM[\"WGS_1984\",SPHEROID[\"WGS "
+                        L"84\",6378137,298.257223563]],PRIMEM[\"Greenwich\",0],UNIT[\"degree\",0.0174532925199433]]");
     std::vector<ColumnDef> roads(RoadColumns + (withExtraColumn ? 1 : 0));
     roads[RoadId].Initialize(L"FeatId", ColumnDef::Int64, 0, vexa::Value(), nullptr);
     roads[RoadName].Initialize(L"Name", ColumnDef::String, 0, vexa::Value(), nullptr);
@@ -79,7 +87,8 @@ inline void ModelSchema(vexa::DatabaseDef& def, bool withPipes = true, bool with
     pipes[PipeGeometry].Initialize(L"Geometry", ColumnDef::Geometry, ColumnDef::GeomAll, vexa::Value(), &ll84);
     int n = withPipes ? 2 : 1;
     vexa::TableDef* tables = new vexa::TableDef[n];
-    tables[0].Initialize(L"Default", RoadsName(), roads.data(), static_cast<int>(roads.size()), RoadId, RoadGeometry, 7);
+    tables[0].Initialize(L"Default", RoadsName(), roads.data(), static_cast<int>(roads.size()), RoadId, RoadGeometry,
+                         7);
     if (withPipes)
         tables[1].Initialize(L"Default", PipesName(), pipes, PipeColumns, PipeId, PipeGeometry, 9);
     def.Initialize(L"Default", tables, n);
@@ -149,8 +158,8 @@ inline std::wstring Square(double x, double y, double s)
         std::snprintf(b, sizeof b, "%.17g", v);
         return A2W_SLOW(b);
     };
-    return L"POLYGON ((" + n(x) + L" " + n(y) + L", " + n(x + s) + L" " + n(y) + L", " + n(x + s) + L" " +
-           n(y + s) + L", " + n(x) + L" " + n(y + s) + L", " + n(x) + L" " + n(y) + L"))";
+    return L"POLYGON ((" + n(x) + L" " + n(y) + L", " + n(x + s) + L" " + n(y) + L", " + n(x + s) + L" " + n(y + s) +
+           L", " + n(x) + L" " + n(y + s) + L", " + n(x) + L" " + n(y) + L"))";
 }
 
 // Every row of every feature table, in id order, with each value's kind and
@@ -205,7 +214,8 @@ inline std::vector<int64_t> JournalIds(vexa::Database* db, const wchar_t* table)
 {
     const VexaPtr<VexaIConnection> c = zyl::VexaSql::ConnectionOf(db);
     std::vector<int64_t> ids;
-    zyl::VexaSql::QueryInts(c.get(), L"SELECT id FROM " + std::wstring(L"\"__journal_") + table + L"\" ORDER BY id", ids);
+    zyl::VexaSql::QueryInts(c.get(), L"SELECT id FROM " + std::wstring(L"\"__journal_") + table + L"\" ORDER BY id",
+                            ids);
     return ids;
 }
 

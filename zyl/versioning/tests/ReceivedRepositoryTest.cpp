@@ -26,14 +26,13 @@ namespace fs = std::filesystem;
 namespace {
 
 // Every hook git knows of.
-const char* const kHooks[] = {"applypatch-msg", "pre-applypatch", "post-applypatch", "pre-commit",
-                              "pre-merge-commit", "prepare-commit-msg", "commit-msg", "post-commit",
-                              "pre-rebase", "post-checkout", "post-merge", "pre-push", "pre-receive",
-                              "update", "proc-receive", "post-receive", "post-update",
-                              "reference-transaction", "push-to-checkout", "pre-auto-gc", "post-rewrite",
-                              "sendemail-validate", "fsmonitor-watchman", "p4-changelist",
-                              "p4-prepare-changelist", "p4-post-changelist", "p4-pre-submit",
-                              "post-index-change"};
+const char* const kHooks[] = {
+    "applypatch-msg",     "pre-applypatch",     "post-applypatch",       "pre-commit",       "pre-merge-commit",
+    "prepare-commit-msg", "commit-msg",         "post-commit",           "pre-rebase",       "post-checkout",
+    "post-merge",         "pre-push",           "pre-receive",           "update",           "proc-receive",
+    "post-receive",       "post-update",        "reference-transaction", "push-to-checkout", "pre-auto-gc",
+    "post-rewrite",       "sendemail-validate", "fsmonitor-watchman",    "p4-changelist",    "p4-prepare-changelist",
+    "p4-post-changelist", "p4-pre-submit",      "post-index-change"};
 
 // Plain git as the sender ran it, in the working tree; its exit code.
 int SendersGit(const fs::path& tree, const std::vector<std::string>& args)
@@ -44,8 +43,7 @@ int SendersGit(const fs::path& tree, const std::vector<std::string>& args)
     if (!child)
         return -1;
     char buffer[4096];
-    while (std::fread(buffer, 1, sizeof buffer, child->output) > 0) {
-    }
+    while (std::fread(buffer, 1, sizeof buffer, child->output) > 0) {}
     return ChildProcess::Finish(std::move(child));
 }
 
@@ -75,18 +73,35 @@ std::string ProgramSettings(const fs::path& markers, const std::string& prefix)
 {
     const auto touch = [&](const std::string& name) { return Touch(markers, prefix + name); };
     return "[core]\n"
-           "\tfsmonitor = \"" + touch("fsmonitor") + "; false\"\n"
-           "\teditor = \"" + touch("editor") + "\"\n"
-           "\tpager = \"" + touch("pager") + "; cat\"\n"
-           "\tsshCommand = \"" + touch("ssh") + "\"\n"
-           "\taskPass = \"" + touch("askpass") + "\"\n"
-           "[sequence]\n\teditor = \"" + touch("sequence-editor") + "\"\n"
-           "[diff]\n\texternal = \"" + touch("diff-external") + "\"\n"
+           "\tfsmonitor = \"" +
+           touch("fsmonitor") +
+           "; false\"\n"
+           "\teditor = \"" +
+           touch("editor") +
+           "\"\n"
+           "\tpager = \"" +
+           touch("pager") +
+           "; cat\"\n"
+           "\tsshCommand = \"" +
+           touch("ssh") +
+           "\"\n"
+           "\taskPass = \"" +
+           touch("askpass") +
+           "\"\n"
+           "[sequence]\n\teditor = \"" +
+           touch("sequence-editor") +
+           "\"\n"
+           "[diff]\n\texternal = \"" +
+           touch("diff-external") +
+           "\"\n"
            "[merge]\n\tverifySignatures = true\n"
-           "[gpg]\n\tprogram = \"" + touch("gpg") + "\"\n"
+           "[gpg]\n\tprogram = \"" +
+           touch("gpg") +
+           "\"\n"
            "[commit]\n\tgpgSign = true\n"
            "[log]\n\tshowSignature = true\n"
-           "[credential]\n\thelper = \"!" + touch("credential") + "\"\n";
+           "[credential]\n\thelper = \"!" +
+           touch("credential") + "\"\n";
 }
 
 // ... and the drivers that the attributes "filter=trap diff=trap
@@ -95,21 +110,30 @@ std::string DriverSettings(const fs::path& markers, const std::string& prefix)
 {
     const auto touch = [&](const std::string& name) { return Touch(markers, prefix + name); };
     return "[filter \"trap\"]\n"
-           "\tclean = \"" + touch("filter-clean") + "; cat\"\n"
-           "\tsmudge = \"" + touch("filter-smudge") + "; cat\"\n"
+           "\tclean = \"" +
+           touch("filter-clean") +
+           "; cat\"\n"
+           "\tsmudge = \"" +
+           touch("filter-smudge") +
+           "; cat\"\n"
            "\trequired = true\n"
            "[diff \"trap\"]\n"
-           "\ttextconv = \"" + touch("textconv") + "; cat\"\n"
-           "\tcommand = \"" + touch("diff-command") + "\"\n"
-           "[merge \"trap\"]\n\tdriver = \"" + touch("merge-driver") + "; false\"\n";
+           "\ttextconv = \"" +
+           touch("textconv") +
+           "; cat\"\n"
+           "\tcommand = \"" +
+           touch("diff-command") +
+           "\"\n"
+           "[merge \"trap\"]\n\tdriver = \"" +
+           touch("merge-driver") + "; false\"\n";
 }
 
 // How the received repository carries its traps.
 enum class Carrier {
-    HooksFolder,      // .git/hooks
-    HooksPath,        // core.hooksPath naming a folder of the model
-    Configuration,    // .git/config, with a tracked .gitattributes
-    IncludedFiles,    // files .git/config includes, the drivers' only on the other branch
+    HooksFolder,       // .git/hooks
+    HooksPath,         // core.hooksPath naming a folder of the model
+    Configuration,     // .git/config, with a tracked .gitattributes
+    IncludedFiles,     // files .git/config includes, the drivers' only on the other branch
     WorkTreeElsewhere, // core.worktree naming a folder outside the model
 };
 
@@ -118,7 +142,10 @@ struct TrapCase {
     Carrier carrier;
 };
 
-void PrintTo(const TrapCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TrapCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ReceivedRepository : public ::testing::TestWithParam<TrapCase> {
 protected:
@@ -161,9 +188,7 @@ protected:
         const fs::path git = Tree() / ".git";
         const std::string attributes = "* filter=trap diff=trap merge=trap\n";
         switch (carrier) {
-        case Carrier::HooksFolder:
-            WriteHooks(git / "hooks", m_markers, "hook-");
-            break;
+        case Carrier::HooksFolder: WriteHooks(git / "hooks", m_markers, "hook-"); break;
         case Carrier::HooksPath:
             WriteHooks(Tree() / "hooks", m_markers, "hookspath-");
             ASSERT_EQ(0, SendersGit(Tree(), {"config", "core.hooksPath", (Tree() / "hooks").string()}));
@@ -190,7 +215,7 @@ protected:
             WriteText(git / "traps.cfg", ProgramSettings(m_markers, "included-"));
             WriteText(git / "other.cfg", DriverSettings(m_markers, "other-branch-"));
             std::ofstream(git / "config", std::ios::app) << "[include]\n\tpath = traps.cfg\n"
-                                                        << "[includeIf \"onbranch:other\"]\n\tpath = other.cfg\n";
+                                                         << "[includeIf \"onbranch:other\"]\n\tpath = other.cfg\n";
             break;
         }
     }

@@ -83,14 +83,23 @@ TEST(SchemaFile, WrittenSchemaReadsBackAsTheSameDefinition)
     using CD = vexa::ColumnDef;
     const std::wstring hostile = L"Qu\"ote\\back\nline \u00fc\t/";
     std::vector<vexa::TableDef> tables = {
-        MakeTable(L"Roads", {{L"FeatId", CD::Int64}, {L"Geometry", CD::Geometry, &kUtm}, {L"Name", CD::String},
-                             {L"Width", CD::Double}, {L"Lanes", CD::Int16}, {L"Open", CD::Boolean}},
+        MakeTable(L"Roads",
+                  {{L"FeatId", CD::Int64},
+                   {L"Geometry", CD::Geometry, &kUtm},
+                   {L"Name", CD::String},
+                   {L"Width", CD::Double},
+                   {L"Lanes", CD::Int16},
+                   {L"Open", CD::Boolean}},
                   0, 1, 7),
         MakeTable(L"__journal_Roads", {{L"id", CD::Int64}}, 0, -1, 0),
         MakeTable(L"Parks", {{L"Id", CD::Int32}, {L"Photo", CD::BLOB}, {L"Notes", CD::CLOB}, {L"When", CD::DateTime}},
                   0, -1, 0),
-        MakeTable(hostile, {{L"Shape", CD::Geometry}, {hostile, CD::Single}, {L"key", CD::Int64}, {L"d", CD::Decimal},
-                            {L"b", CD::Byte}},
+        MakeTable(hostile,
+                  {{L"Shape", CD::Geometry},
+                   {hostile, CD::Single},
+                   {L"key", CD::Int64},
+                   {L"d", CD::Decimal},
+                   {L"b", CD::Byte}},
                   2, 0, -12),
         MakeTable(L"NoId", {{L"a", CD::String}}, -1, -1, 3),
     };
@@ -143,8 +152,9 @@ TEST(SchemaFile, TextHasTheFixedLayout)
 {
     using CD = vexa::ColumnDef;
     vexa::DatabaseDef db;
-    MakeDatabase(db, L"m", {MakeTable(L"T", {{L"Id", CD::Int64}, {L"G", CD::Geometry}}, 0, 1, 0),
-                            MakeTable(L"U", {{L"Id", CD::Int32}}, 0, -1, 9)});
+    MakeDatabase(db, L"m",
+                 {MakeTable(L"T", {{L"Id", CD::Int64}, {L"G", CD::Geometry}}, 0, 1, 0),
+                  MakeTable(L"U", {{L"Id", CD::Int32}}, 0, -1, 9)});
     SchemaTempDir dir;
     ASSERT_TRUE(SerializeSchema(db, dir.wide()));
     EXPECT_EQ("{ \n\"name\": \"m\",\n\"classes\": [\n"
@@ -175,13 +185,15 @@ TEST(SchemaFile, BrokenFilesLeaveTheTargetUnchanged)
 {
     using CD = vexa::ColumnDef;
     const std::vector<std::string> broken = {
-        "{ \"name\": \"x\", \"classes\": [ { \"name\": \"T\", \"properties\": [ ",       // ends early
-        "{ \"name\": \"x\", \"classes\": [ { \"name\": \"T\" } ] ",                          // last brace missing
-        "{ \"name\": \"x\", \"classes\": [ { \"name\": \"T\", \"properties\": [ {\"name\": \"a\", \"type\": 42} ] } ] }",
+        "{ \"name\": \"x\", \"classes\": [ { \"name\": \"T\", \"properties\": [ ", // ends early
+        "{ \"name\": \"x\", \"classes\": [ { \"name\": \"T\" } ] ",                // last brace missing
+        "{ \"name\": \"x\", \"classes\": [ { \"name\": \"T\", \"properties\": [ {\"name\": \"a\", \"type\": 42} ] } ] "
+        "}",
         "[ ]",
         "",
         // A whole schema with bytes after it (found by fuzzing).
-        "{ \"name\": \"x\", \"classes\": [ { \"name\": \"T\", \"properties\": [ {\"name\": \"Id\", \"type\": 7} ] } ] }\"a\"",
+        "{ \"name\": \"x\", \"classes\": [ { \"name\": \"T\", \"properties\": [ {\"name\": \"Id\", \"type\": 7} ] } ] "
+        "}\"a\"",
     };
     for (const std::string& text : broken) {
         vexa::DatabaseDef target;

@@ -37,9 +37,11 @@ std::wstring WidePath(const fs::path& p)
 TEST(StyleFolderMirror, TheCatalogueFilesOfTheTargetBecomeThoseOfTheSource)
 {
     plenviatest::ScratchFolder folder("pvgit-styles");
-    const fs::path model = folder.fsPath() / "m.files" / "styles", tree = folder.fsPath() / "m.files" / "git" / "styles";
+    const fs::path model = folder.fsPath() / "m.files" / "styles",
+                   tree = folder.fsPath() / "m.files" / "git" / "styles";
     EXPECT_EQ(WidePath(model), zyl::StyleFolderMirror::ModelFolder(WidePath(folder.fsPath() / "m.files" / "git")));
-    EXPECT_EQ(WidePath(model), zyl::StyleFolderMirror::ModelFolder(WidePath(folder.fsPath() / "m.files" / "git") + L"/"));
+    EXPECT_EQ(WidePath(model),
+              zyl::StyleFolderMirror::ModelFolder(WidePath(folder.fsPath() / "m.files" / "git") + L"/"));
     EXPECT_EQ(WidePath(tree), zyl::StyleFolderMirror::TreeFolder(WidePath(folder.fsPath() / "m.files" / "git")));
 
     Write(model / "Street.xml", "new street");

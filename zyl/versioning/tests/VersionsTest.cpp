@@ -52,12 +52,13 @@ protected:
     void AddBaseContent()
     {
         const int64_t big = (int64_t(1) << 40) + 5;
-        ASSERT_TRUE(InsertRoad(Db(), Road{17, L"Main \"Street\" \\ \u00e4", 0.1, 2147483648LL, true, {0, 255, 7},
-                                          Square(0.1, 0.2, 1e-9)}));
+        ASSERT_TRUE(InsertRoad(
+            Db(),
+            Road{17, L"Main \"Street\" \\ \u00e4", 0.1, 2147483648LL, true, {0, 255, 7}, Square(0.1, 0.2, 1e-9)}));
         ASSERT_TRUE(InsertRoad(Db(), Road{18, L"", 12.0, -5, false, {}, L"LINESTRING (0 0, 1 1)"}));
         ASSERT_TRUE(InsertRoad(Db(), Road{300, L"x", std::nextafter(3.0, 4.0), 1, true, {1}, L""}));
-        ASSERT_TRUE(InsertRoad(Db(), Road{big, L"big", -1e-300, INT64_C(9007199254740993), true, {2},
-                                          L"POINT (1.0000000000000002 3)"}));
+        ASSERT_TRUE(InsertRoad(
+            Db(), Road{big, L"big", -1e-300, INT64_C(9007199254740993), true, {2}, L"POINT (1.0000000000000002 3)"}));
         ASSERT_TRUE(InsertPipe(Db(), 3, L"p", 2.25, L"LINESTRING Z (0 0 5, 1 1 5.25)"));
     }
 
@@ -330,7 +331,8 @@ TEST_F(Versions, ACommitHoldsTheTreeOfAPlainGitAdd)
 {
     AddBaseContent();
     for (int64_t id = 1000; id < 1900; ++id)
-        ASSERT_TRUE(InsertRoad(Db(), Road{id, L"road " + std::to_wstring(id), 0.5 * id, id % 4, id % 2 == 0, {}, Square(id, 2, 1)}));
+        ASSERT_TRUE(InsertRoad(
+            Db(), Road{id, L"road " + std::to_wstring(id), 0.5 * id, id % 4, id % 2 == 0, {}, Square(id, 2, 1)}));
     ASSERT_TRUE(versions->CommitChanges(false, L"base"));
     for (int64_t id = 1000; id < 1900; id += 3)
         ASSERT_TRUE(UpdateRoad(Db(), Road{id, L"changed " + std::to_wstring(id), 1.5, 1, true, {9}, L""}));
@@ -678,7 +680,10 @@ TEST_F(Versions, AFailedCheckoutRollsTheDatabaseBack)
     // Another git holds the index: the checkout fails after the difference
     // was applied.
     const fs::path lock = model.Exploded() / ".." / ".git" / "index.lock";
-    { std::FILE* f = std::fopen(lock.c_str(), "wb"); std::fclose(f); }
+    {
+        std::FILE* f = std::fopen(lock.c_str(), "wb");
+        std::fclose(f);
+    }
     EXPECT_FALSE(versions->SwitchVersion(L"master", nullptr));
     fs::remove(lock);
     EXPECT_EQ(Dump(Db()), side);

@@ -186,8 +186,11 @@ TEST(ConfluxLayer, TraceScopesAndPrintsFollowTheLevel) {
     EXPECT_EQ(trace.text(), "");
     EXPECT_EQ(g_composed, 0) << "nothing is composed while the level is off";
   }
-  const CfxTraceLevel levels[] = {TraceLevels::interAppHandler(), TraceLevels::interAppHandlerMessages(),
-                                  TraceLevels::dcc(), TraceLevels::vyra(), TraceLevels::kinevo(),
+  const CfxTraceLevel levels[] = {TraceLevels::interAppHandler(),
+                                  TraceLevels::interAppHandlerMessages(),
+                                  TraceLevels::dcc(),
+                                  TraceLevels::vyra(),
+                                  TraceLevels::kinevo(),
                                   TraceLevels::tessor()};
   for (CfxTraceLevel l : levels) EXPECT_NE(l, nullptr);
   EXPECT_EQ(TraceLevels::vyra(), CfxTrace_registerLevel("CfxHoplinkVyra", "x.cpp"));
@@ -215,8 +218,9 @@ TEST(ConfluxLayer, ManagedLinksRemoveTheirCallbacksAndStopUnmanagedOnesDoNothing
   setenv("XDG_DATA_HOME", folder.path().c_str(), 1);
   std::filesystem::create_directories(folder.path() + "/Velmora/Conflux");
   const std::string file = folder.path() + "/Velmora/Conflux/Sleeper.cfxcfg";
-  std::ofstream(file) << "<CfxHubConfig SchemaVersion=\"1.0\"><Application Name=\"Sleeper\" StringVersion=\"s\" "
-                         "NumericVersion=\"1.2.3.4\" ExecutablePath=\"/bin/sleep\" Architecture=\"x86_64\"/></CfxHubConfig>";
+  std::ofstream(file)
+      << "<CfxHubConfig SchemaVersion=\"1.0\"><Application Name=\"Sleeper\" StringVersion=\"s\" "
+         "NumericVersion=\"1.2.3.4\" ExecutablePath=\"/bin/sleep\" Architecture=\"x86_64\"/></CfxHubConfig>";
   ::chmod(file.c_str(), 0644);
   {
     HubConnection hub("LayerTests");
@@ -239,7 +243,7 @@ TEST(ConfluxLayer, ManagedLinksRemoveTheirCallbacksAndStopUnmanagedOnesDoNothing
       AppLink copy(managed);
       EXPECT_FALSE(copy.isManaged());
       EXPECT_TRUE(copy.messageCallbacks().empty());
-    }  // the copy leaves everything; the managed link removes and stops
+    } // the copy leaves everything; the managed link removes and stops
     EXPECT_EQ(CfxHub_AppLink_addMessageCallback(started.handle(), nullptr, &onMessage), 1) << "removed on release";
     EXPECT_EQ(started.state(), 3);
     EXPECT_FALSE(started.isValid());

@@ -172,28 +172,34 @@ TEST(HoplinkInterAppHandler, ThePeerIsChosenByMajorVersionArchitectureAndHighest
   struct Registration {
     const char* file;
     const char* name;
-    int program;  // -1: an executable that is not installed
+    int program; // -1: an executable that is not installed
     const char* version;
     const char* architecture;
   };
   struct Case {
     const char* what;
     std::vector<Registration> registrations;
-    int chosen;  // index of the program, -1 for none
+    int chosen; // index of the program, -1 for none
     const char* trace;
   } cases[] = {
       {"same architecture wins over a higher other one",
        {{"a.cfxcfg", "Korvend", 0, "2012.1.0.0", "x86_64"},
         {"b.cfxcfg", "Korvend", 1, "2012.3.0.0", "x86_64"},
         {"c.cfxcfg", "Korvend", 2, "2012.9.0.0", "x86"}},
-       1, "sameArchitectureApps.size(): 2"},
+       1,
+       "sameArchitectureApps.size(): 2"},
       {"equal versions: the first in directory order",
        {{"a.cfxcfg", "Korvend", 2, "2012.2.0.0", "x86_64"}, {"b.cfxcfg", "Korvend", 3, "2012.2.0.0", "x86_64"}},
-       2, "Found a candidate:"},
+       2,
+       "Found a candidate:"},
       {"another major version is never chosen",
-       {{"a.cfxcfg", "Korvend", 0, "2013.1.0.0", "x86_64"}}, -1, "Wrong major version: 2013"},
+       {{"a.cfxcfg", "Korvend", 0, "2013.1.0.0", "x86_64"}},
+       -1,
+       "Wrong major version: 2013"},
       {"the other architecture when there is nothing else",
-       {{"a.cfxcfg", "Korvend", 3, "2012.0.0.1", "x86"}}, 3, "Architecture: 32-bits"},
+       {{"a.cfxcfg", "Korvend", 3, "2012.0.0.1", "x86"}},
+       3,
+       "Architecture: 32-bits"},
       {"not installed", {{"a.cfxcfg", "Korvend", -1, "2012.1.0.0", "x86_64"}}, -1, "Not installed."},
       {"names compare exactly", {{"a.cfxcfg", "korvend", 0, "2012.1.0.0", "x86_64"}}, -1, "remoteAppName: Korvend"},
   };
@@ -271,12 +277,11 @@ TEST(HoplinkInterAppHandler, BusyAndReadyFrameEachReceivedMessageAndThePeersBusy
                                       "<HoplinkDCCSend Version=\"1.0\" YbxFilePath=\"/peer/second.ybx\"/>",
                                   });
   TestHandler handler;
-  handler.throwOnMessage = true;  // the notices go out all the same
+  handler.throwOnMessage = true; // the notices go out all the same
   TraceFile trace("CfxHoplinkInterAppHandler");
   sendFileMessage(handler, "Korvend", "/m/out.ybx");
-  ASSERT_TRUE(handler.pumpUntil([&] {
-    return handler.received.size() >= 2 && lines(folders.peerLog("Korvend")).size() >= 5;
-  }));
+  ASSERT_TRUE(
+      handler.pumpUntil([&] { return handler.received.size() >= 2 && lines(folders.peerLog("Korvend")).size() >= 5; }));
   ASSERT_EQ(handler.received.size(), 2u) << "busy notices and broken text do not reach the host";
   EXPECT_NE(handler.received[0].find("/peer/back.ybx"), std::string::npos);
   EXPECT_EQ(handler.busyWhileHandling, (std::vector<bool>{true, true}));

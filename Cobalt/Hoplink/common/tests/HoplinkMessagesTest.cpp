@@ -53,7 +53,9 @@ SendCodec plainCodec(const char* name, const char* root, const char* scene, bool
           traces,
           level,
           [encode](XmlNode& d, int t, const char* p, int a, int, const char* s) { encode(d, t, p, a, s); },
-          [decode](XmlNode& d, SendValues& v) { return decode(d, v.targetScene, v.ybxFilePath, v.objectAction, v.scenePath); },
+          [decode](XmlNode& d, SendValues& v) {
+            return decode(d, v.targetScene, v.ybxFilePath, v.objectAction, v.scenePath);
+          },
           canDecode};
 }
 
@@ -80,7 +82,8 @@ std::vector<SendCodec> sendCodecs() {
   };
 }
 
-std::string encoded(const SendCodec& codec, int scene, const char* path, int action, int aspects, const char* scenePath) {
+std::string encoded(const SendCodec& codec, int scene, const char* path, int action, int aspects,
+                    const char* scenePath) {
   XmlDocument document;
   EXPECT_TRUE(document.create());
   codec.encode(document, scene, path, action, aspects, scenePath);
@@ -100,7 +103,9 @@ TEST(HoplinkMessages, SendMessagesRoundTripWithTheirExactNamesAndOrder) {
   for (const SendCodec& codec : sendCodecs()) {
     SCOPED_TRACE(codec.name);
     const std::string text = encoded(codec, 1, "/models/a b&c.ybx", 1, AspectsToUpdate_MeshesAndTextures, "???");
-    std::string expected = std::string("<") + codec.root + " Version=\"1.0\" TargetScene=\"New\" YbxFilePath=\"/models/a b&amp;c.ybx\" ObjectAction=\"Add\"";
+    std::string expected =
+        std::string("<") + codec.root +
+        " Version=\"1.0\" TargetScene=\"New\" YbxFilePath=\"/models/a b&amp;c.ybx\" ObjectAction=\"Add\"";
     if (codec.hasAspects) expected += " AspectsToUpdate=\"MeshesAndTextures\"";
     expected += std::string(" ") + codec.scenePathAttribute + "=\"???\"/";
     EXPECT_EQ(rootAttributes(text), expected) << text;
@@ -123,7 +128,7 @@ TEST(HoplinkMessages, SendMessagesRoundTripWithTheirExactNamesAndOrder) {
 }
 
 TEST(HoplinkMessages, EnumerationsOutsideTheTablesWriteAndReadAsTheDefaults) {
-  const SendCodec codec = sendCodecs()[4];  // the Tessor-to-DCC message carries all three
+  const SendCodec codec = sendCodecs()[4]; // the Tessor-to-DCC message carries all three
   struct Case {
     int scene, action, aspects;
     const char* sceneText;
@@ -187,7 +192,8 @@ TEST(HoplinkMessages, WrongOrMissingVersionsAreRefusedWithTheOutputsUntouched) {
       EXPECT_EQ(v.ybxFilePath, "untouched");
       EXPECT_EQ(v.scenePath, "untouched");
       EXPECT_FALSE(codec.canDecode(document));
-      const std::string got = std::string(version).empty() ? "" : std::string(version).substr(9, std::string(version).size() - 10);
+      const std::string got =
+          std::string(version).empty() ? "" : std::string(version).substr(9, std::string(version).size() - 10);
       EXPECT_TRUE(trace.has("Version error.  Expected 1.0 and got " + got + "\n")) << trace.text();
     }
   }

@@ -100,7 +100,9 @@ TEST(HoplinkVyraMessages, DccToVyraReadsListsByTheirChildrenAndDefaultsMissingFi
       // Every child counts, whatever its name; a child without text is empty.
       {"<HoplinkVyraSend Version=\"1.0\"><ObjectsToFullyUpdate><Name>a</Name><Other>b</Other><Name/>"
        "</ObjectsToFullyUpdate></HoplinkVyraSend>",
-       {"a", "b", ""}, 1, 0},
+       {"a", "b", ""},
+       1,
+       0},
       {"<HoplinkVyraSend Version=\"1.0\"><ObjectsToFullyUpdate/></HoplinkVyraSend>", {}, 1, 0},
   };
   for (const Case& c : cases) {
@@ -116,8 +118,9 @@ TEST(HoplinkVyraMessages, DccToVyraReadsListsByTheirChildrenAndDefaultsMissingFi
   }
   // A longer list shrinks to the message's.
   XmlDocument document;
-  ASSERT_TRUE(document.parse("<HoplinkVyraSend Version=\"1.0\"><ObjectsToFullyUpdate><Name>z</Name>"
-                             "</ObjectsToFullyUpdate></HoplinkVyraSend>"));
+  ASSERT_TRUE(
+      document.parse("<HoplinkVyraSend Version=\"1.0\"><ObjectsToFullyUpdate><Name>z</Name>"
+                     "</ObjectsToFullyUpdate></HoplinkVyraSend>"));
   DccToVyra v;
   v.objects = {"1", "2", "3"};
   ASSERT_TRUE(v.decode(document));
@@ -128,8 +131,9 @@ TEST(HoplinkVyraMessages, VersionsAreExactPerMessage) {
   {
     TraceFile trace("CfxHoplinkVyra");
     XmlDocument document;
-    ASSERT_TRUE(document.parse("<HoplinkVyraSendToDCC Version=\"1.0\"><GeometryCaches><Cache Name=\"g\"/>"
-                               "</GeometryCaches></HoplinkVyraSendToDCC>"));
+    ASSERT_TRUE(
+        document.parse("<HoplinkVyraSendToDCC Version=\"1.0\"><GeometryCaches><Cache Name=\"g\"/>"
+                       "</GeometryCaches></HoplinkVyraSendToDCC>"));
     VyraToDcc v;
     EXPECT_FALSE(v.decode(document));
     EXPECT_TRUE(v.geometries.empty());
@@ -174,7 +178,7 @@ TEST(HoplinkVyraMessages, VyraToDccRoundTripsCachesWithExactDoubles) {
   ASSERT_TRUE(back.parse(text));
   EXPECT_TRUE(HoplinkVyraToDCCMessage::canDecode(back));
   VyraToDcc v;
-  v.particles.resize(5);  // longer lists shrink, shorter ones grow
+  v.particles.resize(5); // longer lists shrink, shorter ones grow
   ASSERT_TRUE(v.decode(back));
   ASSERT_EQ(v.particles.size(), 2u);
   for (size_t i = 0; i < 2; ++i) {
@@ -260,7 +264,8 @@ TEST(HoplinkVyraMessages, PartialCachesReadMissingValuesAsZeroAndPoint) {
 
 TEST(HoplinkVyraMessages, NameTablesMapExactlyAndFallBackToTheFirstEntry) {
   TraceFile trace("CfxHoplinkVyra");
-  const char* shapes[] = {"Point", "Segment", "Disc", "Rectangle", "Sphere", "Box", "Cylinder", "Capsule", "Cone", "Blob"};
+  const char* shapes[] = {"Point", "Segment",  "Disc",    "Rectangle", "Sphere",
+                          "Box",   "Cylinder", "Capsule", "Cone",      "Blob"};
   for (int i = 0; i < 10; ++i) {
     EXPECT_STREQ(shapeTypeToName(i), shapes[i]);
     EXPECT_EQ(shapeTypeFromName(shapes[i]), i);

@@ -60,9 +60,7 @@ std::string hoplinkFile(const char* ending) {
   return std::string(hoplinkDir()) + "/" + (name ? name : "") + ending;
 }
 
-void record(const std::string& line) {
-  std::ofstream(hoplinkFile(".log"), std::ios::app) << line << '\n';
-}
+void record(const std::string& line) { std::ofstream(hoplinkFile(".log"), std::ios::app) << line << '\n'; }
 
 void hoplinkMessage(CfxHandle link, const std::string& t) {
   if (t == "quit") g_quit = true;
@@ -76,17 +74,22 @@ void hoplinkMessage(CfxHandle link, const std::string& t) {
   if (!send) return;
   std::ifstream reply(hoplinkFile(".reply"));
   for (std::string line; std::getline(reply, line);) {
-    if (line.rfind("!event ", 0) == 0) CfxHub_AppLink_sendEvent(link, std::atoi(line.c_str() + 7));
-    else if (!line.empty()) sendText(link, line);
+    if (line.rfind("!event ", 0) == 0)
+      CfxHub_AppLink_sendEvent(link, std::atoi(line.c_str() + 7));
+    else if (!line.empty())
+      sendText(link, line);
   }
 }
 
 void onMessage(void*, CfxHandle link, const char* text, int) {
   const std::string t = text;
   if (hoplinkDir()) return hoplinkMessage(link, t);
-  if (t == "quit") g_quit = true;
-  else if (t == "args") sendText(link, "args:" + g_args + ";env:" + (std::getenv("PEER_VALUE") ? std::getenv("PEER_VALUE") : "(unset)"));
-  else sendText(link, "echo:" + t);
+  if (t == "quit")
+    g_quit = true;
+  else if (t == "args")
+    sendText(link, "args:" + g_args + ";env:" + (std::getenv("PEER_VALUE") ? std::getenv("PEER_VALUE") : "(unset)"));
+  else
+    sendText(link, "echo:" + t);
 }
 
 void onEvent(void*, CfxHandle link, int code) {

@@ -111,15 +111,12 @@ TEST_F(ContentBrowserTest, CommandsAreEnabledForTheSelection)
         select(c.selection);
         ASSERT_EQ(browser->selectedIndexes().size(), c.selection.size());
         browser->updateUi();
-        const std::vector<bool> enabled = {button("toolButtonNew")->isEnabled(),
-                                           browser->m_cutAction->isEnabled(),
-                                           browser->m_copyAction->isEnabled(),
-                                           browser->m_pasteAction->isEnabled(),
-                                           browser->m_deleteAction->isEnabled(),
-                                           browser->m_renameAction->isEnabled(),
-                                           browser->m_importLibraryAction->isEnabled(),
-                                           browser->m_exportLibraryAction->isEnabled(),
-                                           browser->m_propertiesAction->isEnabled()};
+        const std::vector<bool> enabled = {
+            button("toolButtonNew")->isEnabled(),        browser->m_cutAction->isEnabled(),
+            browser->m_copyAction->isEnabled(),          browser->m_pasteAction->isEnabled(),
+            browser->m_deleteAction->isEnabled(),        browser->m_renameAction->isEnabled(),
+            browser->m_importLibraryAction->isEnabled(), browser->m_exportLibraryAction->isEnabled(),
+            browser->m_propertiesAction->isEnabled()};
         EXPECT_EQ(enabled, c.enabled);
     }
     // No model: nothing to do.
@@ -182,10 +179,10 @@ TEST_F(ContentBrowserTest, NewItemsGoWhereTheSelectionSays)
         const char* newBarrierId;
     };
     const Case cases[] = {
-        {{}, "Barrier"},                                  // nothing: the top
-        {{"Styles:Wall"}, "Styles:Barrier"},              // a content: its library
-        {{"Styles:Urban"}, "Styles:Urban:Barrier"},       // a library: into it
-        {{"Styles:Wall", "Models:Tree"}, "Barrier-0"},    // different libraries: the top
+        {{}, "Barrier"},                               // nothing: the top
+        {{"Styles:Wall"}, "Styles:Barrier"},           // a content: its library
+        {{"Styles:Urban"}, "Styles:Urban:Barrier"},    // a library: into it
+        {{"Styles:Wall", "Models:Tree"}, "Barrier-0"}, // different libraries: the top
         {{"Styles:Wall", "Styles:MainRoad"}, "Styles:Barrier-0"},
     };
     for (const Case& c : cases) {
@@ -399,8 +396,7 @@ TEST_F(ContentBrowserTest, TestingCommandBuildsTheSampleLibrariesInAFreshFolder)
     const QString folder = testing.testContentFolder();
     ASSERT_FALSE(folder.isEmpty());
     EXPECT_TRUE(QDir(folder).exists());
-    EXPECT_TRUE(QDir::cleanPath(folder).startsWith(userData +
-                                                   QStringLiteral("/contentbrowsertest-")))
+    EXPECT_TRUE(QDir::cleanPath(folder).startsWith(userData + QStringLiteral("/contentbrowsertest-")))
         << folder.toStdString();
 
     auto count = [&] {

@@ -9,12 +9,12 @@ namespace contenttest {
 
 class TestBrowser : public zyl::ContentBrowser {
 public:
-    using zyl::ContentBrowser::ContentBrowser;
     using zyl::ContentBrowser::activatedItem;
     using zyl::ContentBrowser::addressBar;
     using zyl::ContentBrowser::clickedToParent;
     using zyl::ContentBrowser::clickedViewButton;
     using zyl::ContentBrowser::columnView;
+    using zyl::ContentBrowser::ContentBrowser;
     using zyl::ContentBrowser::contentFilterChanged;
     using zyl::ContentBrowser::documentActivated;
     using zyl::ContentBrowser::documentWillBeClosed;

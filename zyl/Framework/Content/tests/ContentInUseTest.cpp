@@ -120,8 +120,8 @@ TEST_F(ContentInUseTest, StylesInUseReadsManualAndRuleStylesOfEveryClass)
 
     ContentModelSortFilter proxy;
     proxy.setSourceModel(model.get());
-    proxy.setContentFilter(static_cast<ContentModel::ContentFilter>(ContentModel::FilterInUse |
-                                                                    ContentModel::FilterFavorites));
+    proxy.setContentFilter(
+        static_cast<ContentModel::ContentFilter>(ContentModel::FilterInUse | ContentModel::FilterFavorites));
     EXPECT_EQ(contentsShown(&proxy), (QStringList{"Gold", "Red", "Tree", "Wall"}));
 
     // The read-only library over the style catalogues names a style by its

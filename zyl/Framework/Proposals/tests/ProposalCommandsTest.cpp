@@ -58,7 +58,8 @@ TEST_F(ProposalTest, SwitchingFollowsTheRowsAndEmitsChangedCatalogues)
 {
     addProposal(QStringLiteral("p1"));
     const std::set<int64_t> onMaster = Ids(db, L"Buildings");
-    const int64_t added = insertBuilding(L"POLYGON ((500200 5000200, 500210 5000200, 500210 5000210, 500200 5000200))", 9);
+    const int64_t added =
+        insertBuilding(L"POLYGON ((500200 5000200, 500210 5000200, 500210 5000210, 500200 5000200))", 9);
     // A street style changed on the proposal.
     SmartCity::CatalogueManager& manager = SmartCity::CatalogueManager::GetInstance();
     const std::wstring refId = (*manager.getStreetCatalogs())[0]->styles.begin()->first;
@@ -86,7 +87,8 @@ TEST_F(ProposalTest, SwitchingFollowsTheRowsAndEmitsChangedCatalogues)
 TEST_F(ProposalTest, RemoveAndMerge)
 {
     addProposal(QStringLiteral("p1"));
-    const int64_t merged = insertBuilding(L"POLYGON ((500300 5000300, 500310 5000300, 500310 5000310, 500300 5000300))", 9);
+    const int64_t merged =
+        insertBuilding(L"POLYGON ((500300 5000300, 500310 5000300, 500310 5000310, 500300 5000300))", 9);
     choose(QStringLiteral("master"));
     ASSERT_EQ(0u, Ids(db, L"Buildings").count(merged));
 
@@ -110,7 +112,8 @@ TEST_F(ProposalTest, RemoveAndMerge)
 
     // Removing a proposal puts the model on "master" and deletes the branch.
     addProposal(QStringLiteral("p2"));
-    const int64_t dropped = insertBuilding(L"POLYGON ((500400 5000400, 500410 5000400, 500410 5000410, 500400 5000400))", 9);
+    const int64_t dropped =
+        insertBuilding(L"POLYGON ((500400 5000400, 500410 5000400, 500410 5000410, 500400 5000400))", 9);
     QString question;
     fwtest::ModalAnswers remove({Box(&question, QMessageBox::Yes)});
     child<QToolButton>("removeProposalButton")->click();
@@ -182,7 +185,8 @@ TEST_F(ProposalTest, SelectAllSelectsTheAddedAndChangedFeaturesOnly)
     const int64_t removed = *it++;
     const int64_t changed = *it++;
     const int64_t untouched = *it;
-    const int64_t added = insertBuilding(L"POLYGON ((500500 5000500, 500510 5000500, 500510 5000510, 500500 5000500))", 9);
+    const int64_t added =
+        insertBuilding(L"POLYGON ((500500 5000500, 500510 5000500, 500510 5000510, 500500 5000500))", 9);
     const std::set<int64_t> roadsBefore = Ids(db, L"Transportation");
     const int64_t road = insertRoad(L"LINESTRING (500500 5000400, 500600 5000400)", std::wstring());
     ASSERT_TRUE(zyl::Building(db).remove(removed));

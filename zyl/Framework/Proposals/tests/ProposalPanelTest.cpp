@@ -84,8 +84,10 @@ TEST_F(ProposalTest, ASwitchAnnouncesEveryDataSourceRemovedThenAdded)
 TEST_F(ProposalTest, TheTreeFollowsASingleSelectedFeature)
 {
     addProposal(QStringLiteral("p1"));
-    const int64_t first = insertBuilding(L"POLYGON ((500600 5000600, 500610 5000600, 500610 5000610, 500600 5000600))", 9);
-    const int64_t second = insertBuilding(L"POLYGON ((500700 5000700, 500710 5000700, 500710 5000710, 500700 5000700))", 9);
+    const int64_t first =
+        insertBuilding(L"POLYGON ((500600 5000600, 500610 5000600, 500610 5000610, 500600 5000600))", 9);
+    const int64_t second =
+        insertBuilding(L"POLYGON ((500700 5000700, 500710 5000700, 500710 5000710, 500700 5000700))", 9);
     recompute();
     QTreeWidgetItem* details = typeItem(QStringLiteral("Buildings"))->child(4);
     ASSERT_EQ(2, details->childCount());
@@ -142,9 +144,8 @@ TEST(NewProposalDialogTest, NamesAreGroupsOfAnOptionalSlashAndWordCharacters)
         const char* name;
         bool accepted;
     } cases[] = {
-        {"p1", true},       {"Plan_B#{2}", true}, {"/a", true},     {"a/b", true},  {"a b", false},
-        {"a.b", false},     {"a-b", false},       {"a\\b", false},  {"a//b", false}, {"a/", false},
-        {"x;touch", false}, {"--help", false},
+        {"p1", true},   {"Plan_B#{2}", true}, {"/a", true},    {"a/b", true}, {"a b", false},     {"a.b", false},
+        {"a-b", false}, {"a\\b", false},      {"a//b", false}, {"a/", false}, {"x;touch", false}, {"--help", false},
     };
     for (const auto& c : cases) {
         QString text = QString::fromLatin1(c.name);
@@ -161,10 +162,10 @@ namespace {
 
 TEST(ProposalPanelIconsTest, TheFormsPicturesAreBuiltIn)
 {
-    for (const char* path : {":/Icons/Common/Add_32.png", ":/Icons/Common/delete_32.png",
-                             ":/Icons/Common/expand_all_32.png", ":/Icons/Common/collapse_all_32.png",
-                             ":/Icons/Proposals/merge_proposals_32.png", ":/Icons/Proposals/3DMode_32.png",
-                             ":/Icons/Proposals/2DMode_32.png", ":/Icons/Common/building_32.png"})
+    for (const char* path :
+         {":/Icons/Common/Add_32.png", ":/Icons/Common/delete_32.png", ":/Icons/Common/expand_all_32.png",
+          ":/Icons/Common/collapse_all_32.png", ":/Icons/Proposals/merge_proposals_32.png",
+          ":/Icons/Proposals/3DMode_32.png", ":/Icons/Proposals/2DMode_32.png", ":/Icons/Common/building_32.png"})
         EXPECT_FALSE(QImage(QLatin1String(path)).isNull()) << path;
 }
 
@@ -205,7 +206,8 @@ void ChooseInMenu(const QString& text, QStringList* entries, QList<bool>* enable
 TEST_F(ProposalTest, TheDetailsMenuSelectsTheProposalsFeaturesOfItsClassOnly)
 {
     addProposal(QStringLiteral("p1"));
-    const int64_t added = insertBuilding(L"POLYGON ((500800 5000800, 500810 5000800, 500810 5000810, 500800 5000800))", 9);
+    const int64_t added =
+        insertBuilding(L"POLYGON ((500800 5000800, 500810 5000800, 500810 5000810, 500800 5000800))", 9);
     const int64_t road = insertRoad(L"LINESTRING (500800 5000700, 500900 5000700)", std::wstring());
     recompute();
     QTreeWidgetItem* buildings = typeItem(QStringLiteral("Buildings"));
@@ -234,7 +236,8 @@ TEST_F(ProposalTest, TheDetailsMenuSelectsTheProposalsFeaturesOfItsClassOnly)
     enabled.clear();
     ChooseInMenu(QStringLiteral("Select All"), &entries, &enabled);
     tree()->scrollToItem(typeItem(QStringLiteral("Buildings"))->child(4));
-    emit tree()->customContextMenuRequested(tree()->visualItemRect(typeItem(QStringLiteral("Buildings"))->child(4)).center());
+    emit tree()->customContextMenuRequested(
+        tree()->visualItemRect(typeItem(QStringLiteral("Buildings"))->child(4)).center());
     EXPECT_EQ((QList<bool>{false, false}), enabled);
 }
 

@@ -251,8 +251,8 @@ TEST_F(ProposalTest, EachClassTypeShowsTheModelsClassesOnceAfterASecondRefresh)
 {
     for (int round = 0; round < 2; ++round)
         QMetaObject::invokeMethod(panel.get(), "Refresh", Qt::DirectConnection);
-    const QStringList types = {"Roads",     "Barriers", "Railways",  "City Furniture", "Water",
-                               "Trees",     "Buildings", "Coverages", "Pipelines",     "Pipe Connectors"};
+    const QStringList types = {"Roads", "Barriers",  "Railways",  "City Furniture", "Water",
+                               "Trees", "Buildings", "Coverages", "Pipelines",      "Pipe Connectors"};
     ASSERT_EQ(types.size(), tree()->topLevelItemCount());
     // The model's schema has one class of each type: the type's item is the
     // class item with its five fixed rows, and only those.

@@ -146,9 +146,10 @@ protected:
         ASSERT_FALSE(base.isEmpty()) << "plenvia-city could not make the model";
         const QString resources = makeResources();
         QDir().mkpath(resources + QStringLiteral("/styles"));
-        QFile::copy(QString::fromStdString(
-                        (std::filesystem::path(PLENVIA_SOURCE_DIR) / "resources" / "CityModelSchema.pvschema").string()),
-                    resources + QStringLiteral("/CityModelSchema.pvschema"));
+        QFile::copy(
+            QString::fromStdString(
+                (std::filesystem::path(PLENVIA_SOURCE_DIR) / "resources" / "CityModelSchema.pvschema").string()),
+            resources + QStringLiteral("/CityModelSchema.pvschema"));
         setMachineValue(zyl::SettingsKeys::AppResourcePath, resources);
         namespace fs = std::filesystem;
         const fs::path from = fs::path(base.toStdString()).parent_path();

@@ -44,7 +44,6 @@ namespace {
 using V3 = Vec<3, float>;
 using V3d = Vec<3, double>;
 
-
 bool ThreeDimensional(int classType)
 {
     return classType == ClassTypeWaterAreas || classType == ClassTypeRoads || classType == ClassTypeRailways;
@@ -53,12 +52,13 @@ bool ThreeDimensional(int classType)
 } // namespace
 
 DrawTool::DrawTool(const std::shared_ptr<DrawToolSettings>& settings, QObject* parent)
-    : NavToolBase(parent), m_settings(settings)
+    : NavToolBase(parent)
+    , m_settings(settings)
 {
     setObjectName(QStringLiteral("DrawTool"));
     InitGeom();
-    m_previewGeometry = std::make_unique<GeometryBuffer>(8, VexaDimensionality(m_geometry->dimensionality()),
-                                                         m_geometry->ignoreZ());
+    m_previewGeometry =
+        std::make_unique<GeometryBuffer>(8, VexaDimensionality(m_geometry->dimensionality()), m_geometry->ignoreZ());
 }
 
 DrawTool::~DrawTool()
@@ -67,7 +67,10 @@ DrawTool::~DrawTool()
     RemoveGrafoPolygon();
 }
 
-std::shared_ptr<Database> DrawTool::Db() const { return m_model ? m_model->Db() : nullptr; }
+std::shared_ptr<Database> DrawTool::Db() const
+{
+    return m_model ? m_model->Db() : nullptr;
+}
 
 void DrawTool::InitGeom()
 {
@@ -273,8 +276,8 @@ bool DrawTool::OnMousePosition(QMouseEvent* event)
         m_previewGeometry->Close();
     m_previewGeometry->RecomputeBBox();
     const BBox<2, double> box = m_previewGeometry->GetBBox2d();
-    const bool flat = box.max.x < box.min.x || box.max.y < box.min.y ||
-                      (box.max.x == box.min.x && box.max.y == box.min.y);
+    const bool flat =
+        box.max.x < box.min.x || box.max.y < box.min.y || (box.max.x == box.min.x && box.max.y == box.min.y);
     if (!flat) {
         if (!m_preview && Grafo() && m_generator) {
             m_preview = new PolylineGizmo(Grafo(), m_generator.get());
@@ -382,8 +385,8 @@ int64_t DrawTool::SaveAndFeaturize()
         return 0;
     {
         UFPWaypoint waypoint(L"PVD.DrawToolUsed");
-        auto state =
-            std::make_shared<UFPState>(L"PVD.DrawToolUsed_State", L"PVD.AssetType", std::wstring(m_settings->className()));
+        auto state = std::make_shared<UFPState>(L"PVD.DrawToolUsed_State", L"PVD.AssetType",
+                                                std::wstring(m_settings->className()));
         state->addAttribute(L"PVD.Operation", L"Create");
         waypoint.addState(state);
         UFPLogger::WaypointReached(waypoint);
@@ -419,7 +422,8 @@ void DrawTool::PlaceLabel(LabelGizmo*& label, QString& stored, const QString& te
     gc->SceneToScreen(scene, screen);
     label->SetText(text.toStdWString(), LabelGizmo::kToolTextHeight, LabelGizmo::kToolTextFlags);
     stored = text;
-    label->SetPosition(V3(float(int(screen.x - label->Width() * 0.5f)), float(int(screen.y - label->Height() * 0.5f)), 0));
+    label->SetPosition(
+        V3(float(int(screen.x - label->Width() * 0.5f)), float(int(screen.y - label->Height() * 0.5f)), 0));
 }
 
 void DrawTool::UpdateLabel(GeometryBuffer* geometry)

@@ -66,17 +66,23 @@ std::string Utf8Path(const wchar_t* path)
 
 } // namespace
 
-const char* DrawToolSettings::Namespace() { return "urn:plenvia:draw-tool:1"; }
+const char* DrawToolSettings::Namespace()
+{
+    return "urn:plenvia:draw-tool:1";
+}
 
-const wchar_t* DrawToolSettings::SchemaFile() { return L"draw_tools/zyl_draw_tool.xsd"; }
+const wchar_t* DrawToolSettings::SchemaFile()
+{
+    return L"draw_tools/zyl_draw_tool.xsd";
+}
 
 DrawToolSettings::DrawToolSettings(const std::shared_ptr<ModelCity>& model, const wchar_t* path)
 {
     loadFromFile(model, path);
 }
 
-DrawToolSettings::DrawToolSettings(const MarkupStyle& style, const wchar_t* buttonImage,
-                                   VexaGeometryType geometryType, int snapType, double snapDistance)
+DrawToolSettings::DrawToolSettings(const MarkupStyle& style, const wchar_t* buttonImage, VexaGeometryType geometryType,
+                                   int snapType, double snapDistance)
     : MarkupStyle(style)
     , m_buttonImage(buttonImage ? buttonImage : L"")
     , m_geometryType(geometryType)
@@ -185,7 +191,8 @@ void DrawToolSettings::loadFromFile(const std::shared_ptr<ModelCity>& model, con
     const xercesc::DOMElement* root = document ? document->getDocumentElement() : nullptr;
     if (!root || XML::ElementLocalName(root) != ToolElement) {
         const std::string reason = error.empty() ? "the document has no Tool element" : error;
-        ZYL_LOG_WARN(L"The draw tool file " << path << L" is refused: " << QString::fromStdString(reason).toStdWString());
+        ZYL_LOG_WARN(L"The draw tool file " << path << L" is refused: "
+                                            << QString::fromStdString(reason).toStdWString());
         throw std::runtime_error("Invalid draw tool definition: " + reason);
     }
 
@@ -199,7 +206,9 @@ void DrawToolSettings::loadFromFile(const std::shared_ptr<ModelCity>& model, con
     if (XML::GetXMLAttributeValue(root, L"GeometryType", value))
         read.m_geometryType = GeometryTypeOf(value);
 
-    auto style = [&](const wchar_t* attribute) { return XML::GetXMLAttributeValue(root, StyleElement, attribute, value); };
+    auto style = [&](const wchar_t* attribute) {
+        return XML::GetXMLAttributeValue(root, StyleElement, attribute, value);
+    };
     if (style(L"BaseAssetType")) {
         read.MarkupStyle::className = value;
         const std::shared_ptr<Database> db = model->Db();

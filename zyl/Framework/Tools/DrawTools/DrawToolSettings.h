@@ -42,8 +42,8 @@ public:
     // Default style, empty button image and name, geometry type none, no
     // snapping, then loadFromFile; an exception from loading leaves no object.
     DrawToolSettings(const std::shared_ptr<ModelCity>& model, const wchar_t* path);
-    DrawToolSettings(const MarkupStyle& style, const wchar_t* buttonImage, VexaGeometryType geometryType,
-                     int snapType, double snapDistance);
+    DrawToolSettings(const MarkupStyle& style, const wchar_t* buttonImage, VexaGeometryType geometryType, int snapType,
+                     double snapDistance);
     DrawToolSettings(const DrawToolSettings&) = default;
     DrawToolSettings& operator=(const DrawToolSettings&) = default;
     ~DrawToolSettings();

@@ -66,10 +66,8 @@ bool DrapedOnMove(int type)
     case ClassTypeCoverages:
     case ClassTypeVegetation:
     case ClassTypeCityFurniture:
-    case ClassTypeBuildings:
-        return true;
-    default:
-        return false;
+    case ClassTypeBuildings: return true;
+    default: return false;
     }
 }
 
@@ -94,7 +92,10 @@ EditTool::~EditTool()
         delete m_overlayGizmos.takeLast();
 }
 
-ZylView* EditTool::View() const { return zylView(); }
+ZylView* EditTool::View() const
+{
+    return zylView();
+}
 
 bool EditTool::IsEditable(ClassType type)
 {
@@ -106,10 +107,8 @@ bool EditTool::IsEditable(ClassType type)
     case ClassTypeCityFurniture:
     case ClassTypeRoads:
     case ClassTypeRailways:
-    case ClassTypeBuildings:
-        return true;
-    default:
-        return false;
+    case ClassTypeBuildings: return true;
+    default: return false;
     }
 }
 
@@ -244,7 +243,7 @@ void EditTool::UpdateGizmos()
     } catch (const std::exception& e) {
         ZYL_LOG_WARN(L"The editing gizmos could not be made: " << ExceptionMessage(e));
         zyl::DialogRunner::Warning(nullptr, QObject::tr("Warning"), QObject::tr("Cannot initialize the editing mode"),
-                             QMessageBox::Ok);
+                                   QMessageBox::Ok);
     }
 }
 
@@ -255,8 +254,7 @@ void EditTool::TerrainElevation(Vec<3, double>& tilePoint)
 }
 
 bool EditTool::TransformFeatures(const std::vector<ObjectInfo>& objects, const Vec<3, float>& translation,
-                                 const Vec<3, float>& rotation, const Vec<3, float>& pivot,
-                                 const Vec<3, float>& scale)
+                                 const Vec<3, float>& rotation, const Vec<3, float>& pivot, const Vec<3, float>& scale)
 {
     if (objects.empty() || !m_db)
         return true;
@@ -469,7 +467,10 @@ float EditTool::ComputeGizmoScreenScale(tezora::LineBuffer& geometry)
     return pixels > 0 ? 20.0f / pixels : 0.0f;
 }
 
-bool EditTool::OnMouseButtonDown(QMouseEvent* event) { return NavToolBase::OnMouseButtonDown(event); }
+bool EditTool::OnMouseButtonDown(QMouseEvent* event)
+{
+    return NavToolBase::OnMouseButtonDown(event);
+}
 
 bool EditTool::OnMousePosition(QMouseEvent* event)
 {

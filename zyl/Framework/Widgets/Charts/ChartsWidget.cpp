@@ -152,9 +152,7 @@ struct ChartsWidget::Private {
     QUrl requested;
 };
 
-ChartsWidget::ChartsWidget(QWidget* parent)
-    : QWidget(parent)
-    , d(std::make_unique<Private>())
+ChartsWidget::ChartsWidget(QWidget* parent) : QWidget(parent), d(std::make_unique<Private>())
 {
     d->ui.setupUi(this);
     d->webView = new QWebView(this);
@@ -298,8 +296,8 @@ void ChartsWidget::refresh()
 {
     const QUrl url = chartUrl();
     if (url.isEmpty()) {
-        ZYL_LOG_INFO(L"ChartsWidget: no chart service address is set (user setting "
-                     << ServiceAddressSetting << L"); no chart is requested.");
+        ZYL_LOG_INFO(L"ChartsWidget: no chart service address is set (user setting " << ServiceAddressSetting
+                                                                                     << L"); no chart is requested.");
         // Shown from memory: nothing is fetched.
         d->webView->setHtml(QStringLiteral("<p style=\"font-family: sans-serif; color: #606060\">%1</p>")
                                 .arg(tr("No chart service is set. The user setting \"%1\" names its address.")
@@ -318,7 +316,8 @@ void ChartsWidget::linkClickedCharts(const QUrl& url)
     const QString scheme = url.scheme();
     if (scheme.startsWith(QLatin1String("zyl-"))) {
         if (scheme.startsWith(QLatin1String("zyl-XYZ"), Qt::CaseInsensitive))
-            zyl::DialogRunner::Information(this, tr("Charts"), tr("Testing linked clicked in charts"), QMessageBox::Close);
+            zyl::DialogRunner::Information(this, tr("Charts"), tr("Testing linked clicked in charts"),
+                                           QMessageBox::Close);
         return;
     }
     // Only web pages are followed; a page's link to a local file or another

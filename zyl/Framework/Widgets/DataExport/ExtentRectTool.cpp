@@ -102,14 +102,13 @@ void ExtentRectTool::finish()
         return;
     }
     const QString text =
-        m_corners < 2
-            ? tr("No region is defined yet. Drag a rectangle over the area to export, then finish it with a "
-                 "double click or Return; Escape cancels.")
-            : tr("The region of %1 x %2 m is too small: each side must be at least %3 m. Drag a larger "
-                 "rectangle, or press Escape to cancel.")
-                  .arg(width, 0, 'f', 2)
-                  .arg(depth, 0, 'f', 2)
-                  .arg(MinimumSide, 0, 'f', 0);
+        m_corners < 2 ? tr("No region is defined yet. Drag a rectangle over the area to export, then finish it with a "
+                           "double click or Return; Escape cancels.")
+                      : tr("The region of %1 x %2 m is too small: each side must be at least %3 m. Drag a larger "
+                           "rectangle, or press Escape to cancel.")
+                            .arg(width, 0, 'f', 2)
+                            .arg(depth, 0, 'f', 2)
+                            .arg(MinimumSide, 0, 'f', 0);
     ZYL_LOG_WARN(L"Region pick: " << text.toStdWString());
     if (ZylApplication* app = ZylApplication::Instance())
         app->AskUser(QMessageBox::Information, tr("Define a Region"), text, QMessageBox::Ok, QMessageBox::Ok);
@@ -200,15 +199,10 @@ bool ExtentRectTool::OnMouseButtonDoubleClick(QMouseEvent* event)
 bool ExtentRectTool::OnKeyDown(QKeyEvent* event)
 {
     switch (event->key()) {
-    case Qt::Key_Escape:
-        emit actionCanceled(this);
-        return true;
+    case Qt::Key_Escape: emit actionCanceled(this); return true;
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        finish();
-        return true;
-    default:
-        return NavToolBase::OnKeyDown(event);
+    case Qt::Key_Enter: finish(); return true;
+    default: return NavToolBase::OnKeyDown(event);
     }
 }
 

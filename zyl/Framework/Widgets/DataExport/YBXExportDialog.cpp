@@ -74,12 +74,12 @@ QString ChooseTargetPath(QWidget* parent, const QString& start, bool file)
     QString chosen;
     if (file)
         chosen = zyl::DialogRunner::SaveFileName(parent, YBXExportDialog::tr("Select target file for the YBX export"),
-                                              start, YBXExportDialog::tr("YBX files (*.ybx);;DXF files (*.dxf)"),
-                                              nullptr, QFileDialog::DontConfirmOverwrite);
+                                                 start, YBXExportDialog::tr("YBX files (*.ybx);;DXF files (*.dxf)"),
+                                                 nullptr, QFileDialog::DontConfirmOverwrite);
     else
-        chosen = zyl::DialogRunner::ExistingDirectory(
-            parent, YBXExportDialog::tr("Select target directory for the YBX export"), start,
-            QFileDialog::ShowDirsOnly);
+        chosen = zyl::DialogRunner::ExistingDirectory(parent,
+                                                      YBXExportDialog::tr("Select target directory for the YBX export"),
+                                                      start, QFileDialog::ShowDirsOnly);
     return QDir::toNativeSeparators(chosen);
 }
 
@@ -121,7 +121,9 @@ bool SameSystem(const std::shared_ptr<SRSCoordSys>& a, const std::shared_ptr<SRS
 } // namespace
 
 YBXExportDialog::YBXExportDialog(YBXExportConfig& record, QWidget* parent, Qt::WindowFlags flags)
-    : QDialog(parent, flags), config(record), ui(std::make_shared<Ui_YBXExportDialog>())
+    : QDialog(parent, flags)
+    , config(record)
+    , ui(std::make_shared<Ui_YBXExportDialog>())
 {
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     ui->setupUi(this);
@@ -139,10 +141,10 @@ YBXExportDialog::YBXExportDialog(YBXExportConfig& record, QWidget* parent, Qt::W
     ui->gbExtent->setExtent(config.extent);
     ui->gbExtent->setCoordSys(model ? model->getUserCS() : nullptr);
     const std::shared_ptr<SRSCoordSys> extentSystem = ui->gbExtent->coordSys();
-    const QString userText = extentSystem ? QStringLiteral("%1 (%2)")
-                                                .arg(QString::fromStdWString(extentSystem->GetCode()),
+    const QString userText =
+        extentSystem ? QStringLiteral("%1 (%2)").arg(QString::fromStdWString(extentSystem->GetCode()),
                                                      QString::fromStdWString(extentSystem->GetDescription()))
-                                          : QString();
+                     : QString();
     ui->gbExtent->setToolTip(
         tr("Set the extent to be exported to YBX in user coordinates.\nCurrent User CS: %1").arg(userText));
 
@@ -206,9 +208,9 @@ YBXExportDialog::YBXExportDialog(YBXExportConfig& record, QWidget* parent, Qt::W
 
     if (!config.targetFiles.empty())
         for (uint64_t id : config.targetFiles.begin()->second) {
-            const QString path =
-                startFolder + LayerDisplayName(id).toLower().replace(QLatin1Char(' '), QLatin1Char('_')) +
-                QStringLiteral(".ybx");
+            const QString path = startFolder +
+                                 LayerDisplayName(id).toLower().replace(QLatin1Char(' '), QLatin1Char('_')) +
+                                 QStringLiteral(".ybx");
             targetFiles[path].insert(id);
             layerIds.insert(id);
         }
@@ -249,9 +251,9 @@ void YBXExportDialog::presetOffset()
 void YBXExportDialog::presetOffset(QAction* presetAction)
 {
     const QString name = presetAction ? presetAction->objectName() : lastOffsetPreset;
-    BBox<2, double> box(Vec<2, double>(std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()),
-                        Vec<2, double>(-std::numeric_limits<double>::infinity(),
-                                       -std::numeric_limits<double>::infinity()));
+    BBox<2, double> box(
+        Vec<2, double>(std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()),
+        Vec<2, double>(-std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()));
     std::shared_ptr<SRSCoordSys> source = config.targetCS;
     if (name == PresetNone) {
         ui->tbOffset->setToolTip(tr("Click to not use any offset for the YBX export."));
@@ -308,9 +310,9 @@ void YBXExportDialog::onTargetCRSChanged()
     if (!system || SameSystem(system, config.targetCS))
         return;
     if (!IsProjective(system)) {
-        zyl::DialogRunner::Warning(this, tr("Invalid target SRS"),
-                             tr("Only projective coordinate systems are supported\nas target SRS for the YBX export."),
-                             QMessageBox::Ok);
+        zyl::DialogRunner::Warning(
+            this, tr("Invalid target SRS"),
+            tr("Only projective coordinate systems are supported\nas target SRS for the YBX export."), QMessageBox::Ok);
         ui->leTargetCRS->setCoordSys(config.targetCS);
         return;
     }
@@ -622,8 +624,8 @@ void YBXExportDialog::accept()
         const QString what = single ? tr("File") : tr("Files");
         const QString lower = single ? tr("file") : tr("files");
         QMessageBox box(QMessageBox::Question, tr("Replace Existing %1").arg(what),
-                        tr("Target %1 already exists.\nDo you want to replace the %1?").arg(lower),
-                        QMessageBox::Cancel, this);
+                        tr("Target %1 already exists.\nDo you want to replace the %1?").arg(lower), QMessageBox::Cancel,
+                        this);
         QPushButton* replace = box.addButton(tr("Replace"), QMessageBox::AcceptRole);
         zyl::DialogRunner::Exec(box);
         if (box.clickedButton() != replace)

@@ -19,10 +19,9 @@ namespace zyl {
 
 struct YbxExportExtent::ExtentPicking {
     ExtentRectTool* tool = nullptr; // owned
-    BBox<2, double> extent{Vec<2, double>(std::numeric_limits<double>::infinity(),
-                                          std::numeric_limits<double>::infinity()),
-                           Vec<2, double>(-std::numeric_limits<double>::infinity(),
-                                          -std::numeric_limits<double>::infinity())};
+    BBox<2, double> extent{
+        Vec<2, double>(std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()),
+        Vec<2, double>(-std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity())};
     int result = -1;
     bool mainWindowClosed = false;
     QPointer<QWidget> mainWindow;

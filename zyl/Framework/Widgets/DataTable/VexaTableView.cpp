@@ -14,8 +14,7 @@
 
 namespace zyl {
 
-VexaTableContextMenu::VexaTableContextMenu(VexaTableView* view)
-    : QMenu(nullptr)
+VexaTableContextMenu::VexaTableContextMenu(VexaTableView* view) : QMenu(nullptr)
 {
     auto make = [this, view](const char* text, const char* name) {
         QAction* action = new QAction(QCoreApplication::translate("QMenu", text), view);
@@ -32,8 +31,7 @@ VexaTableContextMenu::VexaTableContextMenu(VexaTableView* view)
     m_delete->setShortcutContext(Qt::WidgetWithChildrenShortcut);
 }
 
-VexaTableView::VexaTableView(QWidget* parent)
-    : QTableView(parent)
+VexaTableView::VexaTableView(QWidget* parent) : QTableView(parent)
 {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -325,8 +325,8 @@ void SaveAsCityDialog::ValidateOnAccept()
         return;
     const QString location = Location();
     if (!CityDirectory(location).checkAndCreateCityDir()) {
-        zyl::DialogRunner::Warning(this, SaveAsTranslated("Save As"), SaveAsTranslated("Failed to create folder: %1").arg(location),
-                             QMessageBox::Ok);
+        zyl::DialogRunner::Warning(this, SaveAsTranslated("Save As"),
+                                   SaveAsTranslated("Failed to create folder: %1").arg(location), QMessageBox::Ok);
         return;
     }
     accept();
@@ -356,7 +356,8 @@ void SaveAsCityDialog::RefreshCityList()
                 continue;
             QString code;
             if (!info.coordinateSystem.isEmpty()) {
-                if (const std::shared_ptr<SRSCoordSys> system = SRSCoordSys::Create(info.coordinateSystem.toStdWString()))
+                if (const std::shared_ptr<SRSCoordSys> system =
+                        SRSCoordSys::Create(info.coordinateSystem.toStdWString()))
                     code = QString::fromStdWString(system->GetCode());
             }
             const double width = info.extent.max[0] - info.extent.min[0];
@@ -365,7 +366,8 @@ void SaveAsCityDialog::RefreshCityList()
             row->setText(0, info.name);
             row->setText(1, info.description);
             row->setText(2, code);
-            row->setText(3, QStringLiteral("%1,%2").arg(QString::number(width, 'g', 6), QString::number(height, 'g', 6)));
+            row->setText(3,
+                         QStringLiteral("%1,%2").arg(QString::number(width, 'g', 6), QString::number(height, 'g', 6)));
             row->setText(4, QFileInfo(path).absoluteFilePath());
             rows.append(row);
         }
@@ -387,8 +389,9 @@ void SaveAsCityDialog::RefreshCityList()
 
 void SaveAsCityDialog::ShowURIPicker()
 {
-    const QString folder = zyl::DialogRunner::ExistingDirectory(
-        this, SaveAsTranslated("Select Location"), Location(), QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+    const QString folder =
+        zyl::DialogRunner::ExistingDirectory(this, SaveAsTranslated("Select Location"), Location(),
+                                             QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
     if (folder.isEmpty())
         return;
     m_ui->lineEditLocation->setText(folder);

@@ -288,9 +288,9 @@ void ScreenShotDialog::heightChanged(int height)
 
 void ScreenShotDialog::chooseFileName()
 {
-    const QString chosen =
-        zyl::DialogRunner::SaveFileName(this, tr("Select image file"), getFileName(),
-                                     tr("JPG images (*.jpg);;PNG images (*.png);;TIFF images (*.tif);;All files (*.*)"));
+    const QString chosen = zyl::DialogRunner::SaveFileName(
+        this, tr("Select image file"), getFileName(),
+        tr("JPG images (*.jpg);;PNG images (*.png);;TIFF images (*.tif);;All files (*.*)"));
     if (chosen.isEmpty())
         return;
     m_ui->lineEditFileName->setText(chosen);
@@ -310,9 +310,9 @@ void ScreenShotDialog::checkAccept()
             m_ui->lineEditFileName->setText(name);
         }
         if (QFileInfo::exists(name)) {
-            const QMessageBox::StandardButton answer =
-                zyl::DialogRunner::Question(this, tr("Confirm Save As"), tr("%1 already exists.\nDo you want to replace it?").arg(name),
-                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+            const QMessageBox::StandardButton answer = zyl::DialogRunner::Question(
+                this, tr("Confirm Save As"), tr("%1 already exists.\nDo you want to replace it?").arg(name),
+                QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
             if (answer != QMessageBox::Yes)
                 return;
         }
@@ -351,8 +351,7 @@ void ScreenShotDialog::SaveScreenShot(GrafoView* view)
     if (!view || !view->GetGC())
         return;
     ScreenShotDialog dialog(view);
-    const QString folder =
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QDir::separator();
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QDir::separator();
     dialog.setFileName(folder + ProposedFileName(folder));
     if (zyl::DialogRunner::Exec(dialog) != QDialog::Accepted)
         return;
@@ -394,8 +393,7 @@ QImage ScreenShotDialog::Capture(GrafoView* view, int width, int height, bool si
     return picture;
 }
 
-void ScreenShotDialog::SaveScreenShotNoUI(GrafoView* view, int width, int height, const QString& fileName,
-                                          bool silent)
+void ScreenShotDialog::SaveScreenShotNoUI(GrafoView* view, int width, int height, const QString& fileName, bool silent)
 {
     if (!view || !view->GetGC())
         return;
@@ -440,7 +438,8 @@ void ScreenShotDialog::UpdateProjectThumbnail(ZylView* view, bool force)
 {
     if (!view || !view->Document() || !view->Document()->City())
         return;
-    const QString path = QDir(view->Document()->City()->GetCityDataFolder()).filePath(QLatin1String(PropertyTexts::ThumbnailFileName));
+    const QString path =
+        QDir(view->Document()->City()->GetCityDataFolder()).filePath(QLatin1String(PropertyTexts::ThumbnailFileName));
     if (!force && QFileInfo::exists(path))
         return;
     SaveScreenShotNoUI(view, ThumbnailSize, ThumbnailSize, path, true);

@@ -43,9 +43,7 @@ std::mutex& LogModel::Mutex()
     return mutex;
 }
 
-void LogModel::close()
-{
-}
+void LogModel::close() {}
 
 void LogModel::append(const log4cplus::spi::InternalLoggingEvent& event)
 {
@@ -63,7 +61,8 @@ void LogModel::append(const log4cplus::spi::InternalLoggingEvent& event)
     // Always posted, also on the model's own thread: inserting here would run
     // the views' slots inside log4cplus's appender lock, and a slot that logs
     // would come back into it. Dropped by Qt when the model goes first.
-    QMetaObject::invokeMethod(this, [this] { insertQueued(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { insertQueued(); }, Qt::QueuedConnection);
 }
 
 void LogModel::insertQueued()
@@ -81,8 +80,7 @@ void LogModel::insertQueued()
     beginInsertRows(QModelIndex(), first, first + int(batch.size()) - 1);
     {
         std::unique_lock<std::mutex> lock(Mutex());
-        m_events.insert(m_events.end(), std::make_move_iterator(batch.begin()),
-                        std::make_move_iterator(batch.end()));
+        m_events.insert(m_events.end(), std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));
     }
     endInsertRows();
 }
@@ -90,7 +88,8 @@ void LogModel::insertQueued()
 void LogModel::clear()
 {
     if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(this, [this] { clear(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { clear(); }, Qt::QueuedConnection);
         return;
     }
     int rows = 0;
@@ -138,21 +137,16 @@ QVariant LogModel::data(const QModelIndex& index, int role) const
         return LevelToIcon(level);
     }
     switch (index.column()) {
-    case ColumnNumber:
-        return QVariant(uint(index.row()));
+    case ColumnNumber: return QVariant(uint(index.row()));
     case ColumnLevel: {
         const int level = event.getLogLevel();
         lock.unlock();
         return LevelToString(level);
     }
-    case ColumnFile:
-        return QString::fromStdString(event.getFile());
-    case ColumnLine:
-        return QVariant(uint(event.getLine()));
-    case ColumnMessage:
-        return QString::fromUtf8(event.getMessage().data(), int(event.getMessage().size()));
-    default:
-        return QVariant();
+    case ColumnFile: return QString::fromStdString(event.getFile());
+    case ColumnLine: return QVariant(uint(event.getLine()));
+    case ColumnMessage: return QString::fromUtf8(event.getMessage().data(), int(event.getMessage().size()));
+    default: return QVariant();
     }
 }
 

@@ -2,10 +2,7 @@
 
 namespace zyl {
 
-MappingDelegate::MappingDelegate(QObject* parent)
-    : QItemDelegate(parent)
-{
-}
+MappingDelegate::MappingDelegate(QObject* parent) : QItemDelegate(parent) {}
 
 void MappingDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {

@@ -27,10 +27,7 @@ bool IsRoofHeightAbsolute(const wchar_t* attribute)
 
 } // namespace
 
-MappingEditorFactory::MappingEditorFactory(QObject* parent)
-    : QtAbstractEditorFactory<MappingManager>(parent)
-{
-}
+MappingEditorFactory::MappingEditorFactory(QObject* parent) : QtAbstractEditorFactory<MappingManager>(parent) {}
 
 MappingEditorFactory::~MappingEditorFactory() = default;
 

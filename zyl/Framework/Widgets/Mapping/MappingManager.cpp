@@ -39,10 +39,7 @@ QString EntryText(const api::VexaDataImportConfig::SrcExpr& entry, bool raw)
 
 } // namespace
 
-MappingManager::MappingManager(QObject* parent)
-    : QtAbstractPropertyManager(parent)
-{
-}
+MappingManager::MappingManager(QObject* parent) : QtAbstractPropertyManager(parent) {}
 
 MappingManager::~MappingManager()
 {

@@ -141,9 +141,18 @@ MaterialMappingWidget::MaterialMappingWidget(QWidget* parent, Qt::WindowFlags fl
 
 MaterialMappingWidget::~MaterialMappingWidget() = default;
 
-QTableView* MaterialMappingWidget::tableView() const { return m_form->mappingTableView; }
-QPushButton* MaterialMappingWidget::addButton() const { return m_form->addBtn; }
-QPushButton* MaterialMappingWidget::removeButton() const { return m_form->removeBtn; }
+QTableView* MaterialMappingWidget::tableView() const
+{
+    return m_form->mappingTableView;
+}
+QPushButton* MaterialMappingWidget::addButton() const
+{
+    return m_form->addBtn;
+}
+QPushButton* MaterialMappingWidget::removeButton() const
+{
+    return m_form->removeBtn;
+}
 
 void MaterialMappingWidget::connectModel()
 {

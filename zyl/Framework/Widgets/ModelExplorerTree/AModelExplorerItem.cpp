@@ -7,8 +7,7 @@ namespace zyl {
 
 const char* const FeatureClassIconPath = ":/Icons/Common/FeatureClass.png";
 
-AModelExplorerItem::AModelExplorerItem(const QString& text, const QString& iconPath)
-    : QStandardItem(text)
+AModelExplorerItem::AModelExplorerItem(const QString& text, const QString& iconPath) : QStandardItem(text)
 {
     setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
     setColumnCount(1);

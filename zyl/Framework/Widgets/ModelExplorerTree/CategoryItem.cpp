@@ -6,8 +6,7 @@ namespace zyl {
 
 const char* const CategoryItem::FolderIconPath = ":/Icons/Common/folder.ico";
 
-CategoryItem::CategoryItem(const QString& text, const QString& iconPath)
-    : AModelExplorerItem(text, iconPath)
+CategoryItem::CategoryItem(const QString& text, const QString& iconPath) : AModelExplorerItem(text, iconPath)
 {
     if (iconPath.isEmpty()) {
         setIconPath(QString::fromLatin1(FolderIconPath));
@@ -18,8 +17,7 @@ CategoryItem::CategoryItem(const QString& text, const QString& iconPath)
 QVariant CategoryItem::data(int role) const
 {
     const bool layer = QStandardItem::data(LayerControlledRole).toBool();
-    const bool derived =
-        role == SelectableRole || (!layer && (role == VisibleRole || role == AdaptiveLodRole));
+    const bool derived = role == SelectableRole || (!layer && (role == VisibleRole || role == AdaptiveLodRole));
     if (!derived)
         return AModelExplorerItem::data(role);
     // Asked through the model so that a child's own derived value counts.

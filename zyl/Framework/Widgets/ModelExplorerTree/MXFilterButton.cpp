@@ -6,9 +6,7 @@
 
 namespace zyl {
 
-MXFilterButton::MXFilterButton(AModelExplorerItem* item, QWidget* parent)
-    : QPushButton(parent)
-    , m_item(item)
+MXFilterButton::MXFilterButton(AModelExplorerItem* item, QWidget* parent) : QPushButton(parent), m_item(item)
 {
     setFlat(true);
     // Never focused: an index widget that takes the focus (as the first

@@ -14,13 +14,9 @@ const char* const ModelExplorerDelegate::LockedIcon = ":/Icons/MX/select_lock_16
 const char* const ModelExplorerDelegate::AdaptiveLodIcon = ":/Icons/MX/LOD_adaptive_16.png";
 const char* const ModelExplorerDelegate::MaximumLodIcon = ":/Icons/MX/LOD_maximum_16.png";
 
-ModelExplorerDelegate::ModelExplorerDelegate(QObject* parent)
-    : QStyledItemDelegate(parent)
-{
-}
+ModelExplorerDelegate::ModelExplorerDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
 
-void ModelExplorerDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                                  const QModelIndex& index) const
+void ModelExplorerDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QStyledItemDelegate::paint(painter, option, index);
     const QModelIndex node = index.sibling(index.row(), NameColumn);

@@ -89,32 +89,22 @@ int ClassIdOf(const std::shared_ptr<Database>& db, const QModelIndex& node)
 int SwitchRole(int column)
 {
     switch (column) {
-    case VisibilityColumn:
-        return VisibleRole;
-    case LodColumn:
-        return AdaptiveLodRole;
-    case SelectabilityColumn:
-        return SelectableRole;
-    case HighlightingColumn:
-        return HighlightedRole;
-    default:
-        return 0;
+    case VisibilityColumn: return VisibleRole;
+    case LodColumn: return AdaptiveLodRole;
+    case SelectabilityColumn: return SelectableRole;
+    case HighlightingColumn: return HighlightedRole;
+    default: return 0;
     }
 }
 
 int SwitchColumn(int role)
 {
     switch (role) {
-    case VisibleRole:
-        return VisibilityColumn;
-    case AdaptiveLodRole:
-        return LodColumn;
-    case SelectableRole:
-        return SelectabilityColumn;
-    case HighlightedRole:
-        return HighlightingColumn;
-    default:
-        return -1;
+    case VisibleRole: return VisibilityColumn;
+    case AdaptiveLodRole: return LodColumn;
+    case SelectableRole: return SelectabilityColumn;
+    case HighlightedRole: return HighlightingColumn;
+    default: return -1;
     }
 }
 
@@ -203,8 +193,8 @@ QString PathOf(const QStandardItem* item)
 void PushMxHighlighting(const std::wstring& className, const std::wstring& filterText, bool add, int itemType,
                         const Color4B& color)
 {
-    ZYL_LOG_DEBUG(L"Model explorer highlighting: " << (add ? L"add " : L"remove ") << className << L" ["
-                                                    << filterText << L"]");
+    ZYL_LOG_DEBUG(L"Model explorer highlighting: " << (add ? L"add " : L"remove ") << className << L" [" << filterText
+                                                   << L"]");
     const std::shared_ptr<Database> db = ActiveDb();
     const std::shared_ptr<api::HighlightingManager> manager = ActiveHighlighting();
     if (!db || !manager)
@@ -367,10 +357,8 @@ QVariant ModelExplorerModel::data(const QModelIndex& index, int role) const
         if (type == CategoryItemType)
             return QVariant();
         return checked ? tr("Clear Highlighting") : tr("Activate Highlighting");
-    case SubsetColumn:
-        return type == CategoryItemType ? QVariant() : QVariant(tr("Create Subset"));
-    default:
-        return QStandardItemModel::data(index, role);
+    case SubsetColumn: return type == CategoryItemType ? QVariant() : QVariant(tr("Create Subset"));
+    default: return QStandardItemModel::data(index, role);
     }
 }
 
@@ -405,8 +393,7 @@ bool ModelExplorerModel::setData(const QModelIndex& index, const QVariant& value
             else
                 removeHighlighting({node});
             break;
-        default:
-            break;
+        default: break;
         }
     } else if (const int column = SwitchColumn(role); column >= 0) {
         const QModelIndex cell = index.sibling(index.row(), column);
@@ -431,7 +418,7 @@ bool ModelExplorerModel::renameSubset(const QModelIndex& index, const QVariant& 
     QString name = value.toString();
     if (name.isEmpty()) {
         zyl::DialogRunner::Warning(QApplication::activeWindow(), tr("Rename Subset"), tr("Subset name can't be empty."),
-                             QMessageBox::Ok);
+                                   QMessageBox::Ok);
         return false;
     }
     if (name != index.data(Qt::DisplayRole).toString() && !MakeUniqueChildName(index.parent(), this, name)) {
@@ -476,10 +463,9 @@ int64_t ModelExplorerModel::getLayerID(const QModelIndex& node) const
         return -1;
     Layer records(db);
     const std::wstring className = node.data(ClassNameRole).toString().toStdWString();
-    VexaPtr<VexaFilter> filter(type == CategoryItemType
-                                   ? Layer::CreateFilterByNamePrefix(L"Ground")
-                                   : Layer::CreateFilterByClassNames(className.c_str(),
-                                                                     VexaComparisonOperations_EqualTo));
+    VexaPtr<VexaFilter> filter(type == CategoryItemType ? Layer::CreateFilterByNamePrefix(L"Ground")
+                                                        : Layer::CreateFilterByClassNames(
+                                                              className.c_str(), VexaComparisonOperations_EqualTo));
     int64_t id = -1;
     records.querySequential(filter.get(), nullptr, true);
     if (records.readNext())
@@ -1103,17 +1089,18 @@ void ModelExplorerModel::select(const QList<QModelIndex>& nodes, const QString& 
             const std::wstring text = path.toStdWString();
             if (!VexaCatch([&] { parsed = VexaPtr<VexaFilter>(VexaFilter::Parse(text.c_str())); }, error) || !parsed) {
                 ZYL_LOG_WARN(L"A subset filter does not parse and is left out of the selection: " << text << L": "
-                                                                                                    << error);
+                                                                                                  << error);
                 continue;
             }
-            joined = joined ? VexaPtr<VexaFilter>(VexaFilter::Combine(joined.get(), VexaBinaryLogicalOperations_Or,
-                                                                      parsed.get()))
+            joined = joined ? VexaPtr<VexaFilter>(
+                                  VexaFilter::Combine(joined.get(), VexaBinaryLogicalOperations_Or, parsed.get()))
                             : parsed;
         }
         if (!joined)
             continue;
         if (user)
-            joined = VexaPtr<VexaFilter>(VexaFilter::Combine(joined.get(), VexaBinaryLogicalOperations_And, user.get()));
+            joined =
+                VexaPtr<VexaFilter>(VexaFilter::Combine(joined.get(), VexaBinaryLogicalOperations_And, user.get()));
         selection->combineFilter(SelectionSet::OperationType::Add, joined.get(), id);
     }
 }

@@ -50,10 +50,8 @@ bool IsLayerControlledClass(const QString& className, const Database& db)
     case 201:
     case 202:
     case 205:
-    case 206:
-        return true;
-    default:
-        return false;
+    case 206: return true;
+    default: return false;
     }
 }
 
@@ -64,7 +62,8 @@ QString Escape(QString text)
 
 QString Unescape(QString text)
 {
-    return text.replace(QStringLiteral("&gt;"), QStringLiteral(">")).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    return text.replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+        .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
 }
 
 QDomElement CreateTextElement(QDomDocument& doc, const QString& name, const QString& text)
@@ -172,12 +171,15 @@ bool ReadElement(QList<QStandardItem*>& row, const QDomElement& element, const D
     const QString className = element.attribute(QStringLiteral("className"));
     const QDomElement colorElement = element.firstChildElement(QStringLiteral("Color"));
     const QString colorText = ElementText(colorElement);
-    if (iconPath.isEmpty() || className.isEmpty() || colorText.isEmpty() || !colorElement.hasAttribute(QStringLiteral("alpha")))
+    if (iconPath.isEmpty() || className.isEmpty() || colorText.isEmpty() ||
+        !colorElement.hasAttribute(QStringLiteral("alpha")))
         return false;
     QColor color(colorText);
     color.setAlpha(colorElement.attribute(QStringLiteral("alpha")).toInt());
     if (feature) {
-        const auto flag = [&](const char* name) { return element.attribute(QLatin1String(name)) == QLatin1String("true"); };
+        const auto flag = [&](const char* name) {
+            return element.attribute(QLatin1String(name)) == QLatin1String("true");
+        };
         CreateFeatureTypeRow(row, IsLayerControlledClass(className, db), className,
                              QString::fromStdWString(db.GetSchemaInfo().displayName(className.toStdWString())), color,
                              flag("selectable"), flag("lod"), flag("visible"),
@@ -201,7 +203,8 @@ bool ReadElement(QList<QStandardItem*>& row, const QDomElement& element, const D
     }
     QStandardItem* item = row.first();
     for (const QString& tag : {kFeature, kSubType}) {
-        for (QDomElement child = element.firstChildElement(tag); !child.isNull(); child = child.nextSiblingElement(tag)) {
+        for (QDomElement child = element.firstChildElement(tag); !child.isNull();
+             child = child.nextSiblingElement(tag)) {
             QList<QStandardItem*> childRow;
             if (ReadElement(childRow, child, db, dropped)) {
                 item->appendRow(childRow);
@@ -315,7 +318,8 @@ FileRead ReadFile(QStandardItemModel& model, const Database& db, const QString& 
                 const QString name = e.attribute(QStringLiteral("name"));
                 if (name != QLatin1String("Base Model Layers") && name != category->text())
                     continue;
-                category->setData(e.attribute(QStringLiteral("visible"), QStringLiteral("true")) == QLatin1String("true"),
+                category->setData(e.attribute(QStringLiteral("visible"), QStringLiteral("true")) ==
+                                      QLatin1String("true"),
                                   VisibleRole);
                 category->setData(e.attribute(QStringLiteral("lod"), QStringLiteral("true")) == QLatin1String("true"),
                                   AdaptiveLodRole);
@@ -342,7 +346,8 @@ FileRead ReadFile(QStandardItemModel& model, const Database& db, const QString& 
         }
     }
     if (!read.skipped.isEmpty())
-        read.problem = QStringLiteral("the settings of %1 could not be read").arg(read.skipped.join(QStringLiteral(", ")));
+        read.problem =
+            QStringLiteral("the settings of %1 could not be read").arg(read.skipped.join(QStringLiteral(", ")));
     else
         read.whole = true;
     return read;
@@ -475,8 +480,8 @@ bool ModelExplorerSerializerDeserializer::save(QStandardItemModel& model, const 
     // replaced, never followed.
     std::string reason;
     if (!ModelFile::Write(QFile::encodeName(path).toStdString(), bytes.constData(), size_t(bytes.size()), &reason)) {
-        ZYL_LOG_WARN(L"The model explorer settings could not be written to " << path.toStdWString() << L": "
-                                                                               << QString::fromStdString(reason).toStdWString());
+        ZYL_LOG_WARN(L"The model explorer settings could not be written to "
+                     << path.toStdWString() << L": " << QString::fromStdString(reason).toStdWString());
         return false;
     }
     return true;

@@ -46,8 +46,7 @@ void ResetDataTable(ZylMainWindow* window)
 
 } // namespace
 
-ModelExplorerTreeView::ModelExplorerTreeView(QWidget* parent)
-    : QTreeView(parent)
+ModelExplorerTreeView::ModelExplorerTreeView(QWidget* parent) : QTreeView(parent)
 {
     setHeaderHidden(true);
     setContextMenuPolicy(Qt::DefaultContextMenu);
@@ -119,7 +118,8 @@ void ModelExplorerTreeView::setModel(QAbstractItemModel* model)
     // Rebinding lets go of the model bound before: its signals no longer
     // reach this view (its document may be gone or inactive).
     if (m_model && m_model != explorer) {
-        disconnect(m_model.data(), &ModelExplorerModel::proposalChanged, this, &ModelExplorerTreeView::onProposalChanged);
+        disconnect(m_model.data(), &ModelExplorerModel::proposalChanged, this,
+                   &ModelExplorerTreeView::onProposalChanged);
         disconnect(m_model.data(), &ModelExplorerModel::modelCreationFinished, this,
                    &ModelExplorerTreeView::onModelCreationFinished);
     }
@@ -137,8 +137,8 @@ void ModelExplorerTreeView::setModel(QAbstractItemModel* model)
     readProposalFilter();
     connect(explorer, &ModelExplorerModel::proposalChanged, this, &ModelExplorerTreeView::onProposalChanged,
             Qt::UniqueConnection);
-    connect(explorer, &ModelExplorerModel::modelCreationFinished, this,
-            &ModelExplorerTreeView::onModelCreationFinished, Qt::UniqueConnection);
+    connect(explorer, &ModelExplorerModel::modelCreationFinished, this, &ModelExplorerTreeView::onModelCreationFinished,
+            Qt::UniqueConnection);
     if (explorer->hasChildren(QModelIndex()))
         onModelCreationFinished();
 }

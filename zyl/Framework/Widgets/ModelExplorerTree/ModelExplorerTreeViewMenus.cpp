@@ -101,8 +101,8 @@ ModelExplorerTreeView::CategoryContextMenu::CategoryContextMenu(QObject* receive
              SLOT(onSelectabilityChanged(bool)));
 }
 
-QAction* ModelExplorerTreeView::CategoryContextMenu::addEntry(const QString& name, const QString& text,
-                                                               bool checkable, QObject* receiver, const char* slot)
+QAction* ModelExplorerTreeView::CategoryContextMenu::addEntry(const QString& name, const QString& text, bool checkable,
+                                                              QObject* receiver, const char* slot)
 {
     auto* action = new QAction(text, this);
     action->setObjectName(name);
@@ -116,8 +116,7 @@ QAction* ModelExplorerTreeView::CategoryContextMenu::addEntry(const QString& nam
     return action;
 }
 
-ModelExplorerTreeView::FeatureContextMenu::FeatureContextMenu(QObject* receiver)
-    : CategoryContextMenu(receiver)
+ModelExplorerTreeView::FeatureContextMenu::FeatureContextMenu(QObject* receiver) : CategoryContextMenu(receiver)
 {
     addSeparator();
     addEntry(QStringLiteral("HIGHLIGHT"), QMenu::tr("Highlight"), true, receiver, SLOT(onToggleHighlighting(bool)))
@@ -141,8 +140,7 @@ ModelExplorerTreeView::FeatureContextMenu::FeatureContextMenu(QObject* receiver)
     addEntry(QStringLiteral("LINK"), QMenu::tr("Set Default Link..."), false, receiver, SLOT(onSetLink()));
 }
 
-ModelExplorerTreeView::SubTypeContextMenu::SubTypeContextMenu(QObject* receiver)
-    : FeatureContextMenu(receiver)
+ModelExplorerTreeView::SubTypeContextMenu::SubTypeContextMenu(QObject* receiver) : FeatureContextMenu(receiver)
 {
     QAction* end = findChild<QAction*>(QStringLiteral("SUBSET.SEPARATOR.END"));
     auto insert = [this, end, receiver](const char* name, const QString& text, const char* slot) {
@@ -178,7 +176,8 @@ ModelExplorerTreeView::SelectionSummary ModelExplorerTreeView::Summarize(const Q
         const bool selectable = node.data(SelectableRole).toBool();
         s.anySelectable = s.anySelectable || selectable;
         // A layer-controlled class is shown by its category's layer.
-        const bool visible = layerFeatureType ? node.parent().data(VisibleRole).toBool() : node.data(VisibleRole).toBool();
+        const bool visible =
+            layerFeatureType ? node.parent().data(VisibleRole).toBool() : node.data(VisibleRole).toBool();
         s.anyVisible = s.anyVisible || visible;
         if (!subset) {
             s.allSelectable = s.allSelectable && selectable;
@@ -447,8 +446,8 @@ void ModelExplorerTreeView::onRemoveSubset()
     for (const QModelIndex& node : nodes)
         persistent.append(node);
     const int answer = zyl::DialogRunner::Question(this, tr("Delete Subsets"),
-                                             tr("Are you sure you want to delete the selected subset(s)?"),
-                                             QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
+                                                   tr("Are you sure you want to delete the selected subset(s)?"),
+                                                   QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
     if (answer == QMessageBox::No || !m_model)
         return;
     QList<QModelIndex> subsets;

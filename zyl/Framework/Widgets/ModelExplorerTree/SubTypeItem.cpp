@@ -23,8 +23,7 @@ QVariant SubTypeItem::data(int role) const
         if (const QStandardItem* p = parent())
             return p->data(role);
         return AModelExplorerItem::data(role);
-    default:
-        return AModelExplorerItem::data(role);
+    default: return AModelExplorerItem::data(role);
     }
 }
 

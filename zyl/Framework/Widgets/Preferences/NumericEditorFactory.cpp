@@ -22,7 +22,8 @@ int ClampToInt(qint64 value)
 } // namespace
 
 NumericEditorFactory::NumericEditorFactory(const QMap<QString, std::shared_ptr<Setting>>& settings, QObject* parent)
-    : QtSpinBoxFactory(parent), m_settings(settings)
+    : QtSpinBoxFactory(parent)
+    , m_settings(settings)
 {
 }
 

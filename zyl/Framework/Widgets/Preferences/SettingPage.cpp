@@ -31,9 +31,10 @@ int PageValue(const QVariant& value)
 
 } // namespace
 
-SettingPage::SettingPage(const QMap<QString, std::shared_ptr<Setting>>& settings, const QString& title,
-                         QWidget* parent)
-    : QWidget(parent), m_title(title), m_settings(settings)
+SettingPage::SettingPage(const QMap<QString, std::shared_ptr<Setting>>& settings, const QString& title, QWidget* parent)
+    : QWidget(parent)
+    , m_title(title)
+    , m_settings(settings)
 {
     setWindowTitle(title);
     setObjectName(QStringLiteral("SettingPage_") + title);

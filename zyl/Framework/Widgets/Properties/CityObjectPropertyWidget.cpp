@@ -192,7 +192,8 @@ CityObjectPropertyWidget::CityObjectPropertyWidget(QWidget* parent) : QWidget(pa
 
     d->factory = new VexaEditorFactory(this);
     connect(d->factory, &VexaEditorFactory::editingFinished, this, &CityObjectPropertyWidget::commitAndUpdate);
-    d->browser->setFactoryForManager(d->manager, static_cast<QtAbstractEditorFactory<VexaPropertyManager>*>(d->factory));
+    d->browser->setFactoryForManager(d->manager,
+                                     static_cast<QtAbstractEditorFactory<VexaPropertyManager>*>(d->factory));
 
     d->browser->setPropertiesWithoutValueMarked(true);
     d->browser->setRootIsDecorated(false);
@@ -346,8 +347,8 @@ void CityObjectPropertyWidget::setContent()
         QtProperty* property = d->manager->addColumnProperty(QString::fromStdWString(info.displayName(name)), column,
                                                              info.isUnitOfLength(name));
         const Shown shown{property, column, QString::fromStdWString(info.category(name)), info.priority(name)};
-        auto at = std::find_if(ordered.begin(), ordered.end(),
-                               [&](const Shown& s) { return s.priority >= shown.priority; });
+        auto at =
+            std::find_if(ordered.begin(), ordered.end(), [&](const Shown& s) { return s.priority >= shown.priority; });
         ordered.insert(at, shown);
         d->columnProperties.insert(QString::fromStdWString(name), property);
     }
@@ -395,9 +396,8 @@ void CityObjectPropertyWidget::setContent()
     if (classesRead == 1) {
         const std::wstring className = db->GetDBClassName(classes.front());
         d->manager->setClassName(className.c_str());
-        d->nameLabel->setText(QStringLiteral("%1 (%2)")
-                                  .arg(QString::fromStdWString(info.displayName(className)))
-                                  .arg(features));
+        d->nameLabel->setText(
+            QStringLiteral("%1 (%2)").arg(QString::fromStdWString(info.displayName(className))).arg(features));
     } else {
         d->manager->setClassName(nullptr);
         d->nameLabel->setText(tr("Multiple Classes (%1)").arg(features));
@@ -461,8 +461,8 @@ void CityObjectPropertyWidget::executeCommitAndUpdate()
         }
         return true;
     };
-    const QString description = modified.size() == 1 ? tr("Change %1").arg(modified.first()->propertyName())
-                                                     : tr("Change Properties");
+    const QString description =
+        modified.size() == 1 ? tr("Change %1").arg(modified.first()->propertyName()) : tr("Change Properties");
     d->committing = true;
     const bool ok = FeatureEditCommand::Run(model, document, description, change);
     d->committing = false;
@@ -514,21 +514,23 @@ void CityObjectPropertyWidget::showInGoogleMaps()
             box = BBox<2, double>();
     }
     if (box.max.x < box.min.x || box.max.y < box.min.y) {
-        zyl::DialogRunner::Warning(this, title, tr("The reprojection of the location to WGS84 failed."), QMessageBox::Close);
+        zyl::DialogRunner::Warning(this, title, tr("The reprojection of the location to WGS84 failed."),
+                                   QMessageBox::Close);
         return;
     }
     const double longitude = 0.5 * box.min.x + 0.5 * box.max.x;
     const double latitude = 0.5 * box.min.y + 0.5 * box.max.y;
     ZylApplication* app = ZylApplication::Instance();
     QSettings* settings = app ? app->UserSettings() : nullptr;
-    const QString service = settings ? settings->value(QStringLiteral("WebMapServiceAddress"),
-                                                       QStringLiteral("https://maps.google.com/maps?"))
-                                           .toString()
-                                     : QStringLiteral("https://maps.google.com/maps?");
+    const QString service =
+        settings
+            ? settings->value(QStringLiteral("WebMapServiceAddress"), QStringLiteral("https://maps.google.com/maps?"))
+                  .toString()
+            : QStringLiteral("https://maps.google.com/maps?");
     const QString query = QStringLiteral("geocode=&q=%2+%1&t=h").arg(longitude, 0, 'g').arg(latitude, 0, 'g');
     if (!QDesktopServices::openUrl(QUrl(service + query)))
         zyl::DialogRunner::Warning(this, title, tr("Opening of the GoogleMaps page in an external web-browser failed."),
-                             QMessageBox::Close);
+                                   QMessageBox::Close);
 }
 
 void CityObjectPropertyWidget::changeLengthUnit()
@@ -540,8 +542,7 @@ QtProperty* CityObjectPropertyWidget::currentEditableProperty() const
 {
     QtBrowserItem* item = d->browser->currentItem();
     QtProperty* property = item ? item->property() : nullptr;
-    if (!property || !property->hasValue() || !property->isEnabled() ||
-        property->propertyManager() != d->manager)
+    if (!property || !property->hasValue() || !property->isEnabled() || property->propertyManager() != d->manager)
         return nullptr;
     return property;
 }

@@ -190,11 +190,8 @@ QWidget* VexaEditorFactory::createEditor(VexaPropertyManager* manager, QtPropert
                 break;
             }
             case DT::Decimal:
-            case DT::Double:
-                validator = new ZylValidator<QDoubleValidator>(parent);
-                break;
-            default:
-                break;
+            case DT::Double: validator = new ZylValidator<QDoubleValidator>(parent); break;
+            default: break;
             }
             if (validator) {
                 // Numbers are typed as the database reads them back.
@@ -294,10 +291,9 @@ void VexaEditorFactory::onChooseClicked()
     switch (ChooserOf(QString::fromWCharArray(column->Name()))) {
     case Chooser::ModelFile: {
         ZylApplication* app = ZylApplication::Instance();
-        const QString file =
-            zyl::DialogRunner::OpenFileName(edit, EditorTr("Select a 3D Model File"),
-                                         app ? app->GetUserDataSourcePath() : QString(),
-                                         FileExtensionRegistry::ModelFilesFilter());
+        const QString file = zyl::DialogRunner::OpenFileName(edit, EditorTr("Select a 3D Model File"),
+                                                             app ? app->GetUserDataSourcePath() : QString(),
+                                                             FileExtensionRegistry::ModelFilesFilter());
         if (!file.isEmpty()) {
             if (app)
                 app->SetUserDataSourcePath(QFileInfo(file).absolutePath());
@@ -327,8 +323,7 @@ void VexaEditorFactory::onChooseClicked()
             chosen = dialog.text();
         break;
     }
-    case Chooser::None:
-        break;
+    case Chooser::None: break;
     }
     // The modal dialog takes the focus, which may end the editing and take
     // the editor away meanwhile; the choice still counts.

@@ -36,8 +36,7 @@ namespace {
 bool IsSystemColumn(const wchar_t* name)
 {
     const wchar_t* const system[] = {DatabaseObject::_ID(), TerrainSurface::_NumberOfTriangles(),
-                                     CityObject::_DataSourceID(), CityObject::_ExternalID(),
-                                     CityFeature::_ModelUri()};
+                                     CityObject::_DataSourceID(), CityObject::_ExternalID(), CityFeature::_ModelUri()};
     for (const wchar_t* s : system)
         if (std::wcscmp(name, s) == 0)
             return true;
@@ -204,13 +203,13 @@ void VexaPropertyManager::selectEqual(QtProperty* property)
                 if (stored.type() == QVariant::DateTime || stored.type() == QVariant::Date) {
                     wchar_t text[64];
                     const VexaDateTime dt = stored.type() == QVariant::Date ? qt2vexaDate(stored.toDate())
-                                                                              : qt2vexaDateTime(stored.toDateTime());
+                                                                            : qt2vexaDateTime(stored.toDateTime());
                     if (vexa::DateTimeToText(dt, text))
                         compared = QString::fromWCharArray(text);
                 }
                 VexaPtr<VexaDataValue> data(qt2vexaDataValue(compared));
-                filter = VexaPtr<VexaFilter>(VexaComparisonCondition::Create(
-                    identifier.get(), VexaComparisonOperations_EqualTo, data.get()));
+                filter = VexaPtr<VexaFilter>(
+                    VexaComparisonCondition::Create(identifier.get(), VexaComparisonOperations_EqualTo, data.get()));
             }
             selection->combineFilter(api::FeatureSet::Set, filter.get(), static_cast<short>(classID));
         },

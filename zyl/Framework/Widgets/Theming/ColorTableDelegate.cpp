@@ -9,10 +9,7 @@
 
 namespace zyl {
 
-ColorTableDelegate::ColorTableDelegate(QObject* parent)
-    : QStyledItemDelegate(parent)
-{
-}
+ColorTableDelegate::ColorTableDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
 
 void ColorTableDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {

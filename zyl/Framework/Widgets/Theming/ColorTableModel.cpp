@@ -60,8 +60,7 @@ QVariant ColorTableModel::data(const QModelIndex& index, int role) const
     if (role != Qt::DisplayRole)
         return QVariant();
     switch (index.column()) {
-    case 0:
-        return ColorConversion::QColor2ARGB(data(index, ColorRole).value<QColor>());
+    case 0: return ColorConversion::QColor2ARGB(data(index, ColorRole).value<QColor>());
     case 1:
     case 2: {
         vexa::Value low, high;
@@ -70,8 +69,7 @@ QVariant ColorTableModel::data(const QModelIndex& index, int role) const
         RangeTexts(vexa2qtVariant(low), vexa2qtVariant(high), lowText, highText);
         return index.column() == 1 ? lowText : highText;
     }
-    default:
-        return QVariant();
+    default: return QVariant();
     }
 }
 
@@ -93,14 +91,10 @@ QVariant ColorTableModel::headerData(int section, Qt::Orientation, int role) con
     if (role != Qt::DisplayRole)
         return QVariant();
     switch (section) {
-    case 0:
-        return tr("Color");
-    case 1:
-        return tr("From");
-    case 2:
-        return tr("To");
-    default:
-        return QVariant();
+    case 0: return tr("Color");
+    case 1: return tr("From");
+    case 2: return tr("To");
+    default: return QVariant();
     }
 }
 

@@ -62,8 +62,7 @@ void ColorTablePreview::paintColorTable(QPainter* painter, const QRect& rect) co
     }
 
     if (n >= 1 && width > 0) {
-        const double g = stripes == static_cast<double>(n) ? 1.0
-                                                             : static_cast<double>(n - 1) / (stripes - 1.0);
+        const double g = stripes == static_cast<double>(n) ? 1.0 : static_cast<double>(n - 1) / (stripes - 1.0);
         double a = 0.0;
         for (int i = 0; i < static_cast<int>(stripes); ++i) {
             size_t k = static_cast<size_t>(std::floor(i * g + 0.5));

@@ -152,8 +152,7 @@ NewThemeDlg::NewThemeDlg(const ModelExplorerModel* model, QWidget* parent, Qt::W
     connect(m_ui->startColorBtn, &QPushButton::clicked, this, QOverload<>::of(&NewThemeDlg::onSetStartColor));
     connect(m_ui->endColorBtn, &QPushButton::clicked, this, QOverload<>::of(&NewThemeDlg::onSetEndColor));
     connect(m_ui->bttConfigureUserColors, &QPushButton::clicked, this, &NewThemeDlg::onSetUserColor);
-    connect(m_ui->numRulesSpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
-            &NewThemeDlg::onNumRulesChanged);
+    connect(m_ui->numRulesSpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this, &NewThemeDlg::onNumRulesChanged);
     connect(m_ui->transparencySlider, &QSlider::valueChanged, this, &NewThemeDlg::onTransparencyChanged);
     connect(m_ui->themeNameEdit, &QLineEdit::textChanged, this, &NewThemeDlg::updateUIStates);
 }
@@ -162,8 +161,8 @@ NewThemeDlg::~NewThemeDlg() = default;
 
 QString NewThemeDlg::distributionName(unsigned id)
 {
-    static const char* const names[] = {"Individual Values", "Quantile", "Equal", "Logarithm", "Standard Deviation",
-                                        "Jenks (Natural Breaks)"};
+    static const char* const names[] = {"Individual Values", "Quantile",           "Equal",
+                                        "Logarithm",         "Standard Deviation", "Jenks (Natural Breaks)"};
     return id < 6 ? QString::fromLatin1(names[id]) : QString();
 }
 
@@ -310,8 +309,7 @@ void NewThemeDlg::onDistributionChanged(int type)
                              VexaPtr<VexaFilter> filter;
                              if (!m_subsetExpression.empty())
                                  filter = VexaPtr<VexaFilter>(VexaFilter::Parse(m_subsetExpression.c_str()));
-                             table->GetDistinctValues(values, property.toStdWString().c_str(), withNulls,
-                                                      filter.get());
+                             table->GetDistinctValues(values, property.toStdWString().c_str(), withNulls, filter.get());
                          },
                          error)) {
             ZYL_LOG_WARN(L"The values of " << property.toStdWString() << L" could not be read: " << error);
@@ -608,9 +606,10 @@ bool NewThemeDlg::initFromConfig(const ThemingConfig& config)
         if (!selectComboItemByData(m_ui->featureClassCombo, QVariant::fromValue(type)))
             return false;
         m_ui->featureClassCombo->setEnabled(false);
-        zyl::DialogRunner::Warning(this, QStringLiteral("Edit Themes"),
-                             QStringLiteral("The underlying subset doesn't exists anymore,\nbut it can still be used."),
-                             QMessageBox::Ok);
+        zyl::DialogRunner::Warning(
+            this, QStringLiteral("Edit Themes"),
+            QStringLiteral("The underlying subset doesn't exists anymore,\nbut it can still be used."),
+            QMessageBox::Ok);
     }
 
     if (!selectComboItemByData(m_ui->propertyCombo, QString::fromStdWString(config.propertyName))) {

@@ -26,10 +26,7 @@ public:
 
 } // namespace
 
-ThemingDelegate::ThemingDelegate(QObject* parent)
-    : QStyledItemDelegate(parent)
-{
-}
+ThemingDelegate::ThemingDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
 
 QRect ThemingDelegate::StripRect(const QRect& cell)
 {
@@ -44,8 +41,8 @@ void ThemingDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         return;
     }
     ColorTablePreview preview(qobject_cast<QWidget*>(parent()));
-    const auto transparency =
-        static_cast<uint16_t>(index.parent().sibling(index.parent().row(), 0).data(ThemingModel::ThemeTransparencyRole).toInt());
+    const auto transparency = static_cast<uint16_t>(
+        index.parent().sibling(index.parent().row(), 0).data(ThemingModel::ThemeTransparencyRole).toInt());
     const uint count = index.data(ThemingModel::BucketCountRole).toUInt();
     const Color4B first = ThemingModel::FromARGB(index.data(ThemingModel::BucketFirstColorRole).toUInt());
     if (count == 1) {

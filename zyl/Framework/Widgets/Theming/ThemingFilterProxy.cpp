@@ -4,10 +4,7 @@
 
 namespace zyl {
 
-ThemingFilterProxy::ThemingFilterProxy(QObject* parent)
-    : QSortFilterProxyModel(parent)
-{
-}
+ThemingFilterProxy::ThemingFilterProxy(QObject* parent) : QSortFilterProxyModel(parent) {}
 
 void ThemingFilterProxy::setEnabledOnly(bool enabledOnly)
 {

@@ -119,8 +119,7 @@ Color4B ThemingModel::FromARGB(uint v)
                    static_cast<unsigned char>(v & 0xFF), static_cast<unsigned char>((v >> 24) & 0xFF));
 }
 
-ThemingModel::ThemingModel(const std::shared_ptr<ModelCity>& model, QObject* parent)
-    : QStandardItemModel(parent)
+ThemingModel::ThemingModel(const std::shared_ptr<ModelCity>& model, QObject* parent) : QStandardItemModel(parent)
 {
     setModel(model);
     setColumnCount(2);
@@ -239,9 +238,9 @@ bool ThemingModel::importThemes(const QString& fileName)
     const QString problem = result.outcome == ReadResult::Outcome::Missing ? tr("it does not exist") : Problem(result);
     ZylApplication* app = ZylApplication::Instance();
     zyl::DialogRunner::Warning(app ? app->MainWindow() : nullptr, tr("Import Theme"),
-                         tr("File '%1'<br>is not a valid theme document.<br>No themes imported.").arg(fileName) +
-                             QStringLiteral("<br>(%1)").arg(problem.toHtmlEscaped()),
-                         QMessageBox::Ok);
+                               tr("File '%1'<br>is not a valid theme document.<br>No themes imported.").arg(fileName) +
+                                   QStringLiteral("<br>(%1)").arg(problem.toHtmlEscaped()),
+                               QMessageBox::Ok);
     return false;
 }
 
@@ -374,7 +373,8 @@ bool ThemingModel::setData(const QModelIndex& index, const QVariant& value, int 
         ProgressDialogEx progress(tr("Updating theme..."), nullptr, true);
         QStandardItemModel::setData(index, value, BucketFirstColorRole);
         QStandardItemModel::setData(index, value, BucketLastColorRole);
-        auto* parentItem = dynamic_cast<ThemingModelItem*>(itemFromIndex(index.parent().sibling(index.parent().row(), 0)));
+        auto* parentItem =
+            dynamic_cast<ThemingModelItem*>(itemFromIndex(index.parent().sibling(index.parent().row(), 0)));
         if (!parentItem)
             return false;
         const std::shared_ptr<ThemingItem>& theme = parentItem->theme();
@@ -387,8 +387,8 @@ bool ThemingModel::setData(const QModelIndex& index, const QVariant& value, int 
         value.toString() != index.data(Qt::DisplayRole).toString()) {
         const QString name = value.toString();
         if (StringUtils::Trim(name.toStdWString()).empty()) {
-            zyl::DialogRunner::Warning(QApplication::activeWindow(), tr("Rename Theme"), tr("Theme name can't be empty."),
-                                 QMessageBox::Ok);
+            zyl::DialogRunner::Warning(QApplication::activeWindow(), tr("Rename Theme"),
+                                       tr("Theme name can't be empty."), QMessageBox::Ok);
             return false;
         }
         std::shared_ptr<Themings> themings = m_themings.lock();

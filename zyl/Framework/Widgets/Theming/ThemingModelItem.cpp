@@ -10,8 +10,7 @@
 
 namespace zyl {
 
-AThemingModelItem::AThemingModelItem(const QString& text)
-    : QStandardItem(text)
+AThemingModelItem::AThemingModelItem(const QString& text) : QStandardItem(text)
 {
     setFlags(Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
 }
@@ -34,16 +33,11 @@ int ThemingModelItem::type() const
 QVariant ThemingModelItem::data(int role) const
 {
     switch (role) {
-    case ThemingModel::ThemeIdRole:
-        return QVariant::fromValue<qlonglong>(m_theme->uniqueID());
-    case ThemingModel::ThemePriorityRole:
-        return QVariant::fromValue<uint>(m_theme->priority());
-    case ThemingModel::ThemeClassNameRole:
-        return QString::fromStdWString(m_theme->className());
-    case ThemingModel::ThemeTransparencyRole:
-        return static_cast<int>(m_theme->transparencyInPercent());
-    default:
-        return QStandardItem::data(role);
+    case ThemingModel::ThemeIdRole: return QVariant::fromValue<qlonglong>(m_theme->uniqueID());
+    case ThemingModel::ThemePriorityRole: return QVariant::fromValue<uint>(m_theme->priority());
+    case ThemingModel::ThemeClassNameRole: return QString::fromStdWString(m_theme->className());
+    case ThemingModel::ThemeTransparencyRole: return static_cast<int>(m_theme->transparencyInPercent());
+    default: return QStandardItem::data(role);
     }
 }
 
@@ -62,14 +56,9 @@ void ThemingModelItem::setData(const QVariant& value, int role)
         }
         ThemingModel::RefreshHighlighting(m_theme->classID());
         break;
-    case ThemingModel::ThemePriorityRole:
-        m_theme->setPriority(value.toUInt());
-        break;
-    case Qt::EditRole:
-        m_theme->setName(value.toString().toStdWString());
-        break;
-    default:
-        break;
+    case ThemingModel::ThemePriorityRole: m_theme->setPriority(value.toUInt()); break;
+    case Qt::EditRole: m_theme->setName(value.toString().toStdWString()); break;
+    default: break;
     }
     QStandardItem::setData(value, role);
 }

@@ -21,7 +21,6 @@
 
 #include <QFile>
 
-
 namespace zyl {
 
 const char* const ThemingModelSerializerDeserializer::FileName = "Thematics.xml";
@@ -149,8 +148,8 @@ bool ReadEntry(const xercesc::DOMElement* theme, ThemingConfig& config, int& typ
 
     const uint32_t numRules = static_cast<uint32_t>(StringUtils::String2Int(rules, 0));
     if (numRules > ThemingModelSerializerDeserializer::MaxNumberOfRules) {
-        error.text = L"Invalid theme document, NumberOfRules " + std::to_wstring(numRules) + L" is above the limit of " +
-                     std::to_wstring(ThemingModelSerializerDeserializer::MaxNumberOfRules);
+        error.text = L"Invalid theme document, NumberOfRules " + std::to_wstring(numRules) +
+                     L" is above the limit of " + std::to_wstring(ThemingModelSerializerDeserializer::MaxNumberOfRules);
         return false;
     }
     // The rules of all entries together are bounded too: an entry's colours
@@ -162,8 +161,8 @@ bool ReadEntry(const xercesc::DOMElement* theme, ThemingConfig& config, int& typ
                      L" rules in all its themes";
         return false;
     }
-    const auto paletteType = static_cast<ColorUtil::EColorPaletteType>(
-        static_cast<int32_t>(StringUtils::String2Int(palette, 0)));
+    const auto paletteType =
+        static_cast<ColorUtil::EColorPaletteType>(static_cast<int32_t>(StringUtils::String2Int(palette, 0)));
     std::vector<Color4B> colors;
     if (paletteType == ColorUtil::UserPalette) {
         const std::vector<xercesc::DOMElement*> palettes = ChildElements(theme, L"ColorPalette");
@@ -293,7 +292,8 @@ bool ThemingModelSerializerDeserializer::serialize(std::shared_ptr<Themings> the
     std::string error;
     if (!XML::SerializeDocumentToMemory(document.get(), bytes, &error) ||
         !ModelFile::Write(LocalPath(path), bytes, &error)) {
-        ZYL_LOG_WARN(L"The themes could not be written to " << path << L": " << QString::fromStdString(error).toStdWString());
+        ZYL_LOG_WARN(L"The themes could not be written to " << path << L": "
+                                                            << QString::fromStdString(error).toStdWString());
         return false;
     }
     return true;
@@ -356,8 +356,7 @@ ThemingModelSerializerDeserializer::read(const std::shared_ptr<Database>& databa
     std::wstring version;
     XML::GetXMLAttributeValue(root, L"version", version);
     if (version != Version) {
-        ZYL_LOG_WARN(L"Invalid theme document version (found version:" << version << L" required: " << Version
-                                                                        << L")");
+        ZYL_LOG_WARN(L"Invalid theme document version (found version:" << version << L" required: " << Version << L")");
         return refuse(L"it is a theme document of version \"" + version + L"\", not " + Version);
     }
 

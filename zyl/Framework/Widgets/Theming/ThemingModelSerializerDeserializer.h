@@ -96,8 +96,7 @@ public:
     // With firstPriority 0 the themes keep the file's priorities; otherwise
     // they get firstPriority, firstPriority + 1, ... in file order. Any
     // thread.
-    static ReadResult read(const std::shared_ptr<Database>& database, const std::wstring& path,
-                           uint32_t firstPriority);
+    static ReadResult read(const std::shared_ptr<Database>& database, const std::wstring& path, uint32_t firstPriority);
 
     // Reads the file at path: each theme read is added to the collection
     // and handed to the sink. With importing, priorities continue after the

@@ -17,11 +17,10 @@
 
 namespace zyl {
 
-ThemingTreeView::ThemingTreeView(QWidget* parent)
-    : QTreeView(parent)
+ThemingTreeView::ThemingTreeView(QWidget* parent) : QTreeView(parent)
 {
-    setStyleSheet(QStringLiteral("QTreeView::item {                            padding: %1px;                        }")
-                      .arg(2));
+    setStyleSheet(
+        QStringLiteral("QTreeView::item {                            padding: %1px;                        }").arg(2));
     header()->show();
     setItemDelegate(new ThemingDelegate(this));
     setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -121,8 +120,8 @@ void ThemingTreeView::onDoubleClicked(const QModelIndex& index)
     if (zyl::DialogRunner::Exec(dialog) != QDialog::Accepted)
         return;
     source->setData(proxy->mapToSource(index),
-        QVariant::fromValue<uint>(ColorConversion::QColor2ARGB(dialog.selectedColor())),
-        ThemingModel::BucketSetColorRole);
+                    QVariant::fromValue<uint>(ColorConversion::QColor2ARGB(dialog.selectedColor())),
+                    ThemingModel::BucketSetColorRole);
 }
 
 } // namespace zyl

@@ -250,8 +250,8 @@ void ThemingWidget::updateFeatureClassFilter()
     for (int row = 0; m_model && row < m_model->rowCount(); ++row) {
         const QModelIndex index = m_model->index(row, 0);
         const QString className = index.data(ThemingModel::ThemeClassNameRole).toString();
-        QString display = db ? QString::fromStdWString(db->GetSchemaInfo().displayName(className.toStdWString()))
-                             : QString();
+        QString display =
+            db ? QString::fromStdWString(db->GetSchemaInfo().displayName(className.toStdWString())) : QString();
         if (display.isEmpty())
             display = className;
         classes[display].append(index.data(ThemingModel::ThemeIdRole).toULongLong());
@@ -363,9 +363,9 @@ void ThemingWidget::editTheme()
         return;
     selection->clearSelection();
     if (row >= 0 && row < m_proxy->rowCount(parent))
-        selection->setCurrentIndex(m_proxy->index(row, 0, parent),
-                                   QItemSelectionModel::Select | QItemSelectionModel::Current |
-                                       QItemSelectionModel::Rows);
+        selection->setCurrentIndex(m_proxy->index(row, 0, parent), QItemSelectionModel::Select |
+                                                                       QItemSelectionModel::Current |
+                                                                       QItemSelectionModel::Rows);
 }
 
 void ThemingWidget::duplicateTheme()
@@ -391,8 +391,8 @@ void ThemingWidget::duplicateTheme()
     const QModelIndex index = made ? m2p(made->index()) : QModelIndex();
     if (!index.isValid())
         return;
-    m_treeView->selectionModel()->setCurrentIndex(
-        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Current | QItemSelectionModel::Rows);
+    m_treeView->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                             QItemSelectionModel::Current | QItemSelectionModel::Rows);
     m_treeView->scrollTo(index, QAbstractItemView::EnsureVisible);
     m_treeView->setCurrentIndex(index);
     m_treeView->edit(index);
@@ -407,9 +407,9 @@ void ThemingWidget::deleteTheme()
     QList<uint> ids;
     for (const QModelIndex& index : themes)
         ids.append(static_cast<uint>(index.data(ThemingModel::ThemeIdRole).toLongLong()));
-    const QMessageBox::StandardButton answer =
-        zyl::DialogRunner::Question(this, tr("Delete Themes"), tr("Are you sure you want to delete the selected theme(s)?"),
-                              QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
+    const QMessageBox::StandardButton answer = zyl::DialogRunner::Question(
+        this, tr("Delete Themes"), tr("Are you sure you want to delete the selected theme(s)?"),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
     if (answer != QMessageBox::Yes || !m_model)
         return;
     for (uint id : ids)
@@ -492,13 +492,12 @@ void ThemingWidget::exportThemes()
     const QString all = FileExtensionRegistry::QtNameFilter(FileExtensionRegistry::All);
     QString selected = xml;
     QString file = zyl::DialogRunner::SaveFileName(this, tr("Export selected themes"), start,
-                                                xml + QStringLiteral(";;") + all, &selected);
+                                                   xml + QStringLiteral(";;") + all, &selected);
     if (file.isEmpty() || !m_model)
         return;
     if (selected == xml) {
         const QString extension = FileExtensionRegistry::ExtRegistry().value(FileExtensionRegistry::Xml).first;
-        file = QString::fromStdWString(
-            File::EnsureExtensionName(file.toStdWString(), extension.toStdWString(), true));
+        file = QString::fromStdWString(File::EnsureExtensionName(file.toStdWString(), extension.toStdWString(), true));
     }
     m_model->exportThemes(themes, file);
 }

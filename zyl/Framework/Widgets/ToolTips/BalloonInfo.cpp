@@ -98,10 +98,7 @@ QToolButton* BarButton(QWidget* parent, const QString& name, const QString& icon
 // without touching the network or the disk.
 class BalloonNetworkAccess : public QNetworkAccessManager {
 public:
-    explicit BalloonNetworkAccess(QObject* parent)
-        : QNetworkAccessManager(parent)
-    {
-    }
+    explicit BalloonNetworkAccess(QObject* parent) : QNetworkAccessManager(parent) {}
 
     bool remoteAllowed = false;
     QString dataFolder; // canonical
@@ -171,8 +168,7 @@ struct BalloonInfo::Form {
         horizontalLayout->getContentsMargins(&left, &top, &right, &bottom);
         horizontalLayout->setContentsMargins(4, 2, 4, bottom);
         btnBack = BarButton(ctrlWidgetTop, QStringLiteral("btnBack"), QString(), QString(), QStringLiteral("<-"));
-        btnForward =
-            BarButton(ctrlWidgetTop, QStringLiteral("btnForward"), QString(), QString(), QStringLiteral("->"));
+        btnForward = BarButton(ctrlWidgetTop, QStringLiteral("btnForward"), QString(), QString(), QStringLiteral("->"));
         dragWidgetTop = new QWidget(ctrlWidgetTop);
         dragWidgetTop->setObjectName(QStringLiteral("dragWidgetTop"));
         dragWidgetTop->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Minimum);
@@ -311,9 +307,18 @@ BalloonInfo::~BalloonInfo()
     disconnect(m_page, nullptr, this, nullptr);
 }
 
-QWebView* BalloonInfo::webView() const { return m_form->wvInfo; }
-QLabel* BalloonInfo::label() const { return m_form->lblInfo; }
-QWidget* BalloonInfo::rightControlBar() const { return m_form->ctrlWidgetRight; }
+QWebView* BalloonInfo::webView() const
+{
+    return m_form->wvInfo;
+}
+QLabel* BalloonInfo::label() const
+{
+    return m_form->lblInfo;
+}
+QWidget* BalloonInfo::rightControlBar() const
+{
+    return m_form->ctrlWidgetRight;
+}
 
 void BalloonInfo::setCornerRadius(double radius)
 {
@@ -324,7 +329,10 @@ void BalloonInfo::setCornerRadius(double radius)
         updateMask();
 }
 
-void BalloonInfo::setOpacity(double opacity) { m_opacity = opacity < 0.1 ? 0.1 : opacity; }
+void BalloonInfo::setOpacity(double opacity)
+{
+    m_opacity = opacity < 0.1 ? 0.1 : opacity;
+}
 
 void BalloonInfo::setCloseOnMouseMoveEnabled(bool on)
 {
@@ -342,7 +350,10 @@ void BalloonInfo::setCloseOnMouseMoveEnabled(bool on)
         application->removeEventFilter(this);
 }
 
-void BalloonInfo::setText(const QString& text) { showText(text); }
+void BalloonInfo::setText(const QString& text)
+{
+    showText(text);
+}
 
 void BalloonInfo::showText(const QString& text)
 {
@@ -413,7 +424,10 @@ void BalloonInfo::loadUrl(const QUrl& url)
     m_form->wvInfo->load(url);
 }
 
-bool BalloonInfo::remoteScriptsAllowed(const QUrl&) { return true; }
+bool BalloonInfo::remoteScriptsAllowed(const QUrl&)
+{
+    return true;
+}
 
 void BalloonInfo::onFirstLoad()
 {
@@ -526,8 +540,7 @@ bool BalloonInfo::eventFilter(QObject* watched, QEvent* event)
         }
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return QFrame::eventFilter(watched, event);
 }

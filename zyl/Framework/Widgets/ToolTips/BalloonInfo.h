@@ -33,10 +33,9 @@ class WebPage;
 //
 // The web view is kept on a short leash, whatever the text says: no
 // plug-ins; JavaScript runs only in pages loaded from an http or https
-// address, and there only where remoteScriptsAllowed says so; local files are read only from inside the active model's data
-// folder; remote addresses are requested only when the text itself is an
-// http or https address (never from HTML given as text or read from the
-// data folder). GUI thread only.
+// address, and there only where remoteScriptsAllowed says so; local files are read only from inside the active model's
+// data folder; remote addresses are requested only when the text itself is an http or https address (never from HTML
+// given as text or read from the data folder). GUI thread only.
 class PVFRAMEWORK_EXPORT BalloonInfo : public QFrame {
     Q_OBJECT
 public:

@@ -5,8 +5,7 @@
 
 namespace zyl {
 
-LinkEdit::LinkEdit(QWidget* parent)
-    : ToolTipEdit(parent)
+LinkEdit::LinkEdit(QWidget* parent) : ToolTipEdit(parent)
 {
     const QFontMetrics metrics(font());
     setFixedHeight(metrics.lineSpacing() + metrics.height());

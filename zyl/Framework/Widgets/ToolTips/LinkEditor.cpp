@@ -8,8 +8,7 @@
 
 namespace zyl {
 
-LinkEditor::LinkEditor(const QString& className, QWidget* parent)
-    : QDialog(parent)
+LinkEditor::LinkEditor(const QString& className, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("LinkEditor"));
     setWindowTitle(QCoreApplication::translate("LinkEditor", "Edit Link"));
@@ -27,8 +26,14 @@ LinkEditor::LinkEditor(const QString& className, QWidget* parent)
     m_edit->setFeatureClasses(QStringList{className});
 }
 
-QString LinkEditor::text() const { return m_edit->toPlainText(); }
+QString LinkEditor::text() const
+{
+    return m_edit->toPlainText();
+}
 
-void LinkEditor::setText(const QString& text) { m_edit->setPlainText(text); }
+void LinkEditor::setText(const QString& text)
+{
+    m_edit->setPlainText(text);
+}
 
 } // namespace zyl

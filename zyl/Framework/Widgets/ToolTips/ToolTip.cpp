@@ -104,8 +104,7 @@ QString ClassDefinition(const QString& className)
 
 } // namespace
 
-ToolTip::ToolTip(const QString& text, BalloonInfo::ControlBar bar, QWidget* parent)
-    : BalloonInfo(text, bar, parent)
+ToolTip::ToolTip(const QString& text, BalloonInfo::ControlBar bar, QWidget* parent) : BalloonInfo(text, bar, parent)
 {
     PinnedBalloons();
     QWidget* right = rightControlBar();
@@ -119,7 +118,8 @@ ToolTip::ToolTip(const QString& text, BalloonInfo::ControlBar bar, QWidget* pare
     connect(m_selectButton, &QToolButton::clicked, this, &ToolTip::selectFeature);
     connect(m_refreshButton, &QToolButton::clicked, this, &ToolTip::refresh);
     label()->setOpenExternalLinks(false);
-    connect(label(), &QLabel::linkActivated, this, static_cast<void (ToolTip::*)(const QString&)>(&ToolTip::onLinkClicked));
+    connect(label(), &QLabel::linkActivated, this,
+            static_cast<void (ToolTip::*)(const QString&)>(&ToolTip::onLinkClicked));
 }
 
 ToolTip::~ToolTip()
@@ -154,11 +154,10 @@ void ToolTip::setText(const QString& text)
             setText(static_cast<const xercesc::DOMElement*>(document->getDocumentElement()));
         } else {
             ZYL_LOG_WARN(L"Tooltip definition malformed: " << QString::fromStdString(reason).toStdWString());
-            auto* box = new QMessageBox(
-                QMessageBox::Warning, tr("Tooltip definition wrong"),
-                tr("The tooltip definition is malformed and contains the following errors:\n%1")
-                    .arg(QString::fromStdString(reason)),
-                QMessageBox::Ok, this);
+            auto* box = new QMessageBox(QMessageBox::Warning, tr("Tooltip definition wrong"),
+                                        tr("The tooltip definition is malformed and contains the following errors:\n%1")
+                                            .arg(QString::fromStdString(reason)),
+                                        QMessageBox::Ok, this);
             box->setAttribute(Qt::WA_DeleteOnClose);
             box->open();
         }
@@ -182,7 +181,10 @@ void ToolTip::applySettings(const ToolTipMarkup::Settings& settings)
         setStyleSheet(sheet);
 }
 
-void ToolTip::setWebPageUrl(const QUrl& url) { loadUrl(url); }
+void ToolTip::setWebPageUrl(const QUrl& url)
+{
+    loadUrl(url);
+}
 
 void ToolTip::onLinkClicked(const QUrl&) {}
 void ToolTip::onLinkClicked(const QString&) {}
@@ -330,8 +332,8 @@ QString ToolTip::GetToolTip(const FeatureKey& feature, QString* userElement, Ori
                 bool isNumber = false;
                 const double metres = text.toDouble(&isNumber);
                 if (isNumber && metres != 0)
-                    text = QString::fromStdWString(
-                        StringUtils::Double2String(UnitConverter::MetersToUnit(unit, metres)));
+                    text =
+                        QString::fromStdWString(StringUtils::Double2String(UnitConverter::MetersToUnit(unit, metres)));
             }
             values[QString::fromStdWString(name)] = text;
         }

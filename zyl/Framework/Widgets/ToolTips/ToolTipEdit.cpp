@@ -32,12 +32,14 @@ public:
     using QTreeView::sizeHintForColumn;
 };
 
-bool IsNameChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+bool IsNameChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
 
 } // namespace
 
-ToolTipEdit::ToolTipEdit(QWidget* parent)
-    : QTextEdit(parent)
+ToolTipEdit::ToolTipEdit(QWidget* parent) : QTextEdit(parent)
 {
     m_popup = new CompletionPopup(this);
     m_popup->setRootIsDecorated(false);
@@ -150,7 +152,10 @@ void ToolTipEdit::setKnownNames(const QStringList& names, const QStringList& dis
     m_popup->header()->setSectionResizeMode(QHeaderView::Fixed);
 }
 
-void ToolTipEdit::setHtmlHighlighting(bool on) { m_highlighter->setTagHighlighting(on); }
+void ToolTipEdit::setHtmlHighlighting(bool on)
+{
+    m_highlighter->setTagHighlighting(on);
+}
 
 QChar ToolTipEdit::charAt(int position) const
 {
@@ -176,7 +181,10 @@ QString ToolTipEdit::textBefore(int position) const
     return text;
 }
 
-QString ToolTipEdit::textBeforeCursor(const QTextCursor& cursor) const { return textBefore(cursor.position()); }
+QString ToolTipEdit::textBeforeCursor(const QTextCursor& cursor) const
+{
+    return textBefore(cursor.position());
+}
 
 // Whether the "%" just before position closes a placeholder of a known name.
 bool ToolTipEdit::closesKnown(int position) const
@@ -213,11 +221,8 @@ void ToolTipEdit::keyPressEvent(QKeyEvent* event)
         case Qt::Key_Tab:
         case Qt::Key_Backtab:
         case Qt::Key_Return:
-        case Qt::Key_Enter:
-            event->ignore();
-            return;
-        default:
-            break;
+        case Qt::Key_Enter: event->ignore(); return;
+        default: break;
         }
     }
     const bool force = event->key() == Qt::Key_D && (event->modifiers() & Qt::ControlModifier);
@@ -240,8 +245,7 @@ void ToolTipEdit::keyPressEvent(QKeyEvent* event)
             if (!m_popup->isVisible())
                 return;
             break;
-        default:
-            break;
+        default: break;
         }
         if (prefix.isEmpty() || prefix[0] != Delimiter) {
             m_popup->hide();

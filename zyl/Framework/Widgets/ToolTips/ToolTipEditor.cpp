@@ -11,8 +11,7 @@
 
 namespace zyl {
 
-ToolTipEditor::ToolTipEditor(const QString& className, QWidget* parent)
-    : QDialog(parent)
+ToolTipEditor::ToolTipEditor(const QString& className, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("ToolTipEditor"));
     resize(400, 300);
@@ -41,12 +40,24 @@ ToolTipEditor::ToolTipEditor(const QString& className, QWidget* parent)
     m_edit->setFeatureClasses(QStringList{className});
 }
 
-QString ToolTipEditor::text() const { return m_edit->toPlainText(); }
+QString ToolTipEditor::text() const
+{
+    return m_edit->toPlainText();
+}
 
-void ToolTipEditor::setText(const QString& text) { m_edit->setPlainText(text); }
+void ToolTipEditor::setText(const QString& text)
+{
+    m_edit->setPlainText(text);
+}
 
-void ToolTipEditor::onTextChanged() { m_preview->setEnabled(!m_edit->toPlainText().isEmpty()); }
+void ToolTipEditor::onTextChanged()
+{
+    m_preview->setEnabled(!m_edit->toPlainText().isEmpty());
+}
 
-void ToolTipEditor::showPreview() { ToolTip::Show(text(), nullptr, ToolTip::Modal); }
+void ToolTipEditor::showPreview()
+{
+    ToolTip::Show(text(), nullptr, ToolTip::Modal);
+}
 
 } // namespace zyl

@@ -97,11 +97,10 @@ QString ReplacePlaceholders(const QString& definition, const ValueLookup& value)
     const ElementSpan span = FindElement(definition);
     const int elementStart = span.found() ? span.start : -1;
     const int elementEnd = span.found() ? span.start + span.length : -1;
-    const QString content =
-        span.found() ? definition.left(span.start) + definition.mid(elementEnd) : definition;
-    const ContentKind kind = IsAddress(content)        ? ContentKind::Address
+    const QString content = span.found() ? definition.left(span.start) + definition.mid(elementEnd) : definition;
+    const ContentKind kind = IsAddress(content)             ? ContentKind::Address
                              : Qt::mightBeRichText(content) ? ContentKind::Rich
-                                                       : ContentKind::Plain;
+                                                            : ContentKind::Plain;
 
     // Two results are built side by side: the text as written, and (for a
     // plain content) its rich-text form, used when a value brings
@@ -139,7 +138,8 @@ QString ReplacePlaceholders(const QString& definition, const ValueLookup& value)
         QString text;
         if (!value || !value(column, text) || text.isEmpty())
             continue;
-        const bool inElement = span.found() && match.capturedStart() >= elementStart && match.capturedStart() < elementEnd;
+        const bool inElement =
+            span.found() && match.capturedStart() >= elementStart && match.capturedStart() < elementEnd;
         if (inElement || kind == ContentKind::Rich) {
             const QString escaped = EscapeMarkup(text);
             asWritten += escaped;

@@ -19,14 +19,12 @@ QTextCharFormat Bold(const QColor& colour)
 
 } // namespace
 
-TooltipSyntaxHighlighter::TooltipSyntaxHighlighter(QTextEdit* edit)
-    : QSyntaxHighlighter(edit->document())
+TooltipSyntaxHighlighter::TooltipSyntaxHighlighter(QTextEdit* edit) : QSyntaxHighlighter(edit->document())
 {
     init();
 }
 
-TooltipSyntaxHighlighter::TooltipSyntaxHighlighter(QTextDocument* document)
-    : QSyntaxHighlighter(document)
+TooltipSyntaxHighlighter::TooltipSyntaxHighlighter(QTextDocument* document) : QSyntaxHighlighter(document)
 {
     init();
 }
@@ -41,9 +39,9 @@ void TooltipSyntaxHighlighter::setAttributeNames(const QStringList& names)
     m_attributeRules.clear();
     m_attributeRules.append(qMakePair(QRegularExpression(ToolTipMarkup::PlaceholderPattern()), Bold(UnknownColor())));
     for (const QString& name : names)
-        m_attributeRules.append(qMakePair(
-            QRegularExpression(QLatin1Char('%') + QRegularExpression::escape(name) + QLatin1Char('%')),
-            Bold(KnownColor())));
+        m_attributeRules.append(
+            qMakePair(QRegularExpression(QLatin1Char('%') + QRegularExpression::escape(name) + QLatin1Char('%')),
+                      Bold(KnownColor())));
     rehighlight();
 }
 

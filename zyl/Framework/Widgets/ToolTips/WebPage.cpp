@@ -6,10 +6,7 @@
 
 namespace zyl {
 
-WebPage::WebPage(QObject* parent)
-    : QWebPage(parent)
-{
-}
+WebPage::WebPage(QObject* parent) : QWebPage(parent) {}
 
 bool WebPage::acceptNavigationRequest(QWebFrame* frame, const QNetworkRequest& request, NavigationType type)
 {

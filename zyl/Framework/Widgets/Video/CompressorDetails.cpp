@@ -24,7 +24,9 @@ std::map<std::string, CompressorDetails::Settings>& Accepted()
 } // namespace
 
 CompressorDetails::CompressorDetails(std::string codecName, std::wstring title, bool lossless)
-    : EncoderDetails(std::move(codecName), "avi"), title(std::move(title)), lossless(lossless)
+    : EncoderDetails(std::move(codecName), "avi")
+    , title(std::move(title))
+    , lossless(lossless)
 {
     const auto kept = Accepted().find(getCodecName());
     if (kept != Accepted().end())

@@ -17,8 +17,8 @@ public:
     enum class Mode { Quality, BitRate };
     struct Settings {
         Mode mode = Mode::Quality;
-        int quality = 85;       // 1 (smallest) to 100 (best)
-        int bitRate = 5000000;  // bits per second
+        int quality = 85;      // 1 (smallest) to 100 (best)
+        int bitRate = 5000000; // bits per second
     };
     static constexpr int kMinQuality = 1, kMaxQuality = 100;
     static constexpr int kMinBitRate = 100000, kMaxBitRate = 50000000;

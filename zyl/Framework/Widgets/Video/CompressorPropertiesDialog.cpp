@@ -5,7 +5,8 @@
 namespace zyl {
 
 CompressorPropertiesDialog::CompressorPropertiesDialog(const QString& compressorName, QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::CompressorPropertiesDialogClass>())
+    : QDialog(parent)
+    , ui(std::make_unique<Ui::CompressorPropertiesDialogClass>())
 {
     ui->setupUi(this);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -32,8 +33,8 @@ void CompressorPropertiesDialog::setSettings(const CompressorDetails::Settings& 
 CompressorDetails::Settings CompressorPropertiesDialog::getSettings() const
 {
     CompressorDetails::Settings settings;
-    settings.mode = ui->radioButtonQuality->isChecked() ? CompressorDetails::Mode::Quality
-                                                        : CompressorDetails::Mode::BitRate;
+    settings.mode =
+        ui->radioButtonQuality->isChecked() ? CompressorDetails::Mode::Quality : CompressorDetails::Mode::BitRate;
     settings.quality = ui->spinBoxQuality->value();
     settings.bitRate = ui->spinBoxBitRate->value() * 1000;
     return settings;

@@ -118,7 +118,9 @@ int D3D10PushSource::getError() const
 // --- The pin
 
 Stream::D3D10ImageStream(int frameDuration, bool doNotBlock, const Waits& waits)
-    : frameDuration(frameDuration), doNotBlock(doNotBlock), waits(waits)
+    : frameDuration(frameDuration)
+    , doNotBlock(doNotBlock)
+    , waits(waits)
 {
 }
 
@@ -334,8 +336,8 @@ Stream::Fill Stream::FillBuffer(Sample& sample)
             std::memset(out, 0, stride);
             continue;
         }
-        const uint8_t* in = current.pixels.data() + size_t(sourceLine) * size_t(current.width) * 4 +
-                            size_t(sourceColumn) * 4;
+        const uint8_t* in =
+            current.pixels.data() + size_t(sourceLine) * size_t(current.width) * 4 + size_t(sourceColumn) * 4;
         std::memset(out, 0, size_t(firstColumn) * 4);
         if (current.rgba)
             convertRow(in, out + size_t(firstColumn) * 4, size_t(columns) * 4);

@@ -50,8 +50,7 @@ std::string NativePath(const std::wstring& path);
 } // namespace zyl::video
 
 // A libav call that answered a negative code: "<call> returned <text>".
-#define VIDEO_LOG_AV(callText, error) \
-    ZYL_LOG_DEBUG(callText << L" returned " << ::zyl::video::AvErrorText(error))
+#define VIDEO_LOG_AV(callText, error) ZYL_LOG_DEBUG(callText << L" returned " << ::zyl::video::AvErrorText(error))
 // A condition that failed: "<call> failed on condition <condition>".
 #define VIDEO_LOG_CONDITION(callText, conditionText) \
     ZYL_LOG_DEBUG(callText << L" failed on condition " << conditionText)

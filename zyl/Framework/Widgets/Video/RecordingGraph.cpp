@@ -44,8 +44,11 @@ bool IsAccessDenied(int error)
 
 RecordingGraph::RecordingGraph(const Exporter::Encoder* encoder, int width, int height, const FrameClock::Rate& rate,
                                bool live, const std::wstring& filename, const D3D10PushSource::Waits& waits)
-    : rate(rate), frameDuration(FrameClock::FrameDurationOf(rate.framesPerSecond())), clock(rate, live),
-      filename(filename), waits(waits)
+    : rate(rate)
+    , frameDuration(FrameClock::FrameDurationOf(rate.framesPerSecond()))
+    , clock(rate, live)
+    , filename(filename)
+    , waits(waits)
 {
     error = Exporter::ErrorSetup;
     // Refused before anything is made: a frame rate outside (0, 1000]
@@ -64,12 +67,14 @@ RecordingGraph::RecordingGraph(const Exporter::Encoder* encoder, int width, int 
     const AVOutputFormat* format = av_guess_format(details->getContainer().c_str(), nullptr, nullptr);
     int result = avformat_alloc_output_context2(&output, format, nullptr, nullptr);
     if (result < 0 || !output) {
-        VIDEO_LOG_AV(L"avformat_alloc_output_context2(&output, format, NULL, NULL)", result < 0 ? result : AVERROR(EINVAL));
+        VIDEO_LOG_AV(L"avformat_alloc_output_context2(&output, format, NULL, NULL)",
+                     result < 0 ? result : AVERROR(EINVAL));
         return;
     }
     source = D3D10PushSource::CreateInstance(&result, frameDuration, false, waits);
     if (!source) {
-        VIDEO_LOG_CONDITION(L"source = D3D10PushSource::CreateInstance(&hr, frameDuration, doNotBlock)", L"source==NULL");
+        VIDEO_LOG_CONDITION(L"source = D3D10PushSource::CreateInstance(&hr, frameDuration, doNotBlock)",
+                            L"source==NULL");
         return;
     }
     if (!details->getCodecName().empty() && !details->getDSInstance())
@@ -164,8 +169,7 @@ bool RecordingGraph::connectEncoder(const Exporter::Encoder* encoder, int& width
         const int alignment = d.getSizeAlignment() > 0 ? d.getSizeAlignment() : 1;
         width -= width % alignment;
         height -= height % alignment;
-        return width > 0 && height > 0 &&
-               video::OpenEncoder(d, container, width, height, rate, codec, 0) >= 0;
+        return width > 0 && height > 0 && video::OpenEncoder(d, container, width, height, rate, codec, 0) >= 0;
     }
     for (int alignment = 1; alignment <= 64; alignment *= 2) {
         const int w = width - width % alignment, h = height - height % alignment;

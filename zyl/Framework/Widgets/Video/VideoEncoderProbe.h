@@ -45,7 +45,7 @@ bool addIfUsable(const ProbeGraph& probe, const VideoExporter::Encoder& encoder,
 // height into context; a negative libav code on failure (logged), or
 // AVERROR(EINVAL) when the details refuse the settings. threads: the
 // encoder's threads (0: as many as libavcodec sees fit; the probe uses 1).
-int OpenEncoder(VideoExporter::Encoder::EncoderDetails& details, const AVOutputFormat* container, int width,
-                int height, const FrameClock::Rate& rate, CodecContextPtr& context, int threads = 1);
+int OpenEncoder(VideoExporter::Encoder::EncoderDetails& details, const AVOutputFormat* container, int width, int height,
+                const FrameClock::Rate& rate, CodecContextPtr& context, int threads = 1);
 
 } // namespace zyl::video

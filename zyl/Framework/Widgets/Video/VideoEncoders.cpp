@@ -15,7 +15,9 @@ using Details = VideoExporter::Encoder::EncoderDetails;
 
 VideoExporter::Encoder::Encoder(const std::wstring& name, const std::wstring& defaultExtension,
                                 std::shared_ptr<EncoderDetails> details)
-    : name(name), defaultExtension(defaultExtension), details(std::move(details))
+    : name(name)
+    , defaultExtension(defaultExtension)
+    , details(std::move(details))
 {
 }
 
@@ -35,7 +37,8 @@ void VideoExporter::Encoder::doPropertyPage(QWidget* parent) const
 // --- EncoderDetails
 
 Details::EncoderDetails(std::string codecName, std::string container)
-    : codecName(std::move(codecName)), container(std::move(container))
+    : codecName(std::move(codecName))
+    , container(std::move(container))
 {
     if (this->codecName.empty())
         pixelFormat = AV_PIX_FMT_BGRA;
@@ -117,12 +120,12 @@ const std::vector<Candidate>& CandidateEncoders()
     return candidates;
 }
 
-int OpenEncoder(Details& details, const AVOutputFormat* container, int width, int height,
-                const FrameClock::Rate& rate, CodecContextPtr& context, int threads)
+int OpenEncoder(Details& details, const AVOutputFormat* container, int width, int height, const FrameClock::Rate& rate,
+                CodecContextPtr& context, int threads)
 {
     QuietLibavLog();
-    const AVCodec* codec = details.getCodecName().empty() ? avcodec_find_encoder(AV_CODEC_ID_RAWVIDEO)
-                                                          : details.getDSInstance();
+    const AVCodec* codec =
+        details.getCodecName().empty() ? avcodec_find_encoder(AV_CODEC_ID_RAWVIDEO) : details.getDSInstance();
     if (!codec) {
         VIDEO_LOG_CONDITION(L"codec = details.getDSInstance()", L"codec==NULL");
         return AVERROR_ENCODER_NOT_FOUND;

@@ -89,10 +89,12 @@ constexpr double kTimeTolerance = 1e-9;
 // --- VideoExportImpl
 
 VideoExportImpl::VideoExportImpl(Navora::Storyboard* storyboard, GrafoGraphicsContext* graphicsContext,
-                                 double frameStep, std::shared_ptr<VideoExporter> exporter,
-                                 Navora::Sequence* sequence)
-    : storyboard(storyboard), graphicsContext(graphicsContext), frameStep(frameStep), exporter(std::move(exporter)),
-      sequence(sequence)
+                                 double frameStep, std::shared_ptr<VideoExporter> exporter, Navora::Sequence* sequence)
+    : storyboard(storyboard)
+    , graphicsContext(graphicsContext)
+    , frameStep(frameStep)
+    , exporter(std::move(exporter))
+    , sequence(sequence)
 {
 }
 
@@ -156,40 +158,27 @@ QString VideoExportController::DecodeVideoExporterErrorCode(int code)
 {
     const char* text = nullptr;
     switch (code) {
-    case VideoExporter::ErrorNone:
-        text = "No error";
-        break;
+    case VideoExporter::ErrorNone: text = "No error"; break;
     case VideoExporter::ErrorSetup:
         text = "Cannot setup video encoding. Check encoder settings or try a different encoder.";
         break;
     case VideoExporter::ErrorFileOpen:
-    case VideoExporter::ErrorAccessDenied:
-        text = "Cannot open video file for writing.";
-        break;
+    case VideoExporter::ErrorAccessDenied: text = "Cannot open video file for writing."; break;
     case VideoExporter::ErrorEncoderIncompatible:
         text = "Encoder is incompatible. Check encoder settings or try a different encoder.";
         break;
-    case VideoExporter::ErrorOutOfGraphicsMemory:
-        text = "Internal error: out of graphics memory.";
-        break;
+    case VideoExporter::ErrorOutOfGraphicsMemory: text = "Internal error: out of graphics memory."; break;
     case VideoExporter::ErrorSendTimeout:
         text = "Internal error: timeout while sending video frame to encoder. Is the disk full?";
         break;
     case VideoExporter::ErrorReceiveTimeout:
         text = "Internal error: timeout while receiving video frame for encoding";
         break;
-    case VideoExporter::ErrorInternal:
-        text = "Internal error";
-        break;
-    case VideoExporter::ErrorStart:
-        text = "Internal error: cannot start video encoding.";
-        break;
+    case VideoExporter::ErrorInternal: text = "Internal error"; break;
+    case VideoExporter::ErrorStart: text = "Internal error: cannot start video encoding."; break;
     case VideoExporter::ErrorStop:
-    case VideoExporter::ErrorStopTimeout:
-        text = "Internal error during stopping video encoding.";
-        break;
-    default:
-        return QString();
+    case VideoExporter::ErrorStopTimeout: text = "Internal error during stopping video encoding."; break;
+    default: return QString();
     }
     return QObject::tr(text, "VideoExporter");
 }
@@ -212,8 +201,8 @@ QString VideoExportController::ProposedFileName(const QString& folder, const QSt
     for (const QString& name : names)
         if (name.compare(plain, Qt::CaseInsensitive) == 0)
             n = 0;
-    const QRegularExpression numbered(QStringLiteral("^video \\((\\d+)\\)\\.") +
-                                          QRegularExpression::escape(extension) + QStringLiteral("$"),
+    const QRegularExpression numbered(QStringLiteral("^video \\((\\d+)\\)\\.") + QRegularExpression::escape(extension) +
+                                          QStringLiteral("$"),
                                       QRegularExpression::CaseInsensitiveOption);
     for (const QString& name : names) {
         const QRegularExpressionMatch match = numbered.match(name);
@@ -246,7 +235,7 @@ bool VideoExportController::PrepareExport(GrafoView* view, Navora::Sequence* seq
         // The strip's Record button: nothing to record yet, and the user is
         // told so.
         Inform(view, VideoTr("The story has no shots to record yet. Add shots to the storyboard (the \"Create new "
-                        "Shot\" tile of a sequence), then record the story."));
+                             "Shot\" tile of a sequence), then record the story."));
         return false;
     }
     if (s_videoExporter)
@@ -292,8 +281,8 @@ void VideoExportController::ExportVideo(GrafoView* view, Navora::Sequence* seque
                     width, height, frameRate, fileName.toStdWString());
 }
 
-bool VideoExportController::ExportVideoUncompressed(GrafoView* view, Navora::Sequence* sequence, int width,
-                                                    int height, double frameRate, const QString& fileName)
+bool VideoExportController::ExportVideoUncompressed(GrafoView* view, Navora::Sequence* sequence, int width, int height,
+                                                    double frameRate, const QString& fileName)
 {
     if (!(frameRate > 0.0 && frameRate <= MaxFrameRate)) {
         ZYL_LOG_WARN(L"Video export refused: frame rate " << frameRate << L" outside (0, 1000].");
@@ -338,7 +327,7 @@ bool VideoExportController::ExportVideoImpl(const VideoExporter::Encoder& encode
         bool reported = false;
         if (!videoMode) {
             Warn(view, VideoTr("Video export failed. Possible reasons are too large video dimensions or insufficient "
-                          "graphics memory."));
+                               "graphics memory."));
             reported = true;
         } else {
             ZylNavoraManager* manager = view->navoraManager();

@@ -18,7 +18,9 @@ bool VideoExportDialog::s_SetResolution = true;
 bool VideoExportDialog::s_KeepAspect = true;
 
 VideoExportDialog::VideoExportDialog(const std::vector<VideoExporter::Encoder>& encoderList, QWidget* parent)
-    : QDialog(parent), ui(std::make_shared<Ui_VideoExportDialogClass>()), encoders(&encoderList)
+    : QDialog(parent)
+    , ui(std::make_shared<Ui_VideoExportDialogClass>())
+    , encoders(&encoderList)
 {
     ui->setupUi(this);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);

@@ -49,8 +49,8 @@ bool VideoExporter::startRecording(int width, int height, const Encoder* encoder
     if (recording)
         return false;
     // Held whatever the outcome, so that getError tells why a start failed.
-    recording = new RecordingGraph(encoder, width, height, FrameClock::RateOf(framesPerSecond), live, filename,
-                                   streamWaits);
+    recording =
+        new RecordingGraph(encoder, width, height, FrameClock::RateOf(framesPerSecond), live, filename, streamWaits);
     return recording->ready && recording->run();
 }
 

@@ -106,7 +106,8 @@ bool WMVDetails::configure(AVCodecContext* context, int width, int height, const
         return false;
     context->bit_rate = bitRate;
     // The frames within 5 s, whole frames of the exact rate.
-    context->gop_size = int(std::max<int64_t>(1, int64_t(kMaxKeyFrameSpacingMs) * rate.num / (1000 * int64_t(rate.den))));
+    context->gop_size =
+        int(std::max<int64_t>(1, int64_t(kMaxKeyFrameSpacingMs) * rate.num / (1000 * int64_t(rate.den))));
     return true;
 }
 

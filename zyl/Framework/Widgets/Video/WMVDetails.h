@@ -20,9 +20,9 @@ namespace zyl {
 class PVVIDEO_EXPORT WMVDetails : public VideoExporter::Encoder::EncoderDetails {
 public:
     struct CodecEntry {
-        const wchar_t* name;   // as the dialog shows it
-        const char* fourcc;    // in the bitmap header
-        int codecId;           // the AVCodecID of its encoder
+        const wchar_t* name; // as the dialog shows it
+        const char* fourcc;  // in the bitmap header
+        int codecId;         // the AVCodecID of its encoder
     };
     // Ids 0 ("Windows Media Video 9"), 1 ("Windows Media Video 9 Advanced
     // Profile") and 2 ("Windows Media Video 8").

@@ -11,7 +11,8 @@ uint32_t WMVPropertiesDialog::s_SelectedEncoder = 0;
 int32_t WMVPropertiesDialog::s_BitRate = 1500;
 
 WMVPropertiesDialog::WMVPropertiesDialog(QWidget* parent)
-    : QDialog(parent), ui(std::make_shared<Ui_WMVPropertiesDialogClass>())
+    : QDialog(parent)
+    , ui(std::make_shared<Ui_WMVPropertiesDialogClass>())
 {
     ui->setupUi(this);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -29,7 +30,9 @@ void WMVPropertiesDialog::addEncoder(const QString& name, unsigned int id, bool 
 {
     QComboBox& box = *ui->comboBoxEncoder;
     const QString text =
-        available ? name : QCoreApplication::translate("WMVPropertiesDialogClass", "%1 (not available on this system)").arg(name);
+        available
+            ? name
+            : QCoreApplication::translate("WMVPropertiesDialogClass", "%1 (not available on this system)").arg(name);
     box.addItem(text, id);
     if (!available) {
         if (auto* model = qobject_cast<QStandardItemModel*>(box.model()))

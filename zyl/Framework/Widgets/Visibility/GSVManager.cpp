@@ -29,8 +29,7 @@ QSpacerItem* NewSpacer()
 
 } // namespace
 
-GSVManager::GSVManager(QWidget* parent, Qt::WindowFlags f)
-    : QDialog(parent, f)
+GSVManager::GSVManager(QWidget* parent, Qt::WindowFlags f) : QDialog(parent, f)
 {
     setWindowTitle(tr("Base Layer Management"));
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -95,7 +94,8 @@ void GSVManager::onSelectionChanged()
     QModelIndexList rows = selection->selectedRows(GSVModel::NameColumn);
     if (rows.isEmpty())
         return;
-    std::stable_sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
     // Data sources of one group only.
     const QModelIndex group = rows.first().parent();
     for (const QModelIndex& row : rows)
@@ -141,10 +141,11 @@ QSize GSVManager::sizeHint() const
 void GSVManager::accept()
 {
     if (m_model && m_model->isDirty() && !m_model->commit(true)) {
-        zyl::DialogRunner::Warning(this, tr("Internal Error"),
-                             tr("There occured an error while applying the made changes.\n(See the current log for "
-                                "details)."),
-                             QMessageBox::Ok, QMessageBox::NoButton);
+        zyl::DialogRunner::Warning(
+            this, tr("Internal Error"),
+            tr("There occured an error while applying the made changes.\n(See the current log for "
+               "details)."),
+            QMessageBox::Ok, QMessageBox::NoButton);
         // The edits stay, to be applied again or cancelled.
         return;
     }

@@ -79,8 +79,7 @@ bool Intersect(const BBox<2, double>& a, const BBox<2, double>& b, BBox<2, doubl
 
 } // namespace
 
-GSVModel::GSVModel(const std::shared_ptr<ModelCity>& city)
-    : QStandardItemModel(nullptr)
+GSVModel::GSVModel(const std::shared_ptr<ModelCity>& city) : QStandardItemModel(nullptr)
 {
     initModel(city);
     connect(this, &QAbstractItemModel::dataChanged, this, qOverload<>(&GSVModel::updateDirty));
@@ -95,31 +94,23 @@ GSVModel::~GSVModel()
 int GSVModel::GroupOfClassType(int classType)
 {
     switch (classType) {
-    case ClassTypeTerrainSurfaces:
-        return TerrainSurfaces;
+    case ClassTypeTerrainSurfaces: return TerrainSurfaces;
     case ClassTypeTerrainTextures:
     case ClassTypeWaterAreas:
-    case ClassTypeCoverages:
-        return GroundImageryAndCoverages;
+    case ClassTypeCoverages: return GroundImageryAndCoverages;
     case ClassTypeRoads:
-    case ClassTypeRailways:
-        return RoadsAndRailways;
-    default:
-        return -1;
+    case ClassTypeRailways: return RoadsAndRailways;
+    default: return -1;
     }
 }
 
 QString GSVModel::GroupTitle(int group)
 {
     switch (group) {
-    case TerrainSurfaces:
-        return tr("Terrain Surfaces");
-    case GroundImageryAndCoverages:
-        return tr("Ground Imagery & Coverages");
-    case RoadsAndRailways:
-        return tr("Roads & Railways");
-    default:
-        return tr("Unknown");
+    case TerrainSurfaces: return tr("Terrain Surfaces");
+    case GroundImageryAndCoverages: return tr("Ground Imagery & Coverages");
+    case RoadsAndRailways: return tr("Roads & Railways");
+    default: return tr("Unknown");
     }
 }
 
@@ -339,7 +330,8 @@ bool GSVModel::writeRecords(const ModelCity& city, bool regenerate, std::vector<
             // what was written.
             const std::shared_ptr<DataImportConfig> stored = city.getDataImportConfig(c->m_id);
             if (!stored || stored->m_renderPriority != priority || stored->m_visible != visible[j]) {
-                ZYL_LOG_ERROR(L"The data source record " << c->m_id << L" (" << c->m_name << L") could not be written.");
+                ZYL_LOG_ERROR(L"The data source record " << c->m_id << L" (" << c->m_name
+                                                         << L") could not be written.");
                 return false;
             }
             if (!regenerate)

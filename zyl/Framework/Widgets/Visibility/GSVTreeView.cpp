@@ -40,8 +40,7 @@ public:
         if (!index.parent().isValid() || index.column() != GSVModel::VisibilityColumn)
             return;
         const bool checked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
-        PaintingWithQt::DrawIcon(painter, option,
-                                 QString::fromLatin1(checked ? VisibleIconPath : HiddenIconPath));
+        PaintingWithQt::DrawIcon(painter, option, QString::fromLatin1(checked ? VisibleIconPath : HiddenIconPath));
     }
 };
 
@@ -51,8 +50,7 @@ int s_maxHeight = 0;
 
 } // namespace
 
-GSVTreeView::GSVTreeView(QWidget* parent)
-    : QTreeView(parent)
+GSVTreeView::GSVTreeView(QWidget* parent) : QTreeView(parent)
 {
     setMinimumSize(0, 0);
     setUniformRowHeights(true);
@@ -133,7 +131,8 @@ QSize GSVTreeView::sizeHint() const
         addRowHeights(model->index(r, GSVModel::NameColumn), h);
     h = std::max(h + kGsvItemPadding, height());
     if (s_maxWidth == 0 || s_maxHeight == 0) {
-        const QWindow* window = windowHandle() ? windowHandle() : (this->window() ? this->window()->windowHandle() : nullptr);
+        const QWindow* window =
+            windowHandle() ? windowHandle() : (this->window() ? this->window()->windowHandle() : nullptr);
         const QScreen* screen = window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
         const QRect geometry = screen ? screen->geometry() : QRect();
         s_maxWidth = static_cast<int>(0.8 * geometry.width());
@@ -279,18 +278,10 @@ void GSVTreeView::splitByGroup(const QModelIndexList& rows, QModelIndexList& ter
         if (!parent.isValid())
             continue;
         switch (parent.data(GSVModel::BaseLayerIdRole).toInt()) {
-        case GSVModel::TerrainSurfaces:
-            terrain.append(row);
-            break;
-        case GSVModel::GroundImageryAndCoverages:
-            ground.append(row);
-            break;
-        case GSVModel::RoadsAndRailways:
-            roads.append(row);
-            break;
-        default:
-            ZYL_LOG_DEBUG(L"Unknown data source parent node.");
-            break;
+        case GSVModel::TerrainSurfaces: terrain.append(row); break;
+        case GSVModel::GroundImageryAndCoverages: ground.append(row); break;
+        case GSVModel::RoadsAndRailways: roads.append(row); break;
+        default: ZYL_LOG_DEBUG(L"Unknown data source parent node."); break;
         }
     }
 }

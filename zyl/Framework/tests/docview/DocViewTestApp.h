@@ -52,7 +52,8 @@ inline bool DrawUntil(zyl::ZylView* view, const std::function<bool()>& condition
 inline void DrawFrames(zyl::ZylView* view, int n, int ms = 20000)
 {
     const int target = view->framesPainted() + n;
-    DrawUntil(view, [&] { return view->framesPainted() >= target; }, ms);
+    DrawUntil(
+        view, [&] { return view->framesPainted() >= target; }, ms);
 }
 
 } // namespace docview

@@ -97,12 +97,12 @@ protected:
         s_dir = new QTemporaryDir();
         const QString home = s_dir->path();
         const QString city = QString::fromStdString(plenvia_test::Program("plenvia-city"));
-        s_made = RunTool(city, home, {"demo-data", home + "/data"}) == 0 &&
-                 RunTool(city, home,
-                         {"create", home + "/city.sqlite", "--crs", "EPSG:32632", "--name", "Demo City"}) == 0 &&
-                 RunTool(city, home, {"import", home + "/city.sqlite", home + "/data/dem.tif",
-                                      home + "/data/city.gpkg"}) == 0 &&
-                 RunTool(city, home, {"generate", home + "/city.sqlite"}) == 0;
+        s_made =
+            RunTool(city, home, {"demo-data", home + "/data"}) == 0 &&
+            RunTool(city, home, {"create", home + "/city.sqlite", "--crs", "EPSG:32632", "--name", "Demo City"}) == 0 &&
+            RunTool(city, home, {"import", home + "/city.sqlite", home + "/data/dem.tif", home + "/data/city.gpkg"}) ==
+                0 &&
+            RunTool(city, home, {"generate", home + "/city.sqlite"}) == 0;
         docview::TestApplication* app = docview::App();
         app->SetUseDialogsEnabled(false);
         s_started = app->LoadSettings() && app->Initialize() && app->CreateMainWindow();
@@ -139,10 +139,7 @@ protected:
     }
 
     // Draws frames until the condition holds or the time is up.
-    bool fwait(const std::function<bool()>& condition, int ms)
-    {
-        return docview::DrawUntil(view, condition, ms);
-    }
+    bool fwait(const std::function<bool()>& condition, int ms) { return docview::DrawUntil(view, condition, ms); }
 
     // Draws frames until the camera has not moved for a while (an
     // animation of the navigation library has ended).
@@ -259,7 +256,8 @@ TEST_F(DocumentViewPick, FramingTheSelectionCentresTheBuildingAtItsDistance)
 
     // The box that the view frames: its footprint in the scene.
     std::vector<zyl::ObjectInfo> objects;
-    const zyl::BBox<3, double> dbBox = zyl::ZylView::SelectionDatabaseExtent(*selection, *document->City()->Db(), objects);
+    const zyl::BBox<3, double> dbBox =
+        zyl::ZylView::SelectionDatabaseExtent(*selection, *document->City()->Db(), objects);
     ASSERT_FALSE(dbBox.isEmpty());
     ASSERT_EQ(objects.size(), 1u);
     const zyl::CRSHelper crs(view);
@@ -313,8 +311,8 @@ TEST_F(DocumentViewPick, ABoxBelowTheTerrainIsFramedAtTheGroundAboveItsCentre)
     ASSERT_FALSE(tiles.isEmpty());
     const float cx = (tiles.min.x + tiles.max.x) / 2, cy = (tiles.min.y + tiles.max.y) / 2;
     V3f ground;
-    ASSERT_TRUE(gc->RayIntersectBVH(ground, zyl::Ray<3, float>(V3f(cx, cy, tiles.max.z + 10000.0f), V3f(0, 0, -1)),
-                                    nullptr));
+    ASSERT_TRUE(
+        gc->RayIntersectBVH(ground, zyl::Ray<3, float>(V3f(cx, cy, tiles.max.z + 10000.0f), V3f(0, 0, -1)), nullptr));
     // A pipe-like box 60 m long, 40 m under the ground.
     const zyl::BBox<3, float> box(V3f(cx - 30, cy - 1, ground.z - 41), V3f(cx + 30, cy + 1, ground.z - 40));
     const zyl::ViewPoint<float> before = *gc->Camera()->GetViewPoint();

@@ -134,27 +134,26 @@ protected:
         s_dir = new QTemporaryDir();
         const QString home = s_dir->path();
         const QString city = QString::fromStdString(plenvia_test::Program("plenvia-city"));
-        const bool written =
-            Write(home + "/buildings.geojson", Collection(R"(
+        const bool written = Write(home + "/buildings.geojson", Collection(R"(
   {"type": "Feature", "properties": {"height": 20}, "geometry": {"type": "Polygon", "coordinates":
     [[[500400, 5500400], [500420, 5500400], [500420, 5500420], [500400, 5500420], [500400, 5500400]]]}},
   {"type": "Feature", "properties": {"height": 12}, "geometry": {"type": "Polygon", "coordinates":
     [[[500450, 5500400], [500470, 5500400], [500470, 5500415], [500450, 5500415], [500450, 5500400]]]}})")) &&
-            Write(home + "/tree.geojson", Collection(R"(
+                             Write(home + "/tree.geojson", Collection(R"(
   {"type": "Feature", "properties": {}, "geometry": {"type": "Point", "coordinates": [500430, 5500440]}})")) &&
-            Write(home + "/road.geojson", Collection(R"(
+                             Write(home + "/road.geojson", Collection(R"(
   {"type": "Feature", "properties": {}, "geometry": {"type": "LineString",
     "coordinates": [[500380, 5500380], [500480, 5500380]]}})"));
-        s_made = written && RunTool(city, home, {"demo-data", home + "/data"}) == 0 &&
-                 RunTool(city, home, {"create", home + "/city.sqlite", "--crs", "EPSG:32632", "--name", "Edits"}) == 0 &&
-                 RunTool(city, home, {"import", home + "/city.sqlite", home + "/data/dem.tif"}) == 0 &&
-                 RunTool(city, home, {"import", home + "/city.sqlite", home + "/buildings.geojson", "--class",
-                                      "Buildings"}) == 0 &&
-                 RunTool(city, home, {"import", home + "/city.sqlite", home + "/tree.geojson", "--class", "Trees"}) ==
-                     0 &&
-                 RunTool(city, home,
-                         {"import", home + "/city.sqlite", home + "/road.geojson", "--class", "Transportation"}) == 0 &&
-                 RunTool(city, home, {"generate", home + "/city.sqlite"}) == 0;
+        s_made =
+            written && RunTool(city, home, {"demo-data", home + "/data"}) == 0 &&
+            RunTool(city, home, {"create", home + "/city.sqlite", "--crs", "EPSG:32632", "--name", "Edits"}) == 0 &&
+            RunTool(city, home, {"import", home + "/city.sqlite", home + "/data/dem.tif"}) == 0 &&
+            RunTool(city, home,
+                    {"import", home + "/city.sqlite", home + "/buildings.geojson", "--class", "Buildings"}) == 0 &&
+            RunTool(city, home, {"import", home + "/city.sqlite", home + "/tree.geojson", "--class", "Trees"}) == 0 &&
+            RunTool(city, home,
+                    {"import", home + "/city.sqlite", home + "/road.geojson", "--class", "Transportation"}) == 0 &&
+            RunTool(city, home, {"generate", home + "/city.sqlite"}) == 0;
         docview::TestApplication* app = docview::App();
         app->SetUseDialogsEnabled(false);
         s_started = app->MainWindow() || (app->LoadSettings() && app->Initialize() && app->CreateMainWindow());
@@ -261,14 +260,16 @@ protected:
         auto tiles = Tiles(tileCache);
         QElapsedTimer still;
         still.start();
-        fwait([&] {
-            const auto now = Tiles(tileCache);
-            if (now != tiles) {
-                tiles = now;
-                still.restart();
-            }
-            return still.elapsed() > 1500;
-        }, 90000);
+        fwait(
+            [&] {
+                const auto now = Tiles(tileCache);
+                if (now != tiles) {
+                    tiles = now;
+                    still.restart();
+                }
+                return still.elapsed() > 1500;
+            },
+            90000);
         return tiles;
     }
     // Waits until the generator has written a tile of the cache anew.

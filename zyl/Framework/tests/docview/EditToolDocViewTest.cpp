@@ -72,15 +72,14 @@ protected:
         const QString city = QString::fromStdString(plenvia_test::Program("plenvia-city"));
         const QString crs = QString::fromLatin1(Crs);
         const bool written =
-            Write(home + "/buildings.geojson",
-                  ("{\"type\": \"FeatureCollection\", " + crs +
-                   R"( "features": [
+            Write(home + "/buildings.geojson", ("{\"type\": \"FeatureCollection\", " + crs +
+                                                R"( "features": [
   {"type": "Feature", "properties": {"height": 20}, "geometry": {"type": "Polygon", "coordinates":
     [[[500400, 5500400], [500420, 5500400], [500420, 5500420], [500400, 5500420], [500400, 5500400]]]}},
   {"type": "Feature", "properties": {"height": 12}, "geometry": {"type": "Polygon", "coordinates":
     [[[500450, 5500400], [500470, 5500400], [500470, 5500415], [500450, 5500415], [500450, 5500400]]]}}]})")
-                      .toUtf8()
-                      .constData()) &&
+                                                   .toUtf8()
+                                                   .constData()) &&
             Write(home + "/barrier.geojson",
                   ("{\"type\": \"FeatureCollection\", " + crs +
                    R"( "features": [{"type": "Feature", "properties": {}, "geometry": {"type": "LineString",
@@ -92,16 +91,16 @@ protected:
     {"type": "Point", "coordinates": [500430, 5500440]}}]})")
                                               .toUtf8()
                                               .constData());
-        s_made = written && RunTool(city, home, {"demo-data", home + "/data"}) == 0 &&
-                 RunTool(city, home, {"create", home + "/city.sqlite", "--crs", "EPSG:32632", "--name", "Edit"}) == 0 &&
-                 RunTool(city, home, {"import", home + "/city.sqlite", home + "/data/dem.tif"}) == 0 &&
-                 RunTool(city, home, {"import", home + "/city.sqlite", home + "/buildings.geojson", "--class",
-                                      "Buildings"}) == 0 &&
-                 RunTool(city, home,
-                         {"import", home + "/city.sqlite", home + "/barrier.geojson", "--class", "Barriers"}) == 0 &&
-                 RunTool(city, home, {"import", home + "/city.sqlite", home + "/tree.geojson", "--class", "Trees"}) ==
-                     0 &&
-                 RunTool(city, home, {"generate", home + "/city.sqlite"}) == 0;
+        s_made =
+            written && RunTool(city, home, {"demo-data", home + "/data"}) == 0 &&
+            RunTool(city, home, {"create", home + "/city.sqlite", "--crs", "EPSG:32632", "--name", "Edit"}) == 0 &&
+            RunTool(city, home, {"import", home + "/city.sqlite", home + "/data/dem.tif"}) == 0 &&
+            RunTool(city, home,
+                    {"import", home + "/city.sqlite", home + "/buildings.geojson", "--class", "Buildings"}) == 0 &&
+            RunTool(city, home, {"import", home + "/city.sqlite", home + "/barrier.geojson", "--class", "Barriers"}) ==
+                0 &&
+            RunTool(city, home, {"import", home + "/city.sqlite", home + "/tree.geojson", "--class", "Trees"}) == 0 &&
+            RunTool(city, home, {"generate", home + "/city.sqlite"}) == 0;
         docview::TestApplication* app = docview::App();
         app->SetUseDialogsEnabled(false);
         // Other suites of this process may have started the application.
@@ -151,14 +150,8 @@ protected:
             docview::App()->CloseAllDocuments();
     }
 
-    bool fwait(const std::function<bool()>& condition, int ms)
-    {
-        return docview::DrawUntil(view, condition, ms);
-    }
-    void frames(int n)
-    {
-        docview::DrawFrames(view, n);
-    }
+    bool fwait(const std::function<bool()>& condition, int ms) { return docview::DrawUntil(view, condition, ms); }
+    void frames(int n) { docview::DrawFrames(view, n); }
 
     void select(const std::vector<std::pair<const wchar_t*, int64_t>>& features)
     {

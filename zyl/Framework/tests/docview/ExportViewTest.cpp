@@ -82,9 +82,9 @@ std::map<std::string, std::string> Probe(const QString& folder, const QString& f
 {
     const std::string out = (folder + "/probe.txt").toStdString();
     std::map<std::string, std::string> values;
-    if (plenviatest::RunProgram({"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0",
-                                 "-show_entries", "stream=codec_name,width,height,r_frame_rate,nb_read_frames,duration",
-                                 "-of", "default=noprint_wrappers=1", "-o", out, file.toStdString()}) != 0)
+    if (plenviatest::RunProgram({"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                                 "stream=codec_name,width,height,r_frame_rate,nb_read_frames,duration", "-of",
+                                 "default=noprint_wrappers=1", "-o", out, file.toStdString()}) != 0)
         return values;
     std::ifstream in(out);
     std::string line;
@@ -110,8 +110,8 @@ std::vector<std::array<double, 3>> CentreColours(const QString& folder, const QS
 {
     const std::string out = (folder + "/centres.rgb").toStdString();
     std::vector<std::array<double, 3>> colours;
-    if (plenviatest::RunProgram({"ffmpeg", "-v", "error", "-i", file.toStdString(), "-vf",
-                                 "crop=4:4:(iw-4)/2:(ih-4)/2", "-f", "rawvideo", "-pix_fmt", "rgb24", "-y", out}) != 0)
+    if (plenviatest::RunProgram({"ffmpeg", "-v", "error", "-i", file.toStdString(), "-vf", "crop=4:4:(iw-4)/2:(ih-4)/2",
+                                 "-f", "rawvideo", "-pix_fmt", "rgb24", "-y", out}) != 0)
         return colours;
     std::ifstream in(out, std::ios::binary);
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -166,16 +166,16 @@ protected:
         s_dir = new QTemporaryDir();
         const QString home = s_dir->path();
         const QString city = QString::fromStdString(plenvia_test::Program("plenvia-city"));
-        s_made = RunTool(city, home, {"demo-data", home + "/data"}) == 0 &&
-                 RunTool(city, home,
-                         {"create", home + "/city.sqlite", "--crs", "EPSG:32632", "--name", "Demo City"}) == 0 &&
-                 RunTool(city, home, {"import", home + "/city.sqlite", home + "/data/dem.tif",
-                                      home + "/data/city.gpkg"}) == 0 &&
-                 RunTool(city, home, {"generate", home + "/city.sqlite"}) == 0;
+        s_made =
+            RunTool(city, home, {"demo-data", home + "/data"}) == 0 &&
+            RunTool(city, home, {"create", home + "/city.sqlite", "--crs", "EPSG:32632", "--name", "Demo City"}) == 0 &&
+            RunTool(city, home, {"import", home + "/city.sqlite", home + "/data/dem.tif", home + "/data/city.gpkg"}) ==
+                0 &&
+            RunTool(city, home, {"generate", home + "/city.sqlite"}) == 0;
         docview::TestApplication* app = docview::App();
         app->SetUseDialogsEnabled(false);
-        s_started = (app->MainWindow() != nullptr) ||
-                    (app->LoadSettings() && app->Initialize() && app->CreateMainWindow());
+        s_started =
+            (app->MainWindow() != nullptr) || (app->LoadSettings() && app->Initialize() && app->CreateMainWindow());
     }
     static void TearDownTestSuite()
     {
@@ -217,10 +217,7 @@ protected:
             removePillars();
     }
 
-    bool fwait(const std::function<bool()>& condition, int ms)
-    {
-        return docview::DrawUntil(view, condition, ms);
-    }
+    bool fwait(const std::function<bool()>& condition, int ms) { return docview::DrawUntil(view, condition, ms); }
 
     // Two still shots of the given seconds each, the second a little to the
     // east of the first, added to the story.
@@ -262,11 +259,11 @@ protected:
         for (size_t i = 0; i < seconds.size(); ++i) {
             const double x = centre.x + (double(i) - 1.0) * 300.0, y = centre.y;
             const float side = 40.0f;
-            Pillar pillar = passtest::SolidNode(
-                passtest::BoxOnGround(float(x) - side / 2, float(y) - side / 2, float(x) + side / 2,
-                                      float(y) + side / 2, 5000.0f, float(centre.z) - 5000.0f)
-                    .get(),
-                colours[i % 3]);
+            Pillar pillar =
+                passtest::SolidNode(passtest::BoxOnGround(float(x) - side / 2, float(y) - side / 2, float(x) + side / 2,
+                                                          float(y) + side / 2, 5000.0f, float(centre.z) - 5000.0f)
+                                        .get(),
+                                    colours[i % 3]);
             view->GetGC()->ObjectManager()->AddNode(pillar.get());
             pillars.push_back(pillar);
             Navora::CameraParameters camera = start;
@@ -342,8 +339,7 @@ TEST_F(VideoExportView, ASequenceIsWrittenWithTheFramesItsDurationTakes)
     EXPECT_EQ(stream.count("width") ? stream.at("width") : "", "64");
     EXPECT_EQ(stream.count("height") ? stream.at("height") : "", "48");
     EXPECT_EQ(stream.count("r_frame_rate") ? stream.at("r_frame_rate") : "", "10/1");
-    EXPECT_EQ(stream.count("nb_read_frames") ? stream.at("nb_read_frames") : "",
-              std::to_string(FramesFor(1.6, 10.0)));
+    EXPECT_EQ(stream.count("nb_read_frames") ? stream.at("nb_read_frames") : "", std::to_string(FramesFor(1.6, 10.0)));
     EXPECT_EQ(FramesFor(1.6, 10.0), 16);
 }
 
@@ -356,7 +352,8 @@ TEST_F(VideoExportView, EachFrameShowsTheShotItsTimeFallsIn)
     const std::vector<double> seconds = {1.03, 0.96, 1.07};
     Navora::Sequence* pillars = addPillarShots(seconds);
     ASSERT_NEAR(pillars->GetDuration(), 3.06, 1e-12);
-    for (const auto& [rate, rateText] : {std::pair<double, std::string>{10.0, "10/1"}, {12.0, "12/1"}, {25.0, "25/1"}}) {
+    for (const auto& [rate, rateText] :
+         {std::pair<double, std::string>{10.0, "10/1"}, {12.0, "12/1"}, {25.0, "25/1"}}) {
         SCOPED_TRACE(testing::Message() << rate << " frames per second");
         const QString file = s_dir->path() + QString("/pillars at %1.avi").arg(rate);
         ASSERT_TRUE(zyl::VideoExportController::ExportVideoUncompressed(view, pillars, 64, 48, rate, file));
@@ -510,14 +507,14 @@ std::map<QWidget*, bool> EnabledStates()
 struct RefusalsRead {
     RefusalsRead()
     {
-        connection = QObject::connect(zyl::DialogRunner::Instance(), &zyl::DialogRunner::DialogOpened,
-                                      [this](QObject* opened) {
-                                          auto* box = qobject_cast<QMessageBox*>(opened);
-                                          if (!box || box->windowTitle() != QStringLiteral("Define a Region"))
-                                              return;
-                                          ++count;
-                                          box->button(QMessageBox::Ok)->click();
-                                      });
+        connection =
+            QObject::connect(zyl::DialogRunner::Instance(), &zyl::DialogRunner::DialogOpened, [this](QObject* opened) {
+                auto* box = qobject_cast<QMessageBox*>(opened);
+                if (!box || box->windowTitle() != QStringLiteral("Define a Region"))
+                    return;
+                ++count;
+                box->button(QMessageBox::Ok)->click();
+            });
     }
     ~RefusalsRead() { QObject::disconnect(connection); }
     RefusalsRead(const RefusalsRead&) = delete;
@@ -626,21 +623,24 @@ TEST_F(VideoExportView, ADoubleClickFinishesTheRectangleAndATinyOneIsRefused)
     // moves by centimetres while finer ones arrive: a and b are taken once
     // ten picks in a row hit it and agree.
     int still = -1;
-    ASSERT_TRUE(fwait([&] {
-        zyl::CRSHelper::Point a2, b2;
-        if (!crs.HitTest(from.x(), from.y(), a2, zyl::CRSHelper::DatabaseTransform) ||
-            !crs.HitTest(to.x(), to.y(), b2, zyl::CRSHelper::DatabaseTransform)) {
-            still = -1;
-            return false;
-        }
-        const auto same = [](const zyl::CRSHelper::Point& p, const zyl::CRSHelper::Point& q) {
-            return std::abs(p.database.x - q.database.x) < 0.005 && std::abs(p.database.y - q.database.y) < 0.005;
-        };
-        still = still >= 0 && same(a, a2) && same(b, b2) ? still + 1 : 0;
-        a = a2;
-        b = b2;
-        return still >= 10;
-    }, 30000)) << "the ground under the corners does not settle";
+    ASSERT_TRUE(fwait(
+        [&] {
+            zyl::CRSHelper::Point a2, b2;
+            if (!crs.HitTest(from.x(), from.y(), a2, zyl::CRSHelper::DatabaseTransform) ||
+                !crs.HitTest(to.x(), to.y(), b2, zyl::CRSHelper::DatabaseTransform)) {
+                still = -1;
+                return false;
+            }
+            const auto same = [](const zyl::CRSHelper::Point& p, const zyl::CRSHelper::Point& q) {
+                return std::abs(p.database.x - q.database.x) < 0.005 && std::abs(p.database.y - q.database.y) < 0.005;
+            };
+            still = still >= 0 && same(a, a2) && same(b, b2) ? still + 1 : 0;
+            a = a2;
+            b = b2;
+            return still >= 10;
+        },
+        30000))
+        << "the ground under the corners does not settle";
     const auto doubleClick = [&](QPoint at) {
         Mouse(view, QEvent::MouseButtonPress, at, Qt::LeftButton);
         Mouse(view, QEvent::MouseButtonRelease, at, Qt::NoButton);
@@ -738,7 +738,8 @@ TEST_F(VideoExportView, ARegionIsExportedIntoAYbxFileAndADxfDrawing)
     ASSERT_TRUE(all.max.x > all.min.x && all.max.y > all.min.y);
     zyl::YBXExportConfig config;
     const double cx = (all.min.x + all.max.x) / 2, cy = (all.min.y + all.max.y) / 2;
-    config.extent = zyl::BBox<2, double>(zyl::Vec<2, double>(cx - 150, cy - 150), zyl::Vec<2, double>(cx + 150, cy + 150));
+    config.extent =
+        zyl::BBox<2, double>(zyl::Vec<2, double>(cx - 150, cy - 150), zyl::Vec<2, double>(cx + 150, cy + 150));
     config.userCS = document->City()->getUserCS();
     config.targetCS = config.userCS;
     config.offset = zyl::Vec<3, double>(cx, cy, 0.0);

@@ -68,7 +68,8 @@ bool Write(const QString& path, const QString& text)
 QString Collection(const QString& features)
 {
     return R"({"type": "FeatureCollection", "crs": {"type": "name", "properties": {"name": "urn:ogc:def:crs:EPSG::32632"}},
- "features": [)" + features + "]}";
+ "features": [)" +
+           features + "]}";
 }
 
 std::vector<V3d> Points(const std::shared_ptr<zyl::Database>& db, const wchar_t* className, int64_t id)
@@ -103,8 +104,7 @@ protected:
         s_dir = new QTemporaryDir();
         const QString home = s_dir->path();
         const bool written =
-            Write(home + "/buildings.geojson",
-                  Collection(R"(
+            Write(home + "/buildings.geojson", Collection(R"(
   {"type": "Feature", "properties": {"height": 20}, "geometry": {"type": "Polygon", "coordinates":
     [[[500400, 5500400], [500420, 5500400], [500420, 5500420], [500400, 5500420], [500400, 5500400]]]}},
   {"type": "Feature", "properties": {"height": 12}, "geometry": {"type": "Polygon", "coordinates":
@@ -114,8 +114,8 @@ protected:
         s_made = written && RunCity(home, {"demo-data", home + "/data"}) == 0 &&
                  RunCity(home, {"create", home + "/city.sqlite", "--crs", "EPSG:32632", "--name", "Edit"}) == 0 &&
                  RunCity(home, {"import", home + "/city.sqlite", home + "/data/dem.tif"}) == 0 &&
-                 RunCity(home, {"import", home + "/city.sqlite", home + "/buildings.geojson", "--class", "Buildings"}) ==
-                     0 &&
+                 RunCity(home,
+                         {"import", home + "/city.sqlite", home + "/buildings.geojson", "--class", "Buildings"}) == 0 &&
                  RunCity(home, {"import", home + "/city.sqlite", home + "/tree.geojson", "--class", "Trees"}) == 0 &&
                  RunCity(home, {"generate", home + "/city.sqlite"}) == 0;
         docview::TestApplication* app = docview::App();
@@ -180,14 +180,8 @@ protected:
             docview::App()->CloseAllDocuments();
     }
 
-    bool fwait(const std::function<bool()>& condition, int ms)
-    {
-        return docview::DrawUntil(view, condition, ms);
-    }
-    void frames(int n)
-    {
-        docview::DrawFrames(view, n);
-    }
+    bool fwait(const std::function<bool()>& condition, int ms) { return docview::DrawUntil(view, condition, ms); }
+    void frames(int n) { docview::DrawFrames(view, n); }
     void select(const wchar_t* className, int64_t id)
     {
         const std::shared_ptr<zyl::SelectionSet> selection = document->GetSelectionSet();
@@ -242,8 +236,8 @@ protected:
     void mouse(QEvent::Type type, const QPointF& at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
     {
         const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
-        QMouseEvent event(type, at, at, view->mapToGlobal(at.toPoint()), type == QEvent::MouseMove ? Qt::NoButton : button,
-                          held, modifiers);
+        QMouseEvent event(type, at, at, view->mapToGlobal(at.toPoint()),
+                          type == QEvent::MouseMove ? Qt::NoButton : button, held, modifiers);
         QCoreApplication::sendEvent(view, &event);
     }
     void drag(const QPointF& from, const QPointF& to)
@@ -528,9 +522,15 @@ TEST_F(DrawToolDocView, ClicksDrawAPolygonALineAndATree)
         bool singleFeature;
     };
     const std::vector<Case> cases = {
-        {L"Buildings", 208, VexaGeometryType_Polygon,
-         {{500430, 5500390, 0}, {500445, 5500390, 0}, {500445, 5500398, 0}, {500430, 5500397, 0}}, false},
-        {L"Barriers", 207, VexaGeometryType_LineString, {{500395, 5500392, 0}, {500440, 5500394, 0}, {500446, 5500420, 0}},
+        {L"Buildings",
+         208,
+         VexaGeometryType_Polygon,
+         {{500430, 5500390, 0}, {500445, 5500390, 0}, {500445, 5500398, 0}, {500430, 5500397, 0}},
+         false},
+        {L"Barriers",
+         207,
+         VexaGeometryType_LineString,
+         {{500395, 5500392, 0}, {500440, 5500394, 0}, {500446, 5500420, 0}},
          false},
         {L"Trees", 203, VexaGeometryType_Point, {{500436, 5500430, 0}}, true},
     };
@@ -581,8 +581,8 @@ TEST_F(DrawToolDocView, ClicksDrawAPolygonALineAndATree)
         if (markup.hasColumn(zyl::Markup::_AssetType()))
             EXPECT_TRUE(document->GetSelectionSet()->queryContains(short(db->GetClassID(c.className)), id));
         else
-            EXPECT_TRUE(document->GetSelectionSet()->queryContains(
-                short(db->GetClassID(zyl::Markup::ClassName())), markupId));
+            EXPECT_TRUE(
+                document->GetSelectionSet()->queryContains(short(db->GetClassID(zyl::Markup::ClassName())), markupId));
         if (c.singleFeature) {
             // Trees stay in the tool for the next placement.
             EXPECT_EQ(finished, 0);

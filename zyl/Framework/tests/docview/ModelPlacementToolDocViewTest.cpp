@@ -90,7 +90,8 @@ bool WriteBoxModel(const QString& path, float x0)
 // as a box.
 struct ExtentConfig : DataImportConfig {
     ExtentConfig(const zyl::api::CoreCityModel* model, const zyl::BBox<3, double>& box)
-        : DataImportConfig(model), extent(box)
+        : DataImportConfig(model)
+        , extent(box)
     {
     }
     const wchar_t* providerGuid() const override { return L"TEST_EXTENT_CFG"; }
@@ -195,7 +196,8 @@ protected:
         app->MainWindow()->resize(560, 420);
         app->MainWindow()->show();
         view->setSlowDownEnabled(false);
-        ASSERT_TRUE(docview::DrawUntil(view, [&] { return view->GetGC() && view->framesPainted() >= 30; }, 60000));
+        ASSERT_TRUE(docview::DrawUntil(
+            view, [&] { return view->GetGC() && view->framesPainted() >= 30; }, 60000));
         gc = view->GetGC();
         model = document->City().get();
         // Looking down steeply from the south, close enough that a model
@@ -210,7 +212,8 @@ protected:
         // The terrain's tiles are in before anything is placed on them.
         const QPointF centre(view->width() / 2.0, view->height() / 2.0);
         V3 hit;
-        ASSERT_TRUE(docview::DrawUntil(view, [&] { return hitAt(centre, hit); }, 60000));
+        ASSERT_TRUE(docview::DrawUntil(
+            view, [&] { return hitAt(centre, hit); }, 60000));
         docview::DrawFrames(view, 10);
     }
     void TearDown() override
@@ -231,11 +234,10 @@ protected:
     }
     void mouse(QEvent::Type type, const QPointF& at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
     {
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease || type == QEvent::MouseMove
-                                          ? Qt::NoButton
-                                          : Qt::MouseButtons(button);
-        QMouseEvent event(type, at, at, view->mapToGlobal(at.toPoint()), type == QEvent::MouseMove ? Qt::NoButton : button,
-                          held, modifiers);
+        const Qt::MouseButtons held =
+            type == QEvent::MouseButtonRelease || type == QEvent::MouseMove ? Qt::NoButton : Qt::MouseButtons(button);
+        QMouseEvent event(type, at, at, view->mapToGlobal(at.toPoint()),
+                          type == QEvent::MouseMove ? Qt::NoButton : button, held, modifiers);
         QCoreApplication::sendEvent(view, &event);
     }
     void move(const QPointF& at) { mouse(QEvent::MouseMove, at, Qt::NoButton, Qt::NoModifier); }
@@ -348,7 +350,8 @@ TEST_F(ModelPlacementDocView, ThreeModelsSideBySideArePlacedTurnedScaledAndWritt
     for (int y = int(centre.y()) - 80; y <= int(centre.y()) + 10; ++y)
         for (int x = int(centre.x()) - 10; x <= int(centre.x()) + 60; ++x) {
             const QColor a = before.pixelColor(x, y), b = during.pixelColor(x, y);
-            changed += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 30;
+            changed +=
+                std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 30;
             red += b.red() > b.green() + 40 && b.red() > b.blue() + 40;
         }
     RecordProperty("changedPixels", changed);

@@ -109,15 +109,15 @@ protected:
         grid.write(FlatGrid());
         grid.close();
         const QString city = QString::fromStdString(plenvia_test::Program("plenvia-city"));
-        s_made = RunTool(QStringLiteral("gdal_translate"), home,
-                         {"-q", "-a_srs", "EPSG:32632", home + "/ground.asc", home + "/ground.tif"}, &s_log) == 0 &&
-                 RunTool(city, home, {"create", home + "/city.sqlite", "--crs", "EPSG:32632", "--name", "Three"},
-                         &s_log) == 0 &&
-                 RunTool(city, home, {"import", home + "/city.sqlite", home + "/ground.tif"}, &s_log) == 0 &&
-                 RunTool(city, home,
-                         {"import", home + "/city.sqlite", home + "/buildings.geojson", "--class", "Buildings"},
-                         &s_log) == 0 &&
-                 RunTool(city, home, {"generate", home + "/city.sqlite"}, &s_log) == 0;
+        s_made =
+            RunTool(QStringLiteral("gdal_translate"), home,
+                    {"-q", "-a_srs", "EPSG:32632", home + "/ground.asc", home + "/ground.tif"}, &s_log) == 0 &&
+            RunTool(city, home, {"create", home + "/city.sqlite", "--crs", "EPSG:32632", "--name", "Three"}, &s_log) ==
+                0 &&
+            RunTool(city, home, {"import", home + "/city.sqlite", home + "/ground.tif"}, &s_log) == 0 &&
+            RunTool(city, home, {"import", home + "/city.sqlite", home + "/buildings.geojson", "--class", "Buildings"},
+                    &s_log) == 0 &&
+            RunTool(city, home, {"generate", home + "/city.sqlite"}, &s_log) == 0;
         docview::TestApplication* app = docview::App();
         app->SetUseDialogsEnabled(false);
         app->CloseAllDocuments();
@@ -162,15 +162,9 @@ protected:
             selection->clear(-1);
     }
 
-    bool wait(const std::function<bool()>& condition, int ms)
-    {
-        return docview::DrawUntil(view, condition, ms);
-    }
+    bool wait(const std::function<bool()>& condition, int ms) { return docview::DrawUntil(view, condition, ms); }
 
-    void frames(int count)
-    {
-        docview::DrawFrames(view, count, 5000);
-    }
+    void frames(int count) { docview::DrawFrames(view, count, 5000); }
 
     // Pushes the tool, looks at the buildings from the south, high above,
     // and waits until the ground around them is hit where expected.
@@ -637,7 +631,8 @@ TEST_F(RegionSelection, TheExpressionEditorTakesARegionDrawnInTheView)
     // The region tool of the dialog changed no selection; the condition does.
     EXPECT_EQ(selected(), Ids{});
     QStringList messages;
-    ASSERT_TRUE(document->DoScriptSelection(QString::fromStdWString(query), messages)) << messages.join(' ').toStdString();
+    ASSERT_TRUE(document->DoScriptSelection(QString::fromStdWString(query), messages))
+        << messages.join(' ').toStdString();
     EXPECT_EQ(selected(), (Ids{1}));
 }
 

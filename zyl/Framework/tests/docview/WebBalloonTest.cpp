@@ -64,8 +64,8 @@ protected:
         process.setWorkingDirectory(home);
         process.start(QString::fromStdString(plenvia_test::Program("plenvia-city")),
                       {"create", home + "/web.sqlite", "--crs", "EPSG:32632", "--name", "Web"});
-        s_made = process.waitForFinished(240000) && process.exitStatus() == QProcess::NormalExit &&
-                 process.exitCode() == 0;
+        s_made =
+            process.waitForFinished(240000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
         docview::TestApplication* app = docview::App();
         app->SetUseDialogsEnabled(false);
         s_started = app->MainWindow() || (app->LoadSettings() && app->Initialize() && app->CreateMainWindow());
@@ -160,7 +160,6 @@ TEST_F(WebBalloon, WebBalloonKeepsToTheDataFolderAndRunsNoScript)
     EXPECT_EQ(html.webView()->title(), QStringLiteral("still"));
 }
 
-
 // A web server on this machine that answers every request with one page
 // whose script renames it.
 class PageServer {
@@ -202,8 +201,8 @@ TEST_F(WebBalloon, ARemotePageThatImportedDataNamesRunsNoScript)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        QPointer<zyl::ToolTip> balloon = zyl::ToolTip::Show(server.address(), nullptr, zyl::ToolTip::Pinned,
-                                                            QString(), c.origin, s_document->City()->GetCityUri());
+        QPointer<zyl::ToolTip> balloon = zyl::ToolTip::Show(server.address(), nullptr, zyl::ToolTip::Pinned, QString(),
+                                                            c.origin, s_document->City()->GetCityUri());
         ASSERT_FALSE(balloon.isNull());
         ASSERT_TRUE(balloon->webViewMode());
         ASSERT_TRUE(Until([&] { return balloon->webView()->page()->mainFrame()->toHtml().contains("REMOTE"); }, 20000));

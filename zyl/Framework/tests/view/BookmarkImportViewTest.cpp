@@ -35,7 +35,8 @@ TEST(BookmarkImportView, CitiesBecomeACameraPathOfTheDemonstrationCity)
     const QString city = Program("plenvia-city");
     ASSERT_EQ(RunTool(city, home, {"demo-data", home + "/data"}), 0);
     ASSERT_EQ(RunTool(city, home, {"create", home + "/city.sqlite", "--crs", "EPSG:32632", "--name", "Demo City"}), 0);
-    ASSERT_EQ(RunTool(city, home, {"import", home + "/city.sqlite", home + "/data/dem.tif", home + "/data/city.gpkg"}), 0);
+    ASSERT_EQ(RunTool(city, home, {"import", home + "/city.sqlite", home + "/data/dem.tif", home + "/data/city.gpkg"}),
+              0);
     ASSERT_EQ(RunTool(city, home, {"generate", home + "/city.sqlite"}), 0);
 
     QString out;

@@ -40,14 +40,15 @@ TEST(DocumentView, TheDemonstrationCityIsDrawnInTheDocumentsView)
     const QString city = Program("plenvia-city");
     ASSERT_EQ(RunTool(city, home, {"demo-data", home + "/data"}), 0);
     ASSERT_EQ(RunTool(city, home, {"create", home + "/city.sqlite", "--crs", "EPSG:32632", "--name", "Demo City"}), 0);
-    ASSERT_EQ(RunTool(city, home, {"import", home + "/city.sqlite", home + "/data/dem.tif", home + "/data/city.gpkg"}), 0);
+    ASSERT_EQ(RunTool(city, home, {"import", home + "/city.sqlite", home + "/data/dem.tif", home + "/data/city.gpkg"}),
+              0);
     ASSERT_EQ(RunTool(city, home, {"generate", home + "/city.sqlite"}), 0);
 
     QString out;
     ASSERT_EQ(RunTool(Program("framework-demo"), home,
-                  {"--open", home + "/city.sqlite", "--select", "FeatId < 0", "--show", "--frames", "60",
-                   "--screenshot", home + "/shot.png"},
-                  &out),
+                      {"--open", home + "/city.sqlite", "--select", "FeatId < 0", "--show", "--frames", "60",
+                       "--screenshot", home + "/shot.png"},
+                      &out),
               0)
         << out.toStdString();
     EXPECT_GE(FramesDrawn(out), 60) << out.toStdString();

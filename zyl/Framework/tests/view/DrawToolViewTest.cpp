@@ -32,7 +32,8 @@ long long Count(sqlite3* db, const char* table)
     sqlite3_stmt* statement = nullptr;
     const std::string sql = std::string("SELECT COUNT(*) FROM \"") + table + "\"";
     long long n = -1;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
         n = sqlite3_column_int64(statement, 0);
     sqlite3_finalize(statement);
     return n;
@@ -59,8 +60,8 @@ TEST(DrawTool, ClicksInFrameworkDemoDrawABuilding)
     ASSERT_EQ(RunTool(city, home, {"demo-data", home + "/data"}, &log), 0) << log.toStdString();
     ASSERT_EQ(RunTool(city, home, {"import", home + "/city.sqlite", home + "/data/dem.tif"}, &log), 0)
         << log.toStdString();
-    ASSERT_EQ(RunTool(city, home, {"import", home + "/city.sqlite", home + "/buildings.geojson", "--class", "Buildings"},
-                      &log),
+    ASSERT_EQ(RunTool(city, home,
+                      {"import", home + "/city.sqlite", home + "/buildings.geojson", "--class", "Buildings"}, &log),
               0)
         << log.toStdString();
     ASSERT_EQ(RunTool(city, home, {"generate", home + "/city.sqlite"}, &log), 0) << log.toStdString();
@@ -72,10 +73,23 @@ TEST(DrawTool, ClicksInFrameworkDemoDrawABuilding)
     ASSERT_GE(markups, 0);
     ASSERT_EQ(buildings, 1);
 
-    const QStringList arguments = {"--open", home + "/city.sqlite", "--show", "--frames", "40", "--camera",
-                                   "500430,5500300,250,500430,5500410,0", "--draw", "Buildings",
-                                   "--click", "500430,5500390", "--click", "500450,5500390", "--click",
-                                   "500450,5500405", "--double-click", "500430,5500405"};
+    const QStringList arguments = {"--open",
+                                   home + "/city.sqlite",
+                                   "--show",
+                                   "--frames",
+                                   "40",
+                                   "--camera",
+                                   "500430,5500300,250,500430,5500410,0",
+                                   "--draw",
+                                   "Buildings",
+                                   "--click",
+                                   "500430,5500390",
+                                   "--click",
+                                   "500450,5500390",
+                                   "--click",
+                                   "500450,5500405",
+                                   "--double-click",
+                                   "500430,5500405"};
     QString out;
     ASSERT_EQ(RunTool(Program("framework-demo"), home, arguments, &out, Display::Own), 0) << out.toStdString();
     EXPECT_TRUE(out.contains("Draw tool:")) << out.toStdString();

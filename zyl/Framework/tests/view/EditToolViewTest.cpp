@@ -71,20 +71,18 @@ TEST(EditTool, BoxGesturesMoveTurnAndScaleTheSelectedBuilding)
     QString log;
     ASSERT_EQ(RunTool(city, home, {"create", home + "/city.sqlite", "--crs", "EPSG:32632", "--name", "Edit"}, &log), 0)
         << log.toStdString();
-    ASSERT_EQ(RunTool(city, home, {"import", home + "/city.sqlite", home + "/buildings.geojson", "--class", "Buildings"},
-                      &log),
+    ASSERT_EQ(RunTool(city, home,
+                      {"import", home + "/city.sqlite", home + "/buildings.geojson", "--class", "Buildings"}, &log),
               0)
         << log.toStdString();
     ASSERT_EQ(RunTool(city, home, {"generate", home + "/city.sqlite"}, &log), 0) << log.toStdString();
 
-    const QStringList arguments = {
-        "--open", home + "/city.sqlite", "--select", "FeatId < 0", "--show", "--frames", "40", "--screenshot",
-        home + "/shot.png", "--camera", "500060,4999900,150,500060,5000010,0",
-        // Escape during a move: the preview goes and nothing is written.
-        "--edit-escape", "500010,5000010,15,0",
-        "--edit-move", "500010,5000010,15,0",
-        "--edit-rotate", "500025,5000010,60",
-        "--edit-scale", "500025,5000010,40"};
+    const QStringList arguments = {"--open", home + "/city.sqlite", "--select", "FeatId < 0", "--show", "--frames",
+                                   "40", "--screenshot", home + "/shot.png", "--camera",
+                                   "500060,4999900,150,500060,5000010,0",
+                                   // Escape during a move: the preview goes and nothing is written.
+                                   "--edit-escape", "500010,5000010,15,0", "--edit-move", "500010,5000010,15,0",
+                                   "--edit-rotate", "500025,5000010,60", "--edit-scale", "500025,5000010,40"};
     QString out;
     ASSERT_EQ(RunTool(Program("framework-demo"), home, arguments, &out, Display::Own), 0) << out.toStdString();
     const std::vector<Edited> seen = EditedLines(out);

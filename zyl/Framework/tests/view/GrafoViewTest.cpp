@@ -329,9 +329,9 @@ TEST(GrafoView, TheWheelNobodyElseTakesMovesTheCameraThroughTheTool)
     while (t.elapsed() < 1500)
         WaitFrames(*view, 1);
     const zyl::Vec<3, float> after = view->GetGC()->Camera()->GetViewPoint()->eye;
-    const float moved = std::sqrt((after.x - before.x) * (after.x - before.x) +
-                                  (after.y - before.y) * (after.y - before.y) +
-                                  (after.z - before.z) * (after.z - before.z));
+    const float moved =
+        std::sqrt((after.x - before.x) * (after.x - before.x) + (after.y - before.y) * (after.y - before.y) +
+                  (after.z - before.z) * (after.z - before.z));
     EXPECT_GT(moved, 1.0f);
     // Forward, towards the pointer in the middle: closer to the target.
     const float distance = std::sqrt((after.x - 500) * (after.x - 500) + (after.y - 500) * (after.y - 500) +

@@ -37,14 +37,16 @@ TEST(ModelPlacementTool, WheelAndDoubleClickInFrameworkDemoPlaceAModel)
     ASSERT_EQ(RunTool(city, home, {"import", home + "/city.sqlite", home + "/data/dem.tif"}, &log), 0)
         << log.toStdString();
     ASSERT_EQ(RunTool(city, home, {"generate", home + "/city.sqlite"}, &log), 0) << log.toStdString();
-    ASSERT_EQ(RunTool(city, home,
-                      {"export", home + "/city.sqlite", home + "/block.ybx", "--extent", "500400,5500400,500440,5500440"},
-                      &log),
-              0)
+    ASSERT_EQ(
+        RunTool(city, home,
+                {"export", home + "/city.sqlite", home + "/block.ybx", "--extent", "500400,5500400,500440,5500440"},
+                &log),
+        0)
         << log.toStdString();
 
-    const QStringList common = {"--open", home + "/city.sqlite", "--show", "--frames", "40", "--camera",
-                                "500450,5500200,450,500450,5500420,0", "--place", home + "/block.ybx"};
+    const QStringList common = {
+        "--open",  home + "/city.sqlite", "--show", "--frames", "40", "--camera", "500450,5500200,450,500450,5500420,0",
+        "--place", home + "/block.ybx"};
     QString out;
     ASSERT_EQ(RunTool(Program("framework-demo"), home,
                       common + QStringList{"--wheel", "500450,5500400,360,ctrl", "--wheel", "500450,5500400,240,shift",
@@ -56,9 +58,9 @@ TEST(ModelPlacementTool, WheelAndDoubleClickInFrameworkDemoPlaceAModel)
     // Scaled once by 1.2 (whatever the delta), raised by two notches, turned
     // a quarter; the system of the model's database and the anchor "lower
     // left front".
-    const QRegularExpression placed(
-        "Placed: +block\\.ybx at ([0-9.]+) ([0-9.]+) (-?[0-9.]+) offset 1\\.000 rotation -90\\.000 scale 1\\.200 1\\.200 "
-        "1\\.200 system UTM84-32N anchor 3");
+    const QRegularExpression placed("Placed: +block\\.ybx at ([0-9.]+) ([0-9.]+) (-?[0-9.]+) offset 1\\.000 rotation "
+                                    "-90\\.000 scale 1\\.200 1\\.200 "
+                                    "1\\.200 system UTM84-32N anchor 3");
     const QRegularExpressionMatch match = placed.match(out);
     ASSERT_TRUE(match.hasMatch()) << out.toStdString();
     // Dropped on the terrain near the point clicked (the click aims at

@@ -64,7 +64,10 @@ public:
     using zyl::NavToolBase::Zoom;
 };
 
-float Length(const V3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+float Length(const V3& v)
+{
+    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+}
 
 void Look(zyl::NavToolBase& tool, const V3& eye, const V3& target)
 {
@@ -199,8 +202,8 @@ TEST_F(CameraModel, PanSpeedIsCappedAndFollowsTheViewDirection)
         V3 direction;
         bool capped;
     } cases[] = {
-        {0.f, 0.001f, V3(0, 1, 0), false},   // forward
-        {0.001f, 0.f, V3(-1, 0, 0), false},  // positive dx: to the left
+        {0.f, 0.001f, V3(0, 1, 0), false},  // forward
+        {0.001f, 0.f, V3(-1, 0, 0), false}, // positive dx: to the left
         {0.f, 1000.f, V3(0, 1, 0), true},
         {-1000.f, 1000.f, V3(0.70710677f, 0.70710677f, 0), true},
     };
@@ -368,13 +371,13 @@ TEST(NavToolOverlays, AGizmoThatTakesThePressKeepsTheDragAndTheReleaseAndExpires
                      Qt::NoModifier);
     EXPECT_TRUE(tool.OnMousePosition(&drag));
     EXPECT_EQ(tool.cameraState().orbitTheta, 0.f);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(200, 150), QPointF(200, 150), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(200, 150), QPointF(200, 150), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
     EXPECT_FALSE(tool.OnMouseButtonUp(&release));
     EXPECT_EQ(pad->ups, 1);
     // Beside the gizmo the same drag orbits, and the release is not the gizmo's.
-    QMouseEvent press2(QEvent::MouseButtonPress, QPointF(100, 100), QPointF(100, 100), Qt::LeftButton,
-                       Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press2(QEvent::MouseButtonPress, QPointF(100, 100), QPointF(100, 100), Qt::LeftButton, Qt::LeftButton,
+                       Qt::NoModifier);
     tool.OnMouseButtonDown(&press2);
     tool.OnMousePosition(&drag);
     EXPECT_NE(tool.cameraState().orbitTheta, 0.f);
@@ -407,8 +410,7 @@ protected:
         REQUIRE_DISPLAY();
         view = ShownView(true);
         ASSERT_NE(view->GetGC(), nullptr);
-        view->GetGC()->Camera()->SetViewPoint(
-            zyl::ViewPoint<float>(V3(500, 500, 550), V3(500, 500, 0), V3(0, 1, 0)));
+        view->GetGC()->Camera()->SetViewPoint(zyl::ViewPoint<float>(V3(500, 500, 550), V3(500, 500, 0), V3(0, 1, 0)));
         triad = std::make_unique<zyl::TriadGizmo>(view->GetGC(), zyl::TriadGizmo::TriadParts(15), V3(500, 500, 0));
         triad->SetSize(V3(25, 25, 25));
         triad->Show();

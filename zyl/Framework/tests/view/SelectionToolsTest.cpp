@@ -61,8 +61,8 @@ void MakeModel(const QString& home)
     QString log;
     ASSERT_EQ(RunTool(city, home, {"create", home + "/city.sqlite", "--crs", "EPSG:32632", "--name", "Three"}, &log), 0)
         << log.toStdString();
-    ASSERT_EQ(RunTool(city, home, {"import", home + "/city.sqlite", home + "/buildings.geojson", "--class", "Buildings"},
-                  &log),
+    ASSERT_EQ(RunTool(city, home,
+                      {"import", home + "/city.sqlite", home + "/buildings.geojson", "--class", "Buildings"}, &log),
               0)
         << log.toStdString();
     ASSERT_EQ(RunTool(city, home, {"generate", home + "/city.sqlite"}, &log), 0) << log.toStdString();
@@ -71,9 +71,9 @@ void MakeModel(const QString& home)
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open((home + "/city.sqlite").toUtf8().constData(), &db), SQLITE_OK);
     char* error = nullptr;
-    const int rc = sqlite3_exec(
-        db, "UPDATE Buildings SET ExternalID = 'pair', DataSourceID = '-1' WHERE FeatId IN (1, 3)", nullptr, nullptr,
-        &error);
+    const int rc =
+        sqlite3_exec(db, "UPDATE Buildings SET ExternalID = 'pair', DataSourceID = '-1' WHERE FeatId IN (1, 3)",
+                     nullptr, nullptr, &error);
     const std::string message = error ? error : "";
     sqlite3_free(error);
     sqlite3_close(db);
@@ -84,8 +84,8 @@ void MakeModel(const QString& home)
 QString RunDemo(const QString& home, const QStringList& gestures)
 {
     // A screenshot run also keeps the program's questions away.
-    QStringList arguments = {"--open", home + "/city.sqlite", "--select", "FeatId < 0", "--show",
-                             "--frames", "40", "--screenshot", home + "/shot.png"};
+    QStringList arguments = {"--open", home + "/city.sqlite", "--select",        "FeatId < 0", "--show", "--frames",
+                             "40",     "--screenshot",        home + "/shot.png"};
     arguments << gestures;
     QString out;
     EXPECT_EQ(RunTool(Program("framework-demo"), home, arguments, &out, Display::Own), 0) << out.toStdString();
@@ -107,12 +107,12 @@ TEST(SelectionTools, ClicksAndRubberBandsSelectTheBuildingsUnderThem)
     const Gesture gestures[] = {
         {"--camera", "500060,4999990,300,500060,5000010,0", {}},
         {"--click", "500010,5000010", {1}},
-        {"--click", "500010,5000010", {1, 3}},       // a second click adds its sibling
-        {"--click", "500010,5000010", {1}},          // now not the only one: it alone
-        {"--click", "500050,5000010,ctrl", {1, 2}},  // Control adds
-        {"--click", "500010,5000010,ctrl", {2}},     // and toggles out
-        {"--click", "500080,5000010,ctrl", {2}},     // Control on empty ground changes nothing
-        {"--click", "500080,5000010", {}},           // a plain click there clears
+        {"--click", "500010,5000010", {1, 3}},      // a second click adds its sibling
+        {"--click", "500010,5000010", {1}},         // now not the only one: it alone
+        {"--click", "500050,5000010,ctrl", {1, 2}}, // Control adds
+        {"--click", "500010,5000010,ctrl", {2}},    // and toggles out
+        {"--click", "500080,5000010,ctrl", {2}},    // Control on empty ground changes nothing
+        {"--click", "500080,5000010", {}},          // a plain click there clears
         {"--click", "500110,5000010", {3}},
         {"--key", "escape", {}},
         // The rubber band over 1 and 2 in all four directions.
@@ -180,11 +180,11 @@ TEST(SelectionTools, TooltipsLinksAndLookAt)
     // A double click that opens no link flies the camera there, so the
     // camera is put back before each following gesture.
     const char* camera = "500060,4999990,300,500060,5000010,0";
-    const QString out = RunDemo(home, {"--camera", camera, "--hover", "500010,5000010", "--right-click",
-                                       "500050,5000010", "--double-click", "500010,5000010", "--camera", camera,
-                                       "--links", "on", "--double-click", "500050,5000010", "--camera", camera,
-                                       "--double-click", "500010,5000010", "--camera", camera, "--look-at",
-                                       "500110,5000010"});
+    const QString out = RunDemo(
+        home, {"--camera",       camera,           "--hover",   "500010,5000010", "--right-click",  "500050,5000010",
+               "--double-click", "500010,5000010", "--camera",  camera,           "--links",        "on",
+               "--double-click", "500050,5000010", "--camera",  camera,           "--double-click", "500010,5000010",
+               "--camera",       camera,           "--look-at", "500110,5000010"});
     auto after = [&out](const QString& gesture) {
         const int at = out.indexOf(QStringLiteral("Gesture:                     ") + gesture);
         const int before = out.lastIndexOf(QStringLiteral("Gesture:"), at - 1);
@@ -210,7 +210,8 @@ TEST(SelectionTools, TooltipsLinksAndLookAt)
     // Links on: building 2 has none, building 1 opens with its values.
     EXPECT_FALSE(after("double-click 500050,5000010").contains("Opened link:")) << out.toStdString();
     const int lastClick = out.lastIndexOf("Gesture:                     double-click 500010,5000010");
-    const QString on = out.mid(out.lastIndexOf("Gesture:", lastClick - 1), lastClick - out.lastIndexOf("Gesture:", lastClick - 1));
+    const QString on =
+        out.mid(out.lastIndexOf("Gesture:", lastClick - 1), lastClick - out.lastIndexOf("Gesture:", lastClick - 1));
     EXPECT_TRUE(on.contains("Cursor:                      hand")) << on.toStdString();
     EXPECT_TRUE(on.contains("Opened link:                 https://example.org/building/1?roof=20")) << on.toStdString();
     // The look-at flight ends over building 3.

@@ -17,8 +17,8 @@ TEST(SkyReference, ResolvesInsideItsFolderAndRefusesEscapes)
     const QString defaults = dir.path() + "/Sky", user = dir.path() + "/model/skies";
     ASSERT_TRUE(QDir().mkpath(defaults + "/sub"));
     ASSERT_TRUE(QDir().mkpath(user));
-    for (const QString& file : {defaults + "/clear.png", defaults + "/sub/dusk.dds", user + "/mine.jpg",
-                                dir.path() + "/secret.png"}) {
+    for (const QString& file :
+         {defaults + "/clear.png", defaults + "/sub/dusk.dds", user + "/mine.jpg", dir.path() + "/secret.png"}) {
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
@@ -43,8 +43,7 @@ TEST(SkyReference, ResolvesInsideItsFolderAndRefusesEscapes)
     };
     for (const Case& c : cases) {
         QString resolved = "untouched";
-        EXPECT_EQ(zyl::ZylView::ResolveSkyTexture(QString::fromUtf8(c.reference), defaults, user, resolved),
-                  c.expected)
+        EXPECT_EQ(zyl::ZylView::ResolveSkyTexture(QString::fromUtf8(c.reference), defaults, user, resolved), c.expected)
             << c.reference;
         EXPECT_EQ(resolved, c.path) << c.reference;
     }

@@ -67,7 +67,8 @@ TEST(SnapshotView, CapturesAndACopyOfTheDemonstrationCity)
     const QString city = Program("plenvia-city");
     ASSERT_EQ(RunTool(city, home, {"demo-data", home + "/data"}), 0);
     ASSERT_EQ(RunTool(city, home, {"create", home + "/city.sqlite", "--crs", "EPSG:32632", "--name", "Demo City"}), 0);
-    ASSERT_EQ(RunTool(city, home, {"import", home + "/city.sqlite", home + "/data/dem.tif", home + "/data/city.gpkg"}), 0);
+    ASSERT_EQ(RunTool(city, home, {"import", home + "/city.sqlite", home + "/data/dem.tif", home + "/data/city.gpkg"}),
+              0);
     ASSERT_EQ(RunTool(city, home, {"generate", home + "/city.sqlite"}), 0);
     // An earlier snapshot in the documents folder: the dialog proposes the
     // next number.
@@ -77,20 +78,38 @@ TEST(SnapshotView, CapturesAndACopyOfTheDemonstrationCity)
     earlier.close();
     QString out;
     ASSERT_EQ(RunTool(Program("framework-demo"), home,
-                      {"--open", home + "/city.sqlite", "--select", "FeatId < 0", "--show", "--frames", "40",
-                       "--snapshot", home + "/city.jpg", "1000x750",
-                       "--snapshot", home + "/big.png", "4096x4096",
-                       "--snapshot", home + "/odd.png", "641x480",
-                       "--snapshot", home + "/even.png", "640x480",
-                       "--snapshot", home + "/unknown.xyz", "64x48",
-                       "--thumbnail", "--snapshot-dialog"},
+                      {"--open",
+                       home + "/city.sqlite",
+                       "--select",
+                       "FeatId < 0",
+                       "--show",
+                       "--frames",
+                       "40",
+                       "--snapshot",
+                       home + "/city.jpg",
+                       "1000x750",
+                       "--snapshot",
+                       home + "/big.png",
+                       "4096x4096",
+                       "--snapshot",
+                       home + "/odd.png",
+                       "641x480",
+                       "--snapshot",
+                       home + "/even.png",
+                       "640x480",
+                       "--snapshot",
+                       home + "/unknown.xyz",
+                       "64x48",
+                       "--thumbnail",
+                       "--snapshot-dialog"},
                       &out),
               0)
         << out.toStdString();
 
     {
         SCOPED_TRACE("a JPEG of the asked size");
-        EXPECT_TRUE(out.contains("Snapshot:                    " + home + "/city.jpg 1000x750 written")) << out.toStdString();
+        EXPECT_TRUE(out.contains("Snapshot:                    " + home + "/city.jpg 1000x750 written"))
+            << out.toStdString();
         QByteArray format;
         const QImage image = ReadBack(home + "/city.jpg", &format);
         EXPECT_EQ(format, QByteArray("jpeg"));
@@ -153,7 +172,8 @@ TEST(SnapshotView, CapturesAndACopyOfTheDemonstrationCity)
         SCOPED_TRACE("File > Save As through its dialog");
         QString saved;
         ASSERT_EQ(RunTool(Program("framework-demo"), home,
-                          {"--open", home + "/city.sqlite", "--save-as-dialog", home + "/copies/new", "Demo Copy"}, &saved),
+                          {"--open", home + "/city.sqlite", "--save-as-dialog", home + "/copies/new", "Demo Copy"},
+                          &saved),
                   0)
             << saved.toStdString();
         // The dialog proposed the model's own folder; the missing folder was

@@ -7,10 +7,13 @@
 
 #include <gtest/gtest.h>
 
-inline bool HasDisplay() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+inline bool HasDisplay()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
 
-#define REQUIRE_DISPLAY()                                                           \
-    do {                                                                            \
-        if (!HasDisplay())                                                          \
-            GTEST_SKIP() << "needs an X display (run under xvfb-run)";             \
+#define REQUIRE_DISPLAY()                                              \
+    do {                                                               \
+        if (!HasDisplay())                                             \
+            GTEST_SKIP() << "needs an X display (run under xvfb-run)"; \
     } while (0)

@@ -7,7 +7,10 @@ namespace zyl {
 
 void ITileSource::initialize(const Grafo::Devices::AVirtualDevice&, const std::shared_ptr<const EffectManager>&) {}
 
-bool ITileSource::isWritable() const { return false; }
+bool ITileSource::isWritable() const
+{
+    return false;
+}
 
 void ITileSource::saveTileTexture(const TileCoords&, const std::wstring&, const std::shared_ptr<const IImage>&)
 {
@@ -19,6 +22,9 @@ void ITileSource::saveTileData(const TileCoords&, const std::shared_ptr<TileData
     ZYL_LOG_WARN(L"saveTileData() must not be called for non-writable TileSources");
 }
 
-std::shared_ptr<TileData> ITileSource::createPartialLODData(const TileCoords&) const { return {}; }
+std::shared_ptr<TileData> ITileSource::createPartialLODData(const TileCoords&) const
+{
+    return {};
+}
 
 } // namespace zyl

@@ -43,7 +43,9 @@ bool LODControl::ActiveOrder::operator()(const ActiveTile& a, const ActiveTile& 
 
 LODControl::LODControl(std::shared_ptr<SceneManager> scene, std::shared_ptr<RequestManager> requests,
                        std::shared_ptr<OcclusionQueryManager> occlusion)
-    : m_requests(std::move(requests)), m_scene(std::move(scene)), m_occlusion(std::move(occlusion))
+    : m_requests(std::move(requests))
+    , m_scene(std::move(scene))
+    , m_occlusion(std::move(occlusion))
 {
 }
 

@@ -32,7 +32,10 @@ void MarkState(const TileData& data, TileData::UpdateState state)
     const_cast<TileData&>(data).setUpdateState(state);
 }
 
-bool RegionCovers(const TileSetRegion* region, const TileCoords& tile) { return !region || region->intersects(tile); }
+bool RegionCovers(const TileSetRegion* region, const TileCoords& tile)
+{
+    return !region || region->intersects(tile);
+}
 
 // Texture entries that count in the texture store: loaded and named.
 template <class F>
@@ -286,8 +289,8 @@ void MainCache::removeTileResources(const std::shared_ptr<const TileData>& data)
     if (!data)
         return;
     auto releaseTextures = [this](const EffectDefinition& material) {
-        ForEachStoredTexture(material,
-                             [this](const EffectDefinition::Texture& texture) { m_textures->release(texture.fileName); });
+        ForEachStoredTexture(
+            material, [this](const EffectDefinition::Texture& texture) { m_textures->release(texture.fileName); });
     };
     for (const ModelData& mesh : data->meshes)
         releaseTextures(mesh.material);

@@ -42,7 +42,10 @@ constexpr uint32_t OtherGroup = 127;
 constexpr uint64_t ReusedMeshPositions = 10000;
 constexpr uint32_t TexCoordChannels = 8;
 
-Color4B ToColor(const float* rgba) { return ZYL2Grafo::Float4ToColor4B(Grafo::vec4<float>(rgba[0], rgba[1], rgba[2], rgba[3])); }
+Color4B ToColor(const float* rgba)
+{
+    return ZYL2Grafo::Float4ToColor4B(Grafo::vec4<float>(rgba[0], rgba[1], rgba[2], rgba[3]));
+}
 
 // Feeds the records of one file into a builder (see SFF2TileData).
 class SFFProcessor final : public sff_read_callback {
@@ -115,14 +118,9 @@ public:
                 m_builder.endObject();
             }
             break;
-        case sff_group_mesh:
-            endMesh();
-            break;
-        case sff_group_instance:
-            m_builder.addInstanceMesh(m_instanceMatrix, m_modelFile.c_str());
-            break;
-        default:
-            break;
+        case sff_group_mesh: endMesh(); break;
+        case sff_group_instance: m_builder.addInstanceMesh(m_instanceMatrix, m_modelFile.c_str()); break;
+        default: break;
         }
     }
 
@@ -431,16 +429,16 @@ std::shared_ptr<Result> Load(const std::wstring& path, bool bgraTextures, bool d
         // Memory that ran out says nothing about the file.
         fail(opened && !dynamic_cast<const std::bad_alloc*>(&e), reason);
         if (!disableWarnings)
-            ZYL_SOFT_WARNING(L"disableWarnings", L"\nException while trying to load SFF file\n\t" << path << L"\n\tMsg:"
-                                                                                                 << reason);
+            ZYL_SOFT_WARNING(L"disableWarnings",
+                             L"\nException while trying to load SFF file\n\t" << path << L"\n\tMsg:" << reason);
         return {};
     }
 }
 
 } // namespace
 
-std::shared_ptr<TileData> SFF2TileData::LoadTileData(const std::wstring& path, bool bgraTextures,
-                                                     bool disableWarnings, Failure* failure)
+std::shared_ptr<TileData> SFF2TileData::LoadTileData(const std::wstring& path, bool bgraTextures, bool disableWarnings,
+                                                     Failure* failure)
 {
     return Load<TileData>(path, bgraTextures, disableWarnings, failure, TileDataBuilder::Tile);
 }

@@ -36,11 +36,20 @@ SFFTileSource::SFFTileSource(const std::shared_ptr<const TileSetInfo>& tileSet, 
     m_cacheFolders = TileCacheFileUtil::DefaultRendererCachePaths(assetsFolder(), m_cityFilePath);
 }
 
-const std::wstring& SFFTileSource::tileCacheRoot() const { return m_tileSet->m_cacheFolder; }
+const std::wstring& SFFTileSource::tileCacheRoot() const
+{
+    return m_tileSet->m_cacheFolder;
+}
 
-const std::wstring& SFFTileSource::namePrefix() const { return m_tileSet->m_namePrefix; }
+const std::wstring& SFFTileSource::namePrefix() const
+{
+    return m_tileSet->m_namePrefix;
+}
 
-std::wstring SFFTileSource::assetsFolder() const { return File::ConcatPaths(m_resourcePath, L"assets"); }
+std::wstring SFFTileSource::assetsFolder() const
+{
+    return File::ConcatPaths(m_resourcePath, L"assets");
+}
 
 std::wstring SFFTileSource::tileFile(const TileCoords& tile, const std::wstring& prefix) const
 {
@@ -50,9 +59,15 @@ std::wstring SFFTileSource::tileFile(const TileCoords& tile, const std::wstring&
     return file;
 }
 
-void SFFTileSource::getRootTiles(std::vector<TileCoords>& out) const { out = m_rootTiles; }
+void SFFTileSource::getRootTiles(std::vector<TileCoords>& out) const
+{
+    out = m_rootTiles;
+}
 
-double SFFTileSource::getRootTileSize() const { return m_tileSet->m_tile0Size; }
+double SFFTileSource::getRootTileSize() const
+{
+    return m_tileSet->m_tile0Size;
+}
 
 std::shared_ptr<TileData> SFFTileSource::loadTileData(const TileCoords& tile, bool disableWarnings) const
 {
@@ -66,15 +81,13 @@ std::shared_ptr<TileData> SFFTileSource::loadTileData(const TileCoords& tile, bo
     if (file.empty())
         return {};
     switch (TileCacheFileUtil::GetSffFileState(file.c_str())) {
-    case TileCacheFileUtil::SffMissing:
-        return {};
+    case TileCacheFileUtil::SffMissing: return {};
     case TileCacheFileUtil::SffNull: {
         auto empty = std::make_shared<TileData>();
         empty->isEmpty = true;
         return empty;
     }
-    case TileCacheFileUtil::SffHasContent:
-        break;
+    case TileCacheFileUtil::SffHasContent: break;
     }
 
     SFF2TileData::Failure failure;
@@ -88,8 +101,7 @@ std::shared_ptr<TileData> SFFTileSource::loadTileData(const TileCoords& tile, bo
     // Only a file whose content is unusable goes: one that vanished, could
     // not be opened or met a shortage of memory is left for the next try.
     if (failure.damaged) {
-        ZYL_LOG_ERROR(L"Damaged tile file removed, to be generated again: " << file << L" (" << failure.reason
-                                                                            << L")");
+        ZYL_LOG_ERROR(L"Damaged tile file removed, to be generated again: " << file << L" (" << failure.reason << L")");
         File::Remove(file);
     }
     return {};
@@ -113,7 +125,10 @@ std::shared_ptr<SharedModelData> SFFTileSource::loadModel(const std::wstring& pa
     return model;
 }
 
-bool SFFTileSource::isWritable() const { return true; }
+bool SFFTileSource::isWritable() const
+{
+    return true;
+}
 
 void SFFTileSource::saveTileTexture(const TileCoords& tile, const std::wstring& fileName,
                                     const std::shared_ptr<const IImage>& image)

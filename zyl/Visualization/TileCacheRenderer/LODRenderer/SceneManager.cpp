@@ -53,7 +53,8 @@ SceneManager::SubScene::SubScene()
 SceneManager::SubScene::~SubScene() = default;
 
 SceneManager::SceneManager(const AutoPtr<GD::AVirtualDevice>& device)
-    : m_device(device), m_workload(WorkloadTracker::Budget())
+    : m_device(device)
+    , m_workload(WorkloadTracker::Budget())
 {
     AutoPtr<GG::ARenderList> instancedList(new GG::ARenderList(nullptr, false));
     m_instancedManager = new GG::StandardObjectManager(instancedList.get());
@@ -288,8 +289,8 @@ void SceneManager::updateDummyTiles(double rootTileSize, const BBox<3, double>& 
             covered = places.count(place.getParentAtLevel(level)) != 0;
         if (covered)
             continue;
-        AutoPtr<GG::GeometryNode> node(new GG::GeometryNode(m_dummyPrototype->RenderGeometry(),
-                                                            m_dummyPrototype->EffectInst()));
+        AutoPtr<GG::GeometryNode> node(
+            new GG::GeometryNode(m_dummyPrototype->RenderGeometry(), m_dummyPrototype->EffectInst()));
         box = SBox3(Grafo::vec3<float>(box.Min().x, box.Min().y, base),
                     Grafo::vec3<float>(box.Max().x, box.Max().y, base + 10.f));
         const Grafo::vec3<float> extent = box.Max() - box.Min();
@@ -320,7 +321,8 @@ void SceneManager::checkLODConsistency() const
             const TileID ancestor(c.getParentAtLevel(level), entry.first.layer);
             if (!m_tiles.count(ancestor))
                 continue;
-            std::wcerr << L"warning: false LOD inconsistency. These tiles must not be simultaneously visible:\n 1. Tile: ";
+            std::wcerr
+                << L"warning: false LOD inconsistency. These tiles must not be simultaneously visible:\n 1. Tile: ";
             PrintTileCoords(std::wcerr, ancestor.coords);
             std::wcerr << L"\n 2. Tile: ";
             PrintTileCoords(std::wcerr, c);
@@ -355,8 +357,7 @@ void SceneManager::debug_printRenderedTiles() const
         getRenderedTileBBox(id, box);
         std::wcerr << index++ << L".\t(s= " << id.layer << L", l=" << id.coords.level << L", r=" << id.coords.row
                    << L", c=" << id.coords.column << L")\n\tBBox = (" << box.Min().x << L", " << box.Min().y << L", "
-                   << box.Min().z << L") - (" << box.Max().x << L", " << box.Max().y << L", " << box.Max().z
-                   << L")\n";
+                   << box.Min().z << L") - (" << box.Max().x << L", " << box.Max().y << L", " << box.Max().z << L")\n";
     }
 }
 

@@ -14,13 +14,21 @@ namespace zyl {
 namespace GD = Grafo::Devices;
 
 TestTileSource::TestTileSource(const Grafo::vec3<float>& origin, float rootTileSize, const std::wstring& textureName)
-    : m_origin(origin), m_rootTileSize(rootTileSize), m_textureName(textureName)
+    : m_origin(origin)
+    , m_rootTileSize(rootTileSize)
+    , m_textureName(textureName)
 {
 }
 
-void TestTileSource::getRootTiles(std::vector<TileCoords>& out) const { out.assign(1, TileCoords(0, 0, 0)); }
+void TestTileSource::getRootTiles(std::vector<TileCoords>& out) const
+{
+    out.assign(1, TileCoords(0, 0, 0));
+}
 
-double TestTileSource::getRootTileSize() const { return double(m_rootTileSize); }
+double TestTileSource::getRootTileSize() const
+{
+    return double(m_rootTileSize);
+}
 
 Grafo::Objects::SBox3 TestTileSource::footprint(const TileCoords& tile) const
 {

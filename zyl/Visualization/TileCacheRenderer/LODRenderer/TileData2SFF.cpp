@@ -72,8 +72,8 @@ void WriteSFFMaterial(const EffectDefinition& material, sff_writer& writer,
 }
 
 // Gathers one float field of every vertex into a contiguous array.
-std::vector<float> GatherFloats(const unsigned char* vertices, uint32_t count, uint32_t stride, const VertexField& field,
-                                int components)
+std::vector<float> GatherFloats(const unsigned char* vertices, uint32_t count, uint32_t stride,
+                                const VertexField& field, int components)
 {
     std::vector<float> out(size_t(count) * size_t(components));
     for (uint32_t v = 0; v < count; ++v)

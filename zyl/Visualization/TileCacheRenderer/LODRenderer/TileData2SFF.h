@@ -27,8 +27,7 @@ public:
     // Throws std::runtime_error ("Failed to create SFF file.", "Failed to
     // write SFF file.") when the file cannot be written; the target then
     // keeps its former state.
-    static void SaveTile(const TileData& tile, const std::wstring& path,
-                         TileDataPathUtil::PathResolveVisitor* visitor);
+    static void SaveTile(const TileData& tile, const std::wstring& path, TileDataPathUtil::PathResolveVisitor* visitor);
 };
 
 } // namespace zyl

@@ -62,7 +62,10 @@ void WriteCode(IImage& image, uint64_t x, uint64_t y, uint32_t code)
     std::memcpy(image.lineData(y, 0) + x * 4, &code, 4);
 }
 
-uint32_t LocalIDCount(const std::shared_ptr<const TileIDData>& ids) { return ids ? ids->localIDCount() : 0; }
+uint32_t LocalIDCount(const std::shared_ptr<const TileIDData>& ids)
+{
+    return ids ? ids->localIDCount() : 0;
+}
 
 // The ID a map gives n: undefined for an undefined n, an n outside the map
 // or an undefined entry.
@@ -149,8 +152,7 @@ void TerrainLODUtil::RepairIDTexture(const IImagePtr& idTexture, unsigned int ol
     RemapIDTexture(idTexture, std::move(identity), oldCount, newCount);
 }
 
-void TerrainLODUtil::ValidateIDTexture(const IImageConstPtr& idTexture,
-                                       const std::shared_ptr<const TileIDData>& idData)
+void TerrainLODUtil::ValidateIDTexture(const IImageConstPtr& idTexture, const std::shared_ptr<const TileIDData>& idData)
 {
 #ifndef NDEBUG
     if (!HoldsCodes(idTexture.get()))
@@ -308,8 +310,8 @@ SBox3 TerrainLODUtil::GetImpostorBox(GG::GroupNode* scene, const TileCoords& til
     return GetImpostorBox(tile, rootTileSize, sceneBox.Min().z - 0.5f, sceneBox.Max().z + 0.5f);
 }
 
-void TerrainLODUtil::ComposeParentImpostorBBox(const SBox3* childBoxes, const TileCoords& parent,
-                                               double rootTileSize, SBox3& parentBox)
+void TerrainLODUtil::ComposeParentImpostorBBox(const SBox3* childBoxes, const TileCoords& parent, double rootTileSize,
+                                               SBox3& parentBox)
 {
     float zMin = std::numeric_limits<float>::max();
     float zMax = -zMin;
@@ -419,8 +421,7 @@ void TerrainLODUtil::ComposeParentLODImage(const LODData* const children[4], uns
 
 bool TerrainLODUtil::CreateImpostorGrid(const IImageConstPtr& depthImage, const SBox3& box, ModelData& model)
 {
-    if (!depthImage || depthImage->width() == 0 || depthImage->height() == 0 ||
-        depthImage->format() != IImage::Float32)
+    if (!depthImage || depthImage->width() == 0 || depthImage->height() == 0 || depthImage->format() != IImage::Float32)
         return false;
     const IImage& depth = *depthImage;
     const int W = int(depth.width());
@@ -441,11 +442,11 @@ bool TerrainLODUtil::CreateImpostorGrid(const IImageConstPtr& depthImage, const 
     for (int i = -1; i <= H + 1; ++i)
         for (int k = -1; k <= W + 1; ++k) {
             // The corner between four pixels takes their mean.
-            float z = (ReadFloat(depth, clampColumn(k - 1), clampRow(i - 1)) +
-                       ReadFloat(depth, clampColumn(k), clampRow(i - 1)) +
-                       ReadFloat(depth, clampColumn(k - 1), clampRow(i)) +
-                       ReadFloat(depth, clampColumn(k), clampRow(i))) *
-                      0.25f;
+            float z =
+                (ReadFloat(depth, clampColumn(k - 1), clampRow(i - 1)) +
+                 ReadFloat(depth, clampColumn(k), clampRow(i - 1)) + ReadFloat(depth, clampColumn(k - 1), clampRow(i)) +
+                 ReadFloat(depth, clampColumn(k), clampRow(i))) *
+                0.25f;
             if (k == -1 || k == W + 1 || i == -1 || i == H + 1)
                 z = std::min(z - (z1 - z0) * 0.5f, z - 3.0f);
             const float x = k == -1 ? x0 - 0.25f * cx : k == W + 1 ? x0 + dx + 0.25f * cx : x0 + float(k) * cx;

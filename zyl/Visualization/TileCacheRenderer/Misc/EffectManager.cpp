@@ -24,7 +24,10 @@ using namespace Grafo::Devices;
 const size_t kTerrainEntries = 9;
 const size_t kWeightedAddEntries = 4;
 
-Grafo::vec3<float> ToFloat3(const Color4B& c) { return Grafo::vec3<float>(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f); }
+Grafo::vec3<float> ToFloat3(const Color4B& c)
+{
+    return Grafo::vec3<float>(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f);
+}
 
 // Loads the variants of a file pair by texture count; entries that do not
 // load stay empty.
@@ -115,7 +118,10 @@ const std::wstring& EffectManager::GetUnlitType(const std::wstring& style)
     return style;
 }
 
-IRenderEffect* EffectManager::terrainEffect(size_t n) const { return n < m_terrain.size() ? m_terrain[n].get() : nullptr; }
+IRenderEffect* EffectManager::terrainEffect(size_t n) const
+{
+    return n < m_terrain.size() ? m_terrain[n].get() : nullptr;
+}
 
 IRenderEffect* EffectManager::weightedAddEffect(size_t n) const
 {
@@ -123,8 +129,7 @@ IRenderEffect* EffectManager::weightedAddEffect(size_t n) const
 }
 
 EffectInstance* EffectManager::createNewEffectInstance(const EffectDefinition& material,
-                                                       std::vector<AutoPtr<IBaseRaster>> textures,
-                                                       bool instanced) const
+                                                       std::vector<AutoPtr<IBaseRaster>> textures, bool instanced) const
 {
     const size_t textureCount = material.textures.size();
     auto raster = [&](size_t i) -> IBaseRaster* { return i < textures.size() ? textures[i].get() : nullptr; };
@@ -155,7 +160,7 @@ EffectInstance* EffectManager::createNewEffectInstance(const EffectDefinition& m
         size_t n = textureCount;
         if (n >= m_weightedAdd.size()) {
             ZYL_LOG_WARN(L"using more weighted add textures than currently supported: " << n << L" / "
-                                                                                         << m_weightedAdd.size());
+                                                                                        << m_weightedAdd.size());
             n = m_weightedAdd.size() - 1;
         }
         if (IRenderEffect* effect = weightedAddEffect(n)) {

@@ -49,7 +49,10 @@ bool HierarchyFitsMesh(const vexa::bvh& hierarchy, const ModelData& mesh)
     return true;
 }
 
-bool Uncompressed32(IImage::Format format) { return format == IImage::RGBA || format == IImage::BGRA; }
+bool Uncompressed32(IImage::Format format)
+{
+    return format == IImage::RGBA || format == IImage::BGRA;
+}
 
 // Puts a texture path given as the effect name, and a built-in effect named
 // in texture slot 0, each in its place.
@@ -97,9 +100,15 @@ TileDataBuilder::TileDataBuilder(BuildMode mode, const Vec<3, double>& origin)
 
 TileDataBuilder::~TileDataBuilder() = default;
 
-TileDataBuilder::BuildMode TileDataBuilder::buildMode() const { return m_idBuilder ? Tile : Model; }
+TileDataBuilder::BuildMode TileDataBuilder::buildMode() const
+{
+    return m_idBuilder ? Tile : Model;
+}
 
-int TileDataBuilder::currentLevel() const { return m_idBuilder ? m_idBuilder->currentLevel() : 0; }
+int TileDataBuilder::currentLevel() const
+{
+    return m_idBuilder ? m_idBuilder->currentLevel() : 0;
+}
 
 void TileDataBuilder::beginObject(const uint64_t& id)
 {
@@ -156,7 +165,10 @@ void TileDataBuilder::addInstanceMesh(const Mat<4, double>& transform, const wch
     m_tile->instancedModels[size_t(slot - 1)].instances.push_back(instance);
 }
 
-void TileDataBuilder::addBVH(const std::shared_ptr<vexa::bvh>& hierarchy) { m_hierarchies.push_back(hierarchy); }
+void TileDataBuilder::addBVH(const std::shared_ptr<vexa::bvh>& hierarchy)
+{
+    m_hierarchies.push_back(hierarchy);
+}
 
 std::shared_ptr<TileData> TileDataBuilder::finishTileCreation()
 {

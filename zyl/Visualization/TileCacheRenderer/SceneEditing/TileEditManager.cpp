@@ -161,16 +161,17 @@ void TileEditManager::ProcessTile(const TileID& tile, const TileRenderData& data
     EditNodes<RangeSimpleMesh>(tile, data.meshNodes, showIDs, hideIDs, extractIDs, list,
                                [&](GG::GeometryNode* node, RangeSimpleMesh*, unsigned int shape) {
                                    if (data.tileData && shape < data.tileData->meshes.size())
-                                       return std::make_pair(true, SubsetBox(data.tileData->meshes[shape], *extractIDs));
+                                       return std::make_pair(true,
+                                                             SubsetBox(data.tileData->meshes[shape], *extractIDs));
                                    return std::make_pair(false, node->WorldBox());
                                });
-    EditNodes<RangeInstancedMesh>(
-        tile, data.modelNodes, showIDs, hideIDs, extractIDs, list,
-        [&](GG::GeometryNode*, RangeInstancedMesh* subset, unsigned int shape) {
-            if (data.tileData && shape < data.tileData->instancedModels.size())
-                return std::make_pair(true, InstancesBox(data.tileData->instancedModels[shape], *extractIDs));
-            return std::make_pair(false, subset->BoundingBox());
-        });
+    EditNodes<RangeInstancedMesh>(tile, data.modelNodes, showIDs, hideIDs, extractIDs, list,
+                                  [&](GG::GeometryNode*, RangeInstancedMesh* subset, unsigned int shape) {
+                                      if (data.tileData && shape < data.tileData->instancedModels.size())
+                                          return std::make_pair(
+                                              true, InstancesBox(data.tileData->instancedModels[shape], *extractIDs));
+                                      return std::make_pair(false, subset->BoundingBox());
+                                  });
 }
 
 void TileEditManager::beginEdit(const std::vector<ObjectInfo>& objects, const std::set<TileID>& activeTiles,

@@ -115,7 +115,8 @@ TEST_F(ConnectionWidgets, OdbcStringsHoldAllFourKeysInBothModes)
     };
     const std::vector<Case> cases = {
         {0, QStringLiteral(" places "), QStringLiteral(" bob "), QStringLiteral(" s3 "),
-         QStringLiteral("DataSourceName=places; UserId=bob; Password=\" s3 \"; GenerateDefaultGeometryProperty=false;")},
+         QStringLiteral(
+             "DataSourceName=places; UserId=bob; Password=\" s3 \"; GenerateDefaultGeometryProperty=false;")},
         {0, QStringLiteral("places"), QStringLiteral("bob"), QStringLiteral("s;3"),
          QStringLiteral("DataSourceName=places; UserId=bob; Password=\"s;3\"; GenerateDefaultGeometryProperty=false;")},
         {1, QStringLiteral("Driver=X;Database=/d.db"), QStringLiteral("bob"), QStringLiteral("pw"),
@@ -684,7 +685,8 @@ TEST_F(ConnectionWidgets, OdbcWidgetConnectsADataSourceNameOfTheSqliteDriver)
         zyl::EnumerateIntoPushBackContainer<ConfigPtr, ConfigVector> sink(configs);
         widget.connectDataSource(sink);
         EXPECT_EQ(ConnectionWidget::getRememberedPassword(QStringLiteral("ODBCConnectionWidget"),
-                                                          QString::fromStdString(source.Dsn()), QStringLiteral("keeper")),
+                                                          QString::fromStdString(source.Dsn()),
+                                                          QStringLiteral("keeper")),
                   QStringLiteral("kept"));
     }
     // Typing a remembered source fills its user name.

@@ -237,10 +237,10 @@ TEST_F(DataSourceAdderTest, AGeoPackageWithoutGeometryGivesTheWarningAndNothing)
 TEST_F(DataSourceAdderTest, UpperCaseSuffixesAreAddedLikeLowerCaseOnes)
 {
     const QString meuse = folder + QStringLiteral("/MEUSE.SQLITE");
-    ASSERT_TRUE(connecttest::Ogr2Ogr(folder, meuse, connecttest::PolygonCollection(QStringLiteral("p"), 7.0),
-                                     {QStringLiteral("-f"), QStringLiteral("SQLite"), QStringLiteral("-dsco"),
-                                      QStringLiteral("SPATIALITE=YES"), QStringLiteral("-nln"),
-                                      QStringLiteral("parks")}));
+    ASSERT_TRUE(
+        connecttest::Ogr2Ogr(folder, meuse, connecttest::PolygonCollection(QStringLiteral("p"), 7.0),
+                             {QStringLiteral("-f"), QStringLiteral("SQLite"), QStringLiteral("-dsco"),
+                              QStringLiteral("SPATIALITE=YES"), QStringLiteral("-nln"), QStringLiteral("parks")}));
     const QString path = folder + QStringLiteral("/PATH.XML");
     {
         QFile xml(path);
@@ -429,8 +429,8 @@ TEST_F(DataSourceAdderTest, TheConnectDialogsFileTypeTakesAnyFileAndSaysWhyOneGi
         EXPECT_TRUE(filter.contains(QLatin1String(pattern))) << pattern << " in " << filter.toStdString();
     const QString raster = folder + QStringLiteral("/heights.tif");
     ASSERT_EQ(connecttest::Run(QStringLiteral("gdal_create"),
-                               {"-of", "GTiff", "-outsize", "10", "10", "-bands", "1", "-ot", "Float32", "-burn",
-                                "120", "-a_srs", "EPSG:4326", "-a_ullr", "7.0", "47.1", "7.1", "47.0", raster}),
+                               {"-of", "GTiff", "-outsize", "10", "10", "-bands", "1", "-ot", "Float32", "-burn", "120",
+                                "-a_srs", "EPSG:4326", "-a_ullr", "7.0", "47.1", "7.1", "47.0", raster}),
               0);
     const QString notes = folder + QStringLiteral("/notes.unknown");
     QFile text(notes);

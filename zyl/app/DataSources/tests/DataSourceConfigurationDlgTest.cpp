@@ -75,7 +75,12 @@ void ChooseType(DataSourceConfigurationDlg& dialog, const std::wstring& classNam
 // and completeness.
 class StandInPage : public DsCfgWidget {
 public:
-    StandInPage(QString title, int order, QWidget* parent) : DsCfgWidget(parent), m_title(std::move(title)), m_order(order) {}
+    StandInPage(QString title, int order, QWidget* parent)
+        : DsCfgWidget(parent)
+        , m_title(std::move(title))
+        , m_order(order)
+    {
+    }
     QString title() const override { return m_title; }
     int order() const override { return m_order; }
     bool update() override
@@ -152,15 +157,21 @@ TEST_F(DialogTest, TheTabsFollowTheKindsOfTheSelection)
         QStringList tabs;
     };
     const Case cases[] = {
-        {"one vector source", [&] { return ConfigList{ConnectOne(s.roadsShp)}; },
+        {"one vector source",
+         [&] { return ConfigList{ConnectOne(s.roadsShp)}; },
          {"Common", "Geo Location", "Source", "Tooltip", "Table", "Script"}},
-        {"a vector and a raster source", [&] { return ConfigList{ConnectOne(s.roadsShp), ConnectOne(s.imagery)}; },
+        {"a vector and a raster source",
+         [&] {
+             return ConfigList{ConnectOne(s.roadsShp), ConnectOne(s.imagery)};
+         },
          {"Geo Location"}},
-        {"two rasters", [&] { return ConfigList{ConnectOne(s.imagery), ConnectOne(s.fourBands)}; },
+        {"two rasters",
+         [&] {
+             return ConfigList{ConnectOne(s.imagery), ConnectOne(s.fourBands)};
+         },
          {"Geo Location", "Raster"}},
         {"an elevation grid", [&] { return ConfigList{ConnectOne(s.dem)}; }, {"Geo Location", "Raster"}},
-        {"one 3D model", [&] { return ConfigList{ConnectOne(s.objModel)}; },
-         {"Geo Location", "Tooltip", "3D Model"}},
+        {"one 3D model", [&] { return ConfigList{ConnectOne(s.objModel)}; }, {"Geo Location", "Tooltip", "3D Model"}},
         {"contour lines",
          [&] {
              ConfigPtr contours = ConnectOne(s.buildingsGpkg);
@@ -197,7 +208,8 @@ TEST_F(DialogTest, AnotherTargetClassRemovesTheTooltipTabAndBringsItBackAtItsPla
     configs[0]->m_targetClassName = L"Buildings";
     DialogWithTable dialog;
     dialog.setConfigs(&configs);
-    ASSERT_EQ(TabTitles(dialog), (QStringList{"Common", "Geo Location", "Source", "Tooltip", "Table", "Script", "Stand-in"}));
+    ASSERT_EQ(TabTitles(dialog),
+              (QStringList{"Common", "Geo Location", "Source", "Tooltip", "Table", "Script", "Stand-in"}));
     const int updatesBefore = dialog.table->updates;
 
     // The terrain surface class is no feature class with a style.
@@ -210,7 +222,8 @@ TEST_F(DialogTest, AnotherTargetClassRemovesTheTooltipTabAndBringsItBackAtItsPla
     // vector pages come back with it.
     ChooseType(dialog, L"Buildings");
     EXPECT_EQ(configs[0]->m_targetClassName, L"Buildings");
-    EXPECT_EQ(TabTitles(dialog), (QStringList{"Common", "Geo Location", "Source", "Tooltip", "Table", "Script", "Stand-in"}));
+    EXPECT_EQ(TabTitles(dialog),
+              (QStringList{"Common", "Geo Location", "Source", "Tooltip", "Table", "Script", "Stand-in"}));
 
     // A page that stops applying goes too, and comes back at its place.
     dialog.table->applies = false;
@@ -218,7 +231,8 @@ TEST_F(DialogTest, AnotherTargetClassRemovesTheTooltipTabAndBringsItBackAtItsPla
     EXPECT_EQ(TabTitles(dialog), (QStringList{"Common", "Geo Location", "Source", "Tooltip", "Table", "Script"}));
     dialog.table->applies = true;
     ChooseType(dialog, L"Buildings");
-    EXPECT_EQ(TabTitles(dialog), (QStringList{"Common", "Geo Location", "Source", "Tooltip", "Table", "Script", "Stand-in"}));
+    EXPECT_EQ(TabTitles(dialog),
+              (QStringList{"Common", "Geo Location", "Source", "Tooltip", "Table", "Script", "Stand-in"}));
 }
 
 // The missing-data icon on the geo-location tab and "Close && Refresh"
@@ -432,14 +446,13 @@ TEST_F(DialogTest, OnlyTheCallerStoresAndCancelRestoresTheRecord)
             seenDuringExec = configs[0]->m_name;
             // Nothing is in the records while the dialog is open.
             for (const ConfigPtr& config : configs)
-                EXPECT_EQ(ReadRecord(config->id(), "Name"), QString::fromStdWString(
-                                                                config == configs[0] ? L"Streets" : L"Aerial"));
+                EXPECT_EQ(ReadRecord(config->id(), "Name"),
+                          QString::fromStdWString(config == configs[0] ? L"Streets" : L"Aerial"));
             return c.result;
         });
         EXPECT_EQ(DataSourceConfigurationDlg::ConfigureDataSources(configs, nullptr), c.result);
         EXPECT_EQ(seenDuringExec, L"Renamed") << "the dialog edits the configurations in place";
-        const QStringList expected =
-            c.stored ? QStringList{"Renamed", "Renamed"} : QStringList{"Streets", "Aerial"};
+        const QStringList expected = c.stored ? QStringList{"Renamed", "Renamed"} : QStringList{"Streets", "Aerial"};
         EXPECT_EQ(ReadRecord(configs[0]->id(), "Name"), expected[0]);
         EXPECT_EQ(ReadRecord(configs[1]->id(), "Name"), expected[1]);
         if (c.result == 0) {
@@ -518,9 +531,9 @@ TEST_F(DialogTest, TheDialogDrawsOffscreen)
         const char* tab;
     };
     const Shot shots[] = {{"vector-geolocation", &configs, "Geo Location"}, {"vector-source", &configs, "Source"},
-                          {"vector-tooltip", &configs, "Tooltip"},         {"raster", &rasters, "Raster"},
-                          {"vector-common", &buildings, "Common"},         {"vector-table", &buildings, "Table"},
-                          {"vector-script", &buildings, "Script"},         {"model", &models, "3D Model"}};
+                          {"vector-tooltip", &configs, "Tooltip"},          {"raster", &rasters, "Raster"},
+                          {"vector-common", &buildings, "Common"},          {"vector-table", &buildings, "Table"},
+                          {"vector-script", &buildings, "Script"},          {"model", &models, "3D Model"}};
     for (const Shot& shot : shots) {
         SCOPED_TRACE(shot.name);
         DataSourceConfigurationDlg dialog;
@@ -580,7 +593,8 @@ TEST_F(DialogTest, APageThatFailsToReadItsSourcesIsHidden)
     EXPECT_EQ(TabTitles(dialog), (QStringList{"Common", "Geo Location", "Source", "Tooltip", "Table", "Script"}));
     dialog.table->throws = false;
     ChooseType(dialog, L"Transportation");
-    EXPECT_EQ(TabTitles(dialog), (QStringList{"Common", "Geo Location", "Source", "Tooltip", "Table", "Script", "Stand-in"}));
+    EXPECT_EQ(TabTitles(dialog),
+              (QStringList{"Common", "Geo Location", "Source", "Tooltip", "Table", "Script", "Stand-in"}));
     dialog.table->throws = true;
     ChooseType(dialog, L"Buildings");
     EXPECT_EQ(TabTitles(dialog), (QStringList{"Common", "Geo Location", "Source", "Tooltip", "Table", "Script"}));

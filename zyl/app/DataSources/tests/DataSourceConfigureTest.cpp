@@ -102,8 +102,7 @@ protected:
     }
     // Connects shapefiles written into the folder, stores them and selects
     // them in the dock.
-    std::vector<ConfigPtr> connectShapefiles(const QString& into, const QStringList& layers,
-                                             const QStringList& names)
+    std::vector<ConfigPtr> connectShapefiles(const QString& into, const QStringList& layers, const QStringList& names)
     {
         std::vector<ConfigPtr> configs;
         std::set<int64_t> ids;
@@ -172,8 +171,8 @@ TEST_F(DataSourceConfigureTest, EachResultOfTheDialogStoresReReadsOrRefreshesAsI
         size_t shown = 0;
         zyl::AppServices::Set<DataSourceConfigurationDlg::ExecHook>([&](DataSourceConfigurationDlg& dialog) {
             ++runs;
-            shown = dialog.pages().isEmpty() || !dialog.pages()[0]->configs() ? 0
-                                                                                : dialog.pages()[0]->configs()->size();
+            shown =
+                dialog.pages().isEmpty() || !dialog.pages()[0]->configs() ? 0 : dialog.pages()[0]->configs()->size();
             // The edit the user makes in the dialog lands in the dock's object.
             config->m_description = edited.toStdWString();
             return c.result;
@@ -264,7 +263,8 @@ TEST_F(DataSourceConfigureTest, TwoFilesMovedTogetherAreFoundByFindingOneAndRead
     const QString moved = folder + QStringLiteral("/moved");
     ASSERT_TRUE(QDir().rename(old, moved));
     const QString oldHouses = old + QStringLiteral("/houses.shp"), oldStreets = old + QStringLiteral("/streets.shp");
-    const QString newHouses = moved + QStringLiteral("/houses.shp"), newStreets = moved + QStringLiteral("/streets.shp");
+    const QString newHouses = moved + QStringLiteral("/houses.shp"),
+                  newStreets = moved + QStringLiteral("/streets.shp");
     int runs = 0;
     zyl::AppServices::Set<DataSourceExplorer::ExecDialog>([&](QDialog& dialog) {
         ++runs;
@@ -307,7 +307,8 @@ TEST_F(DataSourceConfigureTest, TwoFilesMovedTogetherAreFoundByFindingOneAndRead
                 return newStreets;
             });
         edit->browseButton()->click();
-        EXPECT_EQ(asked, (QStringList{oldStreets, oldStreets, QStringLiteral("Matching Original (*.shp);;All files (*.*)")}));
+        EXPECT_EQ(asked,
+                  (QStringList{oldStreets, oldStreets, QStringLiteral("Matching Original (*.shp);;All files (*.*)")}));
         EXPECT_EQ(edit->lineEdit()->text(), newStreets);
         delegate->setModelData(editor.get(), table, table->index(1, 1));
         editor.reset();
@@ -406,13 +407,13 @@ TEST_F(DataSourceConfigureTest, CancelLeavesTheRecordsUntouched)
 TEST_F(DataSourceConfigureTest, NonAsciiPathsUpperCaseSuffixesAndUnmovedFilesSurviveTheRoundTrip)
 {
     const QString old = folder + QStringLiteral("/Gew\u00e4sser");
-    std::vector<ConfigPtr> configs =
-        connectShapefiles(old, {QStringLiteral("roads"), QStringLiteral("buildings")},
-                          {QStringLiteral("Fl\u00fcsse"), QStringLiteral("Stra\u00dfen")});
+    std::vector<ConfigPtr> configs = connectShapefiles(old, {QStringLiteral("roads"), QStringLiteral("buildings")},
+                                                       {QStringLiteral("Fl\u00fcsse"), QStringLiteral("Stra\u00dfen")});
     ASSERT_EQ(configs.size(), 2u);
     // The feature types the names do not tell: those of the model's own
     // sources of the same layers.
-    configs[0]->m_targetClassName = storedField(QStringLiteral("TargetClassName"), QStringLiteral("roads")).toStdWString();
+    configs[0]->m_targetClassName =
+        storedField(QStringLiteral("TargetClassName"), QStringLiteral("roads")).toStdWString();
     configs[1]->m_targetClassName =
         storedField(QStringLiteral("TargetClassName"), QStringLiteral("buildings")).toStdWString();
     for (const ConfigPtr& config : configs) {
@@ -544,7 +545,9 @@ TEST(FileEditTest, TheBrowseFilterOffersTheCompleteSuffixFirst)
         const char* filter;
     } cases[] = {
         {"/data/roads.tar.gz", "Matching Original (*.tar.gz);;All files (*.*)"},
-        {"/data/Fl\xc3\xbc" "sse.SHP", "Matching Original (*.SHP);;All files (*.*)"},
+        {"/data/Fl\xc3\xbc"
+         "sse.SHP",
+         "Matching Original (*.SHP);;All files (*.*)"},
         {"/data/plain.shp", "Matching Original (*.shp);;All files (*.*)"},
     };
     for (const auto& c : cases)

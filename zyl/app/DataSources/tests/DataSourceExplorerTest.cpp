@@ -118,7 +118,10 @@ protected:
         ASSERT_FALSE(shapefile.isEmpty());
         const ConfigPtr houses = dstest::ConnectFile(*document, shapefile, QStringLiteral("houses"));
         ASSERT_TRUE(houses);
-        ASSERT_TRUE(houses->isComplete()) << "a configured source: " << QString::fromStdWString(houses->m_targetClassName).toStdString() << " / " << QString::fromStdWString(houses->m_srcCoordSys).toStdString() << " / " << QString::fromStdWString(houses->m_connectionString).toStdString();
+        ASSERT_TRUE(houses->isComplete())
+            << "a configured source: " << QString::fromStdWString(houses->m_targetClassName).toStdString() << " / "
+            << QString::fromStdWString(houses->m_srcCoordSys).toStdString() << " / "
+            << QString::fromStdWString(houses->m_connectionString).toStdString();
         ASSERT_FALSE(houses->hasBeenImported());
         const ConfigPtr loose = dstest::ConnectFile(*document, shapefile, QStringLiteral("loose"));
         ASSERT_TRUE(loose);
@@ -335,8 +338,8 @@ TEST_F(DataSourceExplorerTest, DetailsShowTheCommonValuesOfTheSelectionAndMaskTh
 TEST_F(DataSourceExplorerTest, ActionsFollowTheSelection)
 {
     connectShapefiles();
-    const char* names[] = {"CONFIGURE", "REMOVE", "RENAME", "REFRESH", "DELETE_FEATURES", "SELECT_FEATURES",
-                           "RECONNECT_ACTION"};
+    const char* names[] = {"CONFIGURE",       "REMOVE",          "RENAME",          "REFRESH",
+                           "DELETE_FEATURES", "SELECT_FEATURES", "RECONNECT_ACTION"};
     // A complete source on a database server: no file to reconnect.
     const auto remote = std::make_shared<zyl::api::VexaDataImportConfig>(document->City().get());
     remote->m_name = L"remote";
@@ -484,8 +487,8 @@ TEST_F(DataSourceExplorerTest, AChangeOfAnUnknownTypeIsLoggedAndIgnored)
     explorer->onDataSourceChanged(1, 3);
     bool logged = false;
     for (const std::string& message : log.messages())
-        logged = logged || message.find("DataSourceExplorer::onDataSourceChanged(): Invalid change type.") !=
-                               std::string::npos;
+        logged = logged ||
+                 message.find("DataSourceExplorer::onDataSourceChanged(): Invalid change type.") != std::string::npos;
     EXPECT_TRUE(logged);
     EXPECT_FALSE(explorer->refreshTimer().isActive());
     EXPECT_EQ(sourceItems().size(), before);
@@ -533,14 +536,13 @@ TEST_F(DataSourceExplorerTest, RefreshImportsAgainReportsItsCountsAndTheChangedC
     QObject::connect(explorer.get(), &DataSourceExplorer::featureClassesChanged, [&](int id) { changed << id; });
     QObject::connect(document, &zyl::ZylDocument::FeaturesChanged, [&](int id) { toDocument << id; });
     QList<bool> generatedOnGuiThread;
-    zyl::ModelCity::SetGeneratorCalls(
-        {[&](const std::shared_ptr<zyl::GenerationContext>&, bool) {
-             generatedOnGuiThread << (QThread::currentThread() == qApp->thread());
-             return true;
-         },
-         [&](int, zyl::GrafoGraphicsContext*, const zyl::ModelCity::RegionMap*) {
-             generatedOnGuiThread << (QThread::currentThread() == qApp->thread());
-         }});
+    zyl::ModelCity::SetGeneratorCalls({[&](const std::shared_ptr<zyl::GenerationContext>&, bool) {
+                                           generatedOnGuiThread << (QThread::currentThread() == qApp->thread());
+                                           return true;
+                                       },
+                                       [&](int, zyl::GrafoGraphicsContext*, const zyl::ModelCity::RegionMap*) {
+                                           generatedOnGuiThread << (QThread::currentThread() == qApp->thread());
+                                       }});
     const int features = dstest::Count(model, QStringLiteral("SELECT COUNT(*) FROM Buildings"));
     ASSERT_GT(features, 0);
     select({QStringLiteral("buildings")});
@@ -559,9 +561,8 @@ TEST_F(DataSourceExplorerTest, RefreshImportsAgainReportsItsCountsAndTheChangedC
     EXPECT_FALSE(result.extents.at(buildings).isEmpty());
     EXPECT_EQ(generatedOnGuiThread, QList<bool>{true}) << "one generation, on the GUI thread";
     EXPECT_TRUE(boxes.asked.isEmpty());
-    zyl::ModelCity::SetGeneratorCalls(
-        {[](const std::shared_ptr<zyl::GenerationContext>&, bool) { return true; },
-         [](int, zyl::GrafoGraphicsContext*, const zyl::ModelCity::RegionMap*) {}});
+    zyl::ModelCity::SetGeneratorCalls({[](const std::shared_ptr<zyl::GenerationContext>&, bool) { return true; },
+                                       [](int, zyl::GrafoGraphicsContext*, const zyl::ModelCity::RegionMap*) {}});
 }
 
 TEST_F(DataSourceExplorerTest, RefreshOfThreeWhoseSecondFailsWarnsOnceNamingItAndImportsTheOthers)
@@ -675,15 +676,15 @@ protected:
         DataSourceExplorerTest::SetUp();
         if (::testing::Test::HasFatalFailure())
             return;
-        static const bool registered = zyl::api::DataImportConfig::RegisterKind(LoginTestConfig::KEY(),
-                                                                                &LoginTestConfig::Make);
+        static const bool registered =
+            zyl::api::DataImportConfig::RegisterKind(LoginTestConfig::KEY(), &LoginTestConfig::Make);
         ASSERT_TRUE(registered);
         LoginTestConfig::Attempts().clear();
         for (const wchar_t* name : {L"Secured roads", L"Secured parcels"}) {
             auto config = std::make_shared<LoginTestConfig>(document->City().get());
             config->m_name = name;
-            config->m_connectionString = std::wstring(L"Host=db.example;User=ann;Password=") +
-                                         zyl::DataSource::CONNECTION_PASSWORD_SENTINEL;
+            config->m_connectionString =
+                std::wstring(L"Host=db.example;User=ann;Password=") + zyl::DataSource::CONNECTION_PASSWORD_SENTINEL;
             config->m_targetClassName = L"Transportation";
             config->save();
         }
@@ -840,7 +841,6 @@ TEST_F(DataSourceExplorerTest, TheDockDraws)
     EXPECT_EQ(explorer->addFileMenu()->actions().size(), explorer->addFileProviders().size());
 }
 
-
 TEST_F(DataSourceExplorerTest, AddFileRepeatsTheLastEntryAndBothAddButtonsNeedAModel)
 {
     explorer = std::make_unique<DataSourceExplorer>();
@@ -923,7 +923,6 @@ TEST_F(DataSourceExplorerTest, ConfigureDataSourcesPicksAmongAllAndConfiguresThe
     EXPECT_EQ(configured, QStringList{QStringLiteral("houses")}) << "the picked one is configured, as the selection";
 }
 
-
 // The pictures of what the dock offers for adding and configuring: the dock
 // without a model, the Add File menu and the Configure Data Sources list.
 // Saved to PLENVIA_DIALOG_SHOTS when set.
@@ -975,7 +974,6 @@ TEST_F(DataSourceExplorerTest, TheAddingAndChoosingPartsDraw)
     action("CONFIGURE_DATA_SOURCES")->trigger();
     app->SetUseDialogsEnabled(dialogs);
     EXPECT_TRUE(pictured);
-
 }
 
 } // namespace

@@ -95,8 +95,7 @@ bool MakeFixture()
     if (viewtest::RunTool(city, home, {"demo-data", home + "/data"}, &out) != 0 ||
         viewtest::RunTool(city, home, {"create", f.model, "--crs", "EPSG:32632", "--name", "Place"}, &out) != 0 ||
         viewtest::RunTool(city, home, {"import", f.model, home + "/data/dem.tif"}, &out) != 0 ||
-        viewtest::RunTool(city, home, {"generate", f.model}, &out) != 0 ||
-        !QDir().mkpath(home + "/shp") ||
+        viewtest::RunTool(city, home, {"generate", f.model}, &out) != 0 || !QDir().mkpath(home + "/shp") ||
         viewtest::RunTool("ogr2ogr", home, {"-f", "ESRI Shapefile", f.shapefile, home + "/data/city.gpkg", "buildings"},
                           &out) != 0) {
         f.error = out;
@@ -205,11 +204,10 @@ protected:
     zyl::ToolManager& tools() { return *view->GetToolManager(); }
     void mouse(QEvent::Type type, const QPointF& at, Qt::MouseButton button)
     {
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease || type == QEvent::MouseMove
-                                          ? Qt::NoButton
-                                          : Qt::MouseButtons(button);
-        QMouseEvent event(type, at, at, view->mapToGlobal(at.toPoint()), type == QEvent::MouseMove ? Qt::NoButton : button,
-                          held, Qt::NoModifier);
+        const Qt::MouseButtons held =
+            type == QEvent::MouseButtonRelease || type == QEvent::MouseMove ? Qt::NoButton : Qt::MouseButtons(button);
+        QMouseEvent event(type, at, at, view->mapToGlobal(at.toPoint()),
+                          type == QEvent::MouseMove ? Qt::NoButton : button, held, Qt::NoModifier);
         QCoreApplication::sendEvent(view, &event);
     }
     void doubleClick(const QPointF& at)
@@ -261,7 +259,7 @@ TEST_F(DataSourcePlacingTest, ADoubleClickPlacesAndEscapeKeepsTheOldValuesAndThe
 {
     struct Case {
         const char* what;
-        bool place; // a double click, or Escape
+        bool place;  // a double click, or Escape
         int closing; // how the reopened dialog is closed
     };
     const Case cases[] = {
@@ -279,7 +277,8 @@ TEST_F(DataSourcePlacingTest, ADoubleClickPlacesAndEscapeKeepsTheOldValuesAndThe
         const QString edit = QStringLiteral("edited before placing %1").arg(++round);
         std::vector<Seen> seen;
         zyl::AppServices::Set<DataSourceConfigurationDlg::ExecHook>([&](DataSourceConfigurationDlg& dialog) {
-            const zyl::DsCfgWidget::ConfigList* shown = dialog.pages().isEmpty() ? nullptr : dialog.pages()[0]->configs();
+            const zyl::DsCfgWidget::ConfigList* shown =
+                dialog.pages().isEmpty() ? nullptr : dialog.pages()[0]->configs();
             EXPECT_TRUE(shown && shown->size() == 1 && (*shown)[0] == config) << "the dock's own object";
             Seen s;
             s.position = config->m_position;

@@ -81,8 +81,9 @@ QString MakeModel(const QString& folder, const QString& name, const QStringList&
 {
     const QString tool = viewtest::Program("plenvia-city");
     const QString model = folder + QLatin1Char('/') + name + QStringLiteral(".sqlite");
-    if (Run(tool, {QStringLiteral("create"), model, QStringLiteral("--crs"), QStringLiteral("EPSG:32632"),
-                   QStringLiteral("--name"), name},
+    if (Run(tool,
+            {QStringLiteral("create"), model, QStringLiteral("--crs"), QStringLiteral("EPSG:32632"),
+             QStringLiteral("--name"), name},
             out) != 0)
         return QString();
     if (!imports.isEmpty()) {
@@ -128,7 +129,7 @@ void CloseAllDocuments()
 }
 
 std::shared_ptr<zyl::api::DataImportConfig> ConnectFile(zyl::ZylDocument& document, const QString& path,
-                                                       const QString& name)
+                                                        const QString& name)
 {
     using ProviderPtr = std::shared_ptr<zyl::api::IDataProvider>;
     using ConfigPtr = std::shared_ptr<zyl::api::DataImportConfig>;
@@ -220,9 +221,8 @@ int main(int argc, char** argv)
     Q_INIT_RESOURCE(plenvia_icons);
     // No tiles are made here: the generator's calls are recorded by the
     // tests that look at them and answered at once.
-    zyl::ModelCity::SetGeneratorCalls(
-        {[](const std::shared_ptr<zyl::GenerationContext>&, bool) { return true; },
-         [](int, zyl::GrafoGraphicsContext*, const zyl::ModelCity::RegionMap*) {}});
+    zyl::ModelCity::SetGeneratorCalls({[](const std::shared_ptr<zyl::GenerationContext>&, bool) { return true; },
+                                       [](int, zyl::GrafoGraphicsContext*, const zyl::ModelCity::RegionMap*) {}});
     const int status = RUN_ALL_TESTS();
     dstest::CloseAllDocuments();
     return status;

@@ -69,7 +69,7 @@ void CloseAllDocuments();
 // Connects a file as the program does (the first provider that gives
 // configurations), names the first configuration and stores it.
 std::shared_ptr<zyl::api::DataImportConfig> ConnectFile(zyl::ZylDocument& document, const QString& path,
-                                                       const QString& name);
+                                                        const QString& name);
 
 // SQLite's own view of the model.
 QStringList Query(const QString& model, const QString& sql);

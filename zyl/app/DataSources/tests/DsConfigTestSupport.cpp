@@ -100,12 +100,10 @@ Sources MakeSources()
     s.fourBands = s.folder + QStringLiteral("/four.tif");
     s.objModel = s.folder + QStringLiteral("/box.obj");
     const QString steps[] = {
-        RunSystemTool(QStringLiteral("ogr2ogr"),
-                      {QStringLiteral("-f"), QStringLiteral("ESRI Shapefile"), s.roadsShp, s.demoGpkg,
-                       QStringLiteral("roads")}),
-        RunSystemTool(QStringLiteral("ogr2ogr"),
-                      {QStringLiteral("-f"), QStringLiteral("GPKG"), s.buildingsGpkg, s.demoGpkg,
-                       QStringLiteral("buildings")}),
+        RunSystemTool(QStringLiteral("ogr2ogr"), {QStringLiteral("-f"), QStringLiteral("ESRI Shapefile"), s.roadsShp,
+                                                  s.demoGpkg, QStringLiteral("roads")}),
+        RunSystemTool(QStringLiteral("ogr2ogr"), {QStringLiteral("-f"), QStringLiteral("GPKG"), s.buildingsGpkg,
+                                                  s.demoGpkg, QStringLiteral("buildings")}),
         RunSystemTool(QStringLiteral("gdal_translate"),
                       {QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("1"), QStringLiteral("-b"),
                        QStringLiteral("2"), QStringLiteral("-b"), QStringLiteral("3"), QStringLiteral("-b"),
@@ -212,7 +210,8 @@ QString ReadRecord(int64_t id, const QString& column)
     QString value = QStringLiteral("<none>");
     if (sqlite3_open_v2(Fixture().model.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt* statement = nullptr;
-        const QByteArray sql = QStringLiteral("SELECT \"%1\" FROM \"DataSources\" WHERE \"FeatId\" = ?").arg(column).toUtf8();
+        const QByteArray sql =
+            QStringLiteral("SELECT \"%1\" FROM \"DataSources\" WHERE \"FeatId\" = ?").arg(column).toUtf8();
         if (sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr) == SQLITE_OK) {
             sqlite3_bind_int64(statement, 1, id);
             if (sqlite3_step(statement) == SQLITE_ROW)

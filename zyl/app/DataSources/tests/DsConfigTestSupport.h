@@ -38,13 +38,13 @@ using ConfigList = zyl::DsCfgWidget::ConfigList;
 struct Sources {
     QString folder;
     QString model;
-    QString demoGpkg;     // plenvia-city's city.gpkg (buildings, water, roads)
-    QString roadsShp;     // ogr2ogr: the roads as a shapefile
+    QString demoGpkg;      // plenvia-city's city.gpkg (buildings, water, roads)
+    QString roadsShp;      // ogr2ogr: the roads as a shapefile
     QString buildingsGpkg; // ogr2ogr: the buildings in a GeoPackage of their own
-    QString dem;          // dem.tif: one band of heights
-    QString imagery;      // imagery.tif: red, green, blue
-    QString fourBands;    // gdal_translate: red, green, blue, alpha
-    QString objModel;     // a box as an OBJ file
+    QString dem;           // dem.tif: one band of heights
+    QString imagery;       // imagery.tif: red, green, blue
+    QString fourBands;     // gdal_translate: red, green, blue, alpha
+    QString objModel;      // a box as an OBJ file
     QString error;
 };
 const Sources& Fixture();

@@ -157,7 +157,11 @@ TEST_F(ModelPageTest, TheOptionsAreBoundToEveryModelAndANonModelHidesThePage)
         std::function<bool(const YbxDataImportConfig&)> holds;
     };
     const Step steps[] = {
-        {"Decal", [&] { page.form().boxBlendMode->setCurrentIndex(2); emit page.form().boxBlendMode->activated(2); },
+        {"Decal",
+         [&] {
+             page.form().boxBlendMode->setCurrentIndex(2);
+             emit page.form().boxBlendMode->activated(2);
+         },
          [](const YbxDataImportConfig& c) { return c.m_texBlendMode == 2; }},
         {"Invert Up Axis", [&] { page.form().boxInvertAxis->click(); },
          [](const YbxDataImportConfig& c) { return c.m_invertAxisSign; }},

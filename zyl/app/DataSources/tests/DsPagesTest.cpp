@@ -206,18 +206,31 @@ TEST_F(PagesTest, TheGeoLocationFieldsFollowTheJoinedCapabilities)
         return config;
     };
     const Case cases[] = {
-        {"a georeferenced vector source (383)", [&] { return ConfigList{ConnectOne(s.roadsShp)}; }, 383,
+        {"a georeferenced vector source (383)",
+         [&] { return ConfigList{ConnectOne(s.roadsShp)}; },
+         383,
          {false, false, false, true, true, true, true, false, true, false, false, false}},
-        {"a vector source in local coordinates", [&] { return ConfigList{local(ConnectOne(s.roadsShp))}; }, 383,
+        {"a vector source in local coordinates",
+         [&] { return ConfigList{local(ConnectOne(s.roadsShp))}; },
+         383,
          {true, true, true, true, true, true, true, true, true, true, false, true}},
-        {"a 3D model in local coordinates (510)", [&] { return ConfigList{local(ConnectOne(s.objModel))}; }, 510,
+        {"a 3D model in local coordinates (510)",
+         [&] { return ConfigList{local(ConnectOne(s.objModel))}; },
+         510,
          {true, true, true, true, true, true, true, true, true, true, true, true}},
-        {"an elevation grid (89)", [&] { return ConfigList{ConnectOne(s.dem)}; }, 89,
+        {"an elevation grid (89)",
+         [&] { return ConfigList{ConnectOne(s.dem)}; },
+         89,
          {false, false, false, true, true, true, true, false, true, false, false, false}},
-        {"an image (9)", [&] { return ConfigList{ConnectOne(s.imagery)}; }, 9,
+        {"an image (9)",
+         [&] { return ConfigList{ConnectOne(s.imagery)}; },
+         9,
          {false, false, false, true, true, false, false, false, false, false, false, false}},
         {"a vector source and a 3D model, local (383 & 510)",
-         [&] { return ConfigList{local(ConnectOne(s.roadsShp)), local(ConnectOne(s.objModel))}; }, 383 & 510,
+         [&] {
+             return ConfigList{local(ConnectOne(s.roadsShp)), local(ConnectOne(s.objModel))};
+         },
+         383 & 510,
          {true, true, true, true, true, true, true, true, true, true, false, true}},
     };
     for (const Case& c : cases) {
@@ -296,9 +309,7 @@ TEST_F(PagesTest, TheMissingPositionIsMarkedOnItsFields)
     zyl::DsGeoLocWidget page;
     ASSERT_TRUE(page.setConfigs(&configs));
     EXPECT_FALSE(page.isComplete());
-    const auto marked = [](zyl::ExtendedLineEdit* field) {
-        return !field->findChildren<QToolButton*>().isEmpty();
-    };
+    const auto marked = [](zyl::ExtendedLineEdit* field) { return !field->findChildren<QToolButton*>().isEmpty(); };
     const Ui_DsGeoLocWidget& ui = page.form();
     EXPECT_TRUE(marked(ui.posX));
     EXPECT_FALSE(marked(ui.posY));
@@ -354,8 +365,11 @@ TEST_F(PagesTest, TheTooltipPageAppliesOnlyToFeatureClassesAboveType200)
         const wchar_t* target;
         bool applies;
     };
-    const Case cases[] = {{L"Buildings", true}, {L"Transportation", true}, {L"PipeConnectors", true},
-                          {zyl::TerrainSurface::ClassName(), false}, {zyl::TerrainTexture::ClassName(), false},
+    const Case cases[] = {{L"Buildings", true},
+                          {L"Transportation", true},
+                          {L"PipeConnectors", true},
+                          {zyl::TerrainSurface::ClassName(), false},
+                          {zyl::TerrainTexture::ClassName(), false},
                           {L"DataSources", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(QString::fromWCharArray(c.target).toStdString());
@@ -449,7 +463,8 @@ TEST_F(PagesTest, TheSourcePageWritesFilterZExpressionAndPolygonsIntoEverySource
 {
     zyl::MappingManager manager;
     zyl::MappingEditorFactory factory;
-    std::shared_ptr<VexaDataImportConfig> roads = VectorSource(Fixture().roadsShp), more = VectorSource(Fixture().roadsShp);
+    std::shared_ptr<VexaDataImportConfig> roads = VectorSource(Fixture().roadsShp),
+                                          more = VectorSource(Fixture().roadsShp);
     ASSERT_TRUE(roads && more);
     roads->m_closedLinesToPolygons = true;
     more->m_closedLinesToPolygons = false;
@@ -493,7 +508,8 @@ TEST_F(PagesTest, BandNamesAreMergedOverTheSelectedRasters)
     const QString m = zyl::MultiValueBase::MultipleValuesString();
     const Case cases[] = {
         {"one raster", {{L"Red", L"Green", L"Blue"}}, {"Red", "Green", "Blue"}},
-        {"a longer second", {{L"Red", L"Green", L"Blue"}, {L"Red", L"Green", L"Blue", L"Alpha"}},
+        {"a longer second",
+         {{L"Red", L"Green", L"Blue"}, {L"Red", L"Green", L"Blue", L"Alpha"}},
          {"Red", "Green", "Blue", m}},
         {"a shorter second", {{L"Red", L"Green", L"Blue", L"Alpha"}, {L"Red", L"Green"}}, {"Red", "Green", m, m}},
         {"disagreeing bands", {{L"Red", L"Green", L"Blue"}, {L"Red", L"Blue", L"Blue"}}, {"Red", m, "Blue"}},

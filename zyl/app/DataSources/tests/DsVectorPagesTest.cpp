@@ -123,9 +123,7 @@ TEST_F(VectorPagesTest, TheCommonPageShowsTheGroupsAndPropertiesOfEachClassType)
         {209,
          {"Style: RuleStyle"},
          {"PipeType", "Elevation: ElevationOffset, ElevationOffsetFrom, ElevationOffsetTo", "Size: SizeX, SizeY"}},
-        {210,
-         {"Style: RuleStyle"},
-         {"ConnectorType", "Orientation", "ElevationOffset", "Size: SizeX, SizeY, Height"}},
+        {210, {"Style: RuleStyle"}, {"ConnectorType", "Orientation", "ElevationOffset", "Size: SizeX, SizeY, Height"}},
     };
     zyl::MappingManager manager;
     zyl::MappingEditorFactory factory;
@@ -244,8 +242,8 @@ TEST_F(VectorPagesTest, EditTypeFocusOutAndRevertMoveTheScriptBetweenGeneratedAn
         {"generated", [] {}, true, false, false, true, [] { return std::wstring(); }, generatedText},
         {"after Edit", [&] { ui.btnEdit->click(); }, false, true, true, false, [&] { return generated; },
          generatedText},
-        {"typed, focus still inside", [&] { ui.edtScript->appendPlainText(QStringLiteral("// by hand")); }, false,
-         true, true, false, [&] { return generated; }, [&] { return generatedText() + QStringLiteral("\n// by hand"); }},
+        {"typed, focus still inside", [&] { ui.edtScript->appendPlainText(QStringLiteral("// by hand")); }, false, true,
+         true, false, [&] { return generated; }, [&] { return generatedText() + QStringLiteral("\n// by hand"); }},
         {"focus out writes", [&] { FocusOut(ui.edtScript); }, false, true, true, false,
          [&] { return generated + L"\n// by hand"; }, [&] { return generatedText() + QStringLiteral("\n// by hand"); }},
         {"after Revert", [&] { ui.btnRevert->click(); }, true, false, false, true, [] { return std::wstring(); },
@@ -359,9 +357,9 @@ std::set<QString> ExpectedColumns(const std::vector<std::wstring>& classes)
     const vexa::DatabaseDef& schema = zyl::ModelCity::GetActiveCityDb()->Schema();
     const vexa::TableDef* first = schema[classes[0].c_str()];
     std::set<QString> out;
-    const std::set<std::wstring> system{zyl::DatabaseObject::_ID(),    zyl::TerrainSurface::_NumberOfTriangles(),
+    const std::set<std::wstring> system{zyl::DatabaseObject::_ID(),       zyl::TerrainSurface::_NumberOfTriangles(),
                                         zyl::CityObject::_DataSourceID(), zyl::CityFeature::_ModelUri(),
-                                        zyl::CityObject::_Link(),      zyl::CityObject::_ToolTip()};
+                                        zyl::CityObject::_Link(),         zyl::CityObject::_ToolTip()};
     for (int i = 0; i < first->ColumnCount(); ++i) {
         const vexa::ColumnDef& column = (*first)[i];
         if (column.Type() == vexa::ColumnDef::Geometry || system.count(column.Name()))
@@ -442,8 +440,8 @@ TEST_F(VectorPagesTest, TheTableListsTheSharedColumnsUnderHeadingsInPriorityOrde
         EXPECT_TRUE(tree.ordered);
         EXPECT_EQ(tree.headings.size(), QSet<QString>(tree.headings.begin(), tree.headings.end()).size())
             << "a heading appears once";
-        for (const wchar_t* system : {L"FeatId", L"Geometry", L"NumberOfTriangles", L"DataSourceID", L"ModelUri",
-                                      L"Link", L"ToolTip"})
+        for (const wchar_t* system :
+             {L"FeatId", L"Geometry", L"NumberOfTriangles", L"DataSourceID", L"ModelUri", L"Link", L"ToolTip"})
             EXPECT_EQ(tree.attributes.count(QString::fromWCharArray(system)), 0u);
     }
     // Only the building has a roof; a road shares none of it.
@@ -473,8 +471,7 @@ TEST_F(VectorPagesTest, TheTableKeepsItsTreeEmptiesForAnUnknownClassAndGreysWith
     ASSERT_TRUE(page.update());
     EXPECT_TRUE(page.isEnabled());
 
-    ConfigList unknown{Vector(Fixture().buildingsGpkg, L"Buildings"),
-                       Vector(Fixture().buildingsGpkg, L"NoSuchClass")};
+    ConfigList unknown{Vector(Fixture().buildingsGpkg, L"Buildings"), Vector(Fixture().buildingsGpkg, L"NoSuchClass")};
     ASSERT_TRUE(page.setConfigs(&unknown));
     EXPECT_TRUE(page.browser()->properties().isEmpty());
 }

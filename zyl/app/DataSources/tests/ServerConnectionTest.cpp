@@ -113,16 +113,16 @@ public:
         }
         if (m_server.state() != QProcess::Running)
             return false;
-        return sql(
-            QStringLiteral(
-                "CREATE USER '%1'@'%' IDENTIFIED BY '%2'; GRANT ALL ON *.* TO '%1'@'%';"
-                "CREATE DATABASE gis; CREATE TABLE gis.pts (id INT PRIMARY KEY AUTO_INCREMENT, name VARCHAR(20), "
-                "g POINT NOT NULL); INSERT INTO gis.pts (name, g) VALUES ('a', ST_GeomFromText('POINT(7 47)'));"
-                "CREATE TABLE gis.notes (id INT PRIMARY KEY, body TEXT);"
-                "CREATE DATABASE `odd;Service`; CREATE TABLE `odd;Service`.lines (id INT PRIMARY KEY "
-                "AUTO_INCREMENT, g LINESTRING NOT NULL); INSERT INTO `odd;Service`.lines (g) VALUES "
-                "(ST_GeomFromText('LINESTRING(7 47, 7.1 47.1)'));")
-                .arg(kUser, kPassword)) &&
+        return sql(QStringLiteral(
+                       "CREATE USER '%1'@'%' IDENTIFIED BY '%2'; GRANT ALL ON *.* TO '%1'@'%';"
+                       "CREATE DATABASE gis; CREATE TABLE gis.pts (id INT PRIMARY KEY AUTO_INCREMENT, name "
+                       "VARCHAR(20), "
+                       "g POINT NOT NULL); INSERT INTO gis.pts (name, g) VALUES ('a', ST_GeomFromText('POINT(7 47)'));"
+                       "CREATE TABLE gis.notes (id INT PRIMARY KEY, body TEXT);"
+                       "CREATE DATABASE `odd;Service`; CREATE TABLE `odd;Service`.lines (id INT PRIMARY KEY "
+                       "AUTO_INCREMENT, g LINESTRING NOT NULL); INSERT INTO `odd;Service`.lines (g) VALUES "
+                       "(ST_GeomFromText('LINESTRING(7 47, 7.1 47.1)'));")
+                       .arg(kUser, kPassword)) &&
                sql(QStringLiteral("CREATE USER '%1'@'%' IDENTIFIED BY '%2'; GRANT ALL ON *.* TO '%1'@'%';")
                        .arg(kOddUser, kOddPassword));
     }
@@ -210,8 +210,7 @@ protected:
         vexa::DbPool::CloseAllFreeConnections();
     }
 
-    void fill(zyl::ServerConnectionWidget& widget, const QString& password, bool remember,
-              const QString& user = kUser)
+    void fill(zyl::ServerConnectionWidget& widget, const QString& password, bool remember, const QString& user = kUser)
     {
         widget.form().serviceCombo->setEditText(server->service());
         widget.form().userNameComboBox->setEditText(user);
@@ -311,7 +310,8 @@ TEST_F(ServerConnection, APasswordWithSemicolonsQuotesAndBlanksLogsInConnectsAnd
     configs[0]->m_targetClassName = L"Buildings";
     configs[0]->save();
     ASSERT_GT(configs[0]->id(), 0);
-    const QStringList stored = connecttest::StoredConnectionStrings(QString::fromStdString(folder->file("server.sqlite")));
+    const QStringList stored =
+        connecttest::StoredConnectionStrings(QString::fromStdString(folder->file("server.sqlite")));
     ASSERT_EQ(stored.size(), 1);
     EXPECT_FALSE(stored[0].contains(QStringLiteral("a;b"))) << stored[0].toStdString();
     // As in a new run of the program: the stored string, no cached password.

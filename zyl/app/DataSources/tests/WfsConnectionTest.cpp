@@ -147,9 +147,9 @@ TEST_F(WfsConnection, TheWidgetsStringReadsTheFeatureType)
         zyl::EnumerateIntoPushBackContainer<ConfigPtr, ConfigVector> sink(configs);
         widget.connectDataSource(sink);
     }
-    EXPECT_TRUE(zyl::ConnectionWidget::getRememberedPassword(QStringLiteral("WfsConnectionWidget"), url,
-                                                             QStringLiteral("ann"))
-                    .isNull());
+    EXPECT_TRUE(
+        zyl::ConnectionWidget::getRememberedPassword(QStringLiteral("WfsConnectionWidget"), url, QStringLiteral("ann"))
+            .isNull());
     const QString asked = requests();
     EXPECT_TRUE(asked.contains(QStringLiteral("REQUEST=GetCapabilities"))) << asked.toStdString();
     EXPECT_TRUE(asked.contains(QStringLiteral("REQUEST=DescribeFeatureType"))) << asked.toStdString();

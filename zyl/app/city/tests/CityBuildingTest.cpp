@@ -82,7 +82,10 @@ std::string LookDown(double x, double y, double height)
            std::to_string(y) + ",0";
 }
 
-bool Greenish(const QColor& c) { return c.green() > c.red() + 8 && c.green() > c.blue() + 8; }
+bool Greenish(const QColor& c)
+{
+    return c.green() > c.red() + 8 && c.green() > c.blue() + 8;
+}
 
 // Whether the generated building layers hold any building: until the city
 // generator makes buildings these tests wait for it.
@@ -106,11 +109,11 @@ bool BuildingsGenerated(const Chain& chain)
     return false;
 }
 
-#define REQUIRE_BUILDINGS()                                                                       \
-    REQUIRE_CHAIN();                                                                              \
-    if (!BuildingsGenerated(chain))                                                               \
-        GTEST_SKIP() << "pending: the city generator makes no buildings yet";                    \
-    if (!HaveDisplay())                                                                           \
+#define REQUIRE_BUILDINGS()                                                   \
+    REQUIRE_CHAIN();                                                          \
+    if (!BuildingsGenerated(chain))                                           \
+        GTEST_SKIP() << "pending: the city generator makes no buildings yet"; \
+    if (!HaveDisplay())                                                       \
     GTEST_SKIP() << "no X display for the view"
 
 // The tallest rectangular building: its roof fills the middle of a view
@@ -130,7 +133,8 @@ TEST(CityBuildingTest, TheSnapshotShowsTerrainAndBuildingsWhereTheDataPutsThem)
     plenviatest::ScratchFolder folder("city-shot");
     // The whole city: not blank, the imagery's grass in it, and more than
     // the grass.
-    const Outcome whole = City({"snapshot", chain.model.string(), "--out", folder.file("city.png"), "--size", "480x360"});
+    const Outcome whole =
+        City({"snapshot", chain.model.string(), "--out", folder.file("city.png"), "--size", "480x360"});
     ASSERT_EQ(0, whole.status) << whole.err;
     const QImage city(QString::fromStdString(folder.file("city.png")));
     ASSERT_FALSE(city.isNull());
@@ -173,8 +177,8 @@ TEST(CityBuildingTest, PickingABuildingsPixelGivesThatBuilding)
     const int64_t id = BuildingID(chain.model, tallest.name);
     ASSERT_GT(id, 0);
     const double cx = (tallest.box.min.x + tallest.box.max.x) / 2, cy = (tallest.box.min.y + tallest.box.max.y) / 2;
-    const Outcome o = City({"pick", chain.model.string(), "160", "120", "--size", "320x240", "--camera",
-                            LookDown(cx, cy, 400)});
+    const Outcome o =
+        City({"pick", chain.model.string(), "160", "120", "--size", "320x240", "--camera", LookDown(cx, cy, 400)});
     ASSERT_EQ(0, o.status) << o.err;
     EXPECT_EQ("Buildings " + std::to_string(id) + "\n", o.out);
 }
@@ -231,8 +235,8 @@ TEST(CityBuildingTest, MovingABuildingRegeneratesOnlyTheTilesAroundIt)
     // A point the building covers only once moved: pick there before and after.
     const int64_t id = BuildingID(model, tallest.name);
     const double py = (tallest.box.min.y + tallest.box.max.y) / 2, px = tallest.box.max.x + dx - 1.0;
-    const std::vector<std::string> pickThere = {"pick", model.string(), "160", "120", "--size", "320x240",
-                                                "--camera", LookDown(px, py, 400)};
+    const std::vector<std::string> pickThere = {"pick",   model.string(), "160",      "120",
+                                                "--size", "320x240",      "--camera", LookDown(px, py, 400)};
     const Outcome pickedBefore = City(pickThere);
     ASSERT_EQ(0, pickedBefore.status) << pickedBefore.err;
     EXPECT_NE("Buildings " + std::to_string(id) + "\n", pickedBefore.out);

@@ -56,7 +56,7 @@ inline constexpr double kSide = kCell * kCells;
 namespace fs = std::filesystem;
 
 struct Outcome {
-    int status = -1;       // exit code; -1 when the program did not exit normally
+    int status = -1;        // exit code; -1 when the program did not exit normally
     bool signalled = false; // ended by a signal (a crash)
     std::string out, err;
 };
@@ -73,7 +73,7 @@ inline std::string ReadFile(const fs::path& path)
 // collected; env entries are added to the environment, and names in unset
 // are taken out of it.
 inline Outcome RunTool(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
-                   const std::vector<std::string>& unset = {})
+                       const std::vector<std::string>& unset = {})
 {
     Outcome outcome;
     char outName[] = "/tmp/plenvia-city-out-XXXXXX";
@@ -157,12 +157,12 @@ inline bool HaveDisplay()
 // marker written last names the builds of the program and the libraries
 // it was made with.
 struct Chain {
-    fs::path folder;     // holds "data/" and the model
-    fs::path data;       // the demonstration files
-    fs::path model;      // city.sqlite
-    fs::path files;      // city.files/
-    fs::path cache;      // city.files/TileCache/
-    std::string log;     // what the commands printed
+    fs::path folder; // holds "data/" and the model
+    fs::path data;   // the demonstration files
+    fs::path model;  // city.sqlite
+    fs::path files;  // city.files/
+    fs::path cache;  // city.files/TileCache/
+    std::string log; // what the commands printed
     bool ok = false;
 
     static const Chain& Get()
@@ -237,8 +237,8 @@ private:
     }
 };
 
-#define REQUIRE_CHAIN()                                                                  \
-    const ::citychain::Chain& chain = ::citychain::Chain::Get();                         \
+#define REQUIRE_CHAIN()                                          \
+    const ::citychain::Chain& chain = ::citychain::Chain::Get(); \
     ASSERT_TRUE(chain.ok) << "the chain on the demonstration data failed:\n" << chain.log
 
 // A copy of the chain's model (database and files folder) in folder.
@@ -264,8 +264,8 @@ public:
         m_cols = ds->GetRasterXSize();
         m_rows = ds->GetRasterYSize();
         m_values.resize(size_t(m_cols) * m_rows);
-        if (ds->GetRasterBand(1)->RasterIO(GF_Read, 0, 0, m_cols, m_rows, m_values.data(), m_cols, m_rows,
-                                          GDT_Float32, 0, 0) != CE_None)
+        if (ds->GetRasterBand(1)->RasterIO(GF_Read, 0, 0, m_cols, m_rows, m_values.data(), m_cols, m_rows, GDT_Float32,
+                                           0, 0) != CE_None)
             m_values.clear();
     }
     bool valid() const { return !m_values.empty(); }
@@ -279,10 +279,12 @@ public:
     {
         const double fc = (x - m_transform[0]) / m_transform[1] - 0.5;
         const double fr = (y - m_transform[3]) / m_transform[5] - 0.5;
-        const int c0 = std::clamp(int(std::floor(fc)), 0, m_cols - 2), r0 = std::clamp(int(std::floor(fr)), 0, m_rows - 2);
+        const int c0 = std::clamp(int(std::floor(fc)), 0, m_cols - 2),
+                  r0 = std::clamp(int(std::floor(fr)), 0, m_rows - 2);
         const double tx = std::clamp(fc - c0, 0.0, 1.0), ty = std::clamp(fr - r0, 0.0, 1.0);
         auto v = [&](int c, int r) { return double(m_values[size_t(r) * m_cols + c]); };
-        return (1 - ty) * ((1 - tx) * v(c0, r0) + tx * v(c0 + 1, r0)) + ty * ((1 - tx) * v(c0, r0 + 1) + tx * v(c0 + 1, r0 + 1));
+        return (1 - ty) * ((1 - tx) * v(c0, r0) + tx * v(c0 + 1, r0)) +
+               ty * ((1 - tx) * v(c0, r0 + 1) + tx * v(c0 + 1, r0 + 1));
     }
 
 private:
@@ -427,7 +429,8 @@ public:
             // A little wider than the triangle: the exact test takes points
             // a rounding error outside it.
             const double mx = m_cellX * 1e-6, my = m_cellY * 1e-6;
-            const int x0 = column(std::min({t.a.x, t.b.x, t.c.x}) - mx), x1 = column(std::max({t.a.x, t.b.x, t.c.x}) + mx);
+            const int x0 = column(std::min({t.a.x, t.b.x, t.c.x}) - mx),
+                      x1 = column(std::max({t.a.x, t.b.x, t.c.x}) + mx);
             const int y0 = row(std::min({t.a.y, t.b.y, t.c.y}) - my), y1 = row(std::max({t.a.y, t.b.y, t.c.y}) + my);
             for (int y = y0; y <= y1; ++y)
                 for (int x = x0; x <= x1; ++x)

@@ -169,8 +169,7 @@ TEST_F(GroundTest, NeighboursShareTheirBorderHeightsExactly)
     for (const GroundTile& a : *s_tiles) {
         for (const GroundTile& b : *s_tiles) {
             if (a.terrain.empty() || b.terrain.empty() || a.file.level != b.file.level ||
-                std::abs(a.file.row - b.file.row) + std::abs(a.file.column - b.file.column) != 1 ||
-                &a >= &b)
+                std::abs(a.file.row - b.file.row) + std::abs(a.file.column - b.file.column) != 1 || &a >= &b)
                 continue;
             // The border is the line where their terrain boxes touch.
             bool alongY = true;
@@ -276,14 +275,14 @@ TEST_F(GroundTest, TheRiverIsDrawnWithTheWaterEffect)
         GTEST_SKIP() << "no X display for the view";
     // Straight down onto the middle of the river, away from the streets.
     const double x = X0 + 300, y = Y0 + DemoData::RiverY(300, DemoData::Side(1));
-    const std::string camera = std::to_string(x) + "," + std::to_string(y) + ",400," + std::to_string(x) + "," +
-                               std::to_string(y) + ",0";
+    const std::string camera =
+        std::to_string(x) + "," + std::to_string(y) + ",400," + std::to_string(x) + "," + std::to_string(y) + ",0";
     plenviatest::ScratchFolder folder("city-water");
     const Outcome pick = City({"pick", chain.model.string(), "160", "120", "--camera", camera, "--size", "320x240"});
     ASSERT_EQ(0, pick.status) << pick.err;
     EXPECT_EQ("WaterCovers 1\n", pick.out);
-    const Outcome shot =
-        City({"snapshot", chain.model.string(), "--out", folder.file("water.png"), "--camera", camera, "--size", "320x240"});
+    const Outcome shot = City(
+        {"snapshot", chain.model.string(), "--out", folder.file("water.png"), "--camera", camera, "--size", "320x240"});
     ASSERT_EQ(0, shot.status) << shot.err;
     const QImage image(QString::fromStdString(folder.file("water.png")));
     ASSERT_FALSE(image.isNull());
@@ -312,8 +311,8 @@ TEST_F(GroundTest, PickingARoadPixelGivesTheRoad)
     db.reset();
     ASSERT_GT(street, 0);
     const double x = X0 + 700, y = Y0 + 650;
-    const std::string camera = std::to_string(x) + "," + std::to_string(y) + ",300," + std::to_string(x) + "," +
-                               std::to_string(y) + ",0";
+    const std::string camera =
+        std::to_string(x) + "," + std::to_string(y) + ",300," + std::to_string(x) + "," + std::to_string(y) + ",0";
     const Outcome pick = City({"pick", chain.model.string(), "160", "120", "--camera", camera, "--size", "320x240"});
     ASSERT_EQ(0, pick.status) << pick.err;
     EXPECT_EQ("Transportation " + std::to_string(street) + "\n", pick.out);
@@ -421,8 +420,8 @@ TEST(CityChainTest, PlenviaShowsTheGeneratedCityInItsMainWindow)
     const std::vector<std::string> home = {"XDG_DATA_HOME=" + folder.path()};
     // Five frames of the loaded model: a run with frames waits for the
     // visible tiles before it counts them.
-    const std::vector<std::string> fly = {PLENVIA_PROGRAM, "--model", chain.model.string(), "--frames", "5",
-                                          "--screenshot", folder.file("fly.png")};
+    const std::vector<std::string> fly = {
+        PLENVIA_PROGRAM, "--model", chain.model.string(), "--frames", "5", "--screenshot", folder.file("fly.png")};
     Outcome o = RunTool(fly, home);
     // An X server busy with a burst of clients may refuse the window's
     // connection; the program then says so with status 2.

@@ -25,8 +25,12 @@ void WriteKillingGit(const fs::path& folder, const std::string& step)
     const fs::path git = folder / "git";
     std::ofstream(git) << "#!/bin/sh\n"
                           "for a in \"$@\"; do\n"
-                          "  if [ \"$a\" = \"" << step << "\" ] && [ ! -e '" << (folder / "killed").string() << "' ]; then\n"
-                          "    : > '" << (folder / "killed").string() << "'\n"
+                          "  if [ \"$a\" = \""
+                       << step << "\" ] && [ ! -e '" << (folder / "killed").string()
+                       << "' ]; then\n"
+                          "    : > '"
+                       << (folder / "killed").string()
+                       << "'\n"
                           "    kill -9 $PPID; sleep 10; exit 1\n"
                           "  fi\n"
                           "done\n"
@@ -86,9 +90,8 @@ TEST_F(CityCommitRecoveryTest, AnImportKilledWhileItsVersionIsMadeGetsItsVersion
         const std::string head = Git(m, {"rev-parse", "HEAD"}).out;
         WriteKillingGit(case_ / "bin", step);
         const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
-        const Outcome killed =
-            City({"import", m.string(), folder.file("houses.gpkg")}, {"PATH=" + (case_ / "bin").string() + ":" + path},
-                 {"PATH"});
+        const Outcome killed = City({"import", m.string(), folder.file("houses.gpkg")},
+                                    {"PATH=" + (case_ / "bin").string() + ":" + path}, {"PATH"});
         ASSERT_TRUE(killed.signalled) << killed.err;
         ASSERT_TRUE(fs::exists(case_ / "bin" / "killed"));
         // The rows are in the model; their version is not.

@@ -19,8 +19,14 @@ double Rough(int c, int r)
 }
 
 // The terrain: bright blue (the sky behind it is a dark one).
-bool IsBlue(QRgb p) { return qBlue(p) >= 100 && qBlue(p) > qGreen(p) + 50 && qBlue(p) > qRed(p) + 50; }
-bool IsGreen(QRgb p) { return qGreen(p) > qBlue(p) + 20 && qGreen(p) > qRed(p) + 20; }
+bool IsBlue(QRgb p)
+{
+    return qBlue(p) >= 100 && qBlue(p) > qGreen(p) + 50 && qBlue(p) > qRed(p) + 50;
+}
+bool IsGreen(QRgb p)
+{
+    return qGreen(p) > qBlue(p) + 20 && qGreen(p) > qRed(p) + 20;
+}
 
 TEST(CityDrapeTest, ACoverageOnRoughTerrainCoversEveryPixelOfItsOutline)
 {
@@ -31,9 +37,10 @@ TEST(CityDrapeTest, ACoverageOnRoughTerrainCoversEveryPixelOfItsOutline)
     // The terrain blue, the coverage (a park) green.
     ASSERT_TRUE(realdata::WriteGeoTiff(folder.file("dem.tif"), "EPSG:32632", kLeft, kTop, kCell, kCells, kCells, 1,
                                        Rough, nullptr));
-    ASSERT_TRUE(realdata::WriteGeoTiff(
-        folder.file("imagery.tif"), "EPSG:32632", kLeft, kTop, kCell, kCells, kCells, 3, nullptr,
-        [](int, int) { return realdata::Rgb{30, 40, 230}; }));
+    ASSERT_TRUE(realdata::WriteGeoTiff(folder.file("imagery.tif"), "EPSG:32632", kLeft, kTop, kCell, kCells, kCells, 3,
+                                       nullptr, [](int, int) {
+                                           return realdata::Rgb{30, 40, 230};
+                                       }));
     // An L-shaped park over the middle, its corners off the lattice.
     const double a = kLeft + 0.2 * kSide + 3.3, b = kLeft + 0.8 * kSide - 2.7, m = kLeft + 0.5 * kSide + 1.9;
     const double s = kTop - 0.8 * kSide + 4.1, n = kTop - 0.2 * kSide - 3.7, k = kTop - 0.5 * kSide - 0.6;

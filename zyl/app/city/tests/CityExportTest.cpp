@@ -35,8 +35,8 @@ std::vector<ExportedFootprint> ReadFootprints(const fs::path& gpkg)
 {
     std::vector<ExportedFootprint> out;
     vexa::RegisterGdalDrivers();
-    std::unique_ptr<GDALDataset> ds(
-        static_cast<GDALDataset*>(GDALOpenEx(gpkg.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr)));
+    std::unique_ptr<GDALDataset> ds(static_cast<GDALDataset*>(
+        GDALOpenEx(gpkg.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr)));
     if (!ds)
         return out;
     OGRLayer* layer = ds->GetLayerByName("buildings");
@@ -216,8 +216,8 @@ TEST_F(CityExportTest, TheBuildingsAreTheFootprintsOfTheGeoPackageMovedByTheOffs
                     std::abs(b.minY - f.minY) < 0.05 && std::abs(b.maxY - f.maxY) < 0.05)
                     hit = &b;
             if (!hit) {
-                ADD_FAILURE() << "no building over the footprint " << f.minX << "," << f.minY << " - " << f.maxX
-                              << "," << f.maxY;
+                ADD_FAILURE() << "no building over the footprint " << f.minX << "," << f.minY << " - " << f.maxX << ","
+                              << f.maxY;
                 continue;
             }
             ++matched;
@@ -251,8 +251,7 @@ TEST_F(CityExportTest, AFailedExportLeavesNoFileAndKeepsAnEarlierOne)
         {"not a .ybx name", {model.string(), (folder / "x.obj").string()}, 1, "must be a \".ybx\" file"},
         {"missing model", {(folder / "none.sqlite").string(), "@"}, 1, "no model at"},
         {"extent of three numbers", {model.string(), "@", "--extent", "1,2,3"}, 64, "MINX,MINY,MAXX,MAXY"},
-        {"extent upside down", {model.string(), "@", "--extent", "500100,5500100,500000,5500000"}, 64,
-         "MINX < MAXX"},
+        {"extent upside down", {model.string(), "@", "--extent", "500100,5500100,500000,5500000"}, 64, "MINX < MAXX"},
         {"no target", {model.string()}, 64, "export needs MODEL and OUT.ybx"},
         {"flag given twice", {model.string(), "@", "--no-materials", "--no-materials"}, 64, "twice"},
         {"unknown option", {model.string(), "@", "--lod", "2"}, 64, "unknown option --lod"},

@@ -29,8 +29,8 @@ using namespace citychain;
 bool CanMountSmallDisks(const fs::path& probe)
 {
     fs::create_directories(probe);
-    return RunTool({"unshare", "-rm", "sh", "-c", "mount -t tmpfs -o size=1m tmpfs '" + probe.string() + "'"})
-               .status == 0;
+    return RunTool({"unshare", "-rm", "sh", "-c", "mount -t tmpfs -o size=1m tmpfs '" + probe.string() + "'"}).status ==
+           0;
 }
 
 // Runs the script in a mount namespace of its own in which disk is a tmpfs
@@ -184,9 +184,9 @@ TEST_F(CityFullDiskTest, ASparseRasterStaysSmallInTheModel)
     ASSERT_TRUE(WriteSparseGrid(sparse));
     ASSERT_LT(fs::file_size(sparse), 200000u);
     const fs::path disk = folder.fsPath() / "disk", kept = folder.fsPath() / "kept";
-    const Outcome o = OnSmallDisk(disk, "64m", seed, kept,
-                                  "'" + Program() + "' import '" + (disk / "city.sqlite").string() + "' '" + sparse +
-                                      "'");
+    const Outcome o =
+        OnSmallDisk(disk, "64m", seed, kept,
+                    "'" + Program() + "' import '" + (disk / "city.sqlite").string() + "' '" + sparse + "'");
     EXPECT_EQ(0, o.status) << o.err;
     EXPECT_NE(std::string::npos, o.err.find("100 inserted")) << o.err;
     EXPECT_EQ(100, FilesBelow(kept / "city.files" / "Rasters", ".tif"));
@@ -214,14 +214,16 @@ TEST_F(CityFullDiskTest, AGenerationOnAFullDiskStopsAtTheFirstFailedWriteAndRemo
     EXPECT_NE(std::string::npos, o.err.find("the generation stopped: ")) << o.err;
     EXPECT_NE(std::string::npos, o.err.find("cannot be written (No space left on device)")) << o.err;
     EXPECT_NE(std::string::npos, o.err.find("the unfinished tiles were removed")) << o.err;
-    EXPECT_EQ(1u, [&] {
-        size_t n = 0;
-        for (size_t at = o.err.find("The generation stops: "); at != std::string::npos;
-             at = o.err.find("The generation stops: ", at + 1))
-            ++n;
-        return n;
-    }()) << "one error, for the first failed write\n"
-         << o.err;
+    EXPECT_EQ(1u,
+              [&] {
+                  size_t n = 0;
+                  for (size_t at = o.err.find("The generation stops: "); at != std::string::npos;
+                       at = o.err.find("The generation stops: ", at + 1))
+                      ++n;
+                  return n;
+              }())
+        << "one error, for the first failed write\n"
+        << o.err;
     EXPECT_FALSE(fs::exists(kept / "city.files" / "TileCache.new"));
     EXPECT_FALSE(fs::exists(kept / "city.files" / "TileCache"));
 }

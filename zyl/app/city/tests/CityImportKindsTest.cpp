@@ -51,7 +51,8 @@ std::vector<Feature> Features(const fs::path& model, const wchar_t* cls)
 
 int Imports(const fs::path& model)
 {
-    const Outcome log = RunTool({"git", "-C", (model.parent_path() / "city.files" / "git").string(), "log", "--format=%s"});
+    const Outcome log =
+        RunTool({"git", "-C", (model.parent_path() / "city.files" / "git").string(), "log", "--format=%s"});
     int n = 0;
     for (size_t at = log.out.find("Commit imported data."); at != std::string::npos;
          at = log.out.find("Commit imported data.", at + 1))
@@ -117,7 +118,8 @@ TEST_F(CityImportKindsTest, AModelIsImportedWithNoDisplayAndNoGraphicsDevice)
 TEST_F(CityImportKindsTest, AModelTakesItsPlaceFromThePosFileBesideIt)
 {
     WriteBoxObj(folder.file("box.obj"));
-    std::ofstream(folder.file("box.pos")) << "#VPV_ModelSettings_V1.0\r\nSRS = UTM84-32N\r\nOffset = 500400, 5500100, 0\r\n";
+    std::ofstream(folder.file("box.pos"))
+        << "#VPV_ModelSettings_V1.0\r\nSRS = UTM84-32N\r\nOffset = 500400, 5500100, 0\r\n";
     const Outcome o = City({"import", model.string(), folder.file("box.obj"), "--class", "buildings"});
     ASSERT_EQ(0, o.status) << o.err;
     const auto buildings = Features(model, L"Buildings");

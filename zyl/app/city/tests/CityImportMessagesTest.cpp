@@ -49,8 +49,8 @@ TEST_F(CityImportMessagesTest, PointsAndLinesForAnAreaClassAreLeftOutWithOneCoun
                     std::to_string(500100 + 10 * i) + ",5500100]}},";
     for (int i = 0; i < 2; ++i)
         features += "{\"type\":\"Feature\",\"properties\":{},\"geometry\":{\"type\":\"LineString\",\"coordinates\":"
-                    "[[500000," + std::to_string(5500200 + 10 * i) + "],[500300," + std::to_string(5500200 + 10 * i) +
-                    "]]}},";
+                    "[[500000," +
+                    std::to_string(5500200 + 10 * i) + "],[500300," + std::to_string(5500200 + 10 * i) + "]]}},";
     features += "{\"type\":\"Feature\",\"properties\":{},\"geometry\":{\"type\":\"LineString\",\"coordinates\":"
                 "[[500400,5500400],[500450,5500400],[500450,5500450],[500400,5500400]]}},";
     features += "{\"type\":\"Feature\",\"properties\":{},\"geometry\":{\"type\":\"Polygon\",\"coordinates\":"
@@ -60,7 +60,8 @@ TEST_F(CityImportMessagesTest, PointsAndLinesForAnAreaClassAreLeftOutWithOneCoun
         const std::string file = folder.file(std::string("mixed-") + cls + ".geojson");
         std::ofstream(file)
             << "{\"type\":\"FeatureCollection\",\"crs\":{\"type\":\"name\",\"properties\":{\"name\":\"EPSG:32632\"}},"
-               "\"features\":[" << features << "]}";
+               "\"features\":["
+            << features << "]}";
         const Outcome o = City({"import", model.string(), file, "--class", cls});
         ASSERT_EQ(0, o.status) << o.err;
         EXPECT_EQ(1u, MessageOccurrences(o.err, "are points or lines")) << o.err;
@@ -166,15 +167,30 @@ TEST_F(CityImportMessagesTest, AModelThisUserMayNotUseIsRefusedWithPermissionDen
     const perms readOnly = perms::owner_read | perms::group_read | perms::others_read;
     const perms folderReadOnly = rx & ~perms::owner_write;
     const Case cases[] = {
-        {"unreadable model", root ? perms::owner_read | perms::owner_write : perms::none, rx, false,
-         {"import", m, source}, "the model file " + m + " cannot be read by this user"},
+        {"unreadable model",
+         root ? perms::owner_read | perms::owner_write : perms::none,
+         rx,
+         false,
+         {"import", m, source},
+         "the model file " + m + " cannot be read by this user"},
         // A model this user may read but not write is opened read-only: the
         // commands that read it work, the writing ones refuse it so.
-        {"unwritable model", root ? rw : readOnly, rx, false, {"import", m, source},
+        {"unwritable model",
+         root ? rw : readOnly,
+         rx,
+         false,
+         {"import", m, source},
          "the model file " + m + " cannot be written by this user"},
-        {"unwritable folder", rw, root ? rx : folderReadOnly, true, {"import", m, source},
+        {"unwritable folder",
+         rw,
+         root ? rx : folderReadOnly,
+         true,
+         {"import", m, source},
          "the folder " + dir.string() + " of the model file " + m + " is not writable by this user"},
-        {"new model in an unwritable folder", rw, root ? rx : folderReadOnly, true,
+        {"new model in an unwritable folder",
+         rw,
+         root ? rx : folderReadOnly,
+         true,
          {"create", folder.file("new.sqlite"), "--crs", "EPSG:32632"},
          "the folder " + dir.string() + " of the model file " + folder.file("new.sqlite") + " is not writable"},
     };
@@ -279,25 +295,31 @@ TEST_F(CityImportMessagesTest, EveryLandXmlRefusalSaysItsCause)
     const Case cases[] = {
         {"doctype", head + "<!DOCTYPE LandXML [<!ENTITY a \"b\">]>\n" + root + "<Surfaces/></LandXML>\n",
          "line 2, column 1: a document type declaration (DOCTYPE) is not accepted"},
-        {"deep", head + root + "<Surfaces>" + [] {
-             std::string nested;
-             for (int i = 0; i < 5000; ++i)
-                 nested += "<a>";
-             for (int i = 0; i < 5000; ++i)
-                 nested += "</a>";
-             return nested;
-         }() + "</Surfaces></LandXML>\n",
+        {"deep",
+         head + root + "<Surfaces>" +
+             [] {
+                 std::string nested;
+                 for (int i = 0; i < 5000; ++i)
+                     nested += "<a>";
+                 for (int i = 0; i < 5000; ++i)
+                     nested += "</a>";
+                 return nested;
+             }() +
+             "</Surfaces></LandXML>\n",
          "elements are nested deeper than 256 levels"},
         {"truncated", head + root + "<Surfaces><Surface name=\"S\"><Definition surfType=\"TIN\">" + points,
          "input ended before all started tags were ended"},
-        {"bad utf-8", head + root + "<Surfaces><Surface name=\"S\xff\xfe\"><Definition surfType=\"TIN\">" + points +
-                          "<Faces><F>1 2 3</F></Faces></Definition></Surface></Surfaces></LandXML>\n",
+        {"bad utf-8",
+         head + root + "<Surfaces><Surface name=\"S\xff\xfe\"><Definition surfType=\"TIN\">" + points +
+             "<Faces><F>1 2 3</F></Faces></Definition></Surface></Surfaces></LandXML>\n",
          "the text is not UTF-8: byte 0xFF at line 3, column 27 cannot start a character"},
-        {"face of no number", head + root + "<Surfaces><Surface name=\"S\"><Definition surfType=\"TIN\">" + points +
-                                  "<Faces><F>1 2 x</F></Faces></Definition></Surface></Surfaces></LandXML>\n",
+        {"face of no number",
+         head + root + "<Surfaces><Surface name=\"S\"><Definition surfType=\"TIN\">" + points +
+             "<Faces><F>1 2 x</F></Faces></Definition></Surface></Surfaces></LandXML>\n",
          "a point id of F is not a number: \"x\""},
-        {"face of two points", head + root + "<Surfaces><Surface name=\"S\"><Definition surfType=\"TIN\">" + points +
-                                   "<Faces><F>1 2</F></Faces></Definition></Surface></Surfaces></LandXML>\n",
+        {"face of two points",
+         head + root + "<Surfaces><Surface name=\"S\"><Definition surfType=\"TIN\">" + points +
+             "<Faces><F>1 2</F></Faces></Definition></Surface></Surfaces></LandXML>\n",
          "a face (F) has 2 points, not 3 or 4"},
         {"nothing of its kinds", head + root + "<Project name=\"p\"/></LandXML>\n",
          "it holds no surface, corridor, parcel, pipe or structure"},
@@ -337,7 +359,8 @@ TEST_F(CityImportMessagesTest, FailedModelAndRasterImportsSayTheirCause)
     };
     const Case cases[] = {
         {"testline.obj", {"--at", "500000,5500000"}, "it holds no triangle: its faces are 2 lines or points"},
-        {"concave_polygon.obj", {"--at", "500000,5500000"},
+        {"concave_polygon.obj",
+         {"--at", "500000,5500000"},
          "it holds no triangle: its faces are 1 polygon of more than four corners, which the import does not split"},
         {"far.tif", {}, "cannot be imported: it lies outside the model's extent (500000, 5500000) - (500050, 5500050)"},
     };
@@ -364,12 +387,12 @@ TEST_F(CityImportMessagesTest, TwoImportsAtOnceBothSucceedEachWithItsVersion)
         const fs::path m = folder.fsPath() / ("both" + std::to_string(round) + ".sqlite");
         ASSERT_EQ(0, City({"create", m.string(), "--crs", "EPSG:32632"}).status);
         const std::string program = PLENVIA_CITY_PROGRAM;
-        const Outcome both = RunTool(
-            {"sh", "-c",
-             "'" + program + "' import '" + m.string() + "' '" + folder.file("data/city.gpkg") + "' >'" +
-                 folder.file("a.err") + "' 2>&1 & '" + program + "' import '" + m.string() + "' '" +
-                 folder.file("data/dem.tif") + "' '" + folder.file("data/imagery.tif") + "' >'" + folder.file("b.err") +
-                 "' 2>&1 & wait %1; a=$?; wait %2; b=$?; exit $((a + b))"});
+        const Outcome both =
+            RunTool({"sh", "-c",
+                     "'" + program + "' import '" + m.string() + "' '" + folder.file("data/city.gpkg") + "' >'" +
+                         folder.file("a.err") + "' 2>&1 & '" + program + "' import '" + m.string() + "' '" +
+                         folder.file("data/dem.tif") + "' '" + folder.file("data/imagery.tif") + "' >'" +
+                         folder.file("b.err") + "' 2>&1 & wait %1; a=$?; wait %2; b=$?; exit $((a + b))"});
         const std::string a = citychain::ReadFile(folder.file("a.err")), b = citychain::ReadFile(folder.file("b.err"));
         EXPECT_EQ(0, both.status) << a << b;
         for (const std::string& err : {a, b}) {
@@ -379,13 +402,13 @@ TEST_F(CityImportMessagesTest, TwoImportsAtOnceBothSucceedEachWithItsVersion)
             EXPECT_EQ(std::string::npos, err.find("no new version")) << err;
         }
         const Outcome log =
-            RunTool({"git", "-C", (folder.fsPath() / ("both" + std::to_string(round) + ".files") / "git").string(), "log",
-                     "--format=%b"});
+            RunTool({"git", "-C", (folder.fsPath() / ("both" + std::to_string(round) + ".files") / "git").string(),
+                     "log", "--format=%b"});
         // Five sources: three layers and two rasters, a version each.
         EXPECT_EQ(5u, MessageOccurrences(log.out, "Source: ")) << log.out;
-        const Outcome status = RunTool({"git", "-C",
-                                        (folder.fsPath() / ("both" + std::to_string(round) + ".files") / "git").string(),
-                                        "status", "--porcelain"});
+        const Outcome status =
+            RunTool({"git", "-C", (folder.fsPath() / ("both" + std::to_string(round) + ".files") / "git").string(),
+                     "status", "--porcelain"});
         EXPECT_EQ("", status.out);
     }
 }

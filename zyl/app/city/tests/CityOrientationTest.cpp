@@ -42,8 +42,8 @@ int QuarterOf(QRgb pixel)
     for (int q = 0; q < 4; ++q) {
         const Rgb& c = kQuarter[q / 2][q % 2];
         const double cs = double(c.r) + c.g + c.b;
-        const double d = std::pow(r / sum - c.r / cs, 2) + std::pow(g / sum - c.g / cs, 2) +
-                         std::pow(b / sum - c.b / cs, 2);
+        const double d =
+            std::pow(r / sum - c.r / cs, 2) + std::pow(g / sum - c.g / cs, 2) + std::pow(b / sum - c.b / cs, 2);
         if (d < bestDistance) {
             bestDistance = d;
             best = q;
@@ -84,8 +84,8 @@ double Correlation(const QImage& shot, const PixelBox& f, const QImage& referenc
             const int sy = f.top + int((y + 0.5) * (f.bottom - f.top + 1) / reference.height());
             const QRgb s = shot.pixel(sx, sy);
             const QRgb r = reference.pixel(mirror ? reference.width() - 1 - x : x, y);
-            for (auto [u, v] : {std::pair{qRed(s), qRed(r)}, std::pair{qGreen(s), qGreen(r)},
-                                std::pair{qBlue(s), qBlue(r)}}) {
+            for (auto [u, v] :
+                 {std::pair{qRed(s), qRed(r)}, std::pair{qGreen(s), qGreen(r)}, std::pair{qBlue(s), qBlue(r)}}) {
                 a.push_back(u);
                 b.push_back(v);
             }
@@ -121,8 +121,8 @@ protected:
         ASSERT_TRUE(realdata::WriteGeoTiff(
             folder.file("dem.tif"), "EPSG:32632", kLeft, kTop, kCell, kCells, kCells, 1,
             [](int, int) { return kGround; }, nullptr));
-        ASSERT_TRUE(realdata::WriteGeoTiff(folder.file("imagery.tif"), "EPSG:32632", kLeft, kTop, kCell, kCells,
-                                           kCells, 3, nullptr, QuarterColour));
+        ASSERT_TRUE(realdata::WriteGeoTiff(folder.file("imagery.tif"), "EPSG:32632", kLeft, kTop, kCell, kCells, kCells,
+                                           3, nullptr, QuarterColour));
         realdata::Polygon house;
         house.outer = {{kHouseX - kHouseHalf, kHouseY - kHouseHalf},
                        {kHouseX + kHouseHalf, kHouseY - kHouseHalf},
@@ -156,8 +156,8 @@ protected:
 
 TEST_F(CityOrientationTest, StraightDownTheViewIsGdalsPictureAndNotItsMirror)
 {
-    const Outcome o = City({"snapshot", model.string(), "--out", folder.file("top.png"), "--camera", TopCamera(),
-                            "--size", "320x320"});
+    const Outcome o = City(
+        {"snapshot", model.string(), "--out", folder.file("top.png"), "--camera", TopCamera(), "--size", "320x320"});
     ASSERT_EQ(0, o.status) << o.err;
     const QImage shot(QString::fromStdString(folder.file("top.png")));
     const QImage reference = realdata::GdalPng(folder.file("imagery.tif"), folder.file("gdal.png"));
@@ -183,8 +183,8 @@ TEST_F(CityOrientationTest, StraightDownTheViewIsGdalsPictureAndNotItsMirror)
 
 TEST_F(CityOrientationTest, PickFindsTheBuildingAtThePixelTheGeotransformGives)
 {
-    const Outcome shotRun = City({"snapshot", model.string(), "--out", folder.file("top.png"), "--camera",
-                                  TopCamera(), "--size", "320x320"});
+    const Outcome shotRun = City(
+        {"snapshot", model.string(), "--out", folder.file("top.png"), "--camera", TopCamera(), "--size", "320x320"});
     ASSERT_EQ(0, shotRun.status) << shotRun.err;
     const QImage shot(QString::fromStdString(folder.file("top.png")));
     const PixelBox f = RasterFootprint(shot);
@@ -194,8 +194,8 @@ TEST_F(CityOrientationTest, PickFindsTheBuildingAtThePixelTheGeotransformGives)
     const double col = (kHouseX - kLeft) / kCell, row = (kTop - kHouseY) / kCell;
     const int px = f.left + int(col / kCells * (f.right - f.left + 1));
     const int py = f.top + int(row / kCells * (f.bottom - f.top + 1));
-    const Outcome at = City({"pick", model.string(), std::to_string(px), std::to_string(py), "--camera",
-                             TopCamera(), "--size", "320x320"});
+    const Outcome at = City(
+        {"pick", model.string(), std::to_string(px), std::to_string(py), "--camera", TopCamera(), "--size", "320x320"});
     ASSERT_EQ(0, at.status) << at.err;
     EXPECT_EQ(0u, at.out.rfind("Buildings ", 0)) << at.out;
     // The mirror pixel (north-west) has no building.

@@ -182,7 +182,9 @@ TEST_F(CityPlacesTest, ARasterWhoseGeotransformIsNoPlaceIsRefusedWithTheCellName
     const Case cases[] = {
         {"origin 1e300", {1e300, 5, 0, 1e300, 0, -5}, "the corner of cell (0, 0) lies at (1e+300, 1e+300)"},
         {"origin 1e308", {1e308, 1e306, 0, 1e308, 0, -1e306}, "the corner of cell (0, 0) lies at (1e+308, 1e+308)"},
-        {"cells of 1e300", {500000, 1e300, 0, 5500000, 0, -1e300}, "the corner of cell (20, 0) lies at (2e+301, 5500000)"},
+        {"cells of 1e300",
+         {500000, 1e300, 0, 5500000, 0, -1e300},
+         "the corner of cell (20, 0) lies at (2e+301, 5500000)"},
         {"cells of no number", {500000, nan, 0, 5500000, 0, -5}, "the corner of cell (0, 0) lies at (nan"},
         {"far east", {4e9, 5, 0, 5500000, 0, -5}, "the corner of cell (0, 0) lies at (4000000000, 5500000)"},
     };
@@ -212,7 +214,8 @@ TEST_F(CityPlacesTest, ABrokenModelIsRepairedByImportingTheMendedFileAgain)
     const Outcome o = City({"import", model.string(), folder.file("site.xml")});
     ASSERT_EQ(0, o.status) << o.err;
     EXPECT_NE(std::string::npos, o.err.find("0 inserted, 1 updated")) << o.err;
-    EXPECT_NE(std::string::npos, o.err.find("is computed anew from its features: (500000, 5500000) - (500100, 5500100)"))
+    EXPECT_NE(std::string::npos,
+              o.err.find("is computed anew from its features: (500000, 5500000) - (500100, 5500100)"))
         << o.err;
     EXPECT_TRUE(Near(State(model).extent, 500000, 5500000, 500100, 5500100));
     const Outcome generated = City({"generate", model.string()});
@@ -231,7 +234,8 @@ TEST_F(CityPlacesTest, TheGenerationComputesABrokenExtentAnewAndNamesWhatItLeave
     BreakAsBefore(model, L"TerrainSurfaces");
     const Outcome o = City({"generate", model.string()});
     EXPECT_EQ(0, o.status) << o.err;
-    EXPECT_NE(std::string::npos, o.err.find("is computed anew from its features: (500200, 5500200) - (500220, 5500220)"))
+    EXPECT_NE(std::string::npos,
+              o.err.find("is computed anew from its features: (500200, 5500200) - (500220, 5500220)"))
         << o.err;
     EXPECT_NE(std::string::npos, o.err.find("left out, for coordinates that are not finite or lie farther than a "
                                             "model can reach: 1 feature of TerrainSurfaces (id 1)"))

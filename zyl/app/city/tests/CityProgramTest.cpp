@@ -41,7 +41,10 @@ struct BadCase {
 };
 
 // CTest names the cases by what gtest prints of their parameter.
-void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class CityProgramBadInputTest : public ::testing::TestWithParam<BadCase> {
 protected:
@@ -81,12 +84,14 @@ TEST_P(CityProgramBadInputTest, IsRefusedWithAMessageAndAStatus)
 INSTANTIATE_TEST_SUITE_P(
     Table, CityProgramBadInputTest,
     ::testing::Values(
-        BadCase{"NoCommand", {}, 64, "no command"},
-        BadCase{"UnknownCommand", {"explode"}, 64, "unknown command"},
+        BadCase{"NoCommand", {}, 64, "no command"}, BadCase{"UnknownCommand", {"explode"}, 64, "unknown command"},
         BadCase{"UnknownOption", {"generate", "@/m.sqlite", "--fast", "1"}, 64, "unknown option --fast"},
         BadCase{"OptionWithoutValue", {"create", "@/n.sqlite", "--crs"}, 64, "needs a value"},
         BadCase{"CreateWithoutSystem", {"create", "@/n.sqlite"}, 64, "--crs"},
-        BadCase{"CreateWithUnknownSystem", {"create", "@/n.sqlite", "--crs", "EPSG:999999"}, 1, "unknown coordinate system"},
+        BadCase{"CreateWithUnknownSystem",
+                {"create", "@/n.sqlite", "--crs", "EPSG:999999"},
+                1,
+                "unknown coordinate system"},
         BadCase{"CreateOverAnExistingFile", {"create", "@/notes.txt", "--crs", "EPSG:32632"}, 1, "exists"},
         BadCase{"CreateInAMissingFolder", {"create", "@/none/n.sqlite", "--crs", "EPSG:32632"}, 1, "does not exist"},
         BadCase{"ImportIntoAMissingModel", {"import", "@/none.sqlite", "@/notes.txt"}, 1, "no model"},
@@ -94,15 +99,20 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"ImportOfAMissingSource", {"import", "@/m.sqlite", "@/none.gpkg"}, 1, "no such file"},
         BadCase{"ImportOfAnUnknownKind", {"import", "@/m.sqlite", "@/notes.txt"}, 1, "nothing to import"},
         BadCase{"ImportOfABrokenRaster", {"import", "@/m.sqlite", "@/broken.tif"}, 1, "nothing to import"},
-        BadCase{"ImportIntoAnUnknownClass", {"import", "@/m.sqlite", "@/notes.txt", "--class", "Castles"}, 1,
+        BadCase{"ImportIntoAnUnknownClass",
+                {"import", "@/m.sqlite", "@/notes.txt", "--class", "Castles"},
+                1,
                 "no feature class"},
         BadCase{"ImportAtABadPlace", {"import", "@/m.sqlite", "@/notes.txt", "--at", "1,2,3,4"}, 64, "--at"},
         BadCase{"GenerateAnEmptyModel", {"generate", "@/m.sqlite"}, 1, "no extent"},
         BadCase{"GenerateWithBadThreads", {"generate", "@/m.sqlite", "--threads", "0"}, 64, "--threads"},
         BadCase{"SnapshotWithoutImage", {"snapshot", "@/m.sqlite"}, 64, "--out"},
-        BadCase{"SnapshotWithBadCamera", {"snapshot", "@/m.sqlite", "--out", "@/a.png", "--camera", "1,2"}, 64,
+        BadCase{"SnapshotWithBadCamera",
+                {"snapshot", "@/m.sqlite", "--out", "@/a.png", "--camera", "1,2"},
+                64,
                 "EX,EY,EZ,TX,TY,TZ"},
-        BadCase{"SnapshotWithBadSize", {"snapshot", "@/m.sqlite", "--out", "@/a.png", "--size", "9x9"}, 64, "WIDTHxHEIGHT"},
+        BadCase{
+            "SnapshotWithBadSize", {"snapshot", "@/m.sqlite", "--out", "@/a.png", "--size", "9x9"}, 64, "WIDTHxHEIGHT"},
         BadCase{"SnapshotWithoutDisplay", {"snapshot", "@/m.sqlite", "--out", "@/a.png"}, 2, "no display"},
         BadCase{"PickAtNoPixel", {"pick", "@/m.sqlite", "a", "3"}, 64, "pixel"},
         BadCase{"VersionsOfAMissingModel", {"versions", "@/none.sqlite"}, 1, "no model"},

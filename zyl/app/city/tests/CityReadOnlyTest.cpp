@@ -36,9 +36,9 @@ protected:
             for (size_t at = command.find(key); at != std::string::npos; at = command.find(key, at + value.size()))
                 command.replace(at, key.size(), value);
         return RunTool({"unshare", "-rm", "sh", "-c",
-                        "mount --bind '" + source.string() + "' '" + mounted.string() + "' && mount -o remount,ro,bind '" +
-                            mounted.string() + "' && touch '" + mounted.string() + "/probe' 2>/dev/null && exit 90; " +
-                            command});
+                        "mount --bind '" + source.string() + "' '" + mounted.string() +
+                            "' && mount -o remount,ro,bind '" + mounted.string() + "' && touch '" + mounted.string() +
+                            "/probe' 2>/dev/null && exit 90; " + command});
     }
 
     plenviatest::ScratchFolder folder{"city-read-only"};
@@ -47,8 +47,8 @@ protected:
 
 TEST_F(CityReadOnlyTest, AModelOnAReadOnlyFileSystemIsReadAndRefusesWhatWouldWriteIt)
 {
-    const std::string readOnly = "the model file " + (mounted / "city.sqlite").string() +
-                                 " lies on a file system that is mounted read-only";
+    const std::string readOnly =
+        "the model file " + (mounted / "city.sqlite").string() + " lies on a file system that is mounted read-only";
     const Outcome versions = Run("PROGRAM versions MODEL");
     EXPECT_EQ(0, versions.status) << versions.err;
     EXPECT_NE(std::string::npos, versions.out.find("Commit imported data")) << versions.out;
@@ -59,7 +59,8 @@ TEST_F(CityReadOnlyTest, AModelOnAReadOnlyFileSystemIsReadAndRefusesWhatWouldWri
     EXPECT_GT(fs::file_size(folder.file("out.ybx")), 1000u);
 
     for (const std::vector<std::string>& writer :
-         {std::vector<std::string>{"import", (Chain::Get().data / "city.gpkg").string()}, std::vector<std::string>{"generate"}}) {
+         {std::vector<std::string>{"import", (Chain::Get().data / "city.gpkg").string()},
+          std::vector<std::string>{"generate"}}) {
         SCOPED_TRACE(writer[0]);
         std::string command = "PROGRAM " + writer[0] + " MODEL";
         for (size_t i = 1; i < writer.size(); ++i)
@@ -91,9 +92,10 @@ TEST_F(CityReadOnlyTest, AModelOnAReadOnlyFileSystemIsReadAndRefusesWhatWouldWri
            "if (ok && application.documentCount() == 1 && view != null && view.visible) print(\"OPENED READ-ONLY\");\n"
            "app.Exit();\n";
     const std::string plenvia = (fs::path(PLENVIA_CITY_PROGRAM).parent_path() / "plenvia").string();
-    const Outcome program = Run("HOME='" + (home / "home").string() + "' XDG_CONFIG_HOME='" + (home / "config").string() +
-                                "' XDG_DATA_HOME='" + (home / "data").string() + "' timeout 120 '" + plenvia +
-                                "' -script '" + folder.file("open.js") + "' '" + out.string() + "' MODEL");
+    const Outcome program =
+        Run("HOME='" + (home / "home").string() + "' XDG_CONFIG_HOME='" + (home / "config").string() +
+            "' XDG_DATA_HOME='" + (home / "data").string() + "' timeout 120 '" + plenvia + "' -script '" +
+            folder.file("open.js") + "' '" + out.string() + "' MODEL");
     EXPECT_EQ(0, program.status) << program.err;
     std::string log;
     for (fs::recursive_directory_iterator it(home / "data"), end; it != end; ++it)

@@ -55,8 +55,8 @@ inline bool WriteGeoTiff(const std::string& path, const std::string& srs, double
         for (int r = 0; r < rows; ++r)
             for (int c = 0; c < cols; ++c)
                 values[size_t(r) * cols + c] = float(height(c, r));
-        ok = ds->GetRasterBand(1)->RasterIO(GF_Write, 0, 0, cols, rows, values.data(), cols, rows, GDT_Float32, 0,
-                                            0) == CE_None;
+        ok = ds->GetRasterBand(1)->RasterIO(GF_Write, 0, 0, cols, rows, values.data(), cols, rows, GDT_Float32, 0, 0) ==
+             CE_None;
     } else {
         for (int b = 1; b <= 3 && ok; ++b) {
             std::vector<unsigned char> values(size_t(cols) * rows);

@@ -19,9 +19,9 @@ namespace {
 
 using namespace citychain;
 
-const char* const kHooks[] = {"pre-commit", "prepare-commit-msg", "commit-msg", "post-commit",
-                              "post-checkout", "post-merge", "pre-merge-commit", "reference-transaction",
-                              "post-index-change", "pre-auto-gc", "post-rewrite", "fsmonitor-watchman"};
+const char* const kHooks[] = {"pre-commit",        "prepare-commit-msg", "commit-msg",       "post-commit",
+                              "post-checkout",     "post-merge",         "pre-merge-commit", "reference-transaction",
+                              "post-index-change", "pre-auto-gc",        "post-rewrite",     "fsmonitor-watchman"};
 
 const std::string kPoints = "{\"type\":\"FeatureCollection\","
                             "\"crs\":{\"type\":\"name\",\"properties\":{\"name\":\"EPSG:32632\"}},"
@@ -76,8 +76,8 @@ protected:
     // (with the traps off).
     std::string Subjects() const
     {
-        return RunTool({"git", "-C", git.string(), "-c", "core.hooksPath=/dev/null", "-c", "core.fsmonitor=false",
-                        "-c", "log.showSignature=false", "log", "--format=%s"})
+        return RunTool({"git", "-C", git.string(), "-c", "core.hooksPath=/dev/null", "-c", "core.fsmonitor=false", "-c",
+                        "log.showSignature=false", "log", "--format=%s"})
             .out;
     }
 
@@ -176,7 +176,8 @@ TEST(CityReceivedModelTextures, ComeOnlyFromTheModelsFolderAndBelow)
         WriteTexturedBox(source, c.texture);
         const fs::path model = at / "city.sqlite";
         ASSERT_EQ(0, City({"create", model.string(), "--crs", "EPSG:32632"}).status);
-        const Outcome import = City({"import", model.string(), (source / "box.obj").string(), "--at", "500200,5500300"});
+        const Outcome import =
+            City({"import", model.string(), (source / "box.obj").string(), "--at", "500200,5500300"});
         ASSERT_EQ(0, import.status) << import.err;
         EXPECT_EQ(c.refused, import.err.find("\"" + c.texture + "\" of a 3D model") != std::string::npos) << import.err;
         EXPECT_EQ(c.refused, import.err.find("outside the model's folder") != std::string::npos) << import.err;

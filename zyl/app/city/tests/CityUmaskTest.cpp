@@ -52,14 +52,16 @@ TEST(CityUmaskTest, TheTexturesOfAnImported3DModelFollowTheUmask)
     ASSERT_EQ(0, City({"create", model.string(), "--crs", "EPSG:32632"}).status);
     // A textured box: the texture a GeoTIFF made by GDAL, written as PNG
     // of a size that is no power of two, so the import converts it.
-    ASSERT_TRUE(realdata::WriteGeoTiff(folder.file("tex.tif"), "", 0, 30, 1, 30, 30, 3, nullptr,
-                                       [](int c, int r) { return realdata::Rgb{uint8_t(c * 8), uint8_t(r * 8), 90}; }));
+    ASSERT_TRUE(realdata::WriteGeoTiff(folder.file("tex.tif"), "", 0, 30, 1, 30, 30, 3, nullptr, [](int c, int r) {
+        return realdata::Rgb{uint8_t(c * 8), uint8_t(r * 8), 90};
+    }));
     ASSERT_FALSE(realdata::GdalPng(folder.file("tex.tif"), folder.file("tex.png")).isNull());
     std::ofstream(folder.file("box.mtl")) << "newmtl skin\nKd 1 1 1\nmap_Kd tex.png\n";
     std::ofstream(folder.file("box.obj"))
         << "mtllib box.mtl\no box\nv 0 0 0\nv 10 0 0\nv 10 0 -8\nv 0 0 -8\nv 0 5 0\nv 10 5 0\nv 10 5 -8\nv 0 5 -8\n"
            "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\nusemtl skin\n"
-           "f 1/1 4/2 3/3 2/4\nf 5/1 6/2 7/3 8/4\nf 1/1 2/2 6/3 5/4\nf 2/1 3/2 7/3 6/4\nf 3/1 4/2 8/3 7/4\nf 4/1 1/2 5/3 8/4\n";
+           "f 1/1 4/2 3/3 2/4\nf 5/1 6/2 7/3 8/4\nf 1/1 2/2 6/3 5/4\nf 2/1 3/2 7/3 6/4\nf 3/1 4/2 8/3 7/4\nf 4/1 1/2 "
+           "5/3 8/4\n";
     const Outcome o = City({"import", model.string(), folder.file("box.obj"), "--at", "500200,5500300"});
     ASSERT_EQ(0, o.status) << o.err;
     int images = 0;
@@ -67,8 +69,7 @@ TEST(CityUmaskTest, TheTexturesOfAnImported3DModelFollowTheUmask)
     for (fs::recursive_directory_iterator it(folder.fsPath() / "city.files", ec), end; !ec && it != end;
          it.increment(ec)) {
         const std::string ext = it->path().extension().string();
-        if (it->path().string().find("/git/") != std::string::npos ||
-            (ext != ".png" && ext != ".jpg" && ext != ".dds"))
+        if (it->path().string().find("/git/") != std::string::npos || (ext != ".png" && ext != ".jpg" && ext != ".dds"))
             continue;
         ++images;
         EXPECT_EQ(mode_t(0644), Mode(it->path())) << it->path();

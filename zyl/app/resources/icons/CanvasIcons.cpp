@@ -71,7 +71,8 @@ int main(int argc, char** argv)
              const QPointF poly[] = {{10, 40}, {24, 12}, {52, 20}, {46, 52}, {22, 54}};
              p.drawPolygon(poly, 5);
          }},
-        {"Visual_Assets/Icons/NavSelectToolbar/select_radius_32.png", blue, [](QPainter& p) { p.drawEllipse(QRectF(12, 12, 40, 40)); }},
+        {"Visual_Assets/Icons/NavSelectToolbar/select_radius_32.png", blue,
+         [](QPainter& p) { p.drawEllipse(QRectF(12, 12, 40, 40)); }},
         {"Visual_Assets/Icons/NavSelectToolbar/drawtools_32.png", orange,
          [](QPainter& p) {
              const QPointF pencil[] = {{14, 50}, {18, 38}, {44, 12}, {52, 20}, {26, 46}};

@@ -120,9 +120,9 @@ const Icon kLogLevels[] = {
 
 // Further names the program asks the theme for (its actions by meaning).
 const char* const kThemeOnly[] = {
-    "application-exit", "document-export", "document-save-as", "configure", "edit-select-all",
-    "edit-select-invert", "view-fullscreen", "zoom-fit-selection", "view-filter", "help-about",
-    "utilities-terminal", "text-x-log",
+    "application-exit", "document-export",    "document-save-as",   "configure",
+    "edit-select-all",  "edit-select-invert", "view-fullscreen",    "zoom-fit-selection",
+    "view-filter",      "help-about",         "utilities-terminal", "text-x-log",
 };
 
 int SizeOf(const QString& path)
@@ -137,10 +137,11 @@ int SizeOf(const QString& path)
 // The theme's SVG of a name: the size folder nearest above the size first.
 QString FindSvg(const QString& theme, const QString& name, int size)
 {
-    static const char* const contexts[] = {"actions", "places", "status", "devices", "apps", "mimetypes",
-                                           "categories", "preferences", "emblems"};
-    const QList<int> sizes = size <= 16 ? QList<int>{16, 22, 32} : size <= 22 ? QList<int>{22, 32, 16}
-                                                                              : QList<int>{32, 22, 16};
+    static const char* const contexts[] = {"actions",   "places",     "status",      "devices", "apps",
+                                           "mimetypes", "categories", "preferences", "emblems"};
+    const QList<int> sizes = size <= 16   ? QList<int>{16, 22, 32}
+                             : size <= 22 ? QList<int>{22, 32, 16}
+                                          : QList<int>{32, 22, 16};
     for (int s : sizes)
         for (const char* context : contexts) {
             const QString file = QStringLiteral("%1/%2/%3/%4.svg").arg(theme, QLatin1String(context)).arg(s).arg(name);
@@ -254,8 +255,7 @@ int main(int argc, char** argv)
     }
     for (const char* name : kThemeOnly)
         installed.insert(QString::fromLatin1(name));
-    if (!InstallTheme(program + QStringLiteral("/icons/plenvia"), installed, theme) ||
-        !WriteBusyFrames(theme, folder))
+    if (!InstallTheme(program + QStringLiteral("/icons/plenvia"), installed, theme) || !WriteBusyFrames(theme, folder))
         return 1;
     QFile qrc(folder + QStringLiteral("/plenvia_icons.qrc"));
     if (!qrc.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))

@@ -122,13 +122,27 @@ int main(int argc, char** argv)
     const double duskUp = std::sin(4.0 * M_PI / 180.0), duskAcross = std::cos(4.0 * M_PI / 180.0);
     const Sky skies[] = {
         // A clear day (the sky of every new model).
-        {"DefaultSky.dds", {58, 112, 196}, {196, 218, 240}, {150, 156, 160}, sunAcross * 0.6, sunUp,
-         sunAcross * 0.8, 0.55, {255, 250, 232}},
+        {"DefaultSky.dds",
+         {58, 112, 196},
+         {196, 218, 240},
+         {150, 156, 160},
+         sunAcross * 0.6,
+         sunUp,
+         sunAcross * 0.8,
+         0.55,
+         {255, 250, 232}},
         // An even grey cover.
         {"Overcast.dds", {150, 154, 160}, {200, 202, 205}, {140, 142, 144}, 0, 1, 0, 0, {0, 0, 0}},
         // A low evening sun under a darkening sky.
-        {"Dusk.dds", {34, 46, 96}, {238, 150, 92}, {70, 60, 64}, duskAcross * 0.6, duskUp, duskAcross * 0.8,
-         0.7, {255, 214, 150}},
+        {"Dusk.dds",
+         {34, 46, 96},
+         {238, 150, 92},
+         {70, 60, 64},
+         duskAcross * 0.6,
+         duskUp,
+         duskAcross * 0.8,
+         0.7,
+         {255, 214, 150}},
     };
     GD::RastixImageHandler handler(false);
     for (const Sky& sky : skies) {

@@ -50,8 +50,8 @@ class ViewerBrowser : public zyl::ContentBrowser {
 public:
     using zyl::ContentBrowser::ContentBrowser;
     using zyl::ContentBrowser::itemView;
-    using zyl::ContentBrowser::showLibrary;
     using zyl::ContentBrowser::modelToProxy;
+    using zyl::ContentBrowser::showLibrary;
 };
 
 void Settle(int ms)

@@ -48,7 +48,8 @@ constexpr double Pi = 3.141592653589793;
 class ClassObjectID2ObjectInfoWrapper : public IEnumerate<std::pair<short, int64_t>> {
 public:
     ClassObjectID2ObjectInfoWrapper(const std::shared_ptr<Database>& db, std::vector<ObjectInfo>& objects)
-        : m_db(db), m_objects(objects)
+        : m_db(db)
+        , m_objects(objects)
     {
     }
     bool operator()(const std::pair<short, int64_t>& id) override
@@ -70,8 +71,14 @@ private:
     std::vector<ObjectInfo>& m_objects;
 };
 
-GO::ADevMatrix T(float x, float y, float z) { return GO::ADevMatrix::Translation(x, y, z); }
-GO::ADevMatrix Mul(const GO::ADevMatrix& a, const GO::ADevMatrix& b) { return GO::ADevMatrix::Multiply(a, b); }
+GO::ADevMatrix T(float x, float y, float z)
+{
+    return GO::ADevMatrix::Translation(x, y, z);
+}
+GO::ADevMatrix Mul(const GO::ADevMatrix& a, const GO::ADevMatrix& b)
+{
+    return GO::ADevMatrix::Multiply(a, b);
+}
 
 GO::ADevMatrix RotationAbout(int axisIndex, float angle)
 {
@@ -85,7 +92,8 @@ GO::ADevMatrix RotationAbout(int axisIndex, float angle)
 } // namespace
 
 BBoxGizmo::BBoxGizmo(EditTool* tool, const Vec<3, float>& position)
-    : AGizmo3D(tool ? tool->Grafo() : nullptr, position, false), m_tool(tool)
+    : AGizmo3D(tool ? tool->Grafo() : nullptr, position, false)
+    , m_tool(tool)
 {
     std::memcpy(m_preview, GO::ADevMatrix::Identity().Data(), sizeof m_preview);
     ZylView* view = tool ? tool->View() : nullptr;
@@ -111,10 +119,12 @@ BBoxGizmo::~BBoxGizmo()
     m_boxNode = nullptr;
 }
 
-bool BBoxGizmo::hit(const ObjectInfo&) const { return false; }
+bool BBoxGizmo::hit(const ObjectInfo&) const
+{
+    return false;
+}
 
-bool BBoxGizmo::FeatureShowsModel(const std::shared_ptr<Database>& db, short classId, int64_t featureId,
-                                  int classType)
+bool BBoxGizmo::FeatureShowsModel(const std::shared_ptr<Database>& db, short classId, int64_t featureId, int classType)
 {
     if (!db)
         return false;
@@ -159,7 +169,10 @@ void BBoxGizmo::SetNodeMatrix(GG::ARenderNode* node, const float m[16])
     node->SetFlags(0x100, false);
 }
 
-void BBoxGizmo::PreviewMatrix(float out[16]) const { std::memcpy(out, m_preview, sizeof m_preview); }
+void BBoxGizmo::PreviewMatrix(float out[16]) const
+{
+    std::memcpy(out, m_preview, sizeof m_preview);
+}
 
 void BBoxGizmo::CreateGeometryNodes(bool scalable, float angle)
 {
@@ -223,13 +236,13 @@ void BBoxGizmo::CreateGeometryNodes(bool scalable, float angle)
     } grips[4] = {{0, angle + float(Pi)}, {2, angle + half}, {4, angle - half}, {6, angle}};
     for (const auto& grip : grips) {
         const V3 at(corners[grip.corner].x, corners[grip.corner].y, h / 2);
-        auto rotation = std::make_shared<RotationGrip>(m_tool, centre.x, centre.y, centre.z, 0.f, 0.f, 1.f, at,
-                                                       grip.start);
+        auto rotation =
+            std::make_shared<RotationGrip>(m_tool, centre.x, centre.y, centre.z, 0.f, 0.f, 1.f, at, grip.start);
         m_boxNode->AddChild(static_cast<GG::ARenderNode*>(rotation->GetRenderNode()));
         m_rotationGrips.push_back(rotation);
     }
-    m_scalingGrip = std::make_shared<ScalingGrip>(m_tool, V3(centre.x, centre.y, m_box.max.z),
-                                                  V3(centre.x, centre.y, m_box.min.z));
+    m_scalingGrip =
+        std::make_shared<ScalingGrip>(m_tool, V3(centre.x, centre.y, m_box.max.z), V3(centre.x, centre.y, m_box.min.z));
     if (scalable)
         GetGroupNode()->AddChild(m_scalingGrip->GetRenderNode());
     m_mover = std::make_shared<TriadGizmoMover>(m_tool, m_box.min);

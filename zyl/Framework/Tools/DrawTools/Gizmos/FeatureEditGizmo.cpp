@@ -67,7 +67,6 @@ std::vector<unsigned char> VgfBytes(const GeometryBuffer& geometry)
     return std::vector<unsigned char>(out.data(), out.data() + out.length());
 }
 
-
 } // namespace
 
 FeatureEditGizmo::FeatureEditGizmo(EditTool* tool, const ObjectInfo& feature)
@@ -235,8 +234,8 @@ void FeatureEditGizmo::CreateHandles()
         const V3d p = m_geometry->GetPoint(i);
         if (limited && (p.x < extent.min.x || p.x > extent.max.x || p.y < extent.min.y || p.y > extent.max.y))
             continue;
-        auto handle = std::make_shared<VertexHandleGizmo>(m_tool, static_cast<ClassType>(m_settings.MarkupStyle::classType),
-                                                          m_geometry.get(), i);
+        auto handle = std::make_shared<VertexHandleGizmo>(
+            m_tool, static_cast<ClassType>(m_settings.MarkupStyle::classType), m_geometry.get(), i);
         // Each handle is drawn (and picked) as a gizmo of the context.
         handle->Show();
         m_handles.push_back(handle);
@@ -412,9 +411,13 @@ void FeatureEditGizmo::UpdateLabels(GeometryBuffer* geometry, int vertex)
         GeometryBuffer smooth(16, VexaDimensionality_Z, false);
         GeometryBuffer::SmoothPolygon(smooth, *geometry, m_settings.smoothParam, 3);
         if (polygon)
-            text = QCoreApplication::translate("FeatureEditGizmo", "Area: %1 sq.%2").arg(std::fabs(smooth.PolygonArea(0)) * u * u, 0, 'f', 2).arg(unit);
+            text = QCoreApplication::translate("FeatureEditGizmo", "Area: %1 sq.%2")
+                       .arg(std::fabs(smooth.PolygonArea(0)) * u * u, 0, 'f', 2)
+                       .arg(unit);
         else
-            text = QCoreApplication::translate("FeatureEditGizmo", "Total Length: %1 %2").arg(smooth.PolylineLength(0) * u, 0, 'f', 2).arg(unit);
+            text = QCoreApplication::translate("FeatureEditGizmo", "Total Length: %1 %2")
+                       .arg(smooth.PolylineLength(0) * u, 0, 'f', 2)
+                       .arg(unit);
     }
     if (!text.isEmpty()) {
         double cx = 0, cy = 0, slope = 0;
@@ -451,8 +454,10 @@ void FeatureEditGizmo::UpdateLabels(GeometryBuffer* geometry, int vertex)
         }
         const double length =
             std::sqrt((p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y) + (p.z - q.z) * (p.z - q.z));
-        PlaceLabel(which, QCoreApplication::translate("FeatureEditGizmo", "Segment: %1 %2").arg(length * u, 0, 'f', 2).arg(unit),
-                   V3d((p.x + q.x) / 2, (p.y + q.y) / 2, (p.z + q.z) / 2));
+        PlaceLabel(
+            which,
+            QCoreApplication::translate("FeatureEditGizmo", "Segment: %1 %2").arg(length * u, 0, 'f', 2).arg(unit),
+            V3d((p.x + q.x) / 2, (p.y + q.y) / 2, (p.z + q.z) / 2));
     }
 }
 
@@ -506,7 +511,8 @@ bool FeatureEditGizmo::OnMouseButtonDown(const MouseEvent& event)
     }
     m_modifiers = event.modifiers;
     m_refused = false;
-    if ((event.modifiers != 0 && event.modifiers != ControlOnly) || picked.classID() != ObjectInfoManager::GizmoClassID) {
+    if ((event.modifiers != 0 && event.modifiers != ControlOnly) ||
+        picked.classID() != ObjectInfoManager::GizmoClassID) {
         const bool insert = event.modifiers == AltOnly;
         const bool remove = event.modifiers == ShiftOnly;
         if (!insert && !remove)
@@ -522,10 +528,12 @@ bool FeatureEditGizmo::OnMouseButtonDown(const MouseEvent& event)
             Rebuild();
         } else {
             m_refused = true;
-            zyl::DialogRunner::Warning(nullptr, QCoreApplication::translate("FeatureEditGizmo", "Warning"),
-                                 insert ? QCoreApplication::translate("FeatureEditGizmo", "Cannot add vertex to the given geometry")
-                                        : QCoreApplication::translate("FeatureEditGizmo", "Cannot remove vertex from the given geometry"),
-                                 QMessageBox::Ok);
+            zyl::DialogRunner::Warning(
+                nullptr, QCoreApplication::translate("FeatureEditGizmo", "Warning"),
+                insert
+                    ? QCoreApplication::translate("FeatureEditGizmo", "Cannot add vertex to the given geometry")
+                    : QCoreApplication::translate("FeatureEditGizmo", "Cannot remove vertex from the given geometry"),
+                QMessageBox::Ok);
         }
         return true;
     }

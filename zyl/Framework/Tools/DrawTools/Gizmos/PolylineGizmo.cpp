@@ -9,7 +9,8 @@
 namespace zyl {
 
 PolylineGizmo::PolylineGizmo(GrafoGraphicsContext* context, PlaygroundGenerator* generator)
-    : AGizmo3D(context, Vec<3, float>(0, 0, 0), false), m_generator(generator)
+    : AGizmo3D(context, Vec<3, float>(0, 0, 0), false)
+    , m_generator(generator)
 {
 }
 

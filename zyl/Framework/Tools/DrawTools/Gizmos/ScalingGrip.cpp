@@ -19,12 +19,15 @@ constexpr int kGripSegments = 10;
 } // namespace
 
 ScalingGrip::ScalingGrip(EditTool* tool, const Vec<3, float>& position, const Vec<3, float>& base)
-    : AGizmo3D(tool ? tool->Grafo() : nullptr, position, true), m_label(tool), m_tool(tool), m_base(base)
+    : AGizmo3D(tool ? tool->Grafo() : nullptr, position, true)
+    , m_label(tool)
+    , m_tool(tool)
+    , m_base(base)
 {
     GrafoGraphicsContext* gc = GC();
     if (gc && gc->Device()) {
-        m_shaft = GrafoGeometry::CreateCylinderNode(*gc->Device(), Vec<3, float>(0, 0, 0),
-                                                    Vec<3, float>(0, 0, 0.65f), 0.325f, kGripColour, kGripSegments);
+        m_shaft = GrafoGeometry::CreateCylinderNode(*gc->Device(), Vec<3, float>(0, 0, 0), Vec<3, float>(0, 0, 0.65f),
+                                                    0.325f, kGripColour, kGripSegments);
         m_head = GrafoGeometry::CreateConeNode(gc, Vec<3, float>(0, 0, 0.65f), Vec<3, float>(0, 0, 1.3f), 0.4225f,
                                                kGripColour, kGripSegments);
         for (Grafo::Graphics::ARenderNode* node : {m_shaft.get(), m_head.get()})
@@ -65,8 +68,8 @@ void ScalingGrip::SetViewCursor(const QCursor& cursor)
 void ScalingGrip::UpdateLabel(const MouseEvent& event)
 {
     const double height = double(Position().z - m_base.z) * ValueLabel::LengthFactor();
-    m_label.Show(QStringLiteral("Height: %2 %1").arg(ValueLabel::LengthUnitText(), ValueLabel::Number(height)),
-                 event.x, event.y);
+    m_label.Show(QStringLiteral("Height: %2 %1").arg(ValueLabel::LengthUnitText(), ValueLabel::Number(height)), event.x,
+                 event.y);
 }
 
 bool ScalingGrip::OnMouseButtonDown(const MouseEvent& event)

@@ -14,13 +14,14 @@
 namespace zyl {
 
 TriadGizmoMover::TriadGizmoMover(EditTool* tool, const Vec<3, float>& position)
-    : TriadGizmo(tool ? tool->Grafo() : nullptr, TriadParts(15), Vec<3, float>(0, 0, 0)), m_tool(tool), m_label(tool)
+    : TriadGizmo(tool ? tool->Grafo() : nullptr, TriadParts(15), Vec<3, float>(0, 0, 0))
+    , m_tool(tool)
+    , m_label(tool)
 {
     SetPosition(position);
     if (GetGroupNode() && !GetGroupNode()->WorldMatrix())
-        GetGroupNode()->WorldMatrix(Grafo::Objects::AutoPtr<Grafo::Objects::SharedMatrix>(
-                                        new Grafo::Objects::SharedMatrix)
-                                        .get());
+        GetGroupNode()->WorldMatrix(
+            Grafo::Objects::AutoPtr<Grafo::Objects::SharedMatrix>(new Grafo::Objects::SharedMatrix).get());
 }
 
 TriadGizmoMover::~TriadGizmoMover() = default;
@@ -41,7 +42,10 @@ void TriadGizmoMover::UpdateLabel(float x, float y)
                  x, y);
 }
 
-void TriadGizmoMover::ClearLabel() { m_label.Clear(); }
+void TriadGizmoMover::ClearLabel()
+{
+    m_label.Clear();
+}
 
 bool TriadGizmoMover::OnMouseButtonDown(const MouseEvent& event)
 {

@@ -11,7 +11,10 @@
 
 namespace zyl {
 
-ValueLabel::~ValueLabel() { Clear(); }
+ValueLabel::~ValueLabel()
+{
+    Clear();
+}
 
 void ValueLabel::Show(const QString& text, float x, float y)
 {
@@ -37,7 +40,10 @@ void ValueLabel::Clear()
     m_label = nullptr;
 }
 
-QString ValueLabel::Number(double value) { return QString::number(value, 'f', 2); }
+QString ValueLabel::Number(double value)
+{
+    return QString::number(value, 'f', 2);
+}
 
 double ValueLabel::LengthFactor()
 {

@@ -52,18 +52,18 @@ VertexHandleGizmo::VertexHandleGizmo(EditTool* tool, ClassType classType, Geomet
     if (!gc)
         return;
     m_cube = new GG::GroupNode(new GG::ARenderList);
-    GO::AutoPtr<GG::ARenderNode> cube(GrafoGeometry::CreateCubeNode(
-        gc, Vec<3, float>(-0.325f, -0.325f, -0.325f), Vec<3, float>(0.65f, 0.65f, 0.65f),
-        Vec<4, float>(0.65f, 0.0f, 0.65f, 1.0f)));
+    GO::AutoPtr<GG::ARenderNode> cube(GrafoGeometry::CreateCubeNode(gc, Vec<3, float>(-0.325f, -0.325f, -0.325f),
+                                                                    Vec<3, float>(0.65f, 0.65f, 0.65f),
+                                                                    Vec<4, float>(0.65f, 0.0f, 0.65f, 1.0f)));
     if (cube)
         m_cube->AddChild(cube.get());
     GetGroupNode()->AddChild(m_cube.get());
     m_cubeId = gc->RegisterGizmo(m_cube.get());
     if (HasCone(classType)) {
         m_cone = new GG::GroupNode(new GG::ARenderList);
-        GO::AutoPtr<GG::ARenderNode> cone(GrafoGeometry::CreateConeNode(
-            gc, Vec<3, float>(0, 0, 0.975f), Vec<3, float>(0, 0, 1.625f), 0.325f, Vec<4, float>(0.0f, 0.65f, 0.65f, 1.0f),
-            10));
+        GO::AutoPtr<GG::ARenderNode> cone(GrafoGeometry::CreateConeNode(gc, Vec<3, float>(0, 0, 0.975f),
+                                                                        Vec<3, float>(0, 0, 1.625f), 0.325f,
+                                                                        Vec<4, float>(0.0f, 0.65f, 0.65f, 1.0f), 10));
         if (cone)
             m_cone->AddChild(cone.get());
         GetGroupNode()->AddChild(m_cone.get());
@@ -86,7 +86,10 @@ VertexHandleGizmo::~VertexHandleGizmo()
     m_label.Clear();
 }
 
-bool VertexHandleGizmo::OffersVerticalDrag() const { return HasCone(m_classType); }
+bool VertexHandleGizmo::OffersVerticalDrag() const
+{
+    return HasCone(m_classType);
+}
 
 bool VertexHandleGizmo::hit(const ObjectInfo& picked)
 {
@@ -106,8 +109,9 @@ void VertexHandleGizmo::UpdateLabel(const MouseEvent& event)
     if (!m_geometry)
         return;
     const double dz = (m_geometry->GetPoint(m_index).z - m_start.z) * ValueLabel::LengthFactor();
-    m_label.Show(QStringLiteral("dz: %4 (%1)").arg(ValueLabel::LengthUnitText()).replace(
-                     QStringLiteral("%4"), ValueLabel::Number(dz)),
+    m_label.Show(QStringLiteral("dz: %4 (%1)")
+                     .arg(ValueLabel::LengthUnitText())
+                     .replace(QStringLiteral("%4"), ValueLabel::Number(dz)),
                  event.x, event.y);
 }
 

@@ -46,7 +46,7 @@ public:
 private:
     void UpdateLabel(const MouseEvent& event);
 
-    EditTool* m_tool; // not owned
+    EditTool* m_tool;           // not owned
     GeometryBuffer* m_geometry; // not owned
     int m_index;
     Grafo::Objects::AutoPtr<Grafo::Graphics::GroupNode> m_cube, m_cone;

@@ -191,7 +191,8 @@ TEST_F(ExplorerTest, EverySettingReadsBackFromTheFile)
     AddSubset(tall, "Very tall", "RoofHeight > 40 AND Name = 'a &gt; b'", 1, QColor(1, 2, 3, 4));
     AddSubset(tall, "Named", "Name <> ''", 2, QColor(255, 255, 255, 0));
     // A proposal subset, which has no number until the file is written.
-    explorer->addProposalItems(QStringLiteral("Plan"), {{QStringLiteral("Buildings"), QStringLiteral("RoofHeight < 5")}});
+    explorer->addProposalItems(QStringLiteral("Plan"),
+                               {{QStringLiteral("Buildings"), QStringLiteral("RoofHeight < 5")}});
     const QModelIndex proposal = explorer->index(0, 0, buildings);
     EXPECT_EQ(static_cast<zyl::SubTypeItem*>(explorer->itemFromIndex(proposal))->subsetPath(), QStringLiteral("/0"));
     explorer->save();
@@ -590,8 +591,8 @@ TEST_F(ExplorerTest, FrameworkDemoPrintsAndDrawsTheExplorer)
     EXPECT_EQ(demo.exitCode(), 0) << out.toStdString() << demo.readAllStandardError().toStdString();
     EXPECT_TRUE(out.contains(QRegularExpression("Explorer category: +Base Model Layers \\(\\d+\\) layer")))
         << out.toStdString();
-    EXPECT_TRUE(out.contains(QRegularExpression(
-        "Explorer class: +Buildings \\[Buildings\\] visible on, adaptive on, selectable on")))
+    EXPECT_TRUE(out.contains(
+        QRegularExpression("Explorer class: +Buildings \\[Buildings\\] visible on, adaptive on, selectable on")))
         << out.toStdString();
     EXPECT_TRUE(XmlLintAccepts(explorerFile));
     const QImage image(picture);
@@ -645,7 +646,9 @@ TEST_F(ExplorerTest, HighlightingColoursClassesAndSubsets)
                    uint32_t(c.r) << 24 | uint32_t(c.g) << 16 | uint32_t(c.b) << 8 | c.a}];
         }
     };
-    const auto key = [](const zyl::Color4B& c) { return uint32_t(c.r) << 24 | uint32_t(c.g) << 16 | uint32_t(c.b) << 8 | c.a; };
+    const auto key = [](const zyl::Color4B& c) {
+        return uint32_t(c.r) << 24 | uint32_t(c.g) << 16 | uint32_t(c.b) << 8 | c.a;
+    };
     int tall = 0;
     for (const auto& h : heights)
         tall += h.second > threshold;
@@ -654,8 +657,9 @@ TEST_F(ExplorerTest, HighlightingColoursClassesAndSubsets)
 
     const QModelIndex buildings = explorer->getModelExplorerItemIndex("Buildings", QString());
     explorer->itemFromIndex(buildings)->setData(QColor(0, 200, 0), zyl::HighlightColorRole);
-    zyl::SubTypeItem* subset = AddSubset(explorer->itemFromIndex(buildings), "Tall",
-                                         QStringLiteral("RoofHeight > %1").arg(threshold, 0, 'g', 17), 1, QColor(200, 0, 0));
+    zyl::SubTypeItem* subset =
+        AddSubset(explorer->itemFromIndex(buildings), "Tall",
+                  QStringLiteral("RoofHeight > %1").arg(threshold, 0, 'g', 17), 1, QColor(200, 0, 0));
     const QModelIndex tallIndex = subset->index();
     using Counts = std::map<std::pair<bool, uint32_t>, int>;
     Counts counts;

@@ -102,10 +102,8 @@ TEST_F(ExplorerItemsTest, RowsHaveSixCellsAndTheirSwitches)
         QStandardItem* item;
         std::vector<bool> checkable; // columns 1 to 5
     } cases[] = {
-        {ordinary, {false, false, false, false, false}},
-        {layer, {true, true, false, false, false}},
-        {own, {true, true, true, true, false}},
-        {governed, {false, false, true, true, false}},
+        {ordinary, {false, false, false, false, false}}, {layer, {true, true, false, false, false}},
+        {own, {true, true, true, true, false}},          {governed, {false, false, true, true, false}},
         {subset, {false, false, false, true, false}},
     };
     for (const Case& c : cases) {
@@ -221,10 +219,12 @@ TEST_F(ExplorerItemsTest, ItemIndexByClassAndSubsetPath)
         QString path;
         QStandardItem* found;
     } cases[] = {
-        {"Buildings", "", ft},   {"Buildings", "/", nullptr}, {"Buildings", "/3", three},
-        {"Buildings", "/3/1", one}, {"Buildings", "3/1/", one}, {"Buildings", "/3/2", nullptr},
-        {"Buildings", "/1", nullptr}, {"Trees", "", other},   {"Unknown", "", nullptr},
-        {"", "", nullptr},       {"buildings", "", nullptr},
+        {"Buildings", "", ft},        {"Buildings", "/", nullptr},
+        {"Buildings", "/3", three},   {"Buildings", "/3/1", one},
+        {"Buildings", "3/1/", one},   {"Buildings", "/3/2", nullptr},
+        {"Buildings", "/1", nullptr}, {"Trees", "", other},
+        {"Unknown", "", nullptr},     {"", "", nullptr},
+        {"buildings", "", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE((c.className + " " + c.path).toStdString());
@@ -376,15 +376,24 @@ TEST_F(ExplorerItemsTest, TheDelegatePaintsIconsAndSwatches)
         const char* icon;
         const QColor* swatch;
     } cases[] = {
-        {own, 1, true, D::VisibleIcon, nullptr},         {own, 1, false, D::HiddenIcon, nullptr},
-        {own, 2, true, D::AdaptiveLodIcon, nullptr},     {own, 2, false, D::MaximumLodIcon, nullptr},
-        {own, 3, true, D::SelectableIcon, nullptr},      {own, 3, false, D::LockedIcon, nullptr},
-        {own, 4, true, nullptr, &ownColor},              {own, 4, false, nullptr, &ownColor},
-        {layer, 1, false, D::HiddenIcon, nullptr},       {layer, 2, true, D::AdaptiveLodIcon, nullptr},
-        {layer, 3, true, nullptr, nullptr},              {layer, 4, true, nullptr, nullptr},
-        {governed, 1, true, nullptr, nullptr},           {governed, 3, false, D::LockedIcon, nullptr},
-        {subset, 1, true, nullptr, nullptr},             {subset, 4, true, nullptr, &subsetColor},
-        {ordinary, 1, true, nullptr, nullptr},           {own, 5, true, nullptr, nullptr},
+        {own, 1, true, D::VisibleIcon, nullptr},
+        {own, 1, false, D::HiddenIcon, nullptr},
+        {own, 2, true, D::AdaptiveLodIcon, nullptr},
+        {own, 2, false, D::MaximumLodIcon, nullptr},
+        {own, 3, true, D::SelectableIcon, nullptr},
+        {own, 3, false, D::LockedIcon, nullptr},
+        {own, 4, true, nullptr, &ownColor},
+        {own, 4, false, nullptr, &ownColor},
+        {layer, 1, false, D::HiddenIcon, nullptr},
+        {layer, 2, true, D::AdaptiveLodIcon, nullptr},
+        {layer, 3, true, nullptr, nullptr},
+        {layer, 4, true, nullptr, nullptr},
+        {governed, 1, true, nullptr, nullptr},
+        {governed, 3, false, D::LockedIcon, nullptr},
+        {subset, 1, true, nullptr, nullptr},
+        {subset, 4, true, nullptr, &subsetColor},
+        {ordinary, 1, true, nullptr, nullptr},
+        {own, 5, true, nullptr, nullptr},
         {own, 0, true, nullptr, nullptr},
     };
     const int roles[] = {0, zyl::VisibleRole, zyl::AdaptiveLodRole, zyl::SelectableRole, zyl::HighlightedRole, 0};

@@ -148,8 +148,8 @@ protected:
                 Screenshot(*menu, picture);
             QAction* chosen = nullptr;
             for (QAction* action : menu->actions()) {
-                entries->push_back({action->objectName(), action->isEnabled(), action->isChecked(),
-                                    action->isSeparator()});
+                entries->push_back(
+                    {action->objectName(), action->isEnabled(), action->isChecked(), action->isSeparator()});
                 if (!trigger.isEmpty() && action->objectName() == trigger)
                     chosen = action;
             }
@@ -200,10 +200,22 @@ const QStringList kFeatureMenu = kCategoryMenu + QStringList{"-",
                                                              "-",
                                                              "TOOLTIP",
                                                              "LINK"};
-const QStringList kSubsetMenu = {"SELECT.FEATURES",        "SELECT.ATTRIBUTEFILTER", "-",           "-",
-                                 "HIGHLIGHT",              "HIGHLIGHTINGCOLOR",      "-",           "VIEWDATAINTABLE",
-                                 "SUBSET.SEPARATOR.BEGIN", "SUBSET.NEW",             "SUBSET.RENAME", "SUBSET.EDIT",
-                                 "SUBSET.COPY",            "SUBSET.DELETE",          "SUBSET.SEPARATOR.END", "-"};
+const QStringList kSubsetMenu = {"SELECT.FEATURES",
+                                 "SELECT.ATTRIBUTEFILTER",
+                                 "-",
+                                 "-",
+                                 "HIGHLIGHT",
+                                 "HIGHLIGHTINGCOLOR",
+                                 "-",
+                                 "VIEWDATAINTABLE",
+                                 "SUBSET.SEPARATOR.BEGIN",
+                                 "SUBSET.NEW",
+                                 "SUBSET.RENAME",
+                                 "SUBSET.EDIT",
+                                 "SUBSET.COPY",
+                                 "SUBSET.DELETE",
+                                 "SUBSET.SEPARATOR.END",
+                                 "-"};
 
 struct MenuCase {
     const char* what;
@@ -234,7 +246,9 @@ TEST_F(MenuTable, TheMenuAndItsStatesFollowTheSelection)
          [](MenusTest& t) { return QList<QModelIndex>{static_cast<MenuTable&>(t).cityFeatures}; },
          none,
          kCategoryMenu,
-         {{"SELECT.FEATURES", {true, false}}, {"VISIBILITY", {true, true}}, {"LOD", {true, true}},
+         {{"SELECT.FEATURES", {true, false}},
+          {"VISIBILITY", {true, true}},
+          {"LOD", {true, true}},
           {"SELECTABILITY", {true, true}}}},
         {"the layer category",
          [](MenusTest& t) { return QList<QModelIndex>{static_cast<MenuTable&>(t).baseLayers}; },
@@ -245,8 +259,12 @@ TEST_F(MenuTable, TheMenuAndItsStatesFollowTheSelection)
          [](MenusTest& t) { return QList<QModelIndex>{static_cast<MenuTable&>(t).buildings}; },
          none,
          kFeatureMenu,
-         {{"VIEWDATAINTABLE", {true, false}}, {"SUBSET.NEW", {true, false}}, {"TOOLTIP", {true, false}},
-          {"LINK", {true, false}}, {"HIGHLIGHT", {true, false}}, {"VISIBILITY", {true, true}}}},
+         {{"VIEWDATAINTABLE", {true, false}},
+          {"SUBSET.NEW", {true, false}},
+          {"TOOLTIP", {true, false}},
+          {"LINK", {true, false}},
+          {"HIGHLIGHT", {true, false}},
+          {"VISIBILITY", {true, true}}}},
         {"a feature type and its subset",
          [](MenusTest& t) {
              auto& m = static_cast<MenuTable&>(t);
@@ -254,16 +272,23 @@ TEST_F(MenuTable, TheMenuAndItsStatesFollowTheSelection)
          },
          none,
          kFeatureMenu,
-         {{"VIEWDATAINTABLE", {false, false}}, {"SUBSET.NEW", {false, false}}, {"TOOLTIP", {false, false}},
-          {"LINK", {false, false}}, {"SELECT.FEATURES", {true, false}}}},
+         {{"VIEWDATAINTABLE", {false, false}},
+          {"SUBSET.NEW", {false, false}},
+          {"TOOLTIP", {false, false}},
+          {"LINK", {false, false}},
+          {"SELECT.FEATURES", {true, false}}}},
         {"a highlighted subset",
          [](MenusTest& t) { return QList<QModelIndex>{static_cast<MenuTable&>(t).tall->index()}; },
          [](ModelExplorerModel& model, MenusTest& t) {
              model.doHighlighting({static_cast<MenuTable&>(t).tall->index()});
          },
          kSubsetMenu,
-         {{"HIGHLIGHT", {true, true}}, {"SUBSET.RENAME", {true, false}}, {"SUBSET.EDIT", {true, false}},
-          {"SUBSET.COPY", {true, false}}, {"SUBSET.DELETE", {true, false}}, {"VIEWDATAINTABLE", {true, false}}}},
+         {{"HIGHLIGHT", {true, true}},
+          {"SUBSET.RENAME", {true, false}},
+          {"SUBSET.EDIT", {true, false}},
+          {"SUBSET.COPY", {true, false}},
+          {"SUBSET.DELETE", {true, false}},
+          {"VIEWDATAINTABLE", {true, false}}}},
         {"a category and a subset",
          [](MenusTest& t) {
              auto& m = static_cast<MenuTable&>(t);
@@ -281,16 +306,21 @@ TEST_F(MenuTable, TheMenuAndItsStatesFollowTheSelection)
              model.setData(static_cast<MenuTable&>(t).trees, false, zyl::VisibleRole);
          },
          kFeatureMenu,
-         {{"VISIBILITY", {true, false}}, {"LOD", {true, true}}, {"VIEWDATAINTABLE", {false, false}},
-          {"SUBSET.NEW", {false, false}}, {"SELECT.FEATURES", {true, false}}}},
+         {{"VISIBILITY", {true, false}},
+          {"LOD", {true, true}},
+          {"VIEWDATAINTABLE", {false, false}},
+          {"SUBSET.NEW", {false, false}},
+          {"SELECT.FEATURES", {true, false}}}},
         {"a locked feature type",
          [](MenusTest& t) { return QList<QModelIndex>{static_cast<MenuTable&>(t).buildings}; },
          [](ModelExplorerModel& model, MenusTest& t) {
              model.setData(static_cast<MenuTable&>(t).buildings, false, zyl::SelectableRole);
          },
          kFeatureMenu,
-         {{"SELECT.FEATURES", {false, false}}, {"SELECT.ATTRIBUTEFILTER", {false, false}},
-          {"SELECTABILITY", {true, false}}, {"VIEWDATAINTABLE", {false, false}}}},
+         {{"SELECT.FEATURES", {false, false}},
+          {"SELECT.ATTRIBUTEFILTER", {false, false}},
+          {"SELECTABILITY", {true, false}},
+          {"VIEWDATAINTABLE", {false, false}}}},
         {"a hidden feature type",
          [](MenusTest& t) { return QList<QModelIndex>{static_cast<MenuTable&>(t).trees}; },
          [](ModelExplorerModel& model, MenusTest& t) {

@@ -201,7 +201,8 @@ protected:
 TEST_F(SubsetTest, TheWorkedHighlightingExample)
 {
     const QString a = "RoofHeight > " + Num(q1), b = "RoofHeight > " + Num(q3), c = "RoofHeight <= " + Num(q2);
-    const QString pa = a, pb = QStringLiteral("(%1) AND (%2)").arg(a, b), pc = QStringLiteral("(%1) AND (%2)").arg(a, c);
+    const QString pa = a, pb = QStringLiteral("(%1) AND (%2)").arg(a, b),
+                  pc = QStringLiteral("(%1) AND (%2)").arg(a, c);
     const QColor colA(200, 0, 0), colB(0, 0, 200), colC(200, 200, 0), colF(0, 200, 0);
     const zyl::Color4B none(0, 0, 0, 0), ka(200, 0, 0, 255), kb(0, 0, 200, 255), kc(200, 200, 0, 255),
         kf(0, 200, 0, 255);
@@ -223,23 +224,28 @@ TEST_F(SubsetTest, TheWorkedHighlightingExample)
     };
     const QString addA = QStringLiteral("add Buildings [(%1) AND NOT ((%2) OR (%3))]").arg(pa, pb, pc);
     Step steps[] = {
-        {"A, B and C in one call", [&] { explorer->doHighlighting({ia, ib, ic}); },
+        {"A, B and C in one call",
+         [&] {
+             explorer->doHighlighting({ia, ib, ic});
+         },
          {addA, "add Buildings [" + pc + "]", "add Buildings [" + pb + "]"},
          {{{0, Key(none)}, n0}, {{1, Key(kc)}, n1}, {{2, Key(ka)}, n2}, {{3, Key(kb)}, n3}},
          {ia, ib, ic}},
-        {"the class under them", [&] { explorer->doHighlighting({buildings}); },
+        {"the class under them",
+         [&] { explorer->doHighlighting({buildings}); },
          {"add Buildings []"},
          {{{0, Key(kf)}, n0}, {{1, Key(kc)}, n1}, {{2, Key(ka)}, n2}, {{3, Key(kb)}, n3}},
          {ia, ib, ic, QPersistentModelIndex(buildings)}},
-        {"B off", [&] { explorer->removeHighlighting({ib}); },
+        {"B off",
+         [&] { explorer->removeHighlighting({ib}); },
          {"remove Buildings [" + pb + "]", "add Buildings [" + pb + "]",
           QStringLiteral("add Buildings [(%1) AND (%2)]").arg(pb, pa),
           QStringLiteral("add Buildings [(%1) AND (%2)]").arg(pb, pc)},
          {{{0, Key(kf)}, n0}, {{1, Key(kc)}, n1}, {{2, Key(ka)}, n2}, {{3, Key(ka)}, n3}},
          {ia, ic, QPersistentModelIndex(buildings)}},
-        {"A removed with C inside", [&] { explorer->removeSubset({ia}); },
-         {"remove Buildings [" + pa + "]", "add Buildings [" + pa + "]",
-          "remove Buildings [" + pc + "]",
+        {"A removed with C inside",
+         [&] { explorer->removeSubset({ia}); },
+         {"remove Buildings [" + pa + "]", "add Buildings [" + pa + "]", "remove Buildings [" + pc + "]",
           "add Buildings [" + pc + "]"},
          {{{0, Key(kf)}, n0}, {{1, Key(kf)}, n1}, {{2, Key(kf)}, n2}, {{3, Key(kf)}, n3}},
          {QPersistentModelIndex(buildings)}},
@@ -276,22 +282,27 @@ TEST_F(SubsetTest, HighlightedNodesFollowSortingAndColoursFollowEditsAndColourCh
     const int n2 = inBand(2), n3 = inBand(3);
     const zyl::Color4B none(0, 0, 0, 0), blue(0, 0, 200, 255), green(0, 200, 0, 255);
     using Counts = std::map<std::pair<int, uint32_t>, int>;
-    EXPECT_EQ(colours(), (Counts{{{0, Key(none)}, inBand(0)}, {{1, Key(none)}, inBand(1)}, {{2, Key(none)}, n2},
-                                 {{3, Key(blue)}, n3}}));
+    EXPECT_EQ(
+        colours(),
+        (Counts{{{0, Key(none)}, inBand(0)}, {{1, Key(none)}, inBand(1)}, {{2, Key(none)}, n2}, {{3, Key(blue)}, n3}}));
     // Editing the outer subset narrows the inner one's path: its colours
     // move with it (the outer subset itself is not highlighted).
     explorer->editSubset(z->index(), "RoofHeight > " + Num(q3 + 1e9));
     EXPECT_EQ(z->vexaExpression(), "RoofHeight > " + Num(q3 + 1e9));
-    EXPECT_EQ(colours(), (Counts{{{0, Key(none)}, inBand(0)}, {{1, Key(none)}, inBand(1)}, {{2, Key(none)}, n2},
-                                 {{3, Key(none)}, n3}}));
+    EXPECT_EQ(
+        colours(),
+        (Counts{{{0, Key(none)}, inBand(0)}, {{1, Key(none)}, inBand(1)}, {{2, Key(none)}, n2}, {{3, Key(none)}, n3}}));
     explorer->editSubset(z->index(), "RoofHeight > " + Num(q2));
-    EXPECT_EQ(colours(), (Counts{{{0, Key(none)}, inBand(0)}, {{1, Key(none)}, inBand(1)}, {{2, Key(none)}, n2},
-                                 {{3, Key(blue)}, n3}}));
+    EXPECT_EQ(
+        colours(),
+        (Counts{{{0, Key(none)}, inBand(0)}, {{1, Key(none)}, inBand(1)}, {{2, Key(none)}, n2}, {{3, Key(blue)}, n3}}));
     // A new colour of a highlighted node is pushed at once; of one that is
     // off, only stored.
     explorer->setHighlightingColor({inner->index()}, QColor(0, 200, 0));
-    EXPECT_EQ(colours(), (Counts{{{0, Key(none)}, inBand(0)}, {{1, Key(none)}, inBand(1)}, {{2, Key(none)}, n2},
-                                 {{3, Key(green)}, n3}}));
+    EXPECT_EQ(
+        colours(),
+        (Counts{
+            {{0, Key(none)}, inBand(0)}, {{1, Key(none)}, inBand(1)}, {{2, Key(none)}, n2}, {{3, Key(green)}, n3}}));
     explorer->setHighlightingColor({z->index()}, QColor(1, 2, 3));
     EXPECT_EQ(z->data(zyl::HighlightColorRole).value<QColor>(), QColor(1, 2, 3));
     EXPECT_EQ(colours().count({2, Key(none)}), 1u);
@@ -499,9 +510,12 @@ TEST(ProposalKey, MatchesTheExactProposalName)
         QString key, name;
         bool match;
     } cases[] = {
-        {"Plan 11766050000", "Plan 1", true},   {"Plan 101766050000", "Plan 1", false},
-        {"Plan 101766050000", "Plan 10", true}, {"plan 11766050000", "Plan 1", false},
-        {"Plan 1176605000x", "Plan 1", false},  {"Plan 1", "Plan 1", false},
+        {"Plan 11766050000", "Plan 1", true},
+        {"Plan 101766050000", "Plan 1", false},
+        {"Plan 101766050000", "Plan 10", true},
+        {"plan 11766050000", "Plan 1", false},
+        {"Plan 1176605000x", "Plan 1", false},
+        {"Plan 1", "Plan 1", false},
         {"0000000042", "", true},
     };
     for (const Case& c : cases)
@@ -553,7 +567,9 @@ TEST_F(SubsetTest, SelectingFillsTheSelectionSet)
         {"category and a subset", {low, category}, "", all},
         {"unparsable subset left out", {broken, tall, empty}, "", idsWhere([&](double h) { return h > q3; })},
         {"nothing", {}, "", {}},
-        {"unparsable filter changes nothing", {buildings}, "RoofHeight >>> (", idsWhere([&](double h) { return h > q3; })},
+        {"unparsable filter changes nothing", {buildings}, "RoofHeight >>> (", idsWhere([&](double h) {
+             return h > q3;
+         })},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

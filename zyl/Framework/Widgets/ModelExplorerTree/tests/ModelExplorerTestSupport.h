@@ -31,8 +31,8 @@
 namespace mxtest {
 
 // A subset row under parent (a class row) with its id and highlight colour.
-inline zyl::SubTypeItem* AddSubset(QStandardItem* parent, const QString& name, const QString& expression,
-                                   qulonglong id, const QColor& color = QColor(0, 0, 255))
+inline zyl::SubTypeItem* AddSubset(QStandardItem* parent, const QString& name, const QString& expression, qulonglong id,
+                                   const QColor& color = QColor(0, 0, 255))
 {
     auto* subset = new zyl::SubTypeItem(name, expression, QString());
     subset->setData(parent->data(zyl::ClassNameRole), zyl::ClassNameRole);
@@ -150,9 +150,10 @@ protected:
         ASSERT_FALSE(base.isEmpty()) << "plenvia-city could not make the model";
         const QString resources = makeResources();
         QDir().mkpath(resources + QStringLiteral("/styles"));
-        QFile::copy(QString::fromStdString(
-                        (std::filesystem::path(PLENVIA_SOURCE_DIR) / "resources" / "CityModelSchema.pvschema").string()),
-                    resources + QStringLiteral("/CityModelSchema.pvschema"));
+        QFile::copy(
+            QString::fromStdString(
+                (std::filesystem::path(PLENVIA_SOURCE_DIR) / "resources" / "CityModelSchema.pvschema").string()),
+            resources + QStringLiteral("/CityModelSchema.pvschema"));
         setMachineValue(zyl::SettingsKeys::AppResourcePath, resources);
         // A copy of the model for this test.
         namespace fs = std::filesystem;

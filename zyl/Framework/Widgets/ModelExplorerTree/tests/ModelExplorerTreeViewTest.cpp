@@ -52,7 +52,7 @@ public:
 };
 
 zyl::SubTypeItem* AddKeyedSubset(QStandardItem* parent, const QString& name, const QString& expression, qulonglong id,
-                            const QString& key = QString())
+                                 const QString& key = QString())
 {
     auto* subset = new zyl::SubTypeItem(name, expression, QString());
     subset->setData(parent->data(zyl::ClassNameRole), zyl::ClassNameRole);
@@ -138,7 +138,8 @@ TEST_F(TreeTest, TheTwoProxiesDivideTheRows)
     for (const ModelExplorerTreeView* view : {base.get(), other.get()}) {
         for (int r = 0; r < view->model()->rowCount(); ++r) {
             const QModelIndex top = view->model()->index(r, 0);
-            EXPECT_EQ(top.data(zyl::LayerControlledRole).toBool(), view == base.get()) << top.data().toString().toStdString();
+            EXPECT_EQ(top.data(zyl::LayerControlledRole).toBool(), view == base.get())
+                << top.data().toString().toStdString();
             topShown << top.data().toString();
         }
     }
@@ -286,7 +287,8 @@ TEST_F(TreeTest, ANewSubsetIsNamedInPlace)
     QCoreApplication::processEvents();
     EXPECT_TRUE(view->editing());
     EXPECT_EQ(view->p2m(view->currentIndex()), created);
-    EXPECT_TRUE(qobject_cast<zyl::MXFilterButton*>(view->indexWidget(view->m2p(created).sibling(view->m2p(created).row(), 5))));
+    EXPECT_TRUE(
+        qobject_cast<zyl::MXFilterButton*>(view->indexWidget(view->m2p(created).sibling(view->m2p(created).row(), 5))));
     auto* editor = view->findChild<QLineEdit*>();
     ASSERT_NE(editor, nullptr);
     editor->setText("A tall set");
@@ -369,7 +371,8 @@ TEST(ModelExplorerPanel, SplitterSizesFollowTheHints)
         {300, 100, 250, {100, 250}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ModelExplorerTreeWidget::SplitterSizes(c.panel, c.base, c.other), c.sizes) << c.panel << " " << c.base;
+        EXPECT_EQ(ModelExplorerTreeWidget::SplitterSizes(c.panel, c.base, c.other), c.sizes)
+            << c.panel << " " << c.base;
 }
 
 // The panel: the form's parts, both trees bound, the buttons, the splitter
@@ -423,7 +426,8 @@ TEST_F(TreeTest, ThePanelKeepsOneSelection)
     // Extending the selection in one tree clears nothing.
     upper->select(panel.baseView()->model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     EXPECT_FALSE(lower->hasSelection());
-    upper->select(panel.baseView()->model()->index(0, 0, panel.baseView()->model()->index(0, 0)), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    upper->select(panel.baseView()->model()->index(0, 0, panel.baseView()->model()->index(0, 0)),
+                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
     EXPECT_TRUE(upper->hasSelection());
     EXPECT_FALSE(lower->hasSelection());
 }

@@ -109,9 +109,9 @@ TEST_F(ColorTables, TheCheckerboardIsCutAtTheEdges)
         QRgb rgb;
     };
     const std::vector<Pixel> pixels = {
-        {0, 0, Grey},   {4, 4, Grey},   {5, 0, White},  {9, 4, White},  {10, 0, Grey},  {0, 5, White},
-        {5, 5, Grey},   {9, 9, Grey},   {0, 10, Grey},  {0, 11, Grey},  {20, 10, Grey}, {21, 11, Grey},
-        {15, 6, Grey},  {14, 6, White}, {19, 0, White},
+        {0, 0, Grey},   {4, 4, Grey},   {5, 0, White}, {9, 4, White},  {10, 0, Grey},
+        {0, 5, White},  {5, 5, Grey},   {9, 9, Grey},  {0, 10, Grey},  {0, 11, Grey},
+        {20, 10, Grey}, {21, 11, Grey}, {15, 6, Grey}, {14, 6, White}, {19, 0, White},
     };
     for (const Pixel& p : pixels)
         EXPECT_EQ(image.pixel(3 + p.x, 2 + p.y), p.rgb) << p.x << "," << p.y;

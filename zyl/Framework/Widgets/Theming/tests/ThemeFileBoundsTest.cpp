@@ -33,9 +33,14 @@ namespace fs = std::filesystem;
 
 std::string Entry(const std::string& name, uint32_t rules = 5, const std::string& property = "RoofHeight")
 {
-    return "<Theme name=\"" + name + "\" priority=\"1\" active=\"false\" paletteType=\"0\"><Type>2</Type>"
-           "<ClassName>Buildings</ClassName><PropertyName>" + property + "</PropertyName>"
-           "<Transparency>10</Transparency><NumberOfRules>" + std::to_string(rules) + "</NumberOfRules>"
+    return "<Theme name=\"" + name +
+           "\" priority=\"1\" active=\"false\" paletteType=\"0\"><Type>2</Type>"
+           "<ClassName>Buildings</ClassName><PropertyName>" +
+           property +
+           "</PropertyName>"
+           "<Transparency>10</Transparency><NumberOfRules>" +
+           std::to_string(rules) +
+           "</NumberOfRules>"
            "<StartColor>4294901760</StartColor><EndColor>4278190335</EndColor></Theme>";
 }
 
@@ -96,7 +101,7 @@ protected:
 TEST_F(ThemeBoundsTest, AFileThatDidNotReadWholeIsKeptAndWhatWasReadStays)
 {
     const std::string four = BoundsDocument(Entry("One") + Entry("Two", 5, "NoSuchProperty") + Entry("Three") +
-                                      Without(Entry("Four"), "<Transparency>10</Transparency>"));
+                                            Without(Entry("Four"), "<Transparency>10</Transparency>"));
     const std::string good = BoundsDocument(Entry("One") + Entry("Two"));
     const struct Case {
         const char* name;
@@ -106,9 +111,9 @@ TEST_F(ThemeBoundsTest, AFileThatDidNotReadWholeIsKeptAndWhatWasReadStays)
     } cases[] = {
         {"cut short", good.substr(0, good.size() * 2 / 3), 0, "it is no well-formed XML document of themes"},
         {"not UTF-8", BoundsDocument(Entry("Caf\xe9")), 0, "it is no well-formed XML document of themes"},
-        {"document type", "<?xml version=\"1.0\"?><!DOCTYPE Thematics><Thematics version=\"1.0\">" + Entry("One") +
-                              "</Thematics>",
-         0, "it is no well-formed XML document of themes"},
+        {"document type",
+         "<?xml version=\"1.0\"?><!DOCTYPE Thematics><Thematics version=\"1.0\">" + Entry("One") + "</Thematics>", 0,
+         "it is no well-formed XML document of themes"},
         {"other version", BoundsDocument(Entry("One"), "2.0"), 0, "it is a theme document of version \"2.0\", not 1.0"},
         {"two of four entries unreadable", four, 2, "2 of its 4 themes could not be read"},
     };

@@ -206,8 +206,8 @@ TEST_F(ThemeFileTest, ExportWritesTheListedThemesAndAnEmptyCollectionOnlyTheRoot
     ASSERT_TRUE(ThemingModelSerializerDeserializer::serialize(themings, {b->uniqueID()}, one));
     ASSERT_TRUE(QFile::exists(QString::fromStdWString(one)));
     Gather read;
-    ASSERT_TRUE(ThemingModelSerializerDeserializer::deserialize(std::make_shared<zyl::Themings>(), city, one, false,
-                                                                read));
+    ASSERT_TRUE(
+        ThemingModelSerializerDeserializer::deserialize(std::make_shared<zyl::Themings>(), city, one, false, read));
     ASSERT_EQ(read.items.size(), 1u);
     EXPECT_EQ(read.items[0]->name(), L"B");
 
@@ -216,8 +216,8 @@ TEST_F(ThemeFileTest, ExportWritesTheListedThemesAndAnEmptyCollectionOnlyTheRoot
     EXPECT_TRUE(QFile::exists(ThemingModelSerializerDeserializer::filePath(*city)));
     EXPECT_TRUE(ThemingModelSerializerDeserializer::filePath(*city).endsWith(QStringLiteral("/Thematics.xml")));
     Gather own;
-    EXPECT_TRUE(ThemingModelSerializerDeserializer::deserializeFromModelFolder(std::make_shared<zyl::Themings>(),
-                                                                               city, own));
+    EXPECT_TRUE(
+        ThemingModelSerializerDeserializer::deserializeFromModelFolder(std::make_shared<zyl::Themings>(), city, own));
     EXPECT_EQ(own.items.size(), 2u);
 }
 
@@ -236,8 +236,8 @@ TEST_F(ThemeFileTest, AReducedUserPaletteIsWrittenWithTheRequestedRules)
     ASSERT_TRUE(ThemingModelSerializerDeserializer::serialize(themings, {}, path));
     Gather read;
     zyltest::LogCapture log;
-    ASSERT_TRUE(ThemingModelSerializerDeserializer::deserialize(std::make_shared<zyl::Themings>(), city, path, false,
-                                                                read));
+    ASSERT_TRUE(
+        ThemingModelSerializerDeserializer::deserialize(std::make_shared<zyl::Themings>(), city, path, false, read));
     ASSERT_EQ(read.items.size(), 1u);
     EXPECT_EQ(read.items[0]->getColorTable().size(), 5u);
 }
@@ -253,7 +253,7 @@ TEST_F(ThemeFileTest, EntriesThatCannotBeReadAreSkippedWithTheirMessage)
     const std::string good = Theme(GoodAttributes, GoodChildren);
     const std::string user = Theme("name=\"U\" priority=\"1\" active=\"false\" paletteType=\"3\"",
                                    WithoutPart(WithoutPart(GoodChildren, "<StartColor>4294901760</StartColor>"),
-                                           "<EndColor>4278190335</EndColor>") +
+                                               "<EndColor>4278190335</EndColor>") +
                                        "<ColorPalette><Color>1</Color><Color>2</Color><Color>3</Color>"
                                        "<Color>4</Color></ColorPalette>");
     const std::string subset = "<Subset name=\"S\" idpath=\"/1\" expression=\"RoofHeight &gt; 10\"/>";
@@ -279,8 +279,10 @@ TEST_F(ThemeFileTest, EntriesThatCannotBeReadAreSkippedWithTheirMessage)
          "NumberOfRules not set"},
         {"ColorPalette", Theme("name=\"U\" priority=\"1\" active=\"false\" paletteType=\"3\"", GoodChildren),
          "ColorPalette not set"},
-        {"Color", WithoutPart(WithoutPart(WithoutPart(WithoutPart(user, "<Color>1</Color>"), "<Color>2</Color>"), "<Color>3</Color>"),
-                          "<Color>4</Color>"),
+        {"Color",
+         WithoutPart(
+             WithoutPart(WithoutPart(WithoutPart(user, "<Color>1</Color>"), "<Color>2</Color>"), "<Color>3</Color>"),
+             "<Color>4</Color>"),
          "Color not set"},
         {"user palette size", WithoutPart(user, "<Color>4</Color>"),
          "Invalid theme document size of user palette is different from number of buckets"},
@@ -288,12 +290,13 @@ TEST_F(ThemeFileTest, EntriesThatCannotBeReadAreSkippedWithTheirMessage)
          "StartColor not set"},
         {"EndColor", Theme(GoodAttributes, WithoutPart(GoodChildren, "<EndColor>4278190335</EndColor>")),
          "EndColor not set"},
-        {"rules cap", Theme(GoodAttributes, "<NumberOfRules>4000000000</NumberOfRules>" +
-                                                WithoutPart(GoodChildren, "<NumberOfRules>4</NumberOfRules>")),
+        {"rules cap",
+         Theme(GoodAttributes, "<NumberOfRules>4000000000</NumberOfRules>" +
+                                   WithoutPart(GoodChildren, "<NumberOfRules>4</NumberOfRules>")),
          "NumberOfRules 4000000000 is above the limit of 1000000"},
         {"unknown class",
-         Theme(GoodAttributes, "<ClassName>Castles</ClassName>" +
-                                   WithoutPart(GoodChildren, "<ClassName>Buildings</ClassName>")),
+         Theme(GoodAttributes,
+               "<ClassName>Castles</ClassName>" + WithoutPart(GoodChildren, "<ClassName>Buildings</ClassName>")),
          "the model has no feature class Castles"},
         {"unknown property",
          Theme(GoodAttributes, "<PropertyName>Moat</PropertyName>" +
@@ -317,7 +320,9 @@ TEST_F(ThemeFileTest, EntriesThatCannotBeReadAreSkippedWithTheirMessage)
         SCOPED_TRACE(c.what);
         const std::wstring path = file("entry.xml");
         // A good entry before and after the bad one: both are read.
-        write(path, ThemeDocument(good + c.themes + Theme("name=\"After\" priority=\"3\" active=\"true\" paletteType=\"1\"", GoodChildren)));
+        write(path,
+              ThemeDocument(good + c.themes +
+                            Theme("name=\"After\" priority=\"3\" active=\"true\" paletteType=\"1\"", GoodChildren)));
         auto themings = std::make_shared<zyl::Themings>();
         Gather sink;
         int skipped = 0;
@@ -337,11 +342,11 @@ TEST_F(ThemeFileTest, TwoSubsetsReadAsAWholeClassTheme)
 {
     const std::wstring path = file("two.xml");
     write(path, ThemeDocument(Theme(GoodAttributes, "<Subset name=\"a\" idpath=\"/1\" expression=\"x\"/>"
-                                               "<Subset name=\"b\" idpath=\"/2\" expression=\"y\"/>" +
-                                                   GoodChildren)));
+                                                    "<Subset name=\"b\" idpath=\"/2\" expression=\"y\"/>" +
+                                                        GoodChildren)));
     Gather sink;
-    ASSERT_TRUE(ThemingModelSerializerDeserializer::deserialize(std::make_shared<zyl::Themings>(), city, path, false,
-                                                                sink));
+    ASSERT_TRUE(
+        ThemingModelSerializerDeserializer::deserialize(std::make_shared<zyl::Themings>(), city, path, false, sink));
     ASSERT_EQ(sink.items.size(), 1u);
     EXPECT_FALSE(sink.items[0]->isSubsetTheme());
     EXPECT_TRUE(sink.items[0]->subsetPath().empty());

@@ -198,9 +198,13 @@ TEST_F(ThemingModelTest, RangeTexts)
         const char* text;
     };
     const std::vector<Case> cases = {
-        {0.0, 0.1, "0.000 - 0.100"},   {0.0, 0.05, "0.0000 - 0.0500"}, {10.0, 20.0, "10.00 - 20.00"},
-        {12.0, 12.0, "12.00"},         {QStringLiteral("Oak"), QStringLiteral("Oak"), "Oak"},
-        {qlonglong(1), qlonglong(5), "1 - 5"}, {QString(), QStringLiteral("b"), "<empty> - b"},
+        {0.0, 0.1, "0.000 - 0.100"},
+        {0.0, 0.05, "0.0000 - 0.0500"},
+        {10.0, 20.0, "10.00 - 20.00"},
+        {12.0, 12.0, "12.00"},
+        {QStringLiteral("Oak"), QStringLiteral("Oak"), "Oak"},
+        {qlonglong(1), qlonglong(5), "1 - 5"},
+        {QString(), QStringLiteral("b"), "<empty> - b"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ThemingModel::RangeText(c.low, c.high), QString::fromUtf8(c.text));
@@ -313,9 +317,8 @@ TEST_F(ThemingModelTest, SavedAndExportedThemesComeBackWithTheSameBucketsAndColo
             t->getRangeAtIndex(low, high, i);
             ranges.push_back(zyl::vexa2qtVariant(low));
             ranges.push_back(zyl::vexa2qtVariant(high));
-            colors.push_back(themes->index(static_cast<int>(i), 0, rowOf(t))
-                                 .data(ThemingModel::BucketFirstColorRole)
-                                 .toUInt());
+            colors.push_back(
+                themes->index(static_cast<int>(i), 0, rowOf(t)).data(ThemingModel::BucketFirstColorRole).toUInt());
         }
         before.emplace_back(ranges, colors);
     }
@@ -361,7 +364,8 @@ TEST_F(ThemingModelTest, SavedAndExportedThemesComeBackWithTheSameBucketsAndColo
     QFile good(exported);
     ASSERT_TRUE(good.open(QIODevice::ReadOnly));
     QString text = QString::fromUtf8(good.readAll());
-    text.replace(QStringLiteral("<PropertyName>Name</PropertyName>"), QStringLiteral("<PropertyName>Moat</PropertyName>"));
+    text.replace(QStringLiteral("<PropertyName>Name</PropertyName>"),
+                 QStringLiteral("<PropertyName>Moat</PropertyName>"));
     bad.write(text.toUtf8());
     bad.close();
     GatherThemes all;

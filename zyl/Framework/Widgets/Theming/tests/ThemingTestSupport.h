@@ -119,8 +119,8 @@ protected:
         c.numBuckets = buckets;
         c.colorPaletteType = zyl::ColorUtil::RGB;
         for (uint32_t i = 0; i < buckets; ++i)
-            c.colorPalette.emplace_back(
-                static_cast<unsigned char>(10 + i % 200), static_cast<unsigned char>(200 - i % 200), 9, 255);
+            c.colorPalette.emplace_back(static_cast<unsigned char>(10 + i % 200),
+                                        static_cast<unsigned char>(200 - i % 200), 9, 255);
         c.distType = type;
         c.enabled = enabled;
         return c;

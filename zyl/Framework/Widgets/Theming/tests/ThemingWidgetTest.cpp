@@ -369,8 +369,8 @@ TEST_F(ThemingWidgetTest, EditOfAThemeWhoseSubsetIsGoneShowsItsClassLocked)
         EXPECT_EQ(answers.given(), 2);
     }
     EXPECT_EQ(boxTitles.value(0), QStringLiteral("Edit Themes"));
-    EXPECT_EQ(
-        boxTexts.value(0), QStringLiteral("The underlying subset doesn't exists anymore,\nbut it can still be used."));
+    EXPECT_EQ(boxTexts.value(0),
+              QStringLiteral("The underlying subset doesn't exists anymore,\nbut it can still be used."));
     EXPECT_EQ(shownClass, QStringLiteral("Buildings"));
     EXPECT_TRUE(classLocked);
     EXPECT_FALSE(theme->isSubsetTheme());

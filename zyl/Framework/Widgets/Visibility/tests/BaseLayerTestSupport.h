@@ -62,8 +62,8 @@ inline std::string WriteRaster(const std::string& path, int bands)
     for (int b = 1; b <= bands; ++b) {
         for (int i = 0; i < size * size; ++i)
             cells[i] = bands == 1 ? static_cast<float>(100 + i % size) : static_cast<float>((i * 7 * b) % 255);
-        if (ds->GetRasterBand(b)->RasterIO(GF_Write, 0, 0, size, size, cells.data(), size, size, GDT_Float32, 0,
-                                           0) != CE_None)
+        if (ds->GetRasterBand(b)->RasterIO(GF_Write, 0, 0, size, size, cells.data(), size, size, GDT_Float32, 0, 0) !=
+            CE_None)
             return "cannot write " + path;
     }
     return std::string();
@@ -86,13 +86,13 @@ inline std::string WritePackage(const std::string& path, const std::vector<Cover
         OGRLayer* layer = ds->CreateLayer(c.name, &srs, lines ? wkbLineString : wkbPolygon, nullptr);
         if (!layer)
             return std::string("cannot create the layer ") + c.name;
-        const std::string wkt =
-            lines ? "LINESTRING (" + std::to_string(c.x0) + " " + std::to_string(c.y0) + ", " + std::to_string(c.x1) +
-                        " " + std::to_string(c.y1) + ")"
-                  : "POLYGON ((" + std::to_string(c.x0) + " " + std::to_string(c.y0) + ", " + std::to_string(c.x1) +
-                        " " + std::to_string(c.y0) + ", " + std::to_string(c.x1) + " " + std::to_string(c.y1) + ", " +
-                        std::to_string(c.x0) + " " + std::to_string(c.y1) + ", " + std::to_string(c.x0) + " " +
-                        std::to_string(c.y0) + "))";
+        const std::string wkt = lines ? "LINESTRING (" + std::to_string(c.x0) + " " + std::to_string(c.y0) + ", " +
+                                            std::to_string(c.x1) + " " + std::to_string(c.y1) + ")"
+                                      : "POLYGON ((" + std::to_string(c.x0) + " " + std::to_string(c.y0) + ", " +
+                                            std::to_string(c.x1) + " " + std::to_string(c.y0) + ", " +
+                                            std::to_string(c.x1) + " " + std::to_string(c.y1) + ", " +
+                                            std::to_string(c.x0) + " " + std::to_string(c.y1) + ", " +
+                                            std::to_string(c.x0) + " " + std::to_string(c.y0) + "))";
         OGRFeature feature(layer->GetLayerDefn());
         OGRGeometry* geometry = nullptr;
         if (OGRGeometryFactory::createFromWkt(wkt.c_str(), nullptr, &geometry) != OGRERR_NONE)
@@ -170,9 +170,10 @@ protected:
         ASSERT_FALSE(base.isEmpty()) << "plenvia-city could not make the model";
         const QString resources = makeResources();
         QDir().mkpath(resources + QStringLiteral("/styles"));
-        QFile::copy(QString::fromStdString(
-                        (std::filesystem::path(PLENVIA_SOURCE_DIR) / "resources" / "CityModelSchema.pvschema").string()),
-                    resources + QStringLiteral("/CityModelSchema.pvschema"));
+        QFile::copy(
+            QString::fromStdString(
+                (std::filesystem::path(PLENVIA_SOURCE_DIR) / "resources" / "CityModelSchema.pvschema").string()),
+            resources + QStringLiteral("/CityModelSchema.pvschema"));
         setMachineValue(zyl::SettingsKeys::AppResourcePath, resources);
         namespace fs = std::filesystem;
         const fs::path from = fs::path(base.toStdString()).parent_path();

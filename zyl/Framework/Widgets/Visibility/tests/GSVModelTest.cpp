@@ -73,8 +73,7 @@ TEST_F(GSVModelTest, GroupsRowsAndToolTipsFollowTheRecords)
                       group.data(GSVModel::BaseLayerIdRole).toInt());
             // Imported sources store no priority: the id stands for it.
             EXPECT_EQ(config->m_renderPriority, id);
-            EXPECT_TRUE(config->m_renderPriority < above ||
-                        (config->m_renderPriority == above && id < aboveId));
+            EXPECT_TRUE(config->m_renderPriority < above || (config->m_renderPriority == above && id < aboveId));
             above = config->m_renderPriority;
             aboveId = id;
             EXPECT_EQ(row.data().toString(), QString::fromStdWString(config->m_name));
