@@ -84,33 +84,16 @@ TEST(LogStatement, PassesMessageAloneWithLevelFileAndLine)
         int level;
         std::function<int()> emit; // returns the statement's line
     };
+    // Each statement and its __LINE__ stay on one line.
+    // clang-format off
     const Row rows[] = {
-        {zyl::LogLevel::Trace,
-         [] {
-             ZYL_LOG_TRACE(L"trace " << 1);
-             return __LINE__;
-         }},
-        {zyl::LogLevel::Debug,
-         [] {
-             ZYL_LOG_DEBUG(L"debug " << 1);
-             return __LINE__;
-         }},
-        {zyl::LogLevel::Info,
-         [] {
-             ZYL_LOG_INFO(L"info " << 1);
-             return __LINE__;
-         }},
-        {zyl::LogLevel::Warn,
-         [] {
-             ZYL_LOG_WARN(L"warn " << 1);
-             return __LINE__;
-         }},
-        {zyl::LogLevel::Error,
-         [] {
-             ZYL_LOG_ERROR(L"error " << 1);
-             return __LINE__;
-         }},
+        {zyl::LogLevel::Trace, [] { ZYL_LOG_TRACE(L"trace " << 1); return __LINE__; }},
+        {zyl::LogLevel::Debug, [] { ZYL_LOG_DEBUG(L"debug " << 1); return __LINE__; }},
+        {zyl::LogLevel::Info, [] { ZYL_LOG_INFO(L"info " << 1); return __LINE__; }},
+        {zyl::LogLevel::Warn, [] { ZYL_LOG_WARN(L"warn " << 1); return __LINE__; }},
+        {zyl::LogLevel::Error, [] { ZYL_LOG_ERROR(L"error " << 1); return __LINE__; }},
     };
+    // clang-format on
     const char* words[] = {"trace 1", "debug 1", "info 1", "warn 1", "error 1"};
     for (size_t i = 0; i < std::size(rows); ++i) {
         LogCapture capture;
