@@ -21,6 +21,8 @@ else
   mapfile -t files < <(git ls-files '*.cpp' '*.h' '*.c' '*.cc' '*.hpp')
 fi
 [ ${#files[@]} -gt 0 ] || exit 0
+# A fresh machine gets the formatter with the other packages.
+command -v clang-format >/dev/null || "$root/scripts/setup.sh"
 jobs=$("$root/scripts/jobs.sh" 256)
 if [ $check -eq 0 ]; then
   printf '%s\0' "${files[@]}" | xargs -0 -P"$jobs" -n50 clang-format -i
