@@ -10,6 +10,8 @@ find_package(GTest REQUIRED)
 find_package(benchmark QUIET)
 include(GoogleTest)
 find_package(GDAL 3.6 REQUIRED)
+# OpenMP: the loops of a few sources (plenvia_openmp_sources).
+find_package(OpenMP REQUIRED)
 # 3D model files (platform/ybx).
 find_package(assimp 5.2 REQUIRED CONFIG)
 pkg_check_modules(PROJ REQUIRED IMPORTED_TARGET proj)

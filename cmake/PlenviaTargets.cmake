@@ -71,6 +71,20 @@ function(plenvia_filter_test_sources var)
   set(${var} ${kept} PARENT_SCOPE)
 endfunction()
 
+# plenvia_openmp_sources(<target> <source>...)
+# The sources whose loops run on OpenMP's threads compile with OpenMP, each
+# alone (outside a unity batch and the precompiled header, which are made
+# without it); the target links OpenMP's runtime. Only these sources get the
+# option: on a whole target it makes the optimizer's OpenMP pass go over
+# every function of every source (a sixth of a batch's compile time with
+# clang).
+function(plenvia_openmp_sources target)
+  separate_arguments(flags NATIVE_COMMAND "${OpenMP_CXX_FLAGS}")
+  set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_OPTIONS ${flags})
+  set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
+  target_link_libraries(${target} PRIVATE ${OpenMP_CXX_LIBRARIES})
+endfunction()
+
 # plenvia_add_tests(<library> [LINKS ...])
 # One GoogleTest program per library from the .cpp files in tests/.
 function(plenvia_add_tests lib)
