@@ -12,8 +12,9 @@
 // into a ready buffer. Reported: min and median of both sides' round times
 // and the speed zlib time / ours (goals: writing at least 2, reading at
 // least 1.6), both rates, both compressed sizes and our page faults per
-// tile. The reading benchmark also times libdeflate's decompression alone
-// into a ready buffer in the same rounds (libdeflate_alone and its speed
+// tile. The reading benchmark also times ISA-L's decompression alone (the
+// reader's decompressor) into a ready buffer in the same rounds
+// (inflater_alone and its speed
 // over zlib: what the reader's own work comes on top of). Both sides'
 // results are checked before timing and every round; a mismatch aborts the
 // run.
@@ -29,7 +30,7 @@
 #include <memory>
 #include <vector>
 
-#include <libdeflate.h>
+#include <isa-l/igzip_lib.h>
 #include <zlib.h>
 
 #include "BenchRounds.h"
@@ -392,28 +393,32 @@ void BM_SffReadVsZlib(benchmark::State& state)
             fail("zlib did not give the plain records");
         return seconds;
     };
-    // libdeflate's decompression alone, into a ready buffer: what the
-    // reader's own work (records, callbacks) comes on top of.
-    libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+    // ISA-L's decompression alone, into a ready buffer: what the reader's
+    // own work (records, callbacks) comes on top of.
+    inflate_state inflater;
     auto decompressorOnly = [&] {
         const double t0 = ThreadCpuClock::now();
         for (int k = 0; k < tiles; ++k) {
-            size_t produced = 0;
-            if (libdeflate_zlib_decompress(d, f.packed.data() + 4, f.packed.size() - 4, out.data(), out.size(),
-                                           &produced) != LIBDEFLATE_SUCCESS ||
-                produced != out.size())
-                fail("libdeflate did not give the plain records");
+            isal_inflate_init(&inflater);
+            inflater.next_in = const_cast<unsigned char*>(f.packed.data() + 4);
+            inflater.avail_in = static_cast<uint32_t>(f.packed.size() - 4);
+            inflater.next_out = out.data();
+            inflater.avail_out = static_cast<uint32_t>(out.size());
+            inflater.crc_flag = ISAL_ZLIB;
+            if (isal_inflate_stateless(&inflater) != ISAL_DECOMP_OK || inflater.total_out != out.size())
+                fail("ISA-L did not give the plain records");
         }
         return ThreadCpuClock::now() - t0;
     };
     for (auto _ : state) {
         rounds.round(ours, theirs);
-        rounds.note("libdeflate_alone", decompressorOnly());
+        rounds.note("inflater_alone", decompressorOnly());
     }
-    libdeflate_free_decompressor(d);
+    if (std::memcmp(out.data(), f.plain.data(), out.size()) != 0)
+        fail("ISA-L did not give the plain records");
     report(state, f, rounds, tiles, faults);
-    state.counters["libdeflate_alone_ratio"] = plenviatest::BenchRounds::Median(rounds.anchor()) /
-                                               plenviatest::BenchRounds::Median(rounds.notes("libdeflate_alone"));
+    state.counters["inflater_alone_ratio"] = plenviatest::BenchRounds::Median(rounds.anchor()) /
+                                             plenviatest::BenchRounds::Median(rounds.notes("inflater_alone"));
 }
 BENCHMARK(BM_SffReadVsZlib)
     ->Arg(1)

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include <libdeflate.h>
+#include <isa-l/igzip_lib.h>
 #include <zlib.h>
 
 #include "sff_buff_is.h"
@@ -20,25 +20,48 @@ constexpr unsigned kInflateChunk = 65536;
 constexpr uint64_t kMaxRatio = 64;
 constexpr uint64_t kMinWhole = uint64_t(1) << 20;
 
-// One decompressor per thread, kept for the thread's life (trivially
-// destructible pointer, freed by the reaper at thread exit).
-thread_local libdeflate_decompressor* t_decompressor = nullptr;
-struct DecompressorReaper {
-    ~DecompressorReaper()
+// ISA-L's inflater state (its tables, some 40 KB), one per thread, kept for
+// the thread's life (trivially destructible pointer, freed by the reaper at
+// thread exit).
+thread_local inflate_state* t_inflater = nullptr;
+struct InflaterReaper {
+    ~InflaterReaper()
     {
-        libdeflate_free_decompressor(t_decompressor);
-        t_decompressor = nullptr;
+        delete t_inflater;
+        t_inflater = nullptr;
     }
 };
-thread_local DecompressorReaper t_decompressorReaper;
+thread_local InflaterReaper t_inflaterReaper;
 
-libdeflate_decompressor* threadDecompressor()
+inflate_state* threadInflater()
 {
-    if (!t_decompressor) {
-        (void)&t_decompressorReaper;
-        t_decompressor = libdeflate_alloc_decompressor();
+    if (!t_inflater) {
+        (void)&t_inflaterReaper;
+        t_inflater = new inflate_state;
     }
-    return t_decompressor;
+    return t_inflater;
+}
+
+// ISA-L's one-shot decompression of the zlib stream in [in, in + inSize)
+// into [out, out + room): the wrapper and its Adler-32 are checked.
+enum class Whole { Done, NoRoom, Refused };
+Whole inflateStateless(const unsigned char* in, uint64_t inSize, unsigned char* out, uint64_t room, uint64_t* produced)
+{
+    if (inSize > UINT32_MAX || room > UINT32_MAX)
+        return Whole::Refused;
+    inflate_state& st = *threadInflater();
+    isal_inflate_init(&st);
+    st.next_in = const_cast<unsigned char*>(in);
+    st.avail_in = static_cast<uint32_t>(inSize);
+    st.next_out = out;
+    st.avail_out = static_cast<uint32_t>(room);
+    st.crc_flag = ISAL_ZLIB;
+    const int rc = isal_inflate_stateless(&st);
+    if (rc == ISAL_DECOMP_OK && st.block_state == ISAL_BLOCK_FINISH) {
+        *produced = st.total_out;
+        return Whole::Done;
+    }
+    return rc == ISAL_OUT_OVERFLOW ? Whole::NoRoom : Whole::Refused;
 }
 
 } // namespace
@@ -138,9 +161,6 @@ bool inflating_input_stream::inflate_whole(const unsigned char** body, uint64_t*
         return false;
     if (!gather())
         return false;
-    libdeflate_decompressor* decompressor = threadDecompressor();
-    if (!decompressor)
-        return false;
     const uint64_t packed = s.pendingSize;
     const uint64_t cap = std::min(s.wholeLimit, std::max(kMinWhole, kMaxRatio * packed));
     // The body size is not stored: start from a generous guess and grow,
@@ -149,11 +169,10 @@ bool inflating_input_stream::inflate_whole(const unsigned char** body, uint64_t*
     static const unsigned char kNothing = 0;
     for (;;) {
         s.body.reserve(std::max<uint64_t>(room, 1));
-        size_t produced = 0;
-        const libdeflate_result r = libdeflate_zlib_decompress(decompressor, s.pendingSize ? s.pending : &kNothing,
-                                                               static_cast<size_t>(s.pendingSize), s.body.data(),
-                                                               static_cast<size_t>(room), &produced);
-        if (r == LIBDEFLATE_SUCCESS) {
+        uint64_t produced = 0;
+        const Whole r =
+            inflateStateless(s.pendingSize ? s.pending : &kNothing, s.pendingSize, s.body.data(), room, &produced);
+        if (r == Whole::Done) {
             s.body.set_size(produced);
             s.ended = true;
             s.pending = nullptr;
@@ -162,11 +181,11 @@ bool inflating_input_stream::inflate_whole(const unsigned char** body, uint64_t*
             *size = s.body.size();
             return true;
         }
-        if (r != LIBDEFLATE_INSUFFICIENT_SPACE || room >= cap)
+        if (r != Whole::NoRoom || room >= cap)
             break;
         room = std::min(cap, 4 * room);
     }
-    // Too large, or data libdeflate refuses: zlib reads it from the start
+    // Too large, or data the one-shot inflater refuses: zlib reads it from the start
     // and reports its failure where it lies.
     if (s.body.capacity() > sff_byte_buffer::keep_limit)
         s.body.release();
