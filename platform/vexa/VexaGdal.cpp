@@ -1,5 +1,6 @@
 #include "VexaGdal.h"
 
+#include <cpl_conv.h>
 #include <gdal.h>
 
 #include <mutex>
@@ -9,7 +10,11 @@ namespace vexa {
 void RegisterGdalDrivers()
 {
     static std::once_flag registered;
-    std::call_once(registered, [] { GDALAllRegister(); });
+    std::call_once(registered, [] {
+        GDALAllRegister();
+        if (!CPLGetConfigOption("GDAL_CACHEMAX", nullptr))
+            GDALSetCacheMax64(GdalBlockCacheBytes);
+    });
 }
 
 } // namespace vexa

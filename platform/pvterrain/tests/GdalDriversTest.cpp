@@ -116,3 +116,33 @@ TEST(GdalDrivers, CallersOnSeveralThreadsAtTheStartRegisterThemOnceAndAllGoOn)
             ::testing::ExitedWithCode(0), "drivers")
             << "round " << round;
 }
+
+TEST(GdalDrivers, TheRegistrationCapsTheBlockCacheUnlessTheUserSetsIt)
+{
+    // Each case a new process that has not registered yet (see above).
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct {
+        const char* setting; // GDAL_CACHEMAX, or none
+        long long expected;
+    } cases[] = {
+        {nullptr, vexa::GdalBlockCacheBytes},
+        {"200MB", 200LL << 20},
+        {"1000000", 1000000LL},
+    };
+    for (const auto& c : cases) {
+        if (c.setting)
+            setenv("GDAL_CACHEMAX", c.setting, 1);
+        else
+            unsetenv("GDAL_CACHEMAX");
+        EXPECT_EXIT(
+            {
+                vexa::RegisterGdalDrivers();
+                const long long bytes = GDALGetCacheMax64();
+                std::fprintf(stderr, "block cache %lld bytes\n", bytes);
+                std::exit(bytes == c.expected ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "block cache")
+            << (c.setting ? c.setting : "not set");
+    }
+    unsetenv("GDAL_CACHEMAX");
+}
