@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include <sched.h>
+
 #include "ColumnDef.h"
 #include "Database.h"
 #include "DbPool.h"
@@ -80,6 +82,18 @@ void RemoveStaleFiles(const std::wstring& classFolder, const std::set<int64_t>& 
         if (written.count(std::stoll(name)) == 0)
             fs::remove(it->path(), ec);
     }
+}
+
+// The processors this process may run on (its affinity, as taskset or a
+// container sets it), else the machine's. A thread beyond them only waits
+// for one, and each reader's connection costs its schema's reading.
+unsigned UsableCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&set));
+    return std::thread::hardware_concurrency();
 }
 
 // The calls for the rows of one feature file, recorded on the reading
@@ -277,7 +291,7 @@ public:
 private:
     void StartThreads()
     {
-        const unsigned cores = std::thread::hardware_concurrency();
+        const unsigned cores = UsableCores();
         const unsigned count = std::min(5u, cores > 1 ? cores - 1 : 0u);
         for (unsigned i = 0; i < count; ++i)
             m_threads.emplace_back([this] { Work(); });
@@ -472,7 +486,7 @@ void WriteJournalled(vexa::Database& db, vexa::Table& table, const std::set<int6
         }
     } readers;
     if (pieces.size() > 1 && SeenByOtherConnections(db)) {
-        const unsigned cores = std::thread::hardware_concurrency();
+        const unsigned cores = UsableCores();
         const size_t count = std::min<size_t>({5, pieces.size() - 1, std::max(1u, cores / 3)});
         std::wstring connection = db.ConnectionString();
         const std::wstring provider = db.ProviderName();
