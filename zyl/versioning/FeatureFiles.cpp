@@ -4,6 +4,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
+#include <cwchar>
 #include <deque>
 #include <exception>
 #include <filesystem>
@@ -529,6 +530,26 @@ void WriteJournalled(vexa::Database& db, vexa::Table& table, const std::set<int6
 
 } // namespace
 
+namespace {
+
+// The text as UTF-8 in a buffer of the calling thread that the next call
+// overwrites (W2A_SLOW's text, without a string made per value).
+const char* Utf8Text(const wchar_t* text)
+{
+    thread_local std::string buffer;
+    const size_t length = text ? std::wcslen(text) : 0;
+    if (length == 0)
+        return "";
+    // Four bytes per character at most, as W2A_SLOW makes room for.
+    if (buffer.size() < 4 * length + 1)
+        buffer.resize(4 * length + 1);
+    const int n = W2A_FAST(&buffer[0], static_cast<int>(buffer.size()), text, static_cast<int>(length));
+    buffer[n > 0 ? static_cast<size_t>(n) : 0] = '\0';
+    return buffer.c_str();
+}
+
+} // namespace
+
 void SerializeRowValues(const vexa::Row& row, IFeatureSerializer* serializer)
 {
     const vexa::TableDef& def = row.Def();
@@ -539,7 +560,7 @@ void SerializeRowValues(const vexa::Row& row, IFeatureSerializer* serializer)
         case vexa::Value::TypeBool: serializer->WriteBool(kNoKey, v.AsBool()); break;
         case vexa::Value::TypeInt: serializer->WriteInteger(kNoKey, v.AsInt()); break;
         case vexa::Value::TypeDouble: serializer->WriteReal(kNoKey, v.AsReal()); break;
-        case vexa::Value::TypeString: serializer->WriteString(kNoKey, W2A_SLOW(v.AsString()).c_str()); break;
+        case vexa::Value::TypeString: serializer->WriteString(kNoKey, Utf8Text(v.AsString())); break;
         case vexa::Value::TypeBlob:
             if (def[c].Type() == vexa::ColumnDef::Geometry)
                 serializer->WriteGeometry(kNoKey, v.AsBlob(), v.BlobLen());
