@@ -1441,7 +1441,14 @@ private:
             const size_t at = m_next++;
             const std::string file = m_files[at];
             lock.unlock();
-            std::string blob = Store(m_objects, file, compressor.get());
+            // A file that cannot be stored (not even its memory had) is
+            // git's to store, like any other failure.
+            std::string blob;
+            try {
+                blob = Store(m_objects, file, compressor.get());
+            } catch (const std::exception&) {
+                blob.clear();
+            }
             lock.lock();
             m_blobs[at] = std::move(blob);
         }
