@@ -5,6 +5,10 @@ find_package(Threads REQUIRED)
 find_package(Boost 1.74 REQUIRED COMPONENTS thread regex filesystem date_time serialization wserialization system)
 pkg_check_modules(LOG4CPLUS REQUIRED IMPORTED_TARGET log4cplus)
 find_package(ZLIB REQUIRED)
+# Whole zlib streams: the "SFZ0" bodies (zyl/core) and git's loose objects
+# (zyl/versioning, which takes their SHA-1 from OpenSSL).
+pkg_check_modules(LIBDEFLATE REQUIRED IMPORTED_TARGET libdeflate)
+find_package(OpenSSL REQUIRED COMPONENTS Crypto)
 find_package(SQLite3 REQUIRED)
 find_package(GTest REQUIRED)
 find_package(benchmark QUIET)

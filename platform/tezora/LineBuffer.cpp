@@ -342,6 +342,10 @@ void LineBuffer::ToVgf(RS_OutputStream* os) const
     if (!os)
         return;
     VgfWriter w(m_hasZ);
+    // Room for every number and count at once: a type, a dimensionality and
+    // a count per part and contour at most, the positions' ordinates.
+    w.bytes.reserve(16 + 8 * (3 * static_cast<size_t>(point_count())) +
+                    12 * (static_cast<size_t>(cntr_count()) + static_cast<size_t>(geom_count())));
     // The type a geometry of unknown or mixed type is written as.
     auto inferred = [this](int g, int firstCntr) {
         int n = m_geomCntrs[g];

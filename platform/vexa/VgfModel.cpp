@@ -112,17 +112,23 @@ Geometry DecodeOne(Reader& r, int depth)
 void PutInt(std::vector<uint8_t>& out, int32_t v)
 {
     uint32_t const u = static_cast<uint32_t>(v);
+    size_t const at = out.size();
+    out.resize(at + 4);
     for (int b = 0; b < 4; ++b)
-        out.push_back(uint8_t(u >> (8 * b)));
+        out[at + size_t(b)] = uint8_t(u >> (8 * b));
 }
 
+// Little-endian, whatever the machine's order; the room for all of them is
+// made once.
 void PutDoubles(std::vector<uint8_t>& out, std::vector<double> const& values)
 {
+    size_t at = out.size();
+    out.resize(at + 8 * values.size());
     for (double d : values) {
         uint64_t bits;
         std::memcpy(&bits, &d, 8);
         for (int b = 0; b < 8; ++b)
-            out.push_back(uint8_t(bits >> (8 * b)));
+            out[at++] = uint8_t(bits >> (8 * b));
     }
 }
 

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
+#include <cwchar>
 #include <deque>
 #include <exception>
 #include <filesystem>
@@ -14,6 +15,8 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include <sched.h>
 
 #include "ColumnDef.h"
 #include "Database.h"
@@ -80,6 +83,18 @@ void RemoveStaleFiles(const std::wstring& classFolder, const std::set<int64_t>& 
         if (written.count(std::stoll(name)) == 0)
             fs::remove(it->path(), ec);
     }
+}
+
+// The processors this process may run on (its affinity, as taskset or a
+// container sets it), else the machine's. A thread beyond them only waits
+// for one, and each reader's connection costs its schema's reading.
+unsigned UsableCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&set));
+    return std::thread::hardware_concurrency();
 }
 
 // The calls for the rows of one feature file, recorded on the reading
@@ -277,7 +292,7 @@ public:
 private:
     void StartThreads()
     {
-        const unsigned cores = std::thread::hardware_concurrency();
+        const unsigned cores = UsableCores();
         const unsigned count = std::min(5u, cores > 1 ? cores - 1 : 0u);
         for (unsigned i = 0; i < count; ++i)
             m_threads.emplace_back([this] { Work(); });
@@ -472,7 +487,7 @@ void WriteJournalled(vexa::Database& db, vexa::Table& table, const std::set<int6
         }
     } readers;
     if (pieces.size() > 1 && SeenByOtherConnections(db)) {
-        const unsigned cores = std::thread::hardware_concurrency();
+        const unsigned cores = UsableCores();
         const size_t count = std::min<size_t>({5, pieces.size() - 1, std::max(1u, cores / 3)});
         std::wstring connection = db.ConnectionString();
         const std::wstring provider = db.ProviderName();
@@ -515,6 +530,26 @@ void WriteJournalled(vexa::Database& db, vexa::Table& table, const std::set<int6
 
 } // namespace
 
+namespace {
+
+// The text as UTF-8 in a buffer of the calling thread that the next call
+// overwrites (W2A_SLOW's text, without a string made per value).
+const char* Utf8Text(const wchar_t* text)
+{
+    thread_local std::string buffer;
+    const size_t length = text ? std::wcslen(text) : 0;
+    if (length == 0)
+        return "";
+    // Four bytes per character at most, as W2A_SLOW makes room for.
+    if (buffer.size() < 4 * length + 1)
+        buffer.resize(4 * length + 1);
+    const int n = W2A_FAST(&buffer[0], static_cast<int>(buffer.size()), text, static_cast<int>(length));
+    buffer[n > 0 ? static_cast<size_t>(n) : 0] = '\0';
+    return buffer.c_str();
+}
+
+} // namespace
+
 void SerializeRowValues(const vexa::Row& row, IFeatureSerializer* serializer)
 {
     const vexa::TableDef& def = row.Def();
@@ -525,7 +560,7 @@ void SerializeRowValues(const vexa::Row& row, IFeatureSerializer* serializer)
         case vexa::Value::TypeBool: serializer->WriteBool(kNoKey, v.AsBool()); break;
         case vexa::Value::TypeInt: serializer->WriteInteger(kNoKey, v.AsInt()); break;
         case vexa::Value::TypeDouble: serializer->WriteReal(kNoKey, v.AsReal()); break;
-        case vexa::Value::TypeString: serializer->WriteString(kNoKey, W2A_SLOW(v.AsString()).c_str()); break;
+        case vexa::Value::TypeString: serializer->WriteString(kNoKey, Utf8Text(v.AsString())); break;
         case vexa::Value::TypeBlob:
             if (def[c].Type() == vexa::ColumnDef::Geometry)
                 serializer->WriteGeometry(kNoKey, v.AsBlob(), v.BlobLen());

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
@@ -15,8 +17,14 @@
 #include <system_error>
 #include <thread>
 
+#include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utime.h>
+
+#include <libdeflate.h>
+#include <openssl/evp.h>
 
 #include "ChildProcess.h"
 #include "GitOutputParser.h"
@@ -1255,6 +1263,246 @@ int GitInterface::AddPath(const std::wstring& path)
     return RunEchoed({L"add", L"-A", L"--", path});
 }
 
+namespace {
+
+// The processors this process may run on, else the machine's.
+unsigned UsableProcessors()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+bool IsFile(const fs::path& path)
+{
+    std::error_code ec;
+    return fs::exists(path, ec) || ec;
+}
+
+// The attribute files git reads besides those of the tree's folders: the
+// system's, the user's (core.attributesFile is one of the settings that
+// keep the store to git) and the repository's own.
+bool AttributeFilesBeside(const fs::path& gitFolder)
+{
+    if (IsFile("/etc/gitattributes") || IsFile(gitFolder / "info" / "attributes"))
+        return true;
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    if (xdg && *xdg)
+        return IsFile(fs::path(xdg) / "git" / "attributes");
+    return home && *home && IsFile(fs::path(home) / ".config" / "git" / "attributes");
+}
+
+std::string Hex(const unsigned char* bytes, size_t count)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string text(2 * count, '0');
+    for (size_t i = 0; i < count; ++i) {
+        text[2 * i] = digits[bytes[i] >> 4];
+        text[2 * i + 1] = digits[bytes[i] & 15];
+    }
+    return text;
+}
+
+} // namespace
+
+// Stores files as git's loose objects on threads of its own, a file at a
+// time in the order given; the blob id of each, or an empty one for a file
+// that could not be stored.
+class GitBlobStager::OwnStore {
+public:
+    explicit OwnStore(fs::path objects) : m_objects(std::move(objects))
+    {
+        const unsigned count = std::min<unsigned>(kFeeds, UsableProcessors());
+        for (unsigned i = 0; i < count; ++i)
+            m_threads.emplace_back([this] { Work(); });
+    }
+    ~OwnStore() { Finish(); }
+    OwnStore(const OwnStore&) = delete;
+    OwnStore& operator=(const OwnStore&) = delete;
+
+    void Add(std::string file)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_files.push_back(std::move(file));
+        m_blobs.emplace_back();
+        m_ready.notify_one();
+    }
+
+    // Waits for every file; the blob ids in the order given.
+    const std::vector<std::string>& Finish()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_finished = true;
+        }
+        m_ready.notify_all();
+        for (std::thread& thread : m_threads)
+            thread.join();
+        m_threads.clear();
+        return m_blobs;
+    }
+
+    // The blob of the file's bytes as git stores it below objects: its id,
+    // or empty when it could not be stored.
+    static std::string Store(const fs::path& objects, const std::string& file, libdeflate_compressor* compressor)
+    {
+        std::string content;
+        {
+            const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd < 0)
+                return std::string();
+            struct stat st;
+            if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+                ::close(fd);
+                return std::string();
+            }
+            content = "blob " + std::to_string(static_cast<long long>(st.st_size));
+            content += '\0';
+            const size_t header = content.size();
+            content.resize(header + static_cast<size_t>(st.st_size));
+            size_t got = 0;
+            for (ssize_t n; got < static_cast<size_t>(st.st_size); got += static_cast<size_t>(n)) {
+                n = ::read(fd, &content[header + got], static_cast<size_t>(st.st_size) - got);
+                if (n <= 0)
+                    break;
+            }
+            // A file that changed its size while it was read is no blob of it.
+            char more;
+            const bool whole = got == static_cast<size_t>(st.st_size) && ::read(fd, &more, 1) == 0;
+            ::close(fd);
+            if (!whole)
+                return std::string();
+        }
+        unsigned char digest[EVP_MAX_MD_SIZE];
+        unsigned int length = 0;
+        if (EVP_Digest(content.data(), content.size(), digest, &length, EVP_sha1(), nullptr) != 1 || length != 20)
+            return std::string();
+        const std::string id = Hex(digest, length);
+        const fs::path folder = objects / id.substr(0, 2);
+        const std::string target = (folder / id.substr(2)).string();
+        // An object git has already is left as it is, touched as git
+        // freshens it.
+        if (::access(target.c_str(), F_OK) == 0) {
+            ::utime(target.c_str(), nullptr);
+            return id;
+        }
+        // git's loose objects: the header and the bytes as one zlib stream,
+        // at the fastest level as git's own (core.looseCompression unset);
+        // libdeflate's stream is another zlib stream of the same bytes.
+        if (!compressor)
+            return std::string();
+        const size_t bound = libdeflate_zlib_compress_bound(compressor, content.size());
+        std::unique_ptr<unsigned char[]> bytes(new unsigned char[bound]);
+        const size_t packed = libdeflate_zlib_compress(compressor, content.data(), content.size(), bytes.get(), bound);
+        if (packed == 0)
+            return std::string();
+        if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST)
+            return std::string();
+        static std::atomic<unsigned> serial{0};
+        const std::string temporary =
+            (folder / ("tmp_obj_" + std::to_string(::getpid()) + "_" + std::to_string(serial++))).string();
+        const int out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0444);
+        if (out < 0)
+            return std::string();
+        size_t put = 0;
+        for (ssize_t n; put < packed; put += static_cast<size_t>(n)) {
+            n = ::write(out, bytes.get() + put, packed - put);
+            if (n <= 0)
+                break;
+        }
+        const bool written = ::close(out) == 0 && put == packed;
+        // Into place as git does it: a link (an object that another writer
+        // put there meanwhile is the same object), a rename where links
+        // cannot be made.
+        bool placed = false;
+        if (written) {
+            if (::link(temporary.c_str(), target.c_str()) == 0 || errno == EEXIST)
+                placed = true;
+            else
+                placed = ::rename(temporary.c_str(), target.c_str()) == 0;
+        }
+        ::unlink(temporary.c_str());
+        return placed ? id : std::string();
+    }
+
+private:
+    void Work()
+    {
+        const std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> compressor(
+            libdeflate_alloc_compressor(1), libdeflate_free_compressor);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_ready.wait(lock, [&] { return m_next < m_files.size() || m_finished; });
+            if (m_next >= m_files.size())
+                return;
+            const size_t at = m_next++;
+            const std::string file = m_files[at];
+            lock.unlock();
+            // A file that cannot be stored (not even its memory had) is
+            // git's to store, like any other failure.
+            std::string blob;
+            try {
+                blob = Store(m_objects, file, compressor.get());
+            } catch (const std::exception&) {
+                blob.clear();
+            }
+            lock.lock();
+            m_blobs[at] = std::move(blob);
+        }
+    }
+
+    const fs::path m_objects;
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    std::vector<std::string> m_files;
+    std::vector<std::string> m_blobs;
+    size_t m_next = 0;
+    bool m_finished = false;
+    std::vector<std::thread> m_threads;
+};
+
+bool GitBlobStager::StoresItself(const GitInterface& git)
+{
+    std::error_code ec;
+    const fs::path gitFolder = GitPath(git.BaseDir()) / ".git";
+    // Folders of their own, not links: the objects are written nowhere
+    // but inside the model's repository.
+    if (!fs::is_directory(fs::symlink_status(gitFolder, ec)) ||
+        !fs::is_directory(fs::symlink_status(gitFolder / "objects", ec)) || AttributeFilesBeside(gitFolder))
+        return false;
+    // What changes the bytes git stores (line ends, filters, another hash)
+    // or how it writes objects (level, permissions, syncing, renames):
+    // none of it may be set anywhere. git answers 1 when nothing matches.
+    std::wstring found;
+    const int rc =
+        FirstLineOf(git.CallGit({L"config", L"--get-regexp",
+                                 L"^(core\\.(autocrlf|eol|safecrlf|compression|loosecompression|sharedrepository|fsync|"
+                                 L"fsyncobjectfiles|fsyncmethod|attributesfile|bigfilethreshold|createobject|"
+                                 L"checkroundtripencoding)|extensions\\..*|filter\\..*)$"}),
+                    found);
+    return rc == 1 && found.empty();
+}
+
+bool GitBlobStager::WithoutAttributes(const std::string& relative)
+{
+    for (size_t slash = relative.find('/'); slash != std::string::npos; slash = relative.find('/', slash + 1)) {
+        const std::string folder = relative.substr(0, slash);
+        auto known = m_plainFolders.find(folder);
+        if (known == m_plainFolders.end())
+            known = m_plainFolders.emplace(folder, !IsFile(fs::u8path(m_base + folder) / ".gitattributes")).first;
+        if (!known->second)
+            return false;
+    }
+    // The working tree's own folder.
+    auto top = m_plainFolders.find(std::string());
+    if (top == m_plainFolders.end())
+        top = m_plainFolders.emplace(std::string(), !IsFile(fs::u8path(m_base) / ".gitattributes")).first;
+    return top->second;
+}
+
 GitBlobStager::GitBlobStager(const GitInterface& git) : m_git(git), m_base(W2A_SLOW(git.BaseDir()))
 {
     if (!m_base.empty() && m_base.back() != '/')
@@ -1275,9 +1523,21 @@ void GitBlobStager::Add(const std::string& path)
     std::string line = path.substr(m_base.size());
     if (line.empty() || line.find_first_of("\n\r\"") != std::string::npos || line[0] == '/')
         return;
+    if (m_mode == 0) {
+        m_mode = StoresItself(m_git) ? 1 : 2;
+        if (m_mode == 1)
+            m_own = std::make_unique<OwnStore>(GitPath(m_git.BaseDir()) / ".git" / "objects");
+    }
+    // A file that attributes may change is git's to store.
+    if (m_mode == 1 && !WithoutAttributes(line))
+        return;
     line += '\n';
-    const size_t turn = static_cast<size_t>(m_given % kFeeds);
-    if (turn >= m_feeds.size()) {
+    const size_t turn = m_mode == 1 ? 0 : static_cast<size_t>(m_given % kFeeds);
+    if (m_mode == 1) {
+        if (m_feeds.empty())
+            m_feeds.push_back(std::make_unique<Feed>());
+        m_own->Add(path);
+    } else if (turn >= m_feeds.size()) {
         // git answers every path with a line: the blob id, or its complaint.
         auto feed = std::make_unique<Feed>();
         feed->git = FedGit::Start(m_git, {L"hash-object", L"-w", L"--stdin-paths"});
@@ -1287,7 +1547,7 @@ void GitBlobStager::Add(const std::string& path)
         }
         m_feeds.push_back(std::move(feed));
     }
-    if (!m_feeds[turn]->git->Write(line.data(), line.size()))
+    if (m_mode == 2 && !m_feeds[turn]->git->Write(line.data(), line.size()))
         m_failed = true;
     line.pop_back();
     // git's own rules decide which of the files it ignores, as "git add"
@@ -1318,12 +1578,25 @@ int64_t GitBlobStager::Finish()
     }
     std::vector<std::vector<std::string>> blobs; // per feed, git's answers in the order of its paths
     for (auto& feed : m_feeds) {
+        std::vector<std::string>& answers = blobs.emplace_back();
+        if (m_own) {
+            // The one feed of the store: its blobs, an empty one for a file
+            // it could not store.
+            for (const std::string& blob : m_own->Finish()) {
+                if (blob.empty()) {
+                    ZYL_LOG_DEBUG(L"A blob could not be stored; git add stores the blobs itself.");
+                    failed = true;
+                }
+                answers.push_back(blob);
+            }
+            stored += static_cast<int64_t>(answers.size());
+            continue;
+        }
         const int rc = feed->git->Finish();
         if (rc != 0) {
             ZYL_LOG_DEBUG(L"git hash-object ended with exit code " << rc << L"; git add stores the blobs itself.");
             failed = true;
         }
-        std::vector<std::string>& answers = blobs.emplace_back();
         const std::string& output = feed->git->Output();
         for (size_t at = 0, end; (end = output.find('\n', at)) != std::string::npos; at = end + 1)
             answers.push_back(output.substr(at, end - at));
@@ -1356,6 +1629,9 @@ int64_t GitBlobStager::Finish()
                 m_stored.emplace(path, std::move(blob.second));
     }
     m_feeds.clear();
+    m_own.reset();
+    m_mode = 0;
+    m_plainFolders.clear();
     m_given = 0;
     m_failed = false;
     return failed ? 0 : stored;

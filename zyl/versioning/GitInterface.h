@@ -199,7 +199,16 @@ private:
 };
 
 // Stores the blobs of files of the working tree while their writer goes on
-// with the next ones: "git hash-object -w --stdin-paths" fed a path as each
+// with the next ones. Where git would store a file's bytes as they are (a
+// SHA-1 repository in its ".git" folder, none of the settings or
+// attribute files that change what git stores or how it writes objects),
+// threads of this process store each file as git's loose object (zlib at
+// git's level for loose objects, mode 0444, a temporary file linked into
+// place; an object already there is only touched, as git freshens it):
+// the blob ids and objects are those "git hash-object -w" makes, without
+// its reading of every file again, its slower SHA-1 and a process per
+// feed. A path below a folder with a ".gitattributes" is left to "git
+// add". Elsewhere "git hash-object -w --stdin-paths" is fed a path as each
 // file is written, started with the first file and taking turns between
 // kFeeds of them (compressing is most of git's work, and one git alone
 // falls behind the writer). Each git answers every path with its blob id;
@@ -207,8 +216,8 @@ private:
 // all have finished, Stored() gives the blob of each path (of its last
 // writing) that git does not ignore, which GitInterface::AddAll(stored)
 // puts into the index without git reading the files again. A path left
-// out, or a git that failed, leaves the files to "git add", which finds
-// them as it always does.
+// out, or a store or git that failed, leaves the files to "git add", which
+// finds them as it always does.
 class PVGIT_EXPORT GitBlobStager {
 public:
     static constexpr int kFeeds = 4;
@@ -228,15 +237,28 @@ public:
     // to the working tree; empty when a git failed.
     const std::map<std::string, std::string>& Stored() const { return m_stored; }
 
+    // Whether the blobs of the working tree's files can be stored by this
+    // process, as "git hash-object -w" would store them (asks git for the
+    // settings once).
+    static bool StoresItself(const GitInterface& git);
+
 private:
     struct Feed {
         std::unique_ptr<FedGit> git;                        // "git hash-object -w --stdin-paths"
         std::vector<std::pair<int64_t, std::string>> paths; // in the order given, with their turn
     };
+    class OwnStore;
+
+    // Whether the file's folders up to the working tree hold no
+    // ".gitattributes" (asked once per folder).
+    bool WithoutAttributes(const std::string& relative);
 
     const GitInterface& m_git;
     std::string m_base; // the working tree's folder with a trailing "/"
     std::vector<std::unique_ptr<Feed>> m_feeds;
+    std::unique_ptr<OwnStore> m_own; // the blobs stored by this process
+    int m_mode = 0;                  // 0 not chosen yet, 1 stored here, 2 by git's feeds
+    std::map<std::string, bool> m_plainFolders;
     std::unique_ptr<FedGit> m_ignoreCheck; // "git check-ignore -z --stdin"
     int64_t m_given = 0;
     bool m_failed = false;

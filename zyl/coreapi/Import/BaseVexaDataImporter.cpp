@@ -100,13 +100,13 @@ void ClosedLinesToPolygons(GeometryBuffer& g)
 // 1e15 in the source, a point the transform into the model could not
 // place) would stretch the model's extent past anything that can be tiled
 // or framed, and fail the whole generation; it is left out instead.
+//
+// The transform is made on the first feature's thread, which is the thread
+// that uses it: a transform sets itself up once for the thread that makes
+// it and again for every other (reading PROJ's database each time).
 class ModelArea {
 public:
-    explicit ModelArea(const std::shared_ptr<SRSCoordSys>& model)
-    {
-        if (model && !model->IsArbitrary())
-            m_toLonLat = SRSTransform::Create(model, SRSCoordSys::Create(L"LL84"));
-    }
+    explicit ModelArea(const std::shared_ptr<SRSCoordSys>& model) : m_model(model) {}
 
     bool holds(const GeometryBuffer& g) const
     {
@@ -115,6 +115,10 @@ public:
             if (!std::isfinite(g.x_coord(i)) || !std::isfinite(g.y_coord(i)) || (z && !std::isfinite(g.z_coord(i))))
                 return false;
         }
+        std::call_once(m_made, [this] {
+            if (m_model && !m_model->IsArbitrary())
+                m_toLonLat = SRSTransform::Create(m_model, SRSCoordSys::Create(L"LL84"));
+        });
         if (!m_toLonLat)
             return true;
         const BBox<3, double> box = g.GetBBox3d();
@@ -136,7 +140,9 @@ public:
     }
 
 private:
-    std::shared_ptr<SRSTransform> m_toLonLat;
+    const std::shared_ptr<SRSCoordSys> m_model;
+    mutable std::once_flag m_made;
+    mutable std::shared_ptr<SRSTransform> m_toLonLat;
 };
 
 bool IsArea(int type)

@@ -36,6 +36,8 @@
 #include "VexaInCondition.h"
 #include "VexaInt64Value.h"
 #include "VexaValueExpressionCollection.h"
+#include "Vgf.h"
+#include "VgfError.h"
 
 #include "Row.h"
 #include "Table.h"
@@ -426,6 +428,8 @@ bool DataImporter::execute(const std::function<void()>& bookkeeping)
     CityObject features(m_config->sharedDb(), m_config->m_targetClassName);
     m_earlier.clear();
     m_firstInserted = 0;
+    m_insertedExtent = BBox<2, double>();
+    m_insertedExtentKnown = true;
     m_reimport = !m_newSource && !features.queryIsEmpty(source.get());
     m_newSource = false;
     BBox<2, double> earlierExtent;
@@ -455,12 +459,15 @@ bool DataImporter::execute(const std::function<void()>& bookkeeping)
     // model's extent and for the area the caller reads back (what follows
     // writes no feature). A run that changed no feature left the earlier
     // ones as they were, and their extent. When there were none, the
-    // source's features are those the run inserted, in the ids from the
-    // first of them on (the class's other features are not read).
+    // source's features are those the run inserted: their extent grew as
+    // they were inserted, else it is read from the ids from the first of
+    // them on (the class's other features are not read).
     BBox<2, double> imported;
     if (result && m_changed) {
         if (m_reimport) {
             imported = features.queryExtent(source.get());
+        } else if (m_firstInserted != 0 && m_insertedExtentKnown) {
+            imported = m_insertedExtent;
         } else if (m_firstInserted != 0 && features.isValid() && features.table()->Def().HasID()) {
             VexaPtr<VexaIdentifier> id(VexaIdentifier::CreateName(features.table()->Def().ID().Name()));
             VexaPtr<VexaInt64Value> first(VexaInt64Value::Create(m_firstInserted));
@@ -662,7 +669,43 @@ void DataImporter::commit(CityObject& object)
             m_firstInserted = id;
         ++m_inserted;
         m_changed = true;
+        growInsertedExtent(object);
     }
+}
+
+void DataImporter::growInsertedExtent(CityObject& object)
+{
+    if (!m_insertedExtentKnown)
+        return;
+    const vexa::TableDef& def = object.table()->Def();
+    if (def.Name() != m_config->m_targetClassName || !def.HasGeom()) {
+        m_insertedExtentKnown = false;
+        return;
+    }
+    // As the model's extent query takes it: no box from a feature without
+    // geometry or one without positions. A geometry that is no VGF, or a
+    // box that is no number, is left to that query.
+    const vexa::Value& value = object.row()[def.IndexOfGeom()];
+    if (!value.IsValid() || value.IsNull())
+        return;
+    if ((value.Type() & 7) != vexa::Value::TypeBlob || value.BlobLen() <= 0) {
+        m_insertedExtentKnown = false;
+        return;
+    }
+    double box[4];
+    try {
+        vexa::VgfBBox(value.AsBlob(), value.BlobLen(), box);
+    } catch (const vexa::VgfError&) {
+        m_insertedExtentKnown = false;
+        return;
+    }
+    if (box[0] > box[2] || box[1] > box[3])
+        return;
+    if (!std::isfinite(box[0]) || !std::isfinite(box[1]) || !std::isfinite(box[2]) || !std::isfinite(box[3])) {
+        m_insertedExtentKnown = false;
+        return;
+    }
+    m_insertedExtent.grow(BBox<2, double>(Vec<2, double>(box[0], box[1]), Vec<2, double>(box[2], box[3])));
 }
 
 void DataImporter::geoTransform(GeometryBuffer& geometry) const

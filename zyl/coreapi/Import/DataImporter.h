@@ -136,6 +136,9 @@ private:
     // Removes the earlier features the run did not keep: their count, or
     // -1 when they cannot be removed.
     int64_t removeUnkept(CityObject& features);
+    // Grows the extent of the run's inserted features over the object just
+    // inserted.
+    void growInsertedExtent(CityObject& object);
 
     const DataImportConfig* m_config;
     std::shared_ptr<CompositeTransform> m_transform;
@@ -154,6 +157,12 @@ private:
     bool m_newSource = false;
     // The smallest id the run inserted; 0 before the first insert.
     int64_t m_firstInserted = 0;
+    // The extent of the geometries the run inserted into the target class,
+    // grown as each is inserted; not known once a geometry's box could not
+    // be found as the model's extent query finds it, or a feature went into
+    // another class (the model is asked then).
+    BBox<2, double> m_insertedExtent;
+    bool m_insertedExtentKnown = true;
 };
 
 } // namespace api

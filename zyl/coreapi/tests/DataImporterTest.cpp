@@ -197,6 +197,50 @@ TEST_F(DataImporterTest, AnImportGrowsTheModelExtentOverWhatItImported)
     }
 }
 
+// The run grows the extent of what it inserted as it inserts; the model's
+// extent must be the box the model's own query gives of the source's
+// features, whatever the geometries are.
+TEST_F(DataImporterTest, TheExtentOfAnImportIsTheBoxOfWhatTheModelHolds)
+{
+    using Rows = std::vector<std::pair<std::wstring, std::wstring>>;
+    struct Case {
+        const char* name;
+        Rows rows;
+        zyl::BBox<2, double> box;
+    };
+    const Case cases[] = {
+        {"points", {{L"a", L"POINT (8.1 47.1)"}, {L"b", L"POINT (8.3 47.4)"}}, Box(8.1, 47.1, 8.3, 47.4)},
+        {"a polygon with a hole and a line",
+         {{L"a", L"POLYGON ((1 1, 5 1, 5 4, 1 4, 1 1), (2 2, 3 2, 3 3, 2 2))"}, {L"b", L"LINESTRING (-2 3, 0 7)"}},
+         Box(-2, 1, 5, 7)},
+        {"multi kinds and a collection",
+         {{L"a", L"MULTIPOLYGON (((0 0, 1 0, 1 1, 0 0)), ((10 10, 11 10, 11 12, 10 10)))"},
+          {L"b", L"GEOMETRYCOLLECTION (POINT (-3 -4), LINESTRING (0 0, 2 9))"},
+          {L"c", L"MULTIPOINT ((4 -6), (5 5))"}},
+         Box(-3, -6, 11, 12)},
+        {"rows without geometry among them",
+         {{L"a", L""}, {L"b", L"POINT (0.5 0.25)"}, {L"c", L""}, {L"d", L"POINT (-0.5 2)"}},
+         Box(-0.5, 0.25, 0.5, 2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_model->setExtent(zyl::BBox<2, double>());
+        auto source = make(c.rows);
+        ASSERT_TRUE(source->import(nullptr, nullptr, nullptr, nullptr));
+        zyl::CityObject features(m_model->Db(), L"Buildings");
+        VexaPtr<VexaFilter> own(
+            zyl::CityObject::CreateFilterByDataSourceID(source->guid(), VexaComparisonOperations_EqualTo));
+        const zyl::BBox<2, double> held = features.queryExtent(own.get());
+        const zyl::BBox<2, double> extent = m_model->getExtent(true);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(held.min[i], extent.min[i]);
+            EXPECT_EQ(held.max[i], extent.max[i]);
+            EXPECT_EQ(c.box.min[i], extent.min[i]);
+            EXPECT_EQ(c.box.max[i], extent.max[i]);
+        }
+    }
+}
+
 TEST_F(DataImporterTest, AfterAnImportNothingIsLeftUncommitted)
 {
     auto c = make({{L"a", L"POINT (8.1 47.1)"}, {L"b", L"POINT (8.2 47.2)"}});

@@ -11,6 +11,7 @@
 #include <functional>
 #include <set>
 
+#include <sched.h>
 #include <sys/stat.h>
 
 #include "FeatureFiles.h"
@@ -436,5 +437,99 @@ TEST(FeatureFiles, FilesMadeOnSeveralThreadsAreTheFilesOfOneWriter)
     fs::remove(tree / "Roads" / "9");
     EXPECT_FALSE(SerializeTable(*db, def, A2W_SLOW(tree.u8string()), nullptr, kFeaturesPerFile));
     EXPECT_EQ(ReadText(tree / "Roads" / "9"), want.at("9"));
+    vexa::DbPool::ReleaseConnection(db, false);
+}
+
+namespace {
+
+// Runs the calling thread (and the threads it starts) on the first count
+// processors of the process while it lives; the process's own set again
+// afterwards.
+class Processors {
+public:
+    explicit Processors(int count)
+    {
+        CPU_ZERO(&m_own);
+        m_known = sched_getaffinity(0, sizeof m_own, &m_own) == 0;
+        cpu_set_t few;
+        CPU_ZERO(&few);
+        for (int cpu = 0, taken = 0; m_known && cpu < CPU_SETSIZE && taken < count; ++cpu) {
+            if (CPU_ISSET(cpu, &m_own)) {
+                CPU_SET(cpu, &few);
+                ++taken;
+            }
+        }
+        m_set = m_known && sched_setaffinity(0, sizeof few, &few) == 0;
+    }
+    ~Processors()
+    {
+        if (m_set)
+            sched_setaffinity(0, sizeof m_own, &m_own);
+    }
+    Processors(const Processors&) = delete;
+    Processors& operator=(const Processors&) = delete;
+    bool set() const { return m_set; }
+
+private:
+    cpu_set_t m_own;
+    bool m_known = false;
+    bool m_set = false;
+};
+
+} // namespace
+
+// The threads and readers a commit takes follow the processors the process
+// may run on: on one, two or all of them the files are those one writer
+// makes, from the full rewrite and from a journal of files far apart.
+TEST(FeatureFiles, FilesAreTheSameOnOneProcessorAsOnMany)
+{
+    Model model;
+    vexa::Database* db = model.Open();
+    ASSERT_TRUE(db);
+    ASSERT_TRUE(db->BeginTransaction());
+    for (int64_t id = 1; id <= 6000; id += (id % 11 == 0 ? 2 : 1))
+        ASSERT_TRUE(InsertRoad(*db, Road{id,
+                                         L"road " + std::to_wstring(id),
+                                         id * 0.25,
+                                         id,
+                                         id % 2 == 0,
+                                         {1, 0, 2},
+                                         id % 4 == 0 ? std::wstring() : Square(double(id), 1.5, 0.5)}));
+    ASSERT_TRUE(db->CommitTransaction());
+    const vexa::TableDef& def = (*db)[RoadsName()]->Def();
+    const fs::path expected = model.Folder().fsPath() / "expected";
+    fs::create_directories(expected);
+    {
+        vexa::Table& table = *(*db)[RoadsName()];
+        table.Query(nullptr, def.ID().Name(), true);
+        JsonFeatureWriter writer(A2W_SLOW(expected.u8string()), 0, kFeaturesPerFile);
+        SerializeRows(table, &writer);
+        table.EndQuery();
+        ASSERT_TRUE(writer.Close());
+    }
+    const std::map<std::string, std::string> want = FolderTexts(expected);
+    ASSERT_GT(want.size(), 20u);
+
+    for (int count : {1, 2, CPU_SETSIZE}) {
+        SCOPED_TRACE("processors: " + std::to_string(count));
+        Processors processors(count);
+        ASSERT_TRUE(processors.set());
+        const fs::path tree = model.Folder().fsPath() / ("on-" + std::to_string(count));
+        ASSERT_TRUE(SerializeTable(*db, def, A2W_SLOW(tree.u8string()), nullptr, kFeaturesPerFile));
+        EXPECT_EQ(FolderTexts(tree / "Roads"), want);
+
+        VexaSql::Exec(VexaSql::ConnectionOf(db).get(), L"DELETE FROM \"__journal_Roads\"");
+        for (int64_t id : {2, 700, 2100, 2400, 4000, 5999}) {
+            const fs::path file =
+                tree / "Roads" / std::to_string(JsonFeatureWriter::FileNumberOf(id, kFeaturesPerFile));
+            std::FILE* f = std::fopen(file.c_str(), "wb");
+            std::fputs("spoilt", f);
+            std::fclose(f);
+            DbJournal::MarkDirty(db, RoadsName(), id);
+        }
+        std::unique_ptr<IJournalIterator> journal(DbJournal::CreateJournalIterator(db, RoadsName()));
+        ASSERT_TRUE(SerializeTable(*db, def, A2W_SLOW(tree.u8string()), journal.get(), kFeaturesPerFile));
+        EXPECT_EQ(FolderTexts(tree / "Roads"), want);
+    }
     vexa::DbPool::ReleaseConnection(db, false);
 }

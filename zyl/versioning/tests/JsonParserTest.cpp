@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -362,6 +366,84 @@ TEST(FormatDouble, WritesSeventeenSignificantDigits)
     EXPECT_STREQ("1000.5", buf);
     FormatDouble(buf, 1e300);
     EXPECT_STREQ("1.0000000000000001e+300", buf);
+}
+
+namespace {
+
+// What the writer wrote before it had a path of its own for the usual
+// magnitudes: to_chars with seventeen digits, printf's "%.17g".
+std::string SeventeenDigits(double v)
+{
+    char buf[40];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf - 1, v, std::chars_format::general, 17);
+    *end = '\0';
+    char printed[40];
+    std::snprintf(printed, sizeof printed, "%.17g", v);
+    EXPECT_STREQ(buf, printed) << "to_chars and printf disagree";
+    return buf;
+}
+
+} // namespace
+
+// The text of every double is printf's "%.17g": random values of every
+// magnitude the fast path takes and beyond its ends, the neighbours of the
+// powers of ten (where the number of integer digits changes), values that
+// round up to the next power, and values exactly halfway between two
+// seventeen-digit texts (ties go to the even digit).
+TEST(FormatDouble, EveryValueIsWrittenAsPrintfWritesIt)
+{
+    std::vector<double> values = {1e-4,
+                                  1e17,
+                                  0.1,
+                                  2000.0,
+                                  1000.5,
+                                  515357.09999999998,
+                                  3870012.0,
+                                  99999999999999999.0,
+                                  0.99999999999999994,
+                                  9.9999999999999995e-5,
+                                  1e15 + 0.25,
+                                  1e15 + 0.75,
+                                  123456789012345.625,
+                                  4503599627370495.5,
+                                  9007199254740991.0,
+                                  9007199254740993.0,
+                                  0.5,
+                                  0.25,
+                                  1.0 / 3.0};
+    for (int k = -6; k <= 18; ++k) {
+        double p = std::pow(10.0, k);
+        double below = p, above = p;
+        for (int step = 0; step < 4; ++step) {
+            below = std::nextafter(below, 0.0);
+            above = std::nextafter(above, HUGE_VAL);
+            values.insert(values.end(), {p, below, above});
+        }
+    }
+    std::mt19937_64 random(20261230);
+    for (int i = 0; i < 400000; ++i) {
+        // Mantissa bits at random, the exponent from 1e-6 to 1e18.
+        const uint64_t bits = (random() & ((uint64_t(1) << 52) - 1)) | (uint64_t(1003 + random() % 58) << 52);
+        double v;
+        std::memcpy(&v, &bits, sizeof v);
+        values.push_back(v);
+        // Values of few digits, as coordinates come.
+        values.push_back(static_cast<double>(random() % 100000000) / 100.0 + 500000.0);
+    }
+    const size_t count = values.size();
+    for (size_t i = 0; i < count; ++i)
+        values.push_back(-values[i]);
+    int wrong = 0;
+    for (double v : values) {
+        char buf[32];
+        const int n = FormatDouble(buf, v);
+        const std::string want = SeventeenDigits(v);
+        if (want != buf || n != static_cast<int>(want.size())) {
+            ADD_FAILURE() << "wrote " << buf << " for " << want;
+            if (++wrong > 10)
+                break;
+        }
+    }
 }
 
 TEST(FormatDouble, RealsSurviveARoundTripInAnyLocale)

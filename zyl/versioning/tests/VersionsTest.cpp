@@ -13,6 +13,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "ChildProcess.h"
@@ -413,6 +414,107 @@ TEST_F(Versions, TheBlobStagerStoresThePathsOfItsWorkingTree)
         ASSERT_EQ(ids[i].size(), 40u);
         EXPECT_EQ(RunGit(model.Base(), {"cat-file", "-e", ids[i]}).first == 0, cases[i].stored);
     }
+}
+
+// In a repository where git stores a file's bytes as they are, the stager
+// stores the blobs itself: the ids and objects "git hash-object -w" makes
+// (git checks every object it finds in its own repository), also for a
+// blob git has already and for files of every kind of content.
+TEST_F(Versions, TheBlobsTheStagerStoresItselfAreGitsBlobs)
+{
+    const std::string base = W2A_SLOW(model.Base());
+    ASSERT_TRUE(GitBlobStager::StoresItself(*versions->RawGit()));
+    std::string large;
+    for (int i = 0; i < 20000; ++i)
+        large += "[" + std::to_string(i) + ",{\"type\": \"Point\",\"coordinates\": [515357.09999999998,3870012]}]\n";
+    struct Case {
+        std::string path; // below the base folder
+        std::string content;
+    };
+    const std::vector<Case> cases = {
+        {"exploded/Roads/0", ""},
+        {"exploded/Roads/1", "[\n[1,\"a\"]\n]"},
+        {"exploded/Roads/2", std::string("bytes\0with\0NULs\r\nand CR LF\r\n", 28)},
+        {"exploded/Pipe Networks \xc3\xa4/3", large},
+        {"exploded/Roads/4", "[\n[1,\"a\"]\n]"}, // the blob of file 1 again
+    };
+    GitBlobStager stager(*versions->RawGit());
+    for (const Case& c : cases) {
+        fs::create_directories(fs::u8path(base + "/" + c.path).parent_path());
+        std::ofstream(fs::u8path(base + "/" + c.path), std::ios::binary | std::ios::trunc) << c.content;
+        stager.Add(base + "/" + c.path);
+    }
+    ASSERT_EQ(stager.Finish(), int64_t(cases.size()));
+    ASSERT_EQ(stager.Stored().size(), cases.size());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::string id = RunGit(model.Base(), {"hash-object", "--", c.path}).second;
+        ASSERT_EQ(id.size(), 40u);
+        EXPECT_EQ(stager.Stored().at(c.path), id);
+        EXPECT_EQ(RunGit(model.Base(), {"cat-file", "-s", id}).second, std::to_string(c.content.size()));
+        struct stat st;
+        ASSERT_EQ(::stat((base + "/.git/objects/" + id.substr(0, 2) + "/" + id.substr(2)).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0222, 0u) << "git's objects cannot be written";
+    }
+    EXPECT_EQ(RunGit(model.Base(), {"cat-file", "blob", stager.Stored().at("exploded/Roads/1")}).second,
+              cases[1].content);
+    ASSERT_EQ(versions->RawGit()->AddAll(stager.Stored()), 0);
+    EXPECT_EQ(RunGit(model.Base(), {"diff", "--quiet"}).first, 0);
+    EXPECT_EQ(RunGit(model.Base(), {"fsck", "--no-progress", "--strict", "--no-dangling"}).first, 0);
+    // No temporary file is left among the objects.
+    for (const auto& entry : fs::recursive_directory_iterator(fs::u8path(base + "/.git/objects")))
+        EXPECT_EQ(entry.path().filename().string().find("tmp_obj_"), std::string::npos) << entry.path();
+}
+
+// Where git would change what it stores, or write its objects otherwise,
+// git stores the blobs: settings that convert line ends or set the level,
+// attribute files of the folder, of the working tree and of the
+// repository. The ids are those git gives the files.
+TEST_F(Versions, WhereGitWouldChangeTheBytesGitStoresTheBlobs)
+{
+    const std::string base = W2A_SLOW(model.Base());
+    const std::string crlf = "[\r\n[1,\"line ends\"]\r\n]\r\n";
+    struct Case {
+        const char* what;
+        std::vector<std::string> config; // "git config" arguments, each setting once
+        std::string attributesFile;      // below the base folder, holding "* text eol=lf"
+        bool storesItself;               // whether the settings leave the store to the stager
+    };
+    const std::vector<Case> cases = {
+        {"line ends converted", {"core.autocrlf", "true"}, "", false},
+        {"another level for loose objects", {"core.looseCompression", "9"}, "", false},
+        {"a filter named", {"filter.x.clean", "cat"}, "", false},
+        {"attributes of the folder", {}, "exploded/Text/.gitattributes", true},
+        {"attributes of the working tree", {}, ".gitattributes", true},
+        {"attributes of the repository", {}, ".git/info/attributes", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.config.empty())
+            ASSERT_EQ(RunGit(model.Base(), {"config", c.config[0], c.config[1]}).first, 0);
+        if (!c.attributesFile.empty()) {
+            fs::create_directories(fs::u8path(base + "/" + c.attributesFile).parent_path());
+            std::ofstream(fs::u8path(base + "/" + c.attributesFile), std::ios::binary) << "* text eol=lf\n";
+        }
+        EXPECT_EQ(GitBlobStager::StoresItself(*versions->RawGit()), c.storesItself);
+        const std::string path = "exploded/Text/" + std::to_string(&c - cases.data());
+        fs::create_directories(fs::u8path(base + "/" + path).parent_path());
+        std::ofstream(fs::u8path(base + "/" + path), std::ios::binary | std::ios::trunc) << crlf;
+        GitBlobStager stager(*versions->RawGit());
+        stager.Add(base + "/" + path);
+        stager.Finish();
+        const std::string id = RunGit(model.Base(), {"hash-object", "--", path}).second;
+        ASSERT_EQ(id.size(), 40u);
+        // Stored by git, or left to "git add": never the raw bytes' blob
+        // where git converts them.
+        if (stager.Stored().count(path) != 0)
+            EXPECT_EQ(stager.Stored().at(path), id);
+        if (!c.config.empty())
+            ASSERT_EQ(RunGit(model.Base(), {"config", "--unset-all", c.config[0]}).first, 0);
+        if (!c.attributesFile.empty())
+            fs::remove(fs::u8path(base + "/" + c.attributesFile));
+    }
+    ASSERT_TRUE(GitBlobStager::StoresItself(*versions->RawGit()));
 }
 
 // Staging with the blobs the stager stored gives the index that "git add

@@ -78,8 +78,10 @@ protected:
 
 TEST_F(CityCommitRecoveryTest, AnImportKilledWhileItsVersionIsMadeGetsItsVersionAtTheNextOpen)
 {
-    // The steps of a commit after the rows are stored, in their order.
-    const char* steps[] = {"hash-object", "update-index", "add", "write-tree", "commit-tree", "update-ref"};
+    // The steps of a commit after the rows are stored, in their order. The
+    // program stores the blobs itself while git checks which of the files
+    // it ignores (no hash-object runs for this repository).
+    const char* steps[] = {"check-ignore", "update-index", "add", "write-tree", "commit-tree", "update-ref"};
     for (const char* step : steps) {
         SCOPED_TRACE(step);
         const fs::path case_ = folder.fsPath() / step;
