@@ -515,6 +515,15 @@ TEST_F(Versions, WhereGitWouldChangeTheBytesGitStoresTheBlobs)
             fs::remove(fs::u8path(base + "/" + c.attributesFile));
     }
     ASSERT_TRUE(GitBlobStager::StoresItself(*versions->RawGit()));
+    // Objects behind a link (a received model's) are git's to write.
+    const fs::path objects = fs::u8path(base + "/.git/objects");
+    const fs::path elsewhere = fs::u8path(base + "/objects-elsewhere");
+    fs::rename(objects, elsewhere);
+    fs::create_directory_symlink(elsewhere, objects);
+    EXPECT_FALSE(GitBlobStager::StoresItself(*versions->RawGit())) << "objects behind a link";
+    fs::remove(objects);
+    fs::rename(elsewhere, objects);
+    EXPECT_TRUE(GitBlobStager::StoresItself(*versions->RawGit()));
 }
 
 // Staging with the blobs the stager stored gives the index that "git add
