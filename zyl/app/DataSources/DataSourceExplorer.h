@@ -91,7 +91,8 @@ public:
     // refresh), the changed region per class id, and the class ids whose
     // features changed, in the order of the data sources.
     struct Counts {
-        uint64_t inserted = 0, updated = 0, removed = 0;
+        // unchanged: features of an earlier import found as they were.
+        uint64_t inserted = 0, updated = 0, unchanged = 0, removed = 0;
     };
     struct OperationResult {
         QString failures;

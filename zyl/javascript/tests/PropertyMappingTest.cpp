@@ -265,9 +265,12 @@ TEST_F(PropertyMappingImport, ReimportUpdatesInPlace)
     ASSERT_TRUE(config->import(&extent, &inserted, &updated, &removed));
     EXPECT_EQ(static_cast<int>(inserted), all);
     inserted = updated = 0;
-    ASSERT_TRUE(config->import(&extent, &inserted, &updated, &removed));
+    uint64_t unchanged = 0;
+    ASSERT_TRUE(config->import(&extent, &inserted, &updated, &removed, &unchanged));
     EXPECT_EQ(static_cast<int>(inserted), 0);
-    EXPECT_EQ(static_cast<int>(updated), all);
+    // Found as the first run wrote them: none written again.
+    EXPECT_EQ(static_cast<int>(updated), 0);
+    EXPECT_EQ(static_cast<int>(unchanged), all);
     EXPECT_EQ(ModelBuildings(), all);
     EXPECT_EQ(sql(QStringLiteral("SELECT COUNT(*) FROM Buildings WHERE ExternalID IS NULL;")), QStringLiteral("0"));
 

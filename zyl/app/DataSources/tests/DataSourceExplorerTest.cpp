@@ -550,7 +550,9 @@ TEST_F(DataSourceExplorerTest, RefreshImportsAgainReportsItsCountsAndTheChangedC
     const DataSourceExplorer::OperationResult& result = explorer->lastOperationResult();
     ASSERT_EQ(result.counts.size(), 1);
     EXPECT_EQ(result.counts[0].inserted, 0u);
-    EXPECT_EQ(result.counts[0].updated, uint64_t(features));
+    // Found as they were; their class is regenerated all the same.
+    EXPECT_EQ(result.counts[0].updated, 0u);
+    EXPECT_EQ(result.counts[0].unchanged, uint64_t(features));
     EXPECT_EQ(result.counts[0].removed, 0u);
     EXPECT_TRUE(result.failures.isEmpty());
     const short buildings = classId(L"Buildings");
