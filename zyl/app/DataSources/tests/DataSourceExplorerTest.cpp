@@ -98,12 +98,9 @@ protected:
     {
         zyl::AppServices::Set<DataSourceExplorer::ExecDialog>(nullptr);
         using Hooks = DataSourceExplorer::Hooks;
-        zyl::AppServices::Set<Hooks::FillAddFileMenu>(nullptr);
         zyl::AppServices::Set<Hooks::AddFile>(nullptr);
         zyl::AppServices::Set<Hooks::ConnectDatabase>(nullptr);
         zyl::AppServices::Set<Hooks::Configure>(nullptr);
-        zyl::AppServices::Set<Hooks::BaseLayerManagement>(nullptr);
-        zyl::AppServices::Set<Hooks::Reconnect>(nullptr);
         explorer.reset();
         dstest::Boxes::uninstall();
         dstest::CloseAllDocuments();
