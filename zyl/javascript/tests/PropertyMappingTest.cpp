@@ -228,12 +228,19 @@ TEST_F(PropertyMappingImport, ScriptConnectsSetsProcessAndImports)
               QStringLiteral("true,1,true"));
     const double all = OgrNumber(shp, QStringLiteral("SELECT COUNT(*) FROM buildings"));
     const double skipped = OgrNumber(shp, QStringLiteral("SELECT COUNT(*) FROM buildings WHERE height <= 20"));
-    EXPECT_EQ(eval(QStringLiteral("[r.InsertedFeatureCount, r.UpdatedFeatureCount, r.RemovedFeatureCount,"
-                                  " r.AffectedExtent.IsValid].join()")),
-              QStringLiteral("%1,0,0,true").arg(all - skipped));
+    EXPECT_EQ(eval(QStringLiteral("[r.InsertedFeatureCount, r.UpdatedFeatureCount, r.UnchangedFeatureCount,"
+                                  " r.RemovedFeatureCount, r.AffectedExtent.IsValid].join()")),
+              QStringLiteral("%1,0,0,0,true").arg(all - skipped));
     EXPECT_EQ(ModelBuildings(), static_cast<int>(all - skipped));
     const double sourceSum = OgrNumber(shp, QStringLiteral("SELECT SUM(height) FROM buildings WHERE height > 20"));
     EXPECT_NEAR(sql(QStringLiteral("SELECT SUM(RoofHeight) FROM Buildings;")).toDouble(), sourceSum, 1e-6);
+    // The same import again finds every feature as it was: unchanged, not
+    // updated.
+    EXPECT_EQ(eval(QStringLiteral("var again = c.Import();"
+                                  "[again.InsertedFeatureCount, again.UpdatedFeatureCount,"
+                                  " again.UnchangedFeatureCount, again.RemovedFeatureCount].join()")),
+              QStringLiteral("0,0,%1,0").arg(all - skipped));
+    EXPECT_EQ(ModelBuildings(), static_cast<int>(all - skipped));
 
     // The provider's name and extensions; no model is a type error.
     EXPECT_EQ(eval(QStringLiteral("provider.Name")), QString::fromWCharArray(providers.items.front()->getName()));
