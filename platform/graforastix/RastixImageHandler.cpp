@@ -62,11 +62,6 @@ QString ToQString(const std::wstring& s)
     return QString::fromStdWString(s);
 }
 
-bool ReadWholeFile(const std::wstring& path, std::vector<unsigned char>& bytes)
-{
-    return zyl::File::ReadBytes(path, bytes);
-}
-
 // One face of a DDS file as an image of the core, checked by the core's DDS
 // reader (its header followed by that face's levels).
 zyl::IImagePtr LoadFace(const std::vector<unsigned char>& file, uint64_t faceBytes, uint32_t face)
@@ -150,7 +145,7 @@ bool RastixImageHandler::LoadDDS(const std::wstring& path, ImageData& image, std
 {
     try {
         std::vector<unsigned char> file;
-        if (!ReadWholeFile(path, file) || file.size() < DDSHeaderBytes) {
+        if (!zyl::File::ReadBytes(path, file) || file.size() < DDSHeaderBytes) {
             error = L"Cannot read DDS file: " + path;
             return false;
         }

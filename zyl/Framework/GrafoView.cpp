@@ -42,8 +42,6 @@
 namespace zyl {
 
 std::atomic<int> GrafoView::s_animationPause{0};
-void (*GrafoView::videoExportHook)(GrafoView*, Navora::Sequence*) = nullptr;
-void (*GrafoView::bookmarkImportHook)(GrafoView*) = nullptr;
 
 struct GrafoView::Private {
     bool initialised = false;
@@ -395,22 +393,18 @@ void GrafoView::doBookmarkImport()
     emit bookmarkImportSignal();
 }
 
+// The export of a sequence (null: the whole story) through the video
+// export's library, loaded on the first export.
 void GrafoView::videoExportSlot(Navora::Sequence* sequence)
 {
-    if (videoExportHook)
-        videoExportHook(this, sequence);
-    else
-        VideoExportModule::ExportVideo(this, sequence);
+    VideoExportModule::ExportVideo(this, sequence);
 }
 
+// The framework's own import: a storyboard file or a bookmark file chosen
+// by the user.
 void GrafoView::bookmarkImportSlot()
 {
-    // Without a hook of the program the framework's own import runs: a
-    // storyboard file or a bookmark file chosen by the user.
-    if (bookmarkImportHook)
-        bookmarkImportHook(this);
-    else
-        VEXA2BookmarksDialog::ImportFromStoryboard(this);
+    VEXA2BookmarksDialog::ImportFromStoryboard(this);
 }
 
 void GrafoView::lengthUnitChangedSlot()

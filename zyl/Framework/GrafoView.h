@@ -109,13 +109,6 @@ public:
     // Frames drawn by paint events (nested paint events are not counted).
     int framesPainted() const;
 
-    // Hooks filled by other parts of the program; empty by default.
-    // videoExportHook: the export of a sequence (null: the whole story);
-    // without it the view's export slot runs the video export controller;
-    // bookmarkImportHook: the import of a bookmark or sequence file.
-    static void (*videoExportHook)(GrafoView* view, Navora::Sequence* sequence);
-    static void (*bookmarkImportHook)(GrafoView* view);
-
     QPaintEngine* paintEngine() const override { return nullptr; }
 
 signals:

@@ -441,9 +441,7 @@ void AtelioMainWindow::ShowDataTableDock(bool show)
         // The table shows the model explorer's one active item (a feature
         // type or a subset) while that panel is shown; otherwise nothing.
         zyl::ZylDocument* document = ActiveDocumentView()->Document();
-        const auto explorer =
-            document ? std::dynamic_pointer_cast<zyl::ModelExplorerModel>(document->Service<zyl::IModelExplorerModel>())
-                     : nullptr;
+        const auto explorer = zyl::ModelExplorerModel::Of(document);
         const QList<QModelIndex> active = explorer && DockShown(PanelDock(QStringLiteral("ModelExplorer")))
                                               ? explorer->activeItems()
                                               : QList<QModelIndex>();

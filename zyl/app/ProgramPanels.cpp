@@ -31,10 +31,7 @@ QWidget* MakeModelExplorerPanel(AtelioMainWindow&, QWidget* dock)
     auto* panel = new zyl::ModelExplorerTreeWidget(dock);
     const auto bind = [panel](zyl::ZylDocument* document) {
         // The document keeps its explorer; the panel only shows it.
-        const auto explorer =
-            document ? std::dynamic_pointer_cast<zyl::ModelExplorerModel>(document->Service<zyl::IModelExplorerModel>())
-                     : nullptr;
-        panel->setModel(explorer.get());
+        panel->setModel(zyl::ModelExplorerModel::Of(document).get());
     };
     zyl::ZylApplication* app = zyl::ZylApplication::Instance();
     QObject::connect(app, &zyl::ZylApplication::DocumentActivated, panel, bind);
@@ -62,8 +59,7 @@ QWidget* MakeThemesPanel(AtelioMainWindow&, QWidget* dock)
     const auto bind = [panel](zyl::ZylDocument* document) {
         if (!document)
             return;
-        const auto explorer =
-            std::dynamic_pointer_cast<zyl::ModelExplorerModel>(document->Service<zyl::IModelExplorerModel>());
+        const auto explorer = zyl::ModelExplorerModel::Of(document);
         const auto themes = std::dynamic_pointer_cast<zyl::ThemingModel>(document->Service<zyl::IThemingModel>());
         panel->setModelExplorerModel(explorer.get());
         panel->setThemingModel(themes.get());

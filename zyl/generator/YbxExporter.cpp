@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <iterator>
 #include <stdexcept>
 #include <system_error>
 #include <unistd.h>

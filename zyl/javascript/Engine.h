@@ -160,10 +160,12 @@ private:
     bool m_withDebugger = false;
     // The run in progress is a file's (evaluateFile).
     bool m_runsFile = false;
-    // The memory when the outermost run began, the time of the last look,
-    // and whether the run grew past the limit.
+    // The fixed limit of setMemoryLimit (0: the limit by the machine), and
+    // the limit of the outermost run, taken when it began.
     int64_t m_memoryLimit = 0;
     int64_t m_runMemoryLimit = MemoryLimitBytes;
+    // The memory when the outermost run began, the time of the last look,
+    // and whether the run grew past the limit.
     MemoryUse m_startMemory;
     std::chrono::steady_clock::time_point m_memoryCheckedAt;
     QString m_memoryProblem;

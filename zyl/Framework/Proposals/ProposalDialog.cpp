@@ -362,18 +362,14 @@ void ProposalDialog::ShowCurrentVersion()
     const QString current = m_ui->proposalsComboBox->currentText();
     const bool master = current == kMasterName;
     m_ui->filterButton->setEnabled(!master && !SelectionEmpty());
-    if (auto explorer = m_document
-                            ? std::dynamic_pointer_cast<ModelExplorerModel>(m_document->Service<IModelExplorerModel>())
-                            : nullptr)
+    if (const auto explorer = ModelExplorerModel::Of(m_document))
         explorer->proposalHasChanged(current);
 }
 
 void ProposalDialog::RemoveProposalItems(const QString& name)
 {
     // The model explorer drops its subsets of the proposal.
-    if (auto explorer = m_document
-                            ? std::dynamic_pointer_cast<ModelExplorerModel>(m_document->Service<IModelExplorerModel>())
-                            : nullptr)
+    if (const auto explorer = ModelExplorerModel::Of(m_document))
         explorer->removeProposalItems(name);
 }
 
@@ -580,8 +576,7 @@ void ProposalDialog::OnAddProposal()
             RefreshCatalogs(&stat);
             ComputeStats();
             RefreshAffectedArea(&stat);
-            if (auto explorer =
-                    std::dynamic_pointer_cast<ModelExplorerModel>(m_document->Service<IModelExplorerModel>()))
+            if (const auto explorer = ModelExplorerModel::Of(m_document))
                 explorer->proposalHasChanged(name);
             m_ui->selectAllButton->setEnabled(true);
             m_ui->addToTreeBox->setEnabled(true);
@@ -682,7 +677,7 @@ void ProposalDialog::OnChangeProposal(const QString& name)
         RefreshCatalogs(&stat);
         ComputeStats();
         RefreshAffectedArea(&stat);
-        if (auto explorer = std::dynamic_pointer_cast<ModelExplorerModel>(m_document->Service<IModelExplorerModel>()))
+        if (const auto explorer = ModelExplorerModel::Of(m_document))
             explorer->proposalHasChanged(name);
         emit ProposalChanged(name);
     } catch (const std::exception& e) {
@@ -1000,7 +995,7 @@ void ProposalDialog::RunSelection(bool selectAll, short classId)
         selector.ApplySelection(*selection, selectAll, classId);
         if (!m_ui->addToTreeBox->isChecked() || selection->queryIsEmpty(-1))
             return;
-        auto explorer = std::dynamic_pointer_cast<ModelExplorerModel>(m_document->Service<IModelExplorerModel>());
+        const auto explorer = ModelExplorerModel::Of(m_document);
         if (!explorer)
             return;
         ClassIds used;

@@ -206,8 +206,7 @@ private:
 // its switches; drawn in a tree view into a picture when one is named.
 int PrintExplorer(zyl::ZylDocument& document, const QString& shot)
 {
-    const auto explorer =
-        std::dynamic_pointer_cast<zyl::ModelExplorerModel>(document.Service<zyl::IModelExplorerModel>());
+    const auto explorer = zyl::ModelExplorerModel::Of(&document);
     if (!explorer) {
         std::fprintf(stderr, "The document has no model explorer.\n");
         return 1;

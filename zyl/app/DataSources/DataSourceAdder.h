@@ -67,8 +67,9 @@ public:
     explicit DataSourceAdder(QWidget* parent);
     ~DataSourceAdder() override;
 
-    // How this adder runs the connect dialog when connectDialogRunner is
-    // unset (the main window's ExecDialog, say); unset: exec().
+    // How this adder runs its file dialog, and its connect dialog while the
+    // entry ConnectDialogRunner is unset (the main window's ExecDialog,
+    // say); unset: AtelioMainWindow::ExecProgramDialog.
     void setDialogRunner(std::function<int(QDialog&)> runner) { m_runDialog = std::move(runner); }
 
     // The model the sources are added to; null: none is open.

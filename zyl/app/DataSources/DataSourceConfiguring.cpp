@@ -184,10 +184,6 @@ void DataSourceExplorer::onPlacingCanceled()
 
 void DataSourceExplorer::onBaseLayerManagementAction()
 {
-    if (const Hooks::BaseLayerManagement::Function manage = AppServices::Get<Hooks::BaseLayerManagement>()) {
-        manage(*this);
-        return;
-    }
     m_ui->treeDataSources->setEnabled(false);
     m_ui->treeDataSources->setEnabled(true);
     GSVManager dialog(this);
@@ -196,10 +192,6 @@ void DataSourceExplorer::onBaseLayerManagementAction()
 
 void DataSourceExplorer::onReconnectAction()
 {
-    if (const Hooks::Reconnect::Function reconnect = AppServices::Get<Hooks::Reconnect>()) {
-        reconnect(*this);
-        return;
-    }
     const ConfigList selected = selectedConfigs();
     const std::vector<ConfigPtr> configs(selected.begin(), selected.end());
     DataSourceReconnectDlg dialog(configs, this);

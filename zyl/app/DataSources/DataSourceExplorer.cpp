@@ -257,10 +257,6 @@ QAction* DataSourceExplorer::makeAction(const char* name, const QString& text, c
 
 void DataSourceExplorer::fillAddFileMenu()
 {
-    if (const Hooks::FillAddFileMenu::Function fill = AppServices::Get<Hooks::FillAddFileMenu>()) {
-        fill(*this, *m_addFileMenu, m_addFileProviders);
-        return;
-    }
     api::CoreApplication* core = api::CoreApplication::Instance();
     if (!core)
         return;

@@ -55,7 +55,8 @@ class IDataProvider;
 //
 // Adding file and database sources is reached through the Hooks (a hook
 // that is not set does nothing). Configuring, base layers and reconnecting
-// are the dock's own; a hook that is set stands in for them (tests).
+// are the dock's own; a Configure hook that is set stands in for the
+// configuring (tests).
 //
 // Configuring runs the configuration dialog on the selection and applies
 // its result: 0 re-reads every configuration from its record, 1 stores
@@ -91,7 +92,8 @@ public:
     // refresh), the changed region per class id, and the class ids whose
     // features changed, in the order of the data sources.
     struct Counts {
-        uint64_t inserted = 0, updated = 0, removed = 0;
+        // unchanged: features of an earlier import found as they were.
+        uint64_t inserted = 0, updated = 0, unchanged = 0, removed = 0;
     };
     struct OperationResult {
         QString failures;
@@ -102,24 +104,18 @@ public:
     };
 
     // The operations that other parts of the program supply, entries of
-    // AppServices (the program registers them, DataSourceHooks.cpp). Each
-    // gets the dock; the dock's selection (selectedConfigs) tells what to
-    // work on.
+    // AppServices: the program registers AddFile and ConnectDatabase
+    // (DataSourceHooks.cpp); Configure stands in for the dock's own
+    // configuring (tests). Each gets the dock; the dock's selection
+    // (selectedConfigs) tells what to work on.
     struct Hooks {
-        // Fills the "Add File" menu in place of the default (one entry per
-        // file provider of the registry, by friendly name): add the actions
-        // to the menu and enter each with its provider in the map.
-        struct FillAddFileMenu
-            : AppService<void(DataSourceExplorer&, QMenu& menu, QMap<QAction*, ProviderPtr>& providers)> {};
         // An entry of the "Add File" menu was chosen.
         struct AddFile : AppService<void(DataSourceExplorer&, QAction* entry, const ProviderPtr& provider)> {};
         // "Connect Database" was clicked.
         struct ConnectDatabase : AppService<void(DataSourceExplorer&)> {};
         // In place of the dock's own configuring ("Configure...", a double
-        // click, a drop of files), base layers and reconnecting.
+        // click, a drop of files).
         struct Configure : AppService<void(DataSourceExplorer&)> {};
-        struct BaseLayerManagement : AppService<void(DataSourceExplorer&)> {};
-        struct Reconnect : AppService<void(DataSourceExplorer&)> {};
     };
 
     // Runs the dock's modal dialogs (the login dialog) in place of the main

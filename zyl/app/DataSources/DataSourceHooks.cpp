@@ -26,7 +26,6 @@ zyl::DataSourceAdder* AdderOf(zyl::DataSourceExplorer& explorer)
     if (!adder) {
         adder = new zyl::DataSourceAdder(&explorer);
         adder->setObjectName(QStringLiteral("DockDataSourceAdder"));
-        adder->setDialogRunner([](QDialog& dialog) { return AtelioMainWindow::ExecProgramDialog(dialog); });
     }
     adder->setModel(zyl::ModelCity::GetActiveCity());
     return adder;

@@ -127,7 +127,7 @@ DataSourceExplorer::OperationResult DataSourceExplorer::runOperation(Operation o
     int64_t step = 0;
     for (const ConfigPtr& config : configs) {
         BBox<2, double> extent;
-        uint64_t inserted = 0, updated = 0, removed = 0;
+        uint64_t inserted = 0, updated = 0, unchanged = 0, removed = 0;
         try {
             switch (operation) {
             case Refresh: {
@@ -136,6 +136,7 @@ DataSourceExplorer::OperationResult DataSourceExplorer::runOperation(Operation o
                 extent = outcome.affected;
                 inserted = outcome.inserted;
                 updated = outcome.updated;
+                unchanged = outcome.unchangedFeatures;
                 removed = outcome.removed;
                 for (const std::wstring& warning : outcome.warnings)
                     ZYL_LOG_WARN(warning);
@@ -157,8 +158,10 @@ DataSourceExplorer::OperationResult DataSourceExplorer::runOperation(Operation o
                     OperationsTr("Refresh failed for: %1\n").arg(QString::fromStdWString(config->m_name)) +
                     QStringLiteral("    ") + QString::fromLocal8Bit(e.what()) + QLatin1Char('\n');
         }
-        result.counts << Counts{inserted, updated, removed};
-        if (inserted > 0 || updated > 0 || removed > 0) {
+        result.counts << Counts{inserted, updated, unchanged, removed};
+        // A feature found as it was may have new files of its own (a
+        // raster's tiles): its class is regenerated too.
+        if (inserted > 0 || updated > 0 || unchanged > 0 || removed > 0) {
             // The configuration's own database: the dock's members are the
             // GUI thread's.
             const Database* db = config->db();

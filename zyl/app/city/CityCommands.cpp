@@ -448,9 +448,10 @@ int CityCommands::Import(const std::string& modelPath, const std::vector<std::st
                 Error("warning: " + N(warning));
             char line[512];
             std::snprintf(line, sizeof line,
-                          "Imported %s into %s: %llu inserted, %llu updated, %llu removed (%.1f s)%s", label.c_str(),
-                          N(config->m_targetClassName).c_str(), (unsigned long long)outcome.inserted,
-                          (unsigned long long)outcome.updated, (unsigned long long)outcome.removed, outcome.seconds,
+                          "Imported %s into %s: %llu inserted, %llu updated, %llu unchanged, %llu removed (%.1f s)%s",
+                          label.c_str(), N(config->m_targetClassName).c_str(), (unsigned long long)outcome.inserted,
+                          (unsigned long long)outcome.updated, (unsigned long long)outcome.unchangedFeatures,
+                          (unsigned long long)outcome.removed, outcome.seconds,
                           outcome.unchanged ? "; the model is unchanged, so no new version was made" : "");
             Print(line);
         }

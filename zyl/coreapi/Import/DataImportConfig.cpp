@@ -320,7 +320,8 @@ void DataImportConfig::read(int64_t id)
     retrieveCachedConnectionCredentials();
 }
 
-bool DataImportConfig::import(BBox<2, double>* affected, uint64_t* inserted, uint64_t* updated, uint64_t* removed)
+bool DataImportConfig::import(BBox<2, double>* affected, uint64_t* inserted, uint64_t* updated, uint64_t* removed,
+                              uint64_t* unchanged)
 {
     if (!isComplete())
         return false;
@@ -366,6 +367,8 @@ bool DataImportConfig::import(BBox<2, double>* affected, uint64_t* inserted, uin
         *updated = importer->updated();
     if (removed)
         *removed = importer->removed();
+    if (unchanged)
+        *unchanged = importer->unchanged();
     logUFP(importer, previous);
     return true;
 }

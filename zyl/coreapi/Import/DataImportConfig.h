@@ -83,8 +83,11 @@ struct PVCOREAPI_EXPORT DataImportConfig {
     // Reads the record m_id (a positive id becomes m_id first).
     virtual void read(int64_t id);
     // Runs an import; false when incomplete or the run failed (the date of
-    // import then stays). Each output may be null.
-    virtual bool import(BBox<2, double>* affected, uint64_t* inserted, uint64_t* updated, uint64_t* removed);
+    // import then stays). Each output may be null. updated counts the
+    // earlier features written with other values, unchanged those found as
+    // they were (DataImporter).
+    virtual bool import(BBox<2, double>* affected, uint64_t* inserted, uint64_t* updated, uint64_t* removed,
+                        uint64_t* unchanged = nullptr);
     virtual BBox<2, double> queryExtent() const;
     virtual BBox<3, double> srcExtent() const;
     // removeFeatures, then the record is deleted.

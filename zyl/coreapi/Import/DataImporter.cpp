@@ -420,8 +420,10 @@ bool DataImporter::execute(const std::function<void()>& bookkeeping)
     }
     // What the caller reads back stays as before a run that fails.
     const BBox<2, double> areaBefore = m_affectedArea;
-    const uint64_t insertedBefore = m_inserted, updatedBefore = m_updated, removedBefore = m_removed;
+    const uint64_t insertedBefore = m_inserted, updatedBefore = m_updated, unchangedBefore = m_unchanged,
+                   removedBefore = m_removed;
     m_changed = false;
+    m_changedFiles = false;
 
     VexaPtr<VexaFilter> source(
         CityObject::CreateFilterByDataSourceID(m_config->guid(), VexaComparisonOperations_EqualTo));
@@ -487,9 +489,15 @@ bool DataImporter::execute(const std::function<void()>& bookkeeping)
         result = false;
     }
     // Files the importer wrote for its features (raster tiles, textures)
-    // are part of what it changed.
-    if (result && !m_changed && !resources.unchanged())
+    // are part of what it changed. The features whose rows it found as they
+    // were may be those whose files changed: they count as updated then.
+    if (result && !m_changedFiles && (!m_changed || m_unchanged > unchangedBefore) && !resources.unchanged())
+        m_changedFiles = true;
+    if (result && m_changedFiles) {
         m_changed = true;
+        m_updated += m_unchanged - unchangedBefore;
+        m_unchanged = unchangedBefore;
+    }
     if (result && bookkeeping)
         bookkeeping();
     // The version's text: the title stays as it was; the body names the
@@ -525,6 +533,7 @@ bool DataImporter::execute(const std::function<void()>& bookkeeping)
         m_affectedArea = areaBefore;
         m_inserted = insertedBefore;
         m_updated = updatedBefore;
+        m_unchanged = unchangedBefore;
         m_removed = removedBefore;
         if (m_cancelled)
             ZYL_LOG_WARN(L"The import of " << m_config->m_name << L" was cancelled; the model is unchanged.");
@@ -645,20 +654,24 @@ void DataImporter::commit(CityObject& object)
         const size_t first = m_earlier.take(MatchText(column >= 0 ? &object.row()[column] : nullptr));
         if (first != EarlierFeatures::None) {
             vexa::Table& table = *object.table();
-            uint64_t n = 0;
+            uint64_t kept = 0, written = 0;
             for (size_t feature = first; feature != EarlierFeatures::None; feature = m_earlier.next(feature)) {
                 // A feature that the update would leave as it is is not
-                // written: its change journal stays empty, and the version
-                // the run makes serialises only what changed.
+                // written: its change journal stays empty, the version the
+                // run makes serialises only what changed, and it counts as
+                // unchanged, not as updated.
                 bool changed = true;
                 if (!table.UpdateIfChanged(object.row(), m_earlier.id(feature), {}, &changed))
                     continue;
                 m_earlier.keep(feature);
-                ++n;
-                m_changed = m_changed || changed;
+                ++kept;
+                if (changed)
+                    ++written;
             }
-            if (n > 0) {
-                m_updated += n;
+            if (kept > 0) {
+                m_updated += written;
+                m_unchanged += kept - written;
+                m_changed = m_changed || written > 0;
                 return;
             }
         }

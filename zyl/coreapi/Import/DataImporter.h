@@ -73,7 +73,13 @@ public:
     void setNewSource() { m_newSource = true; }
     const BBox<2, double>& affectedArea() const { return m_affectedArea; }
     uint64_t inserted() const { return m_inserted; }
+    // Earlier features of the source that an update wrote with other values
+    // (or whose files the run wrote anew with other bytes: the features of
+    // a run whose resource folder changed, when their rows did not).
     uint64_t updated() const { return m_updated; }
+    // Earlier features of the source that the run found as they were, rows
+    // and files: kept, and not counted as updated.
+    uint64_t unchanged() const { return m_unchanged; }
     uint64_t removed() const { return m_removed; }
     // True when the current (or last) run changed a feature of the model:
     // it inserted or removed one, or an update wrote other values than the
@@ -118,8 +124,9 @@ protected:
     void setCancelled() { m_cancelled = true; }
     // A subclass that rewrote files its features name (raster tiles beside
     // the resource folder) says so when they differ from the earlier ones:
-    // the run then counts as a change though its records are the same.
-    void setChangedFiles() { m_changed = true; }
+    // the run then counts as a change though its records are the same, and
+    // the features it found as they were count as updated.
+    void setChangedFiles() { m_changedFiles = true; }
     // True when the two folders hold the same files with the same bytes
     // (two missing folders are the same).
     static bool SameFiles(const std::wstring& folderA, const std::wstring& folderB);
@@ -146,8 +153,11 @@ private:
     BBox<2, double> m_affectedArea;
     uint64_t m_inserted = 0;
     uint64_t m_updated = 0;
+    uint64_t m_unchanged = 0;
     uint64_t m_removed = 0;
     bool m_changed = false;
+    // The run wrote the files of its features anew with other bytes.
+    bool m_changedFiles = false;
     bool m_cancelled = false;
     // During a run that found features of the source in the model: those
     // features, which commit updates by id instead of searching the class

@@ -417,7 +417,8 @@ ImportService::Outcome ImportService::run(DataImportConfig& config) const
     {
         Causes causes;
         try {
-            outcome.ok = config.import(&outcome.affected, &outcome.inserted, &outcome.updated, &outcome.removed);
+            outcome.ok = config.import(&outcome.affected, &outcome.inserted, &outcome.updated, &outcome.removed,
+                                       &outcome.unchangedFeatures);
         } catch (const std::exception& e) {
             ZYL_LOG_ERROR(L"The import of " << source << L" failed: " << A2W_SLOW(e.what()));
             outcome.ok = false;

@@ -70,6 +70,9 @@ public:
         std::vector<std::wstring> warnings;
         BBox<2, double> affected;
         uint64_t inserted = 0, updated = 0, removed = 0;
+        // Earlier features of the source that the run found as they were:
+        // not written, and not among the updated ones.
+        uint64_t unchangedFeatures = 0;
         // True when the run changed nothing, so the model kept its newest
         // version.
         bool unchanged = false;

@@ -9,7 +9,7 @@
 // and must hold every polygon with the source's extent. The report gives
 // min and median of both, their ratio (import / ogr2ogr; goal: at most 1.5)
 // and the min and median of a re-import of the unchanged source (every
-// feature updated in place), which should cost about the read.
+// feature found as it was, none written), which should cost about the read.
 //
 // The source is in the model's coordinate system, so neither side
 // reprojects. It is written once per size by ogr2ogr from GeoJSON; with
@@ -250,12 +250,12 @@ void BM_VectorImportVsOgr2Ogr(benchmark::State& state)
                 failure = "the import failed";
                 return -1;
             }
-            // The same source again: every feature is updated in place.
-            uint64_t updated = 0;
+            // The same source again: every feature is found as it was.
+            uint64_t unchanged = 0;
             t0 = Clock::now();
-            const bool reimported = c->import(nullptr, nullptr, &updated, nullptr);
+            const bool reimported = c->import(nullptr, nullptr, nullptr, nullptr, &unchanged);
             rounds.note("reimport", Seconds(t0));
-            if (!reimported || updated != static_cast<uint64_t>(polygons)) {
+            if (!reimported || unchanged != static_cast<uint64_t>(polygons)) {
                 failure = "the re-import failed";
                 return -1;
             }

@@ -119,10 +119,12 @@ TEST_F(ContourImportTest, ContoursOfAGeneratedGridGiveOneTerrainSurfaceWithinOne
     const int sampled = tintest::ExpectHeightsNear(*tin, m_dem, interval, 300, 11);
     EXPECT_GT(sampled, 270);
 
-    // A re-import updates the one feature in place.
-    ASSERT_TRUE(c->import(nullptr, &inserted, &updated, &removed));
+    // A re-import finds the one feature, and its surface file, as they were.
+    uint64_t unchanged = 0;
+    ASSERT_TRUE(c->import(nullptr, &inserted, &updated, &removed, &unchanged));
     EXPECT_EQ(0u, inserted);
-    EXPECT_EQ(1u, updated);
+    EXPECT_EQ(0u, updated);
+    EXPECT_EQ(1u, unchanged);
     all = surfaces();
     ASSERT_EQ(1u, all.size());
     EXPECT_EQ(s.id, all[0].id);

@@ -387,10 +387,11 @@ TEST_F(DataImporterTest, EarlierFeaturesSharingAnExternalIdAllTakeTheFirstObject
     // The first "a" updates both earlier ones; the second, finding them
     // taken, is inserted.
     c->m_rows = {{L"a", L"POINT (8.4 47.4)"}, {L"a", L"POINT (8.5 47.5)"}, {L"b", L"POINT (8.3 47.3)"}};
-    uint64_t inserted = 0, updated = 0, removed = 0;
-    ASSERT_TRUE(c->import(nullptr, &inserted, &updated, &removed));
+    uint64_t inserted = 0, updated = 0, removed = 0, unchanged = 0;
+    ASSERT_TRUE(c->import(nullptr, &inserted, &updated, &removed, &unchanged));
     EXPECT_EQ(1u, inserted);
-    EXPECT_EQ(3u, updated);
+    EXPECT_EQ(2u, updated);   // both earlier "a"
+    EXPECT_EQ(1u, unchanged); // "b", where it was
     EXPECT_EQ(0u, removed);
     zyl::CityObject o(m_model->Db(), L"Buildings");
     VexaPtr<VexaFilter> a(zyl::CityObject::CreateFilterByExternalID(L"a", VexaComparisonOperations_EqualTo));
@@ -414,11 +415,12 @@ TEST_F(DataImporterTest, WhatAnInterruptedRunOfTheSourceLeftMarkedIsTakenBackOrR
         o.setGeometryText(L"POINT (8.1 47.1)");
         ASSERT_TRUE(o.insert(nullptr));
     }
-    uint64_t inserted = 0, updated = 0, removed = 0;
-    ASSERT_TRUE(c->import(nullptr, &inserted, &updated, &removed));
+    uint64_t inserted = 0, updated = 0, removed = 0, unchanged = 0;
+    ASSERT_TRUE(c->import(nullptr, &inserted, &updated, &removed, &unchanged));
     EXPECT_EQ(0u, inserted);
-    EXPECT_EQ(3u, updated); // both "a" and "b"
-    EXPECT_EQ(1u, removed); // "z"
+    EXPECT_EQ(1u, updated);   // the marked "a", the source's again
+    EXPECT_EQ(2u, unchanged); // its own "a" and "b", as they were
+    EXPECT_EQ(1u, removed);   // "z"
     zyl::CityObject o(m_model->Db(), L"Buildings");
     VexaPtr<VexaFilter> marked(
         zyl::CityObject::CreateFilterByDataSourceID(marker.c_str(), VexaComparisonOperations_EqualTo));
@@ -441,10 +443,11 @@ TEST_F(DataImporterTest, AnotherSourcesInvalidFeaturesSurviveTheSweep)
     auto c = make({{L"a", L"POINT (8.1 47.1)"}, {L"b", L"POINT (8.2 47.2)"}});
     ASSERT_TRUE(c->import(nullptr, nullptr, nullptr, nullptr));
     c->m_rows = {{L"a", L"POINT (8.1 47.1)"}};
-    uint64_t inserted = 0, updated = 0, removed = 0;
-    ASSERT_TRUE(c->import(nullptr, &inserted, &updated, &removed));
+    uint64_t inserted = 0, updated = 0, removed = 0, unchanged = 0;
+    ASSERT_TRUE(c->import(nullptr, &inserted, &updated, &removed, &unchanged));
     EXPECT_EQ(0u, inserted);
-    EXPECT_EQ(1u, updated); // its own "a" only, not the other source's
+    EXPECT_EQ(0u, updated);
+    EXPECT_EQ(1u, unchanged); // its own "a" only, not the other source's
     EXPECT_EQ(1u, removed);
     zyl::CityObject o(m_model->Db(), L"Buildings");
     VexaPtr<VexaFilter> marked(zyl::CityObject::CreateFilterByDataSourceID(zyl::api::DataImporter::InvalidMarker(),

@@ -267,7 +267,8 @@ TEST_F(ImportServiceTest, AnImportFarFromTheModelWorksWithAWarningAndAnUnchanged
     EXPECT_FALSE(made.unchanged);
     const ImportService::Outcome again = service().run(*first[0]);
     ASSERT_TRUE(again.ok);
-    EXPECT_EQ(again.updated, 2u);
+    EXPECT_EQ(again.updated, 0u);
+    EXPECT_EQ(again.unchangedFeatures, 2u);
     EXPECT_TRUE(again.unchanged);
 
     const auto second = service().connect(*model, {W(far)}, nullptr, ImportOptions()).configs();

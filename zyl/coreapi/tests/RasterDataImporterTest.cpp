@@ -301,13 +301,15 @@ TEST_F(RasterDataImporterTest, AReimportMakesAVersionOnlyWhenTheRasterChanged)
                  NorthUp(500000, 5500000, 2.0));
         // A later second: the date of import would differ.
         std::this_thread::sleep_for(std::chrono::milliseconds(1100));
-        uint64_t inserted = 0, updated = 0, removed = 0;
-        ASSERT_TRUE(c->import(nullptr, &inserted, &updated, &removed));
+        uint64_t inserted = 0, updated = 0, removed = 0, unchanged = 0;
+        ASSERT_TRUE(c->import(nullptr, &inserted, &updated, &removed, &unchanged));
         if (&run != &runs[0]) {
-            // Each tile is updated in place, never replaced.
+            // Each tile is kept in place, never replaced: updated when its
+            // heights changed, else unchanged.
             EXPECT_EQ(0u, inserted);
             EXPECT_EQ(0u, removed);
-            EXPECT_GT(updated, 0u);
+            EXPECT_EQ(run.newVersion, updated > 0) << updated;
+            EXPECT_EQ(run.newVersion, unchanged == 0) << unchanged;
         }
         const std::wstring now = head();
         if (run.newVersion)

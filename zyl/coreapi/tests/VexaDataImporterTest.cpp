@@ -204,18 +204,22 @@ TEST_F(VexaImportTest, GeoPackageImportsThenUpdatesInPlaceAndSweepsAVanishedRow)
 
     const auto before = ids();
     ASSERT_EQ(100u, before.size());
-    ASSERT_TRUE(c->import(&area, &inserted, &updated, &removed));
+    // The same source again: every feature found as it was, none written.
+    uint64_t unchanged = 0;
+    ASSERT_TRUE(c->import(&area, &inserted, &updated, &removed, &unchanged));
     EXPECT_EQ(0u, inserted);
-    EXPECT_EQ(100u, updated);
+    EXPECT_EQ(0u, updated);
+    EXPECT_EQ(100u, unchanged);
     EXPECT_EQ(0u, removed);
     EXPECT_EQ(before, ids());
 
     // The source without its row B99: that feature goes.
     const std::string fewer = writeGpkg("fewer", 100, "houses", {"-where", "code <> 'B99'"});
     c->m_connectionString = FileConnection(fewer);
-    ASSERT_TRUE(c->import(&area, &inserted, &updated, &removed));
+    ASSERT_TRUE(c->import(&area, &inserted, &updated, &removed, &unchanged));
     EXPECT_EQ(0u, inserted);
-    EXPECT_EQ(99u, updated);
+    EXPECT_EQ(0u, updated);
+    EXPECT_EQ(99u, unchanged);
     EXPECT_EQ(1u, removed);
     auto after = before;
     after.erase(L"B99");
@@ -282,15 +286,15 @@ TEST_F(VexaImportTest, AReimportMakesAVersionOnlyWhenAFeatureChanges)
     struct Case {
         const char* what;
         std::vector<vexaimporttest::Feature> features;
-        uint64_t updated, removed;
+        uint64_t updated, unchanged, removed;
         bool changed, boxMoved;
         std::wstring name; // of B41 afterwards
     };
     const std::vector<Case> cases = {
-        {"unchanged", squares, 100, 0, false, false, L"house 41"},
-        {"one attribute changed", renamed, 100, 0, true, false, L"renamed"},
-        {"one geometry moved", moved, 100, 0, true, true, L"house 41"},
-        {"one feature gone", fewer, 99, 1, true, false, L"house 41"},
+        {"unchanged", squares, 0, 100, 0, false, false, L"house 41"},
+        {"one attribute changed", renamed, 1, 99, 0, true, false, L"renamed"},
+        {"one geometry moved", moved, 1, 99, 0, true, true, L"house 41"},
+        {"one feature gone", fewer, 0, 99, 1, true, false, L"house 41"},
     };
     for (const Case& k : cases) {
         // Each from the first state: the first source again.
@@ -301,9 +305,11 @@ TEST_F(VexaImportTest, AReimportMakesAVersionOnlyWhenAFeatureChanges)
         const std::vector<std::string> stored41 = ModelRows(file, columns41);
 
         source(k.features);
-        ASSERT_TRUE(c->import(&area, &inserted, &updated, &removed)) << k.what;
+        uint64_t unchanged = 0;
+        ASSERT_TRUE(c->import(&area, &inserted, &updated, &removed, &unchanged)) << k.what;
         EXPECT_EQ(0u, inserted) << k.what;
         EXPECT_EQ(k.updated, updated) << k.what;
+        EXPECT_EQ(k.unchanged, unchanged) << k.what;
         EXPECT_EQ(k.removed, removed) << k.what;
         EXPECT_EQ(k.changed, head != GitHead(db())) << k.what;
         if (!k.changed) {
@@ -348,9 +354,11 @@ TEST_F(VexaImportTest, TheSourceIdentityIsTheDefaultExternalId)
     const auto first = ids();
     ASSERT_EQ(1u, first.count(L"1")); // GeoPackage feature ids count from 1
     ASSERT_EQ(1u, first.count(L"20"));
-    ASSERT_TRUE(c->import(nullptr, &inserted, &updated, &removed));
+    uint64_t unchanged = 0;
+    ASSERT_TRUE(c->import(nullptr, &inserted, &updated, &removed, &unchanged));
     EXPECT_EQ(0u, inserted);
-    EXPECT_EQ(20u, updated);
+    EXPECT_EQ(0u, updated);
+    EXPECT_EQ(20u, unchanged);
     EXPECT_EQ(first, ids());
 }
 
@@ -501,9 +509,10 @@ TEST_F(VexaImportTest, ARowTheMappingRejectsIsNotWrittenAndItsFeatureIsSwept)
     zyl::api::PropertyMappingRegistry::RegisterMapper(&MakeFaulty);
     g_fault = Fault::Reject;
     g_rows = 0;
-    uint64_t inserted = 0, updated = 0, removed = 0;
-    ASSERT_TRUE(c->import(nullptr, &inserted, &updated, &removed));
-    EXPECT_EQ(99u, updated);
+    uint64_t inserted = 0, updated = 0, removed = 0, unchanged = 0;
+    ASSERT_TRUE(c->import(nullptr, &inserted, &updated, &removed, &unchanged));
+    EXPECT_EQ(0u, updated);
+    EXPECT_EQ(99u, unchanged);
     EXPECT_EQ(1u, removed);
     EXPECT_EQ(0u, ids().count(L"B49"));
 }

@@ -281,11 +281,14 @@ TEST_F(YbxImportTest, ObjBoxBecomesAnSffFileAndOnePointFeature)
     EXPECT_NEAR(12.0, f.geometry.x_coord(0), 1e-9);
     EXPECT_NEAR(23.0, f.geometry.y_coord(0), 1e-9);
 
-    // A re-import writes the file anew and updates the same feature.
+    // A re-import writes the file anew, with the same bytes, and finds the
+    // same feature as it was.
     inserted = updated = 0;
-    ASSERT_TRUE(c->import(&area, &inserted, &updated, &removed));
+    uint64_t unchanged = 0;
+    ASSERT_TRUE(c->import(&area, &inserted, &updated, &removed, &unchanged));
     EXPECT_EQ(0u, inserted);
-    EXPECT_EQ(1u, updated);
+    EXPECT_EQ(0u, updated);
+    EXPECT_EQ(1u, unchanged);
     EXPECT_TRUE(fs::exists(sff));
     const Feature again = readOnly(L"CityFurniture");
     EXPECT_EQ(1, again.count);

@@ -326,7 +326,7 @@ void DataImportConfig::SetupDefaults()
 }
 
 QScriptValue DataImportConfig::Counts(const zyl::BBox<2, double>& extent, quint64 inserted, quint64 updated,
-                                      quint64 removed)
+                                      quint64 unchanged, quint64 removed)
 {
     QScriptEngine* e = engine();
     if (!e)
@@ -335,6 +335,7 @@ QScriptValue DataImportConfig::Counts(const zyl::BBox<2, double>& extent, quint6
     result.setProperty(QStringLiteral("AffectedExtent"), e->toScriptValue(new BBox2d(extent)));
     result.setProperty(QStringLiteral("InsertedFeatureCount"), QScriptValue(static_cast<double>(inserted)));
     result.setProperty(QStringLiteral("UpdatedFeatureCount"), QScriptValue(static_cast<double>(updated)));
+    result.setProperty(QStringLiteral("UnchangedFeatureCount"), QScriptValue(static_cast<double>(unchanged)));
     result.setProperty(QStringLiteral("RemovedFeatureCount"), QScriptValue(static_cast<double>(removed)));
     return result;
 }
@@ -361,7 +362,8 @@ QScriptValue DataImportConfig::Import()
         SetLastError(engine(), QString::fromStdWString(outcome.error));
         return QScriptValue(QScriptValue::UndefinedValue);
     }
-    QScriptValue result = Counts(outcome.affected, outcome.inserted, outcome.updated, outcome.removed);
+    QScriptValue result =
+        Counts(outcome.affected, outcome.inserted, outcome.updated, outcome.unchangedFeatures, outcome.removed);
     if (QScriptEngine* e = engine()) {
         QScriptValue warnings = e->newArray(static_cast<uint>(outcome.warnings.size()));
         for (size_t i = 0; i < outcome.warnings.size(); ++i) {
@@ -383,7 +385,7 @@ QScriptValue DataImportConfig::Remove()
     zyl::BBox<2, double> extent = boxmath::Empty<2>();
     uint64_t removed = 0;
     GuardScriptCall(currentContext(), [&] { m_core->remove(&extent, &removed); });
-    return Counts(extent, 0, 0, removed);
+    return Counts(extent, 0, 0, 0, removed);
 }
 
 QScriptValue DataImportConfig::RemoveFeatures()
@@ -391,7 +393,7 @@ QScriptValue DataImportConfig::RemoveFeatures()
     zyl::BBox<2, double> extent = boxmath::Empty<2>();
     uint64_t removed = 0;
     GuardScriptCall(currentContext(), [&] { m_core->removeFeatures(&extent, &removed); });
-    return Counts(extent, 0, 0, removed);
+    return Counts(extent, 0, 0, 0, removed);
 }
 
 void DataImportConfig::AddFeaturesTo(SelectionSet* selectionSet)

@@ -109,9 +109,10 @@ public slots:
     virtual void SetupDefaults();
     // The import run of every front end (the import service). Undefined
     // when it fails, with the source and the cause in app.LastError; else
-    // {AffectedExtent, InsertedFeatureCount, UpdatedFeatureCount,
-    // RemovedFeatureCount, Warnings (texts, such as data far from the
-    // model's extent)}.
+    // {AffectedExtent, InsertedFeatureCount, UpdatedFeatureCount (features
+    // written with other values), UnchangedFeatureCount (features of an
+    // earlier import found as they were), RemovedFeatureCount, Warnings
+    // (texts, such as data far from the model's extent)}.
     virtual QScriptValue Import();
     virtual vlmr::js::BBox2d* QueryExtent();
     virtual QScriptValue Remove();
@@ -132,7 +133,8 @@ protected:
     std::shared_ptr<zyl::api::DataImportConfig> m_core;
 
 private:
-    QScriptValue Counts(const zyl::BBox<2, double>& extent, quint64 inserted, quint64 updated, quint64 removed);
+    QScriptValue Counts(const zyl::BBox<2, double>& extent, quint64 inserted, quint64 updated, quint64 unchanged,
+                        quint64 removed);
 };
 
 } // namespace js

@@ -83,8 +83,8 @@ TEST_F(ImportConfigScript, IncompleteImportIsUndefinedAndRemoveCountsNothing)
               QStringLiteral("true"));
     EXPECT_EQ(eval(QStringLiteral("var r = c.RemoveFeatures();"
                                   "[r.AffectedExtent.IsValid, r.InsertedFeatureCount, r.UpdatedFeatureCount,"
-                                  " r.RemovedFeatureCount].join()")),
-              QStringLiteral("false,0,0,0"));
+                                  " r.UnchangedFeatureCount, r.RemovedFeatureCount].join()")),
+              QStringLiteral("false,0,0,0,0"));
     EXPECT_EQ(eval(QStringLiteral("c.DetectCoordSysWktInSource()")), QString());
     EXPECT_TRUE(recorder.errors.isEmpty()) << errors().toStdString();
 }

@@ -228,12 +228,19 @@ TEST_F(PropertyMappingImport, ScriptConnectsSetsProcessAndImports)
               QStringLiteral("true,1,true"));
     const double all = OgrNumber(shp, QStringLiteral("SELECT COUNT(*) FROM buildings"));
     const double skipped = OgrNumber(shp, QStringLiteral("SELECT COUNT(*) FROM buildings WHERE height <= 20"));
-    EXPECT_EQ(eval(QStringLiteral("[r.InsertedFeatureCount, r.UpdatedFeatureCount, r.RemovedFeatureCount,"
-                                  " r.AffectedExtent.IsValid].join()")),
-              QStringLiteral("%1,0,0,true").arg(all - skipped));
+    EXPECT_EQ(eval(QStringLiteral("[r.InsertedFeatureCount, r.UpdatedFeatureCount, r.UnchangedFeatureCount,"
+                                  " r.RemovedFeatureCount, r.AffectedExtent.IsValid].join()")),
+              QStringLiteral("%1,0,0,0,true").arg(all - skipped));
     EXPECT_EQ(ModelBuildings(), static_cast<int>(all - skipped));
     const double sourceSum = OgrNumber(shp, QStringLiteral("SELECT SUM(height) FROM buildings WHERE height > 20"));
     EXPECT_NEAR(sql(QStringLiteral("SELECT SUM(RoofHeight) FROM Buildings;")).toDouble(), sourceSum, 1e-6);
+    // The same import again finds every feature as it was: unchanged, not
+    // updated.
+    EXPECT_EQ(eval(QStringLiteral("var again = c.Import();"
+                                  "[again.InsertedFeatureCount, again.UpdatedFeatureCount,"
+                                  " again.UnchangedFeatureCount, again.RemovedFeatureCount].join()")),
+              QStringLiteral("0,0,%1,0").arg(all - skipped));
+    EXPECT_EQ(ModelBuildings(), static_cast<int>(all - skipped));
 
     // The provider's name and extensions; no model is a type error.
     EXPECT_EQ(eval(QStringLiteral("provider.Name")), QString::fromWCharArray(providers.items.front()->getName()));
@@ -265,9 +272,12 @@ TEST_F(PropertyMappingImport, ReimportUpdatesInPlace)
     ASSERT_TRUE(config->import(&extent, &inserted, &updated, &removed));
     EXPECT_EQ(static_cast<int>(inserted), all);
     inserted = updated = 0;
-    ASSERT_TRUE(config->import(&extent, &inserted, &updated, &removed));
+    uint64_t unchanged = 0;
+    ASSERT_TRUE(config->import(&extent, &inserted, &updated, &removed, &unchanged));
     EXPECT_EQ(static_cast<int>(inserted), 0);
-    EXPECT_EQ(static_cast<int>(updated), all);
+    // Found as the first run wrote them: none written again.
+    EXPECT_EQ(static_cast<int>(updated), 0);
+    EXPECT_EQ(static_cast<int>(unchanged), all);
     EXPECT_EQ(ModelBuildings(), all);
     EXPECT_EQ(sql(QStringLiteral("SELECT COUNT(*) FROM Buildings WHERE ExternalID IS NULL;")), QStringLiteral("0"));
 

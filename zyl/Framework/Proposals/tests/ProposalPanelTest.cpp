@@ -260,7 +260,7 @@ protected:
 
 TEST_F(ProposalExplorerTest, AddToModelExplorerAddsOneProposalSubsetPerSelectedClass)
 {
-    auto explorer = std::dynamic_pointer_cast<zyl::ModelExplorerModel>(document->Service<zyl::IModelExplorerModel>());
+    auto explorer = zyl::ModelExplorerModel::Of(document);
     ASSERT_TRUE(explorer);
     addProposal(QStringLiteral("p1"));
     insertBuilding(L"POLYGON ((500900 5000900, 500910 5000900, 500910 5000910, 500900 5000900))", 9);

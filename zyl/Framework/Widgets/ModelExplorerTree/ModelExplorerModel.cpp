@@ -272,6 +272,11 @@ ModelExplorerModel::ModelExplorerModel(const std::shared_ptr<ModelCity>& city, Q
     setModel(city);
 }
 
+std::shared_ptr<ModelExplorerModel> ModelExplorerModel::Of(ZylDocument* document)
+{
+    return document ? std::dynamic_pointer_cast<ModelExplorerModel>(document->Service<IModelExplorerModel>()) : nullptr;
+}
+
 ModelExplorerModel::~ModelExplorerModel()
 {
     m_highlighted.clear();

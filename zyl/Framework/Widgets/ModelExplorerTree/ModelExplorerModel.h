@@ -37,6 +37,10 @@ public:
     explicit ModelExplorerModel(const std::shared_ptr<ModelCity>& city = nullptr, QObject* parent = nullptr);
     ~ModelExplorerModel() override;
 
+    // The document's model explorer (its service IModelExplorerModel) when
+    // it is one of these; null without a document or such an explorer.
+    static std::shared_ptr<ModelExplorerModel> Of(ZylDocument* document);
+
     // Binds the model and rebuilds the tree from its schema and file, then
     // pushes every switch that is off; emits modelCreationFinished. An
     // empty pointer changes nothing.

@@ -299,9 +299,7 @@ void ThemingModel::updateTheme(uint id, bool refreshHighlighting)
         theme->getConfig(config);
         ZylApplication* app = ZylApplication::Instance();
         ZylDocument* document = app ? app->ActiveDocument() : nullptr;
-        auto explorer = document
-                            ? std::dynamic_pointer_cast<ModelExplorerModel>(document->Service<IModelExplorerModel>())
-                            : nullptr;
+        const auto explorer = ModelExplorerModel::Of(document);
         if (!explorer)
             return;
         const QModelIndex index = explorer->getModelExplorerItemIndex(QString::fromStdWString(config.className),

@@ -192,7 +192,9 @@ TEST_F(DataSourceConfigureTest, EachResultOfTheDialogStoresReReadsOrRefreshesAsI
         const DataSourceExplorer::OperationResult& result = explorer->lastOperationResult();
         if (c.refreshed) {
             ASSERT_EQ(result.counts.size(), 1);
-            EXPECT_EQ(result.counts[0].updated, uint64_t(features));
+            // The source is as it was: its features are found unchanged.
+            EXPECT_EQ(result.counts[0].unchanged, uint64_t(features));
+            EXPECT_EQ(result.counts[0].updated, 0u);
             EXPECT_EQ(result.counts[0].inserted, 0u);
             EXPECT_TRUE(result.failures.isEmpty());
         } else {

@@ -98,12 +98,9 @@ protected:
     {
         zyl::AppServices::Set<DataSourceExplorer::ExecDialog>(nullptr);
         using Hooks = DataSourceExplorer::Hooks;
-        zyl::AppServices::Set<Hooks::FillAddFileMenu>(nullptr);
         zyl::AppServices::Set<Hooks::AddFile>(nullptr);
         zyl::AppServices::Set<Hooks::ConnectDatabase>(nullptr);
         zyl::AppServices::Set<Hooks::Configure>(nullptr);
-        zyl::AppServices::Set<Hooks::BaseLayerManagement>(nullptr);
-        zyl::AppServices::Set<Hooks::Reconnect>(nullptr);
         explorer.reset();
         dstest::Boxes::uninstall();
         dstest::CloseAllDocuments();
@@ -550,7 +547,9 @@ TEST_F(DataSourceExplorerTest, RefreshImportsAgainReportsItsCountsAndTheChangedC
     const DataSourceExplorer::OperationResult& result = explorer->lastOperationResult();
     ASSERT_EQ(result.counts.size(), 1);
     EXPECT_EQ(result.counts[0].inserted, 0u);
-    EXPECT_EQ(result.counts[0].updated, uint64_t(features));
+    // Found as they were; their class is regenerated all the same.
+    EXPECT_EQ(result.counts[0].updated, 0u);
+    EXPECT_EQ(result.counts[0].unchanged, uint64_t(features));
     EXPECT_EQ(result.counts[0].removed, 0u);
     EXPECT_TRUE(result.failures.isEmpty());
     const short buildings = classId(L"Buildings");

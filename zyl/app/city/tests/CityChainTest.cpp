@@ -384,15 +384,19 @@ TEST(CityChainTest, TheModelOpensInOgrinfoWithEveryBuilding)
         EXPECT_NE(std::string::npos, all.out.find(layer)) << all.out;
 }
 
-TEST(CityChainTest, ImportingASourceAgainUpdatesItInPlace)
+// The same source again: its features are found in place as they were,
+// counted as unchanged (not as updated), and no version is made.
+TEST(CityChainTest, ImportingASourceAgainFindsItsFeaturesUnchangedInPlace)
 {
     REQUIRE_CHAIN();
     plenviatest::ScratchFolder folder("city-again");
     const fs::path model = CopyModel(chain, folder.fsPath());
     const Outcome o = City({"import", model.string(), (chain.data / "city.gpkg").string()});
     ASSERT_EQ(0, o.status) << o.err;
-    EXPECT_NE(std::string::npos, o.err.find("0 inserted")) << o.err;
-    EXPECT_EQ(std::string::npos, o.err.find(" 0 updated")) << o.err;
+    EXPECT_NE(std::string::npos, o.err.find(": 0 inserted, 0 updated, ")) << o.err;
+    EXPECT_NE(std::string::npos, o.err.find(" unchanged, 0 removed")) << o.err;
+    EXPECT_EQ(std::string::npos, o.err.find(" 0 unchanged")) << o.err;
+    EXPECT_NE(std::string::npos, o.err.find("the model is unchanged, so no new version was made")) << o.err;
 }
 
 TEST(CityChainTest, ViewsRefuseWhatTheyCannotDoWithAMessage)

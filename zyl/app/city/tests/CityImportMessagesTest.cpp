@@ -115,7 +115,8 @@ TEST_F(CityImportMessagesTest, ASourceImportedAgainUnchangedMakesNoVersion)
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     const Outcome again = City({"import", model.string(), folder.file("houses.gpkg")});
     ASSERT_EQ(0, again.status) << again.err;
-    EXPECT_NE(std::string::npos, again.err.find("0 inserted, 2 updated, 0 removed")) << again.err;
+    // Found as they were: unchanged, not updated.
+    EXPECT_NE(std::string::npos, again.err.find("0 inserted, 0 updated, 2 unchanged, 0 removed")) << again.err;
     EXPECT_NE(std::string::npos, again.err.find("the model is unchanged, so no new version was made")) << again.err;
     const Outcome second = City({"versions", model.string()});
     EXPECT_EQ(first.out, second.out);
@@ -128,6 +129,10 @@ TEST_F(CityImportMessagesTest, ASourceImportedAgainUnchangedMakesNoVersion)
     const Outcome changed = City({"import", model.string(), folder.file("houses.gpkg")});
     ASSERT_EQ(0, changed.status) << changed.err;
     EXPECT_EQ(std::string::npos, changed.err.find("no new version")) << changed.err;
+    // Only the house whose outline moved is updated; its version says so.
+    EXPECT_NE(std::string::npos, changed.err.find("0 inserted, 1 updated, 1 unchanged, 0 removed")) << changed.err;
+    EXPECT_NE(std::string::npos,
+              City({"versions", model.string()}).out.find("Features: 0 inserted, 1 updated, 0 removed"));
     EXPECT_EQ(2u, MessageOccurrences(City({"versions", model.string()}).out, "Commit imported data"));
 }
 

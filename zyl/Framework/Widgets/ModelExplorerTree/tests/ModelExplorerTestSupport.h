@@ -195,7 +195,7 @@ protected:
         zyl::ZylDocument* document = application->OpenDocument(modelPath, QString());
         if (!document)
             return nullptr;
-        explorer = std::dynamic_pointer_cast<zyl::ModelExplorerModel>(document->Service<zyl::IModelExplorerModel>());
+        explorer = zyl::ModelExplorerModel::Of(document);
         view = dynamic_cast<ContextView*>(document->ViewAt(0));
         return document;
     }
