@@ -85,18 +85,6 @@ void RemoveStaleFiles(const std::wstring& classFolder, const std::set<int64_t>& 
     }
 }
 
-// The processors this process may run on (its affinity, as taskset or a
-// container sets it), else the machine's. A thread beyond them only waits
-// for one, and each reader's connection costs its schema's reading.
-unsigned UsableCores()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
-        return static_cast<unsigned>(CPU_COUNT(&set));
-    return std::thread::hardware_concurrency();
-}
-
 // The calls for the rows of one feature file, recorded on the reading
 // thread and played into the file's own writer on another.
 class RecordedRows : public IFeatureSerializer {
@@ -292,7 +280,7 @@ public:
 private:
     void StartThreads()
     {
-        const unsigned cores = UsableCores();
+        const unsigned cores = UsableProcessors();
         const unsigned count = std::min(5u, cores > 1 ? cores - 1 : 0u);
         for (unsigned i = 0; i < count; ++i)
             m_threads.emplace_back([this] { Work(); });
@@ -487,7 +475,7 @@ void WriteJournalled(vexa::Database& db, vexa::Table& table, const std::set<int6
         }
     } readers;
     if (pieces.size() > 1 && SeenByOtherConnections(db)) {
-        const unsigned cores = UsableCores();
+        const unsigned cores = UsableProcessors();
         const size_t count = std::min<size_t>({5, pieces.size() - 1, std::max(1u, cores / 3)});
         std::wstring connection = db.ConnectionString();
         const std::wstring provider = db.ProviderName();
@@ -529,6 +517,15 @@ void WriteJournalled(vexa::Database& db, vexa::Table& table, const std::set<int6
 }
 
 } // namespace
+
+unsigned UsableProcessors()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
 
 namespace {
 

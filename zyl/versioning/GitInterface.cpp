@@ -18,7 +18,6 @@
 #include <thread>
 
 #include <fcntl.h>
-#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
@@ -27,6 +26,7 @@
 #include <openssl/evp.h>
 
 #include "ChildProcess.h"
+#include "FeatureFiles.h"
 #include "GitOutputParser.h"
 #include "GitRunSettings.h"
 #include "LineReader.h"
@@ -1264,16 +1264,6 @@ int GitInterface::AddPath(const std::wstring& path)
 }
 
 namespace {
-
-// The processors this process may run on, else the machine's.
-unsigned UsableProcessors()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
-        return static_cast<unsigned>(CPU_COUNT(&set));
-    return std::max(1u, std::thread::hardware_concurrency());
-}
 
 bool IsFile(const fs::path& path)
 {
