@@ -34,10 +34,11 @@ PVGIT_EXPORT void SerializeRowValues(const vexa::Row& row, IFeatureSerializer* s
 // How SerializeTable reads the journalled rows back; both give the same
 // bytes. Stored (the commit's way) takes each row's values as the database
 // holds them, where its connection can hand them so, and converts them here
-// exactly as the table's reader would (texts stay UTF-8, no row objects); a
-// row with a value whose conversion only the reader knows (a date, text in a
-// number column, ...) and the rows after it in its piece go through the
-// reader. Reader reads every row through the table's reader.
+// exactly as the table's reader would (texts stay UTF-8, no row objects); at
+// a row with a value whose conversion only the reader knows (a date, text in
+// a number column, ...) the reader reads again from that row's file to the
+// end of its piece of files. Reader reads every row through the table's
+// reader.
 enum class RowReading { Stored, Reader };
 
 // The rows that the Stored reading has taken in this process so far (for
