@@ -12,6 +12,12 @@
 
 VexaIConnection::~VexaIConnection() = default;
 
+bool VexaIConnection::ScanStoredRows(wchar_t const*, wchar_t const* const*, int, wchar_t const*, int64_t, int64_t, bool,
+                                     StoredRow const&)
+{
+    return false;
+}
+
 VexaIExpressionCapabilities* VexaIConnection::GetExpressionCapabilities()
 {
     VexaPtr<VexaFunctionDefinitionCollection> functions(VexaFunctionDefinitionCollection::Create());

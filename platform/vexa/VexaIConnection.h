@@ -3,6 +3,8 @@
 #include "VexaIDisposable.h"
 #include "VexaSchemaTypes.h"
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 class VexaICommand;
@@ -10,6 +12,19 @@ class VexaICommandCapabilities;
 class VexaIExpressionCapabilities;
 class VexaIoStream;
 class VexaITransaction;
+
+// One value of a row as the store holds it (ScanStoredRows): no conversion
+// to the type of its property. Text is UTF-8 as stored, with a NUL after
+// its length bytes; a blob of a geometric property is Wkb, any other Blob;
+// bytes and text live until the next row.
+struct VexaStoredValue {
+    enum Kind { Null, Integer, Real, Text, Blob, Wkb };
+    Kind kind = Null;
+    int64_t integer = 0;
+    double real = 0;
+    const void* bytes = nullptr;
+    int length = 0;
+};
 
 // A connection of a provider to one data store. Set the connection string
 // (and a configuration, where the provider takes one), open, create commands
@@ -43,6 +58,19 @@ public:
     // a command's own SQL: its writes are then not yet seen by any other
     // connection. A provider that cannot tell says true.
     virtual bool InTransaction() const { return true; }
+
+    // For a reader that turns whole classes into text and applies the
+    // conversions of a feature reader itself: hands every row of the class
+    // whose integer property idName lies in [first, end) to row, the
+    // values of the named properties in that order as the store holds
+    // them. Ordered by idName when ordered is set, else in the order in
+    // which a select of the same range gives them. Stops when row returns
+    // false. False, with nothing handed, when the provider has no such
+    // reading or the class lacks one of the properties; throws on a failed
+    // read. This base has none.
+    using StoredRow = std::function<bool(VexaStoredValue const* values)>;
+    virtual bool ScanStoredRows(wchar_t const* className, wchar_t const* const* properties, int count,
+                                wchar_t const* idName, int64_t first, int64_t end, bool ordered, StoredRow const& row);
 
 protected:
     explicit VexaIConnection(wchar_t const* provider) : m_provider(provider) {}

@@ -42,6 +42,8 @@
 #include "VexaIdentifier.h"
 #include "VexaInt64Value.h"
 #include "VexaPtr.h"
+#include "VexaUtf8.h"
+#include "Vgf.h"
 
 namespace fs = std::filesystem;
 
@@ -50,6 +52,24 @@ namespace zyl {
 namespace {
 
 const char kNoKey[] = "";
+
+// The text as UTF-8 in a buffer of the calling thread that the next call
+// overwrites (W2A_SLOW's text, without a string made per value).
+const char* Utf8Text(const wchar_t* text)
+{
+    thread_local std::string buffer;
+    const size_t length = text ? std::wcslen(text) : 0;
+    if (length == 0)
+        return "";
+    // Four bytes per character at most, as W2A_SLOW makes room for.
+    if (buffer.size() < 4 * length + 1)
+        buffer.resize(4 * length + 1);
+    const int n = W2A_FAST(&buffer[0], static_cast<int>(buffer.size()), text, static_cast<int>(length));
+    buffer[n > 0 ? static_cast<size_t>(n) : 0] = '\0';
+    return buffer.c_str();
+}
+
+std::atomic<int64_t> g_storedRowsTaken{0};
 
 std::wstring Join(const std::wstring& folder, const std::wstring& name)
 {
@@ -360,6 +380,18 @@ public:
     }
     void EndDocument() override { Flush(); }
 
+    // Forgets the rows of the open file, which is then no file of this
+    // splitter: its number, or -1 when none is open.
+    int64_t DropOpenFile()
+    {
+        if (!m_open)
+            return -1;
+        TakeRecorded();
+        m_numbers.erase(m_file);
+        m_open = false;
+        return m_file;
+    }
+
 private:
     void Flush()
     {
@@ -410,23 +442,232 @@ std::vector<Piece> PiecesOf(const std::set<int64_t>& files)
     return pieces;
 }
 
-// Reads the rows of the piece's files from the table and hands them to the
-// writers; a file of the piece that no feature falls into any more is
-// written empty.
-void WritePiece(vexa::Table& table, const Piece& piece, FileWriters& writers, int perFile)
+// One row's values as the database holds them, turned into what the
+// table's reader makes of them (vexa::TableVexa::ConvertValue over the
+// getters of the store's reader) and handed out as SerializeRowValues
+// hands them. Only pairs of a column kind and a stored kind whose
+// conversion is plain are taken; for any other pair (a date, text in a
+// number column, a blob that is no geometry's WKB, ...) Take is false and
+// the row is the reader's.
+class StoredRow {
+public:
+    explicit StoredRow(const vexa::TableDef& def)
+        : m_def(def)
+        , m_values(static_cast<size_t>(def.ColumnCount()))
+        , m_texts(m_values.size())
+        , m_geometries(m_values.size())
+    {
+    }
+
+    bool Take(const VexaStoredValue* stored)
+    {
+        for (int c = 0; c < m_def.ColumnCount(); ++c) {
+            if (!TakeValue(c, stored[c]))
+                return false;
+        }
+        const int idColumn = m_def.IndexOfID();
+        // A row without an id is numbered by SerializeRows's counter.
+        return idColumn < 0 || (m_values[size_t(idColumn)].call == IntegerCall && Id() != 0);
+    }
+
+    int64_t Id() const { return m_values[size_t(m_def.IndexOfID())].integer; }
+
+    // BeginRow, the values, EndRow.
+    void Serialize(IFeatureSerializer& out) const
+    {
+        out.BeginRow();
+        for (const Taken& v : m_values) {
+            switch (v.call) {
+            case NullCall: out.WriteNull(kNoKey); break;
+            case BoolCall: out.WriteBool(kNoKey, v.integer != 0); break;
+            case IntegerCall: out.WriteInteger(kNoKey, v.integer); break;
+            case RealCall: out.WriteReal(kNoKey, v.real); break;
+            case StringCall: out.WriteString(kNoKey, v.text); break;
+            case BlobCall: out.WriteBlob(kNoKey, v.bytes, v.length); break;
+            case GeometryCall: out.WriteGeometry(kNoKey, v.bytes, v.length); break;
+            }
+        }
+        out.EndRow();
+    }
+
+private:
+    enum Call { NullCall, BoolCall, IntegerCall, RealCall, StringCall, BlobCall, GeometryCall };
+    struct Taken {
+        Call call = NullCall;
+        int64_t integer = 0;
+        double real = 0;
+        const char* text = nullptr;
+        const unsigned char* bytes = nullptr;
+        int length = 0;
+    };
+
+    bool TakeValue(int c, const VexaStoredValue& v)
+    {
+        Taken& t = m_values[size_t(c)];
+        t = Taken();
+        const vexa::ColumnDef::DataType type = m_def[c].Type();
+        // The reader gives no value for a column of no kind, and null for
+        // a stored null.
+        if (v.kind == VexaStoredValue::Null || type < vexa::ColumnDef::Geometry || type > vexa::ColumnDef::CLOB)
+            return true;
+        const bool integer = v.kind == VexaStoredValue::Integer;
+        const bool number = integer || v.kind == VexaStoredValue::Real;
+        const double real = integer ? static_cast<double>(v.integer) : v.real;
+        switch (type) {
+        case vexa::ColumnDef::Boolean: return number && Put(t, BoolCall, integer ? v.integer != 0 : v.real != 0);
+        case vexa::ColumnDef::Byte: return integer && Put(t, IntegerCall, static_cast<uint8_t>(v.integer));
+        case vexa::ColumnDef::Int16: return integer && Put(t, IntegerCall, static_cast<int16_t>(v.integer));
+        case vexa::ColumnDef::Int32: return integer && Put(t, IntegerCall, static_cast<int32_t>(v.integer));
+        case vexa::ColumnDef::Int64: return integer && Put(t, IntegerCall, v.integer);
+        case vexa::ColumnDef::Decimal:
+        case vexa::ColumnDef::Double:
+            if (!number)
+                return false;
+            t.call = RealCall;
+            t.real = real;
+            return true;
+        case vexa::ColumnDef::Single:
+            if (!number)
+                return false;
+            t.call = RealCall;
+            t.real = static_cast<double>(static_cast<float>(real));
+            return true;
+        case vexa::ColumnDef::String: return v.kind == VexaStoredValue::Text && TakeText(c, v, t);
+        case vexa::ColumnDef::BLOB:
+        case vexa::ColumnDef::CLOB:
+            if (v.kind != VexaStoredValue::Blob)
+                return false;
+            // The reader gives null for no bytes.
+            if (v.length > 0) {
+                t.call = BlobCall;
+                t.bytes = static_cast<const unsigned char*>(v.bytes);
+                t.length = v.length;
+            }
+            return true;
+        case vexa::ColumnDef::Geometry: return v.kind == VexaStoredValue::Wkb && TakeGeometry(c, v, t);
+        default: return false; // a date-time, which the reader parses and prints
+        }
+    }
+
+    static bool Put(Taken& t, Call call, int64_t value)
+    {
+        t.call = call;
+        t.integer = value;
+        return true;
+    }
+
+    // The reader's wide text, as UTF-8 again: the same bytes for ASCII,
+    // else the same two codecs.
+    bool TakeText(int c, const VexaStoredValue& v, Taken& t)
+    {
+        const char* bytes = static_cast<const char*>(v.bytes);
+        if (!bytes)
+            return false;
+        t.call = StringCall;
+        t.text = bytes;
+        for (int i = 0; i < v.length; ++i) {
+            if (static_cast<unsigned char>(bytes[i]) >= 0x80) {
+                m_texts[size_t(c)] = Utf8Text(VexaUtf8::Decode(bytes, size_t(v.length)).c_str());
+                t.text = m_texts[size_t(c)].c_str();
+                break;
+            }
+        }
+        return true;
+    }
+
+    // The store's WKB as the reader's VGF, through the same codec.
+    bool TakeGeometry(int c, const VexaStoredValue& v, Taken& t)
+    {
+        std::vector<unsigned char>& vgf = m_geometries[size_t(c)];
+        try {
+            vgf = vexa::IsoWkbToVgf(static_cast<const unsigned char*>(v.bytes), size_t(std::max(v.length, 0)));
+        } catch (VexaException* e) {
+            e->Release();
+            return false;
+        } catch (...) {
+            return false;
+        }
+        if (vgf.empty())
+            return false;
+        t.call = GeometryCall;
+        t.bytes = vgf.data();
+        t.length = static_cast<int>(vgf.size());
+        return true;
+    }
+
+    const vexa::TableDef& m_def;
+    std::vector<Taken> m_values;
+    std::vector<std::string> m_texts;
+    std::vector<std::vector<unsigned char>> m_geometries;
+};
+
+// Hands the piece's rows to the splitter as the database holds them (one
+// query in id order for several files, as the reader's). The number of the
+// file from which on the reader must read the piece: the piece's first
+// when the connection cannot hand stored rows, the file of a row that
+// StoredRow does not take (the rows of that file taken before it are
+// dropped), one past the piece's last when all were taken.
+int64_t WriteStoredRows(VexaIConnection& connection, const vexa::TableDef& def, const Piece& piece,
+                        FileSplitter& splitter, int perFile)
+{
+    std::vector<const wchar_t*> names;
+    for (int c = 0; c < def.ColumnCount(); ++c)
+        names.push_back(def[c].Name());
+    StoredRow row(def);
+    bool refused = false;
+    int64_t taken = 0;
+    bool scanned = false;
+    try {
+        scanned = connection.ScanStoredRows(def.Name(), names.data(), static_cast<int>(names.size()), def.ID().Name(),
+                                            piece.first * perFile, (piece.last + 1) * perFile,
+                                            piece.first != piece.last, [&](const VexaStoredValue* values) {
+                                                if (!row.Take(values)) {
+                                                    refused = true;
+                                                    return false;
+                                                }
+                                                splitter.BeginFeature(row.Id());
+                                                row.Serialize(splitter);
+                                                splitter.EndFeature();
+                                                ++taken;
+                                                return true;
+                                            });
+    } catch (VexaException* e) {
+        e->Release(); // the reader reads the rest, and reports
+        refused = true;
+    }
+    g_storedRowsTaken += taken;
+    if (!scanned && !refused)
+        return piece.first;
+    if (refused) {
+        const int64_t open = splitter.DropOpenFile();
+        return open >= 0 ? open : piece.first;
+    }
+    splitter.EndDocument();
+    return piece.last + 1;
+}
+
+// Reads the rows of the piece's files from the database (as stored where
+// the connection is given and can, else by the table's reader) and hands
+// them to the writers; a file of the piece that no feature falls into any
+// more is written empty.
+void WritePiece(vexa::Table& table, VexaIConnection* connection, const Piece& piece, FileWriters& writers, int perFile)
 {
     std::set<int64_t> filled;
-    if (piece.first == piece.last) {
-        table.QueryRange(piece.first * perFile, (piece.last + 1) * perFile);
-    } else {
-        // Several files: the rows in id order, so that each file is made
-        // once.
-        VexaPtr<VexaFilter> range(IdRange(table.Def().ID().Name(), piece.first * perFile, (piece.last + 1) * perFile));
-        table.Query(range.get(), table.Def().ID().Name(), true);
-    }
     FileSplitter splitter(writers, filled, perFile);
-    SerializeRows(table, &splitter);
-    table.EndQuery();
+    const int64_t from = connection ? WriteStoredRows(*connection, table.Def(), piece, splitter, perFile) : piece.first;
+    if (from <= piece.last) {
+        const int64_t first = from * perFile, end = (piece.last + 1) * perFile;
+        if (piece.first == piece.last) {
+            table.QueryRange(first, end);
+        } else {
+            // Several files: the rows in id order, so that each file is
+            // made once.
+            VexaPtr<VexaFilter> range(IdRange(table.Def().ID().Name(), first, end));
+            table.Query(range.get(), table.Def().ID().Name(), true);
+        }
+        SerializeRows(table, &splitter);
+        table.EndQuery();
+    }
     for (int64_t n = piece.first; n <= piece.last; ++n) {
         if (filled.count(n) == 0)
             writers.Write(n, RecordedRows());
@@ -452,13 +693,15 @@ constexpr int kReaderCacheMb = 8;
 // pieces beside the calling thread. A reader that cannot connect leaves its
 // share to the others.
 void WriteJournalled(vexa::Database& db, vexa::Table& table, const std::set<int64_t>& files, FileWriters& writers,
-                     int perFile)
+                     int perFile, RowReading reading)
 {
     const std::vector<Piece> pieces = PiecesOf(files);
     std::atomic<size_t> next{0};
-    const auto readPieces = [&](vexa::Table& from) {
+    const auto readPieces = [&](vexa::Database& in, vexa::Table& from) {
+        const VexaPtr<VexaIConnection> connection =
+            reading == RowReading::Stored ? VexaSql::ConnectionOf(&in) : VexaPtr<VexaIConnection>();
         for (size_t i; (i = next++) < pieces.size();)
-            WritePiece(from, pieces[i], writers, perFile);
+            WritePiece(from, connection.get(), pieces[i], writers, perFile);
     };
     // The readers end before this call does, also when a read throws; what
     // a reader threw is thrown here.
@@ -495,7 +738,7 @@ void WriteJournalled(vexa::Database& db, vexa::Table& table, const std::set<int6
                     return;
                 try {
                     if (vexa::Table* from = (*own)[name.c_str()])
-                        readPieces(*from);
+                        readPieces(*own, *from);
                 } catch (...) {
                     next = pieces.size(); // the others stop too
                     std::lock_guard<std::mutex> lock(readers.mutex);
@@ -506,7 +749,7 @@ void WriteJournalled(vexa::Database& db, vexa::Table& table, const std::set<int6
         }
     }
     try {
-        readPieces(table);
+        readPieces(db, table);
     } catch (...) {
         next = pieces.size();
         throw;
@@ -518,6 +761,11 @@ void WriteJournalled(vexa::Database& db, vexa::Table& table, const std::set<int6
 
 } // namespace
 
+int64_t StoredRowsTaken()
+{
+    return g_storedRowsTaken;
+}
+
 unsigned UsableProcessors()
 {
     cpu_set_t set;
@@ -526,26 +774,6 @@ unsigned UsableProcessors()
         return static_cast<unsigned>(CPU_COUNT(&set));
     return std::max(1u, std::thread::hardware_concurrency());
 }
-
-namespace {
-
-// The text as UTF-8 in a buffer of the calling thread that the next call
-// overwrites (W2A_SLOW's text, without a string made per value).
-const char* Utf8Text(const wchar_t* text)
-{
-    thread_local std::string buffer;
-    const size_t length = text ? std::wcslen(text) : 0;
-    if (length == 0)
-        return "";
-    // Four bytes per character at most, as W2A_SLOW makes room for.
-    if (buffer.size() < 4 * length + 1)
-        buffer.resize(4 * length + 1);
-    const int n = W2A_FAST(&buffer[0], static_cast<int>(buffer.size()), text, static_cast<int>(length));
-    buffer[n > 0 ? static_cast<size_t>(n) : 0] = '\0';
-    return buffer.c_str();
-}
-
-} // namespace
 
 void SerializeRowValues(const vexa::Row& row, IFeatureSerializer* serializer)
 {
@@ -594,7 +822,7 @@ void SerializeRows(vexa::Table& table, IFeatureSerializer* serializer)
 
 bool SerializeTable(vexa::Database& db, const vexa::TableDef& def, const std::wstring& folder,
                     IJournalIterator* journal, int featuresPerFile,
-                    const std::function<void(const std::string& path)>& onWritten)
+                    const std::function<void(const std::string& path)>& onWritten, RowReading reading)
 {
     if (featuresPerFile <= 0)
         featuresPerFile = kFeaturesPerFile;
@@ -624,7 +852,7 @@ bool SerializeTable(vexa::Database& db, const vexa::TableDef& def, const std::ws
     vexa::Table& table = db[index];
     FileWriters writers(classFolder, featuresPerFile, onWritten);
     if (journal && table.Def().HasID()) {
-        WriteJournalled(db, table, files, writers, featuresPerFile);
+        WriteJournalled(db, table, files, writers, featuresPerFile, reading);
         return writers.Finish();
     }
 

@@ -31,6 +31,20 @@ PVGIT_EXPORT void SerializeRows(vexa::Table& table, IFeatureSerializer* serializ
 // undefined values both as null, blobs of a geometry column as geometry).
 PVGIT_EXPORT void SerializeRowValues(const vexa::Row& row, IFeatureSerializer* serializer);
 
+// How SerializeTable reads the journalled rows back; both give the same
+// bytes. Stored (the commit's way) takes each row's values as the database
+// holds them, where its connection can hand them so, and converts them here
+// exactly as the table's reader would (texts stay UTF-8, no row objects); at
+// a row with a value whose conversion only the reader knows (a date, text in
+// a number column, ...) the reader reads again from that row's file to the
+// end of its piece of files. Reader reads every row through the table's
+// reader.
+enum class RowReading { Stored, Reader };
+
+// The rows that the Stored reading has taken in this process so far (for
+// tests and benchmarks: they show that it did).
+PVGIT_EXPORT int64_t StoredRowsTaken();
+
 // Brings the class folder "<folder>/<table name>/" up to date from the
 // database. With a journal only the feature files holding journalled ids
 // are written again, each in full from the database (a file whose features
@@ -44,6 +58,7 @@ PVGIT_EXPORT void SerializeRowValues(const vexa::Row& row, IFeatureSerializer* s
 // onWritten, when given, is called with the path of each file written.
 PVGIT_EXPORT bool SerializeTable(vexa::Database& db, const vexa::TableDef& def, const std::wstring& folder,
                                  IJournalIterator* journal, int featuresPerFile,
-                                 const std::function<void(const std::string& path)>& onWritten = {});
+                                 const std::function<void(const std::string& path)>& onWritten = {},
+                                 RowReading reading = RowReading::Stored);
 
 } // namespace zyl

@@ -1,5 +1,6 @@
 #include "JsonFeatureWriter.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -30,19 +31,34 @@ JsonFeatureWriter::~JsonFeatureWriter()
     CloseFile();
 }
 
-std::string JsonFeatureWriter::RealText(double value)
+namespace {
+
+// The JSON text of a real, appended.
+void AppendReal(std::string& out, double value)
 {
-    if (std::isnan(value))
-        return "\"NaN\"";
-    if (std::isinf(value))
-        return value > 0 ? "\"Infinity\"" : "\"-Infinity\"";
+    if (std::isnan(value)) {
+        out += "\"NaN\"";
+        return;
+    }
+    if (std::isinf(value)) {
+        out += value > 0 ? "\"Infinity\"" : "\"-Infinity\"";
+        return;
+    }
     char buffer[40];
-    int n = FormatDouble(buffer, value);
-    std::string text(buffer, static_cast<size_t>(n));
+    const int n = FormatDouble(buffer, value);
+    out.append(buffer, static_cast<size_t>(n));
     // A real that prints like an integer ("12", "-0") must still read back
     // as a real.
-    if (text.find_first_of(".eE") == std::string::npos)
-        text += ".0";
+    if (std::strpbrk(buffer, ".eE") == nullptr)
+        out += ".0";
+}
+
+} // namespace
+
+std::string JsonFeatureWriter::RealText(double value)
+{
+    std::string text;
+    AppendReal(text, value);
     return text;
 }
 
@@ -134,6 +150,14 @@ bool JsonFeatureWriter::Close()
     return !m_failed;
 }
 
+std::string& JsonFeatureWriter::Out()
+{
+    if (m_open)
+        return m_content;
+    m_text.clear();
+    return m_text;
+}
+
 void JsonFeatureWriter::Put(const char* text, size_t length)
 {
     if (m_open)
@@ -207,24 +231,25 @@ void JsonFeatureWriter::WriteBool(const char*, bool value)
 void JsonFeatureWriter::WriteInteger(const char*, int64_t value)
 {
     ValueSeparator();
-    Put(std::to_string(value));
+    char buffer[24];
+    Put(buffer, static_cast<size_t>(std::to_chars(buffer, buffer + sizeof buffer, value).ptr - buffer));
     m_needSeparator = true;
 }
 
 void JsonFeatureWriter::WriteReal(const char*, double value)
 {
     ValueSeparator();
-    Put(RealText(value));
+    AppendReal(Out(), value);
     m_needSeparator = true;
 }
 
 void JsonFeatureWriter::WriteString(const char*, const char* utf8)
 {
     ValueSeparator();
-    m_text.assign("\"");
-    AppendJsonEscaped(m_text, utf8);
-    m_text += '"';
-    Put(m_text);
+    std::string& out = Out();
+    out += '"';
+    AppendJsonEscaped(out, utf8);
+    out += '"';
     m_needSeparator = true;
 }
 
@@ -232,23 +257,23 @@ void JsonFeatureWriter::WriteBlob(const char*, const unsigned char* bytes, int l
 {
     static const char kHex[] = "0123456789ABCDEF";
     ValueSeparator();
-    m_text.assign("\"");
+    std::string& out = Out();
+    out += '"';
     for (int i = 0; bytes && i < length; ++i) {
-        m_text += kHex[bytes[i] >> 4];
-        m_text += kHex[bytes[i] & 15];
+        out += kHex[bytes[i] >> 4];
+        out += kHex[bytes[i] & 15];
     }
-    m_text += '"';
-    Put(m_text);
+    out += '"';
     m_needSeparator = true;
 }
 
 void JsonFeatureWriter::WriteGeometry(const char*, const unsigned char* vgf, int length)
 {
     ValueSeparator();
-    m_text.assign("{");
-    GeometryToJson(m_text, vgf, length);
-    m_text += '}';
-    Put(m_text);
+    std::string& out = Out();
+    out += '{';
+    GeometryToJson(out, vgf, length);
+    out += '}';
     m_needSeparator = true;
 }
 

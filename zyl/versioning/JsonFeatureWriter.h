@@ -78,6 +78,9 @@ public:
 private:
     void OpenFile();
     void CloseFile();
+    // Where a value's text goes: the open file's text, else a scratch
+    // string that nothing reads.
+    std::string& Out();
     void Put(const char* text, size_t length);
     void Put(const std::string& text) { Put(text.data(), text.size()); }
     void ValueSeparator();
@@ -85,7 +88,7 @@ private:
     int m_featuresPerFile;
     int64_t m_fileNumber;
     std::wstring m_folder;
-    std::string m_text;
+    std::string m_text;     // scratch text
     std::string m_path;     // of the open file; empty when none is open
     std::string m_content;  // the open file's text so far
     std::string m_existing; // scratch for the text a file holds already

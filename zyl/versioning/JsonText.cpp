@@ -231,9 +231,17 @@ int FormatSeventeenFixed(char* buffer, double value)
 
 int FormatDouble(char* buffer, double value)
 {
-    // Most values (coordinates, heights) take the integer path; the others
-    // to_chars with a precision, which is printf's "%.17g" in the "C"
-    // locale.
+    // A whole number below 1e17 has at most seventeen digits, which "%.17g"
+    // writes all, without a point or an exponent: the digits of the integer
+    // (many coordinates of projected systems are whole metres).
+    if (const double a = std::fabs(value); a >= 1 && a < 1e17 && value == std::trunc(value)) {
+        char* const end = std::to_chars(buffer, buffer + 31, static_cast<int64_t>(value)).ptr;
+        *end = '\0';
+        return static_cast<int>(end - buffer);
+    }
+    // Most other values (coordinates, heights) take the integer path; the
+    // others to_chars with a precision, which is printf's "%.17g" in the
+    // "C" locale.
     if (const int n = FormatSeventeenFixed(buffer, value); n > 0)
         return n;
     auto [end, ec] = std::to_chars(buffer, buffer + 31, value, std::chars_format::general, 17);

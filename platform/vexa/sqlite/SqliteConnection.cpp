@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -401,6 +402,68 @@ VexaITransaction* SqliteConnection::BeginTransaction()
     Exec(Db(), "BEGIN IMMEDIATE");
     m_transaction = true;
     return new SqliteTransaction(this);
+}
+
+bool SqliteConnection::ScanStoredRows(wchar_t const* className, wchar_t const* const* properties, int count,
+                                      wchar_t const* idName, int64_t first, int64_t end, bool ordered,
+                                      StoredRow const& row)
+{
+    if (!className || !idName || (count > 0 && !properties))
+        return false;
+    auto const schema = GetSchema();
+    Class const* cls = schema->Find(className);
+    if (!cls || cls->Find(idName) < 0)
+        return false;
+    std::string list;
+    std::vector<bool> geometric;
+    for (int i = 0; i < count; ++i) {
+        int const index = properties[i] ? cls->Find(properties[i]) : -1;
+        if (index < 0)
+            return false;
+        Prop const& p = cls->props[size_t(index)];
+        list += (i ? ", " : "") + QuoteName(p.name);
+        geometric.push_back(p.propertyType == VexaPropertyType_GeometricProperty);
+    }
+    if (list.empty())
+        return false;
+    std::string const id = QuoteName(cls->props[size_t(cls->Find(idName))].name);
+    std::string sql = "SELECT " + list + " FROM " + TableName(*cls) + " WHERE " + id + " >= ? AND " + id + " < ?";
+    if (ordered)
+        sql += " ORDER BY " + id;
+    Stmt s(Db(), sql);
+    s.BindInt(1, first);
+    s.BindInt(2, end);
+    std::vector<VexaStoredValue> values(static_cast<size_t>(count));
+    while (s.Step()) {
+        for (int i = 0; i < count; ++i) {
+            VexaStoredValue& v = values[size_t(i)];
+            sqlite3_stmt* const st = s.get();
+            switch (sqlite3_column_type(st, i)) {
+            case SQLITE_INTEGER:
+                v.kind = VexaStoredValue::Integer;
+                v.integer = sqlite3_column_int64(st, i);
+                break;
+            case SQLITE_FLOAT:
+                v.kind = VexaStoredValue::Real;
+                v.real = sqlite3_column_double(st, i);
+                break;
+            case SQLITE_TEXT:
+                v.kind = VexaStoredValue::Text;
+                v.bytes = sqlite3_column_text(st, i);
+                v.length = sqlite3_column_bytes(st, i);
+                break;
+            case SQLITE_BLOB:
+                v.kind = geometric[size_t(i)] ? VexaStoredValue::Wkb : VexaStoredValue::Blob;
+                v.bytes = sqlite3_column_blob(st, i);
+                v.length = sqlite3_column_bytes(st, i);
+                break;
+            default: v.kind = VexaStoredValue::Null; break;
+            }
+        }
+        if (!row(values.data()))
+            break;
+    }
+    return true;
 }
 
 } // namespace vexasqlite

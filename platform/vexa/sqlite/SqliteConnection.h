@@ -33,6 +33,10 @@ public:
     VexaICommandCapabilities* GetCommandCapabilities() override;
     VexaICommand* CreateCommand(int type) override;
     VexaITransaction* BeginTransaction() override;
+    // One statement over the table; a text column's bytes as SQLite holds
+    // them, a blob (geometry WKB included) as stored.
+    bool ScanStoredRows(wchar_t const* className, wchar_t const* const* properties, int count, wchar_t const* idName,
+                        int64_t first, int64_t end, bool ordered, StoredRow const& row) override;
 
     // For the commands: the open database (throws when closed), the schema
     // as last read, and its invalidation after changes. Db() first writes

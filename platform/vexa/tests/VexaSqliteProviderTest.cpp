@@ -39,6 +39,8 @@
 #include "VexaISpatialContextReader.h"
 #include "VexaITransaction.h"
 #include "VexaIUpdate.h"
+#include "VexaUtf8.h"
+#include "Vgf.h"
 #include "VexaIdentifier.h"
 #include "VexaComputedIdentifier.h"
 #include "VexaExpression.h"
@@ -710,6 +712,59 @@ TEST_F(SqliteModel, ExtendedSelectOrdersAndReadsByPositionWithAPropertyList)
         }
     }
     EXPECT_EQ(widths, (std::vector<double>{8.0, 6.0, 3.0, 2.5}));
+}
+
+// The stored rows of an id range: the named properties in their order, each
+// as SQLite holds it (geometry as its WKB, marked so), in id order when
+// asked; nothing for a property the class lacks; the reading stops when the
+// caller says so.
+TEST_F(SqliteModel, StoredRowsOfAnIdRangeComeAsSQLiteHoldsThem)
+{
+    AddRoads(kRoads);
+    ASSERT_EQ(ids.size(), 4u);
+    wchar_t const* const names[] = {L"Geometry", L"Name", L"Width", L"Lanes", L"Opened", L"FeatId"};
+    std::vector<std::wstring> rows;
+    auto const text = [](VexaStoredValue const& v) -> std::wstring {
+        switch (v.kind) {
+        case VexaStoredValue::Null: return L"null";
+        case VexaStoredValue::Integer: return L"i" + std::to_wstring(v.integer);
+        case VexaStoredValue::Real: return L"r" + std::to_wstring(v.real);
+        case VexaStoredValue::Text:
+            return L"t" + VexaUtf8::Decode(static_cast<char const*>(v.bytes), static_cast<size_t>(v.length));
+        case VexaStoredValue::Blob: return L"blob";
+        case VexaStoredValue::Wkb: {
+            std::vector<unsigned char> const vgf =
+                vexa::IsoWkbToVgf(static_cast<unsigned char const*>(v.bytes), static_cast<size_t>(v.length));
+            return Wkt(vgf.data(), static_cast<int>(vgf.size()));
+        }
+        }
+        return L"?";
+    };
+    auto const collect = [&](VexaStoredValue const* values) {
+        std::wstring row;
+        for (int i = 0; i < 6; ++i)
+            row += text(values[i]) + L"|";
+        rows.push_back(row);
+        return true;
+    };
+    ASSERT_TRUE(conn->ScanStoredRows(L"Roads", names, 6, L"FeatId", ids[1], ids[3] + 1, true, collect));
+    EXPECT_EQ(rows, (std::vector<std::wstring>{L"POLYGON ((10 10, 12 10, 12 12, 10 12, 10 10))|tb|r6.000000|i2|null|i" +
+                                                   std::to_wstring(ids[1]) + L"|",
+                                               L"POLYGON ((20 0, 21 0, 21 1, 20 1, 20 0))|tbb|r8.000000|i4|null|i" +
+                                                   std::to_wstring(ids[2]) + L"|",
+                                               L"null|tc'q|r3.000000|i2|null|i" + std::to_wstring(ids[3]) + L"|"}));
+
+    // One row, then the caller stops.
+    rows.clear();
+    ASSERT_TRUE(conn->ScanStoredRows(L"Default:Roads", names, 6, L"FeatId", ids[0], ids[3] + 1, false,
+                                     [&](VexaStoredValue const* values) { return collect(values) && false; }));
+    EXPECT_EQ(rows.size(), 1u);
+
+    rows.clear();
+    wchar_t const* const unknown[] = {L"Name", L"Colour"};
+    EXPECT_FALSE(conn->ScanStoredRows(L"Roads", unknown, 2, L"FeatId", ids[0], ids[3] + 1, true, collect));
+    EXPECT_FALSE(conn->ScanStoredRows(L"Roads", names, 6, L"NoId", ids[0], ids[3] + 1, true, collect));
+    EXPECT_TRUE(rows.empty());
 }
 
 TEST_F(SqliteModel, NamesAndValuesWithQuotesAndSqlAreStoredAsTheyAre)

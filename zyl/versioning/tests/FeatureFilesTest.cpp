@@ -8,6 +8,7 @@
 #include <chrono>
 #include <limits>
 #include <map>
+#include <optional>
 #include <functional>
 #include <set>
 
@@ -532,4 +533,306 @@ TEST(FeatureFiles, FilesAreTheSameOnOneProcessorAsOnMany)
         EXPECT_EQ(FolderTexts(tree / "Roads"), want);
     }
     vexa::DbPool::ReleaseConnection(db, false);
+}
+
+namespace {
+
+// A class with a column of every kind the feature files write.
+enum AwkwardColumn {
+    AwkId,
+    AwkText,
+    AwkReal,
+    AwkSmall,
+    AwkMid,
+    AwkByte,
+    AwkFlag,
+    AwkSingle,
+    AwkDecimal,
+    AwkDate,
+    AwkData,
+    AwkNote,
+    AwkGeometry,
+    AwkColumns
+};
+
+const wchar_t* AwkwardName()
+{
+    return L"Awkward \u00e9";
+}
+
+// A database holding the class Awkward, with its change journal.
+vexa::Database* AwkwardModel(const plenviatest::ScratchFolder& folder)
+{
+    using vexa::ColumnDef;
+    const std::wstring file = A2W_SLOW(folder.file("awkward.sqlite"));
+    if (!vexa::DatabaseVexa::Create(file.c_str(), nullptr))
+        return nullptr;
+    vexa::Database* db = vexa::DbPool::CreateConnection(file.c_str(), nullptr, nullptr, true);
+    if (!db)
+        return nullptr;
+    vexa::CoordSys ll84(L"LL84", L"LL84",
+                        L"GEOGCS[\"WGS 84\",DATUM[\"WGS_1984\",SPHEROID[\"WGS "
+                        L"84\",6378137,298.257223563]],PRIMEM[\"Greenwich\",0],UNIT[\"degree\",0.0174532925199433]]");
+    ColumnDef columns[AwkColumns];
+    columns[AwkId].Initialize(L"FeatId", ColumnDef::Int64, 0, vexa::Value(), nullptr);
+    columns[AwkText].Initialize(L"Text", ColumnDef::String, 0, vexa::Value(), nullptr);
+    columns[AwkReal].Initialize(L"Real", ColumnDef::Double, 0, vexa::Value(), nullptr);
+    columns[AwkSmall].Initialize(L"Small", ColumnDef::Int16, 0, vexa::Value(), nullptr);
+    columns[AwkMid].Initialize(L"Mid", ColumnDef::Int32, 0, vexa::Value(), nullptr);
+    columns[AwkByte].Initialize(L"Octet", ColumnDef::Byte, 0, vexa::Value(), nullptr);
+    columns[AwkFlag].Initialize(L"Flag", ColumnDef::Boolean, 0, vexa::Value(), nullptr);
+    columns[AwkSingle].Initialize(L"Single", ColumnDef::Single, 0, vexa::Value(), nullptr);
+    columns[AwkDecimal].Initialize(L"Decimal", ColumnDef::Decimal, 0, vexa::Value(), nullptr);
+    columns[AwkDate].Initialize(L"Date", ColumnDef::DateTime, 0, vexa::Value(), nullptr);
+    columns[AwkData].Initialize(L"Data", ColumnDef::BLOB, 0, vexa::Value(), nullptr);
+    columns[AwkNote].Initialize(L"Note", ColumnDef::CLOB, 0, vexa::Value(), nullptr);
+    columns[AwkGeometry].Initialize(L"Geometry", ColumnDef::Geometry, ColumnDef::GeomAll, vexa::Value(), &ll84);
+    vexa::TableDef* tables = new vexa::TableDef[1];
+    tables[0].Initialize(L"Default", AwkwardName(), columns, AwkColumns, AwkId, AwkGeometry, 7);
+    vexa::DatabaseDef def;
+    def.Initialize(L"Default", tables, 1);
+    if (!db->SetSchema(def)) {
+        vexa::DbPool::DestroyConnection(db);
+        return nullptr;
+    }
+    DbJournal::InstallJournal(db, def);
+    return db;
+}
+
+// One row as the program writes it: a value per column, null where the
+// row holds none.
+struct AwkwardRow {
+    int64_t id;
+    std::optional<std::wstring> text;
+    std::optional<double> real;
+    std::optional<int64_t> small, mid, octet;
+    std::optional<bool> flag;
+    std::optional<float> single;
+    std::optional<double> decimal;
+    std::optional<std::wstring> date;
+    std::vector<unsigned char> data, note;
+    std::wstring geometry; // WKT; empty: none
+};
+
+// A value written by SQL into one column of a row that is null elsewhere.
+struct StoredValue {
+    const wchar_t* column;
+    const wchar_t* sql;
+};
+
+bool InsertAwkward(vexa::Database& db, const AwkwardRow& r)
+{
+    vexa::Table* table = db[AwkwardName()];
+    vexa::Row row(&table->Def());
+    row.Invalidate();
+    for (int c = 0; c < AwkColumns; ++c)
+        row[c].Reset();
+    row[AwkId].Reset(r.id);
+    if (r.text)
+        row[AwkText].Reset(r.text->c_str(), true);
+    if (r.real)
+        row[AwkReal].Reset(*r.real);
+    if (r.small)
+        row[AwkSmall].Reset(*r.small);
+    if (r.mid)
+        row[AwkMid].Reset(*r.mid);
+    if (r.octet)
+        row[AwkByte].Reset(*r.octet);
+    if (r.flag)
+        row[AwkFlag].Reset(*r.flag);
+    if (r.single)
+        row[AwkSingle].Reset(*r.single);
+    if (r.decimal)
+        row[AwkDecimal].Reset(*r.decimal);
+    if (r.date)
+        row[AwkDate].Reset(r.date->c_str(), true);
+    if (!r.data.empty())
+        row[AwkData].Reset(r.data.data(), static_cast<int>(r.data.size()), true);
+    if (!r.note.empty())
+        row[AwkNote].Reset(r.note.data(), static_cast<int>(r.note.size()), true);
+    std::vector<unsigned char> vgf;
+    if (!r.geometry.empty()) {
+        vgf = Vgf(r.geometry);
+        row[AwkGeometry].Reset(vgf.data(), static_cast<int>(vgf.size()), true);
+    }
+    return table->Insert(row, nullptr, false);
+}
+
+} // namespace
+
+// The commit reads rows back as the database stores them and converts them
+// itself; the files must be byte for byte those of the table's reader, for
+// every kind of column and every awkward value, for values stored as
+// another kind than their column's (which the reader converts), and for
+// files read alone, in runs, and from the middle of a run on.
+TEST(FeatureFiles, StoredRowsMakeTheFilesOfTheReader)
+{
+    plenviatest::ScratchFolder folder("pvgit-stored");
+    vexa::Database* db = AwkwardModel(folder);
+    ASSERT_TRUE(db);
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::wstring multi = L"MULTIPOLYGON (((0 0, 10 0, 10 10, 0 10, 0 0), (2 2, 2 4, 4 4, 4 2, 2 2), "
+                               L"(6 6, 6 8, 8 8, 8 6, 6 6)), ((20 20, 30 20, 30 30, 20 20)))";
+    const std::vector<AwkwardRow> rows = {
+        {1, L"plain", 0.1, 1, 2, 3, true, 0.1f, 2.5, std::nullopt, {1, 2}, {'a'}, L"POINT (1 2)"},
+        {2,
+         L"Stra\u00dfe \u00e4\u00f6\u00fc \u6771\u4eac \U0001F3E0",
+         -0.0,
+         -32768,
+         -2147483648LL,
+         255,
+         false,
+         -1e-30f,
+         -1e300,
+         std::nullopt,
+         {0, 0, 0},
+         {0xff},
+         multi},
+        {3,
+         L"\"quoted\" \\ back\tslash\nline\x01",
+         DBL_MAX,
+         32767,
+         2147483647LL,
+         0,
+         true,
+         FLT_MAX,
+         DBL_MIN,
+         std::nullopt,
+         {},
+         {},
+         L"POLYGON ((0 0, 1 0, 1 1, 0 0), (0.25 0.1, 0.5 0.1, 0.5 0.2, 0.25 0.1))"},
+        {4, L"", 4.9406564584124654e-324, 0, 0, 0, false, 0.0f, 0.0, std::nullopt, {}, {}, L""},
+        {5,
+         std::nullopt,
+         std::nullopt,
+         std::nullopt,
+         std::nullopt,
+         std::nullopt,
+         std::nullopt,
+         std::nullopt,
+         std::nullopt,
+         std::nullopt,
+         {},
+         {},
+         L""},
+        {6, L"x", inf, 7, 8, 9, true, -inf, -inf, std::nullopt, {}, {}, L"LINESTRING Z (0 0 1, 1 1 2.5)"},
+        {7,
+         L"y",
+         1e-7,
+         1,
+         1,
+         1,
+         true,
+         3.0f,
+         123456789012345678.0,
+         std::nullopt,
+         {},
+         {},
+         L"MULTILINESTRING ((0 0, 1 1), (2 2, 3 3, 4 4))"},
+        {8, L"z", 1e22, 1, 1, 1, true, 1.0f, -123.456, std::nullopt, {}, {}, L"MULTIPOINT ((0 0), (1e-300 -1e300))"},
+        {255, L"last of file 0", 12.0, 1, 1, 1, true, 1.0f, 1.0, std::nullopt, {}, {}, L"POINT (0.1 0.2)"},
+        {256, L"first of file 1", -12.5, 1, 1, 1, false, 1.0f, 1.0, std::nullopt, {}, {}, L"POINT (0.3 0.4)"},
+        {700, L"file 2", 2.0, 1, 1, 1, true, 1.0f, 1.0, std::nullopt, {}, {}, L"POINT (5 6)"},
+        {5000, L"alone", 3.0, 1, 1, 1, true, 1.0f, 1.0, std::nullopt, {}, {}, L"POINT (7 8)"},
+        {-3, L"negative id", 4.0, 1, 1, 1, true, 1.0f, 1.0, std::nullopt, {}, {}, L"POINT (9 10)"},
+    };
+    ASSERT_TRUE(db->BeginTransaction());
+    for (const AwkwardRow& r : rows)
+        ASSERT_TRUE(InsertAwkward(*db, r)) << "row " << r.id;
+    // Two runs of files with many plain rows: one after the rows above,
+    // one with a value that only the reader converts in its middle.
+    for (int64_t first : {1000, 6000}) {
+        for (int64_t id = first; id < first + 1600; id += 3)
+            ASSERT_TRUE(InsertAwkward(*db, {id,
+                                            L"run \u00e4 " + std::to_wstring(id),
+                                            id * 0.1,
+                                            1,
+                                            id,
+                                            2,
+                                            id % 2 == 0,
+                                            0.5f,
+                                            1.0,
+                                            std::nullopt,
+                                            {1},
+                                            {2},
+                                            Square(double(id), 1.0, 0.5)}));
+    }
+    ASSERT_TRUE(db->CommitTransaction());
+    const VexaPtr<VexaIConnection> connection = VexaSql::ConnectionOf(db);
+    const std::wstring table = L"\"" + std::wstring(AwkwardName()) + L"\"";
+    // Values stored as another kind than their column's, or that a
+    // column's kind cuts: those the stored reading converts itself (all in
+    // one file), and those it leaves to the reader (each in a file of its
+    // own, between two plain rows).
+    const std::vector<StoredValue> converted = {
+        {L"Mid", L"7"},                              // after NULLs only
+        {L"Small", L"70000"},                        // beyond 16 bits
+        {L"Mid", L"5000000000"},                     // beyond 32 bits
+        {L"Octet", L"300"},                          // beyond a byte
+        {L"Single", L"1e300"},                       // beyond a float
+        {L"Decimal", L"3"},                          // an integer in a decimal column
+        {L"Flag", L"0.5"},                           // a boolean as a real
+        {L"Flag", L"5"},                             // a boolean as another integer
+        {L"Text", L"CAST(X'C328FF41E282' AS TEXT)"}, // broken UTF-8
+        {L"Text", L"CAST(X'61006263' AS TEXT)"},     // a NUL inside
+        {L"Text", L"CAST(X'C3A40062' AS TEXT)"},     // a NUL after a non-ASCII letter
+        {L"Data", L"X''"},                           // an empty blob
+        {L"Geometry", L"X'010300000000000000'"},     // POLYGON EMPTY
+        {L"Geometry", L"X'010600000000000000'"},     // MULTIPOLYGON EMPTY
+        {L"Geometry", L"X'010700000000000000'"},     // GEOMETRYCOLLECTION EMPTY (no JSON form)
+    };
+    const std::vector<StoredValue> refused = {
+        {L"Text", L"42"},                // a number in a text column
+        {L"Text", L"2.5"},               // a real in a text column
+        {L"Mid", L"7.75"},               // a real in an integer column
+        {L"Mid", L"'seven'"},            // text in an integer column
+        {L"Flag", L"'true'"},            // a boolean as text
+        {L"Date", L"'2020-01-02'"},      // a date
+        {L"Date", L"'no date'"},         // no date
+        {L"Data", L"'text'"},            // text in a blob column
+        {L"Data", L"5"},                 // a number in a blob column
+        {L"Note", L"'clob text'"},       // text in a large-text column
+        {L"Geometry", L"X''"},           // an empty geometry blob
+        {L"Geometry", L"X'0102'"},       // no WKB
+        {L"Geometry", L"'POINT (1 2)'"}, // text, no WKB
+    };
+    const auto insert = [&](int64_t id, const StoredValue& v) {
+        VexaSql::Exec(connection.get(), L"INSERT INTO " + table + L" (FeatId, \"" + v.column + L"\") VALUES (" +
+                                            std::to_wstring(id) + L", " + v.sql + L")");
+    };
+    for (size_t k = 0; k < converted.size(); ++k)
+        insert(8000 + int64_t(k), converted[k]);
+    for (size_t k = 0; k < refused.size(); ++k) {
+        const int64_t id = 9000 + 256 * int64_t(k);
+        insert(id - 5, {L"Text", L"'before'"});
+        insert(id, refused[k]);
+        insert(id + 1, {L"Text", L"'after'"});
+    }
+    const vexa::TableDef& def = (*db)[AwkwardName()]->Def();
+
+    const auto write = [&](const fs::path& tree, RowReading reading) {
+        std::unique_ptr<IJournalIterator> journal(DbJournal::CreateJournalIterator(db, AwkwardName()));
+        EXPECT_TRUE(SerializeTable(*db, def, A2W_SLOW(tree.u8string()), journal.get(), kFeaturesPerFile, {}, reading));
+        return FolderTexts(tree / fs::u8path(W2A_SLOW(AwkwardName())));
+    };
+    const std::map<std::string, std::string> want = write(folder.fsPath() / "reader", RowReading::Reader);
+    ASSERT_GE(want.size(), 10u);
+    // The reader's files hold the awkward values themselves.
+    EXPECT_NE(want.at("0").find("Stra\u00dfe"), std::string::npos);
+    EXPECT_NE(want.at("0").find("\"Infinity\""), std::string::npos);
+    EXPECT_NE(want.at("0").find("MultiPolygon"), std::string::npos);
+    for (int processors : {1, CPU_SETSIZE}) {
+        SCOPED_TRACE("processors: " + std::to_string(processors));
+        Processors few(processors);
+        ASSERT_TRUE(few.set());
+        const int64_t takenBefore = StoredRowsTaken();
+        const std::map<std::string, std::string> got =
+            write(folder.fsPath() / ("stored-" + std::to_string(processors)), RowReading::Stored);
+        EXPECT_EQ(got, want);
+        for (const auto& [name, text] : want)
+            EXPECT_EQ(got.count(name) ? got.at(name) : std::string("<missing>"), text) << "file " << name;
+        // Most rows were taken as stored (not all left to the reader).
+        EXPECT_GE(StoredRowsTaken() - takenBefore, 500);
+    }
+    vexa::DbPool::DestroyConnection(db);
 }

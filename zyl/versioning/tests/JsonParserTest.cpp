@@ -408,6 +408,13 @@ TEST(FormatDouble, EveryValueIsWrittenAsPrintfWritesIt)
                                   4503599627370495.5,
                                   9007199254740991.0,
                                   9007199254740993.0,
+                                  1.0,
+                                  1.5,
+                                  2.0,
+                                  507650.0,
+                                  5400020.0,
+                                  99999999999999984.0,
+                                  1e16 + 2.0,
                                   0.5,
                                   0.25,
                                   1.0 / 3.0};
@@ -427,8 +434,10 @@ TEST(FormatDouble, EveryValueIsWrittenAsPrintfWritesIt)
         double v;
         std::memcpy(&v, &bits, sizeof v);
         values.push_back(v);
-        // Values of few digits, as coordinates come.
+        // Values of few digits, as coordinates come, whole ones among them.
         values.push_back(static_cast<double>(random() % 100000000) / 100.0 + 500000.0);
+        values.push_back(static_cast<double>(random() % 10000000));
+        values.push_back(std::trunc(std::ldexp(static_cast<double>(random() >> 11), -int(random() % 53))));
     }
     const size_t count = values.size();
     for (size_t i = 0; i < count; ++i)
