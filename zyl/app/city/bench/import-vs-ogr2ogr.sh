@@ -7,10 +7,12 @@
 # version commit the command makes. The anchor writes the same file into a
 # new SQLite file. The two sides alternate in rounds (ours first in even
 # rounds, ogr2ogr first in odd ones), each after a sync; both are timed with /usr/bin/time
-# (wall clock and peak resident memory). Reported per size: min and median
-# of both, ours / ogr2ogr of the minima and of the medians, the goal (median
-# ratio at most 1.5) and the peak memory of our import (goal at the largest
-# size: under 1 GB). Not run in CI.
+# (wall clock, CPU time of user and system, and peak resident memory).
+# Reported per size: min and median of both sides' wall clock, ours /
+# ogr2ogr of the minima and of the medians, the wall-clock goal (median ratio
+# at most 1.5), the same ratios and goal for the CPU time, and the peak
+# memory of both (goal at the largest size: under 1 GB). Both outputs must
+# hold every polygon. Not run in CI.
 #
 #   zyl/app/city/bench/import-vs-ogr2ogr.sh [BUILD_DIR] [COUNT...]
 #
@@ -55,15 +57,15 @@ EOF
   rm -f "$work/src-$count.csv"
 }
 
-# Runs a command under /usr/bin/time; prints "seconds max_rss_kb".
+# Runs a command under /usr/bin/time; prints "seconds max_rss_kb cpu_seconds".
 timed() { # log command...
   local log=$1; shift
   # Each side starts with nothing of the other's writing still to go to
   # the disk (outside the timing).
   sync
-  /usr/bin/time -f '%e %M' -o "$log.time" "$@" >"$log" 2>&1 || {
+  /usr/bin/time -f '%e %M %U %S' -o "$log.time" "$@" >"$log" 2>&1 || {
     echo "import-vs-ogr2ogr: failed: $*, see $log" >&2; exit 1; }
-  tail -n 1 "$log.time"
+  tail -n 1 "$log.time" | awk '{ printf "%s %s %.2f\n", $1, $2, $3 + $4 }'
 }
 
 ours() { # count source round
@@ -87,37 +89,43 @@ results=()
 for count in "${counts[@]}"; do
   src="$work/buildings-$count.gpkg"
   make_source "$count" "$src"
-  o_s=(); a_s=(); o_kb=(); a_kb=()
+  o_s=(); a_s=(); o_kb=(); a_kb=(); o_c=(); a_c=()
   for ((r = 0; r < rounds; ++r)); do
     os=; as=
     if ((r % 2 == 0)); then
-      read -r os okb < <(ours "$count" "$src" "$r")
-      read -r as akb < <(anchor "$count" "$src" "$r")
+      read -r os okb oc < <(ours "$count" "$src" "$r")
+      read -r as akb ac < <(anchor "$count" "$src" "$r")
     else
-      read -r as akb < <(anchor "$count" "$src" "$r")
-      read -r os okb < <(ours "$count" "$src" "$r")
+      read -r as akb ac < <(anchor "$count" "$src" "$r")
+      read -r os okb oc < <(ours "$count" "$src" "$r")
     fi
     [ -n "${os:-}" ] && [ -n "${as:-}" ] || { echo "import-vs-ogr2ogr: round $r at $count failed" >&2; exit 1; }
-    o_s+=("$os"); a_s+=("$as"); o_kb+=("$okb"); a_kb+=("$akb")
-    echo "round $r, $count polygons: import ${os}s (${okb} KB), ogr2ogr ${as}s (${akb} KB)"
+    o_s+=("$os"); a_s+=("$as"); o_kb+=("$okb"); a_kb+=("$akb"); o_c+=("$oc"); a_c+=("$ac")
+    echo "round $r, $count polygons: import ${os}s ${oc} CPU-s (${okb} KB), ogr2ogr ${as}s ${ac} CPU-s (${akb} KB)"
   done
   # The import must have written every polygon.
   got=$(sqlite3 "$work/model-$count.sqlite" 'SELECT count(*) FROM "Buildings"')
   [ "$got" = "$count" ] || { echo "import-vs-ogr2ogr: the model holds $got of $count buildings" >&2; exit 1; }
+  got=$(sqlite3 "$work/ogr2ogr-$count.sqlite" 'SELECT count(*) FROM "buildings"')
+  [ "$got" = "$count" ] || { echo "import-vs-ogr2ogr: ogr2ogr's file holds $got of $count buildings" >&2; exit 1; }
   read -r omin omed < <(printf '%s\n' "${o_s[@]}" | stats)
   read -r amin amed < <(printf '%s\n' "${a_s[@]}" | stats)
+  read -r ocmin ocmed < <(printf '%s\n' "${o_c[@]}" | stats)
+  read -r acmin acmed < <(printf '%s\n' "${a_c[@]}" | stats)
   peak=$(printf '%s\n' "${o_kb[@]}" | sort -g | tail -n 1)
   apeak=$(printf '%s\n' "${a_kb[@]}" | sort -g | tail -n 1)
   results+=("$(awk -v n="$count" -v omin="$omin" -v omed="$omed" -v amin="$amin" -v amed="$amed" \
-      -v peak="$peak" -v apeak="$apeak" -v rounds="$rounds" 'BEGIN {
-    rmin = omin / amin; rmed = omed / amed
-    printf "%8d %6d %8.2f %8.2f %8.2f %8.2f %7.2f %7.2f %5d %9.0f %9.0f", n, rounds, omin, omed, amin, amed,
-      rmin, rmed, rmed <= 1.5, peak / 1024, apeak / 1024 }')")
+      -v peak="$peak" -v apeak="$apeak" -v rounds="$rounds" -v ocmin="$ocmin" -v ocmed="$ocmed" \
+      -v acmin="$acmin" -v acmed="$acmed" 'BEGIN {
+    rmin = omin / amin; rmed = omed / amed; cmin = ocmin / acmin; cmed = ocmed / acmed
+    printf "%8d %6d %8.2f %8.2f %8.2f %8.2f %7.2f %7.2f %5d %8.2f %8.2f %8.2f %8.2f %7.2f %7.2f %5d %9.0f %9.0f", n, rounds,
+      omin, omed, amin, amed, rmin, rmed, rmed <= 1.5, ocmin, ocmed, acmin, acmed, cmin, cmed, cmed <= 1.5,
+      peak / 1024, apeak / 1024 }')")
 done
 
-printf '\n%8s %6s %8s %8s %8s %8s %7s %7s %5s %9s %9s\n' polygons rounds ours_min ours_med ogr_min ogr_med \
-  r_min r_med goal ours_MB ogr_MB
+printf '\n%8s %6s %8s %8s %8s %8s %7s %7s %5s %8s %8s %8s %8s %7s %7s %5s %9s %9s\n' polygons rounds ours_min ours_med \
+  ogr_min ogr_med r_min r_med goal cpu_min cpu_med ogrc_min ogrc_med rc_min rc_med cgoal ours_MB ogr_MB
 printf '%s\n' "${results[@]}"
 last=${results[${#results[@]}-1]}
 awk -v line="$last" 'BEGIN { split(line, f, " "); printf "peak memory of the import at %d polygons: %.0f MB (goal under 1024 MB: %s)\n",
-  f[1], f[10], f[10] < 1024 ? "met" : "NOT met" }'
+  f[1], f[17], f[17] < 1024 ? "met" : "NOT met" }'
