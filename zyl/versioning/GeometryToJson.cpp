@@ -40,22 +40,6 @@ private:
     const unsigned char* m_p;
 };
 
-void AppendNumber(std::string& text, double value)
-{
-    // JSON has no number for these; the geometry reader takes the strings.
-    if (std::isnan(value)) {
-        text += "\"NaN\"";
-        return;
-    }
-    if (std::isinf(value)) {
-        text += value > 0 ? "\"Infinity\"" : "\"-Infinity\"";
-        return;
-    }
-    char buf[32];
-    int n = FormatDouble(buf, value);
-    text.append(buf, static_cast<size_t>(n));
-}
-
 void AppendPositionOf(std::string& text, VgfCursor& in, int dim)
 {
     double x = in.Real();
@@ -105,20 +89,20 @@ bool IsWritable(const unsigned char* vgf, int length)
 void AppendPosition(std::string& text, double x, double y)
 {
     text += '[';
-    AppendNumber(text, x);
+    AppendJsonNumber(text, x);
     text += ',';
-    AppendNumber(text, y);
+    AppendJsonNumber(text, y);
     text += ']';
 }
 
 void AppendPosition(std::string& text, double x, double y, double z)
 {
     text += '[';
-    AppendNumber(text, x);
+    AppendJsonNumber(text, x);
     text += ',';
-    AppendNumber(text, y);
+    AppendJsonNumber(text, y);
     text += ',';
-    AppendNumber(text, z);
+    AppendJsonNumber(text, z);
     text += ']';
 }
 

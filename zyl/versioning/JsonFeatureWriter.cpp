@@ -36,20 +36,10 @@ namespace {
 // The JSON text of a real, appended.
 void AppendReal(std::string& out, double value)
 {
-    if (std::isnan(value)) {
-        out += "\"NaN\"";
-        return;
-    }
-    if (std::isinf(value)) {
-        out += value > 0 ? "\"Infinity\"" : "\"-Infinity\"";
-        return;
-    }
-    char buffer[40];
-    const int n = FormatDouble(buffer, value);
-    out.append(buffer, static_cast<size_t>(n));
+    const size_t begin = AppendJsonNumber(out, value);
     // A real that prints like an integer ("12", "-0") must still read back
     // as a real.
-    if (std::strpbrk(buffer, ".eE") == nullptr)
+    if (out.find_first_of(".eE\"", begin) == std::string::npos)
         out += ".0";
 }
 

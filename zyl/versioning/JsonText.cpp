@@ -251,6 +251,20 @@ int FormatDouble(char* buffer, double value)
     return static_cast<int>(end - buffer);
 }
 
+size_t AppendJsonNumber(std::string& out, double value)
+{
+    const size_t begin = out.size();
+    if (std::isnan(value))
+        out += "\"NaN\"";
+    else if (std::isinf(value))
+        out += value > 0 ? "\"Infinity\"" : "\"-Infinity\"";
+    else {
+        char buffer[32];
+        out.append(buffer, static_cast<size_t>(FormatDouble(buffer, value)));
+    }
+    return begin;
+}
+
 void AppendJsonEscaped(std::string& out, const char* text)
 {
     if (!text)

@@ -31,6 +31,11 @@ PVGIT_EXPORT int ParseJsonStream(FILE* stream, IJsonDeserializer* reader, size_t
 // hold 32 bytes. Returns the number of characters written.
 PVGIT_EXPORT int FormatDouble(char* buffer, double value);
 
+// Appends the value as a JSON number (FormatDouble's text), or as the
+// strings "NaN", "Infinity" and "-Infinity", which JSON has no number for
+// and the readers take back. Returns where the number's text begins in out.
+PVGIT_EXPORT size_t AppendJsonNumber(std::string& out, double value);
+
 // Appends the UTF-8 text as the content of a JSON string: quote, backslash
 // and control characters are escaped so that the parser reads the text back
 // unchanged.
