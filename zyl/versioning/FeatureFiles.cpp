@@ -520,18 +520,8 @@ private:
         case vexa::ColumnDef::Int32: return integer && Put(t, IntegerCall, static_cast<int32_t>(v.integer));
         case vexa::ColumnDef::Int64: return integer && Put(t, IntegerCall, v.integer);
         case vexa::ColumnDef::Decimal:
-        case vexa::ColumnDef::Double:
-            if (!number)
-                return false;
-            t.call = RealCall;
-            t.real = real;
-            return true;
-        case vexa::ColumnDef::Single:
-            if (!number)
-                return false;
-            t.call = RealCall;
-            t.real = static_cast<double>(static_cast<float>(real));
-            return true;
+        case vexa::ColumnDef::Double: return number && PutReal(t, real);
+        case vexa::ColumnDef::Single: return number && PutReal(t, static_cast<double>(static_cast<float>(real)));
         case vexa::ColumnDef::String: return v.kind == VexaStoredValue::Text && TakeText(c, v, t);
         case vexa::ColumnDef::BLOB:
         case vexa::ColumnDef::CLOB:
@@ -553,6 +543,13 @@ private:
     {
         t.call = call;
         t.integer = value;
+        return true;
+    }
+
+    static bool PutReal(Taken& t, double value)
+    {
+        t.call = RealCall;
+        t.real = value;
         return true;
     }
 
