@@ -62,8 +62,17 @@ function(plenvia_add_fuzz lib)
       if(ARG_COVER)
         file(GLOB_RECURSE covered CONFIGURE_DEPENDS ${ARG_COVER}/*.cpp)
         list(FILTER covered EXCLUDE REGEX "/(tests|bench|fuzz)/")
+        set(options -fsanitize=fuzzer-no-link)
+        if(lib IN_LIST PLENVIA_UNOPTIMIZED_TARGETS)
+          # The library compiles at -O0 (plenvia_unoptimized_targets); the
+          # sources the target covers keep the build type's optimisation,
+          # so that a fuzz run gets through as many inputs.
+          string(TOUPPER "${CMAKE_BUILD_TYPE}" type)
+          string(REGEX MATCH "-O[0-3sz]" level "${CMAKE_CXX_FLAGS_${type}}")
+          list(APPEND options ${level})
+        endif()
         # A precompiled header made without the option does not fit them.
-        set_source_files_properties(${covered} PROPERTIES COMPILE_OPTIONS -fsanitize=fuzzer-no-link
+        set_source_files_properties(${covered} PROPERTIES COMPILE_OPTIONS "${options}"
           SKIP_PRECOMPILE_HEADERS ON)
       else()
         set_property(GLOBAL APPEND PROPERTY PLENVIA_FUZZ_COVERED_ROOTS ${lib} ${ARG_LINKS})
@@ -118,5 +127,6 @@ function(plenvia_fuzz_coverage)
     endforeach()
   endwhile()
   list(SORT covered)
+  set_property(GLOBAL PROPERTY PLENVIA_FUZZ_COVERED ${covered})
   message(STATUS "Fuzz coverage instrumentation: ${covered}")
 endfunction()

@@ -116,6 +116,30 @@ function(plenvia_test_program target)
   set_property(GLOBAL APPEND PROPERTY PLENVIA_PCH_TARGETS ${target})
 endfunction()
 
+set(PLENVIA_UNOPTIMIZED_TARGETS "" CACHE STRING
+  "Targets compiled without optimisation (';'-separated; empty: none)")
+
+# plenvia_unoptimized_targets()
+# Called once at the end of the top-level CMakeLists, after
+# plenvia_fuzz_coverage: the targets of PLENVIA_UNOPTIMIZED_TARGETS compile
+# at -O0. A sanitizer tree names the libraries whose code its tests hardly
+# run (windows, dialogs, script bindings): at -O0 they compile in a third
+# of the time, and the sanitizers' checks are the same. A library that a
+# fuzz target reaches as a whole stays optimised, or a fuzz run would get
+# through a third fewer inputs.
+function(plenvia_unoptimized_targets)
+  get_property(fuzzed GLOBAL PROPERTY PLENVIA_FUZZ_COVERED)
+  foreach(target ${PLENVIA_UNOPTIMIZED_TARGETS})
+    if(NOT TARGET ${target})
+      message(FATAL_ERROR "PLENVIA_UNOPTIMIZED_TARGETS: no target ${target}")
+    endif()
+    if(target IN_LIST fuzzed)
+      message(FATAL_ERROR "PLENVIA_UNOPTIMIZED_TARGETS: a fuzz target reaches ${target}")
+    endif()
+    target_compile_options(${target} PRIVATE -O0)
+  endforeach()
+endfunction()
+
 # plenvia_precompile_headers(<target> <header>...)
 # Precompiles outside headers (named without the angle brackets) for the
 # target's C++ sources. The compiler cache keys its sources on the sum file

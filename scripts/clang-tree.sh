@@ -18,11 +18,19 @@ dir=${PLENVIA_FUZZ_DIR:-$root/build-fuzz}
 # ld's time.
 lld=-fuse-ld=lld
 unity=${PLENVIA_UNITY:-ON}
+# The libraries whose code the tests hardly run compile at -O0: the windows,
+# dialogs and script bindings and the programs over them (together a third
+# of the tree's compile time at -O2, a tenth of a percent of its tests' CPU
+# time). The tree then builds in a sixth less CPU time, and its tests take
+# a fortieth more. Libraries that a fuzz target reaches stay optimised (the
+# configuration refuses them here).
+cold="pvframework;plenvia_objects;pvjavascript;pvsmartcityui;qtpropertybrowser;conflux;pvvideo;pvexpressionui;framework-demo"
 if [ ! -f "$dir/CMakeCache.txt" ]; then
   CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DPLENVIA_FUZZ=ON -DPLENVIA_BUILD_TESTS=ON -DPLENVIA_BUILD_BENCH=OFF -DPLENVIA_TEST_SHARDS=ON -DPLENVIA_UNITY=$unity \
+    -DPLENVIA_UNOPTIMIZED_TARGETS="$cold" \
     -DCMAKE_EXE_LINKER_FLAGS=$lld -DCMAKE_SHARED_LINKER_FLAGS=$lld -DCMAKE_MODULE_LINKER_FLAGS=$lld >/dev/null
 else
-  cmake "$dir" -DPLENVIA_TEST_SHARDS=ON -DPLENVIA_UNITY=$unity >/dev/null
+  cmake "$dir" -DPLENVIA_TEST_SHARDS=ON -DPLENVIA_UNITY=$unity -DPLENVIA_UNOPTIMIZED_TARGETS="$cold" >/dev/null
 fi
 echo "$dir"
