@@ -12,6 +12,7 @@
 #include "GenerationContext.h"
 #include "GrafoUtil.h"
 #include "Log.h"
+#include "Processors.h"
 #include "Progress.h"
 #include "SFFTileSource.h"
 #include "SRSTransform.h"
@@ -100,7 +101,7 @@ TileCacheUpdater::TileCacheUpdater(bool startThread)
 {
     int count = g_maxGenerationThreadCount.load();
     if (count <= 0)
-        count = int(std::max(1u, std::thread::hardware_concurrency()));
+        count = int(UsableProcessors());
     m_workerCount = size_t(count);
     // A quarter as many tasks as workers (at least one) may wait for a
     // worker: the update thread walks on and decides the next tiles while

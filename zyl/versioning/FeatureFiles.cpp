@@ -16,8 +16,6 @@
 #include <utility>
 #include <vector>
 
-#include <sched.h>
-
 #include "ColumnDef.h"
 #include "Database.h"
 #include "DbPool.h"
@@ -26,6 +24,7 @@
 #include "IJournalIterator.h"
 #include "JsonFeatureWriter.h"
 #include "Log.h"
+#include "Processors.h"
 #include "Row.h"
 #include "StringConvert.h"
 #include "Table.h"
@@ -761,15 +760,6 @@ void WriteJournalled(vexa::Database& db, vexa::Table& table, const std::set<int6
 int64_t StoredRowsTaken()
 {
     return g_storedRowsTaken;
-}
-
-unsigned UsableProcessors()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
-        return static_cast<unsigned>(CPU_COUNT(&set));
-    return std::max(1u, std::thread::hardware_concurrency());
 }
 
 void SerializeRowValues(const vexa::Row& row, IFeatureSerializer* serializer)

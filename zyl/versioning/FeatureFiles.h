@@ -15,12 +15,6 @@ class IJournalIterator;
 // The number of feature ids per feature file, for every caller.
 constexpr int kFeaturesPerFile = 256;
 
-// The processors this process may run on (its affinity, as taskset or a
-// container sets it), else the machine's: the threads of a commit's feature
-// files and of its blob store. A thread beyond them only waits for one, and
-// each reader's connection costs its schema's reading.
-PVGIT_EXPORT unsigned UsableProcessors();
-
 // Hands the rows of the table's open query to the serializer (nothing
 // without one): per row BeginFeature with its id (the identity value, or a
 // running counter for a table without identity or a row whose id is 0), the

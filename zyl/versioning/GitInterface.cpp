@@ -32,6 +32,7 @@
 #include "LineReader.h"
 #include "Log.h"
 #include "ModelFile.h"
+#include "Processors.h"
 #include "StringConvert.h"
 
 extern char** environ;

@@ -1,6 +1,7 @@
 #include "Utils/SettingUtil.h"
 
 #include "GrafoGraphicsContext.h"
+#include "Processors.h"
 #include "TileCacheUpdater.h"
 #include "Tools/IView.h"
 #include "Utils/NumericSetting.h"
@@ -11,7 +12,6 @@
 
 #include <algorithm>
 #include <mutex>
-#include <thread>
 
 namespace zyl {
 
@@ -22,8 +22,7 @@ SettingUtil::SettingMap& Registry()
     static SettingUtil::SettingMap registry;
     static std::once_flag built;
     std::call_once(built, [] {
-        const std::shared_ptr<NumericSetting> threads =
-            SettingUtil::MakeGeneratorThreadsSetting(std::thread::hardware_concurrency());
+        const std::shared_ptr<NumericSetting> threads = SettingUtil::MakeGeneratorThreadsSetting(UsableProcessors());
         registry[threads->group()][threads->name()] = threads;
     });
     return registry;

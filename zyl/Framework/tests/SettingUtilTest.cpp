@@ -2,6 +2,7 @@
 #include "Utils/SettingUtil.h"
 #include "Utils/TileSetTypeMapper.h"
 
+#include "Processors.h"
 #include "TileCacheUpdater.h"
 #include "Tools/IView.h"
 #include "WidgetTestFixture.h"
@@ -10,8 +11,6 @@
 #include <QSettings>
 
 #include <gtest/gtest.h>
-
-#include <thread>
 
 namespace {
 
@@ -53,6 +52,8 @@ TEST(SettingUtilThreads, BoundsFollowTheHardwareThreadCount)
     }
 }
 
+// The default is the processors the program may run on, not the machine's:
+// under taskset or in a container's cpuset that is fewer.
 TEST_F(SettingsRegistry, HoldsTheThreadSettingOfThisMachine)
 {
     const zyl::SettingUtil::SettingMap all = zyl::SettingUtil::GetSettings();
@@ -60,7 +61,7 @@ TEST_F(SettingsRegistry, HoldsTheThreadSettingOfThisMachine)
     ASSERT_EQ(all.value(kGroup).size(), 1);
     const auto numeric = std::dynamic_pointer_cast<zyl::NumericSetting>(zyl::SettingUtil::GetSetting(kGroup, kName));
     ASSERT_NE(numeric, nullptr);
-    const auto expected = zyl::SettingUtil::MakeGeneratorThreadsSetting(std::thread::hardware_concurrency());
+    const auto expected = zyl::SettingUtil::MakeGeneratorThreadsSetting(zyl::UsableProcessors());
     EXPECT_EQ(numeric->defaultValue(), expected->defaultValue());
     EXPECT_EQ(numeric->max(), 2 * numeric->defaultValue().toLongLong());
     // The copy shares the settings.

@@ -8,6 +8,7 @@
 #include "GeometryBuffer.h"
 #include "IDataArray.h"
 #include "Log.h"
+#include "Processors.h"
 #include "Progress.h"
 #include "SRSCoordSys.h"
 #include "SRSTransform.h"
@@ -470,7 +471,7 @@ bool BaseVexaDataImporter::impl()
     // Not when the source is the model's own connection, which takes the
     // writes, nor on a single core.
     vexa::DbHandle model(config()->db() ? config()->db()->GetPooledConnection() : nullptr);
-    const bool ahead = std::thread::hardware_concurrency() > 1 && static_cast<vexa::Database*>(model) != db;
+    const bool ahead = UsableProcessors() > 1 && static_cast<vexa::Database*>(model) != db;
     if (!ahead) {
         GeometryBuffer geometry(8, VexaDimensionality_Z, false);
         while (const vexa::Row* row = table->Next()) {

@@ -3,12 +3,15 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
 
 #include "CityGenerator.h"
 #include "CityTestSupport.h"
+#include "FewProcessors.h"
+#include "Processors.h"
 #include "Progress.h"
 #include "TileCacheUpdater.h"
 #include "TileLocker.h"
@@ -109,6 +112,26 @@ TEST_F(TileCacheUpdaterTest, PausesNestAndOnlyTheLastResumeLetsTheThreadRun)
         EXPECT_EQ(s.count, updater.pauseCount()) << "step " << index;
         ++index;
     }
+}
+
+// Without a count of its own, generation takes a worker per processor the
+// program may run on: under taskset or a container's cpuset that is fewer
+// than the machine has.
+TEST_F(TileCacheUpdaterTest, WithoutACountTheWorkersAreTheProcessorsTheProgramMayRunOn)
+{
+    TileCacheUpdater::ShutDown();
+    TileCacheUpdater::SetMaxGenerationThreadCount(0);
+    for (int count : {1, 2}) {
+        SCOPED_TRACE("processors: " + std::to_string(count));
+        plenviatest::FewProcessors few(count);
+        ASSERT_TRUE(few.set());
+        const size_t want = size_t(std::min(count, few.own()));
+        EXPECT_EQ(want, UsableProcessors());
+        EXPECT_EQ(want, TileCacheUpdater::Instance().workerCount());
+        TileCacheUpdater::ShutDown();
+    }
+    plenviatest::FewProcessors all(CPU_SETSIZE);
+    EXPECT_EQ(size_t(all.own()), TileCacheUpdater::Instance().workerCount());
 }
 
 TEST_F(TileCacheUpdaterTest, TheWorkerCountIsFixedWhenTheInstanceIsMadeAndImportsReachIt)

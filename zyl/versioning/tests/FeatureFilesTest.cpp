@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 
 #include "FeatureFiles.h"
+#include "FewProcessors.h"
 #include "IDiffFeatureCallback.h"
 #include "JsonFeatureReader.h"
 #include "JsonFeatureWriter.h"
@@ -441,44 +442,6 @@ TEST(FeatureFiles, FilesMadeOnSeveralThreadsAreTheFilesOfOneWriter)
     vexa::DbPool::ReleaseConnection(db, false);
 }
 
-namespace {
-
-// Runs the calling thread (and the threads it starts) on the first count
-// processors of the process while it lives; the process's own set again
-// afterwards.
-class Processors {
-public:
-    explicit Processors(int count)
-    {
-        CPU_ZERO(&m_own);
-        m_known = sched_getaffinity(0, sizeof m_own, &m_own) == 0;
-        cpu_set_t few;
-        CPU_ZERO(&few);
-        for (int cpu = 0, taken = 0; m_known && cpu < CPU_SETSIZE && taken < count; ++cpu) {
-            if (CPU_ISSET(cpu, &m_own)) {
-                CPU_SET(cpu, &few);
-                ++taken;
-            }
-        }
-        m_set = m_known && sched_setaffinity(0, sizeof few, &few) == 0;
-    }
-    ~Processors()
-    {
-        if (m_set)
-            sched_setaffinity(0, sizeof m_own, &m_own);
-    }
-    Processors(const Processors&) = delete;
-    Processors& operator=(const Processors&) = delete;
-    bool set() const { return m_set; }
-
-private:
-    cpu_set_t m_own;
-    bool m_known = false;
-    bool m_set = false;
-};
-
-} // namespace
-
 // The threads and readers a commit takes follow the processors the process
 // may run on: on one, two or all of them the files are those one writer
 // makes, from the full rewrite and from a journal of files far apart.
@@ -513,7 +476,7 @@ TEST(FeatureFiles, FilesAreTheSameOnOneProcessorAsOnMany)
 
     for (int count : {1, 2, CPU_SETSIZE}) {
         SCOPED_TRACE("processors: " + std::to_string(count));
-        Processors processors(count);
+        plenviatest::FewProcessors processors(count);
         ASSERT_TRUE(processors.set());
         const fs::path tree = model.Folder().fsPath() / ("on-" + std::to_string(count));
         ASSERT_TRUE(SerializeTable(*db, def, A2W_SLOW(tree.u8string()), nullptr, kFeaturesPerFile));
@@ -823,7 +786,7 @@ TEST(FeatureFiles, StoredRowsMakeTheFilesOfTheReader)
     EXPECT_NE(want.at("0").find("MultiPolygon"), std::string::npos);
     for (int processors : {1, CPU_SETSIZE}) {
         SCOPED_TRACE("processors: " + std::to_string(processors));
-        Processors few(processors);
+        plenviatest::FewProcessors few(processors);
         ASSERT_TRUE(few.set());
         const int64_t takenBefore = StoredRowsTaken();
         const std::map<std::string, std::string> got =
