@@ -126,7 +126,7 @@ set(PLENVIA_UNOPTIMIZED_TARGETS "" CACHE STRING
 # run (windows, dialogs, script bindings): at -O0 they compile in a third
 # of the time, and the sanitizers' checks are the same. A library that a
 # fuzz target reaches as a whole stays optimised, or a fuzz run would get
-# through a third fewer inputs.
+# through up to two fifths fewer inputs.
 function(plenvia_unoptimized_targets)
   get_property(fuzzed GLOBAL PROPERTY PLENVIA_FUZZ_COVERED)
   foreach(target ${PLENVIA_UNOPTIMIZED_TARGETS})

@@ -21,8 +21,8 @@ unity=${PLENVIA_UNITY:-ON}
 # The libraries whose code the tests hardly run compile at -O0: the windows,
 # dialogs and script bindings and the programs over them (together a third
 # of the tree's compile time at -O2, a tenth of a percent of its tests' CPU
-# time). The tree then builds in a sixth less CPU time, and its tests take
-# a fortieth more. Libraries that a fuzz target reaches stay optimised (the
+# time). The tree then builds in an eighth less CPU time, and its tests take
+# a few percent more. Libraries that a fuzz target reaches stay optimised (the
 # configuration refuses them here).
 cold="pvframework;plenvia_objects;pvjavascript;pvsmartcityui;qtpropertybrowser;conflux;pvvideo;pvexpressionui;framework-demo"
 if [ ! -f "$dir/CMakeCache.txt" ]; then
