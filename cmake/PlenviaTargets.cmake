@@ -288,7 +288,7 @@ function(plenvia_register_tests target environment)
     # gtest_discover_tests splits a list given as the ENVIRONMENT property,
     # so only its first variable would reach the tests.
     set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${environment})
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
     return()
   endif()
   math(EXPR last "${PLENVIA_TEST_SHARD_COUNT} - 1")
@@ -310,8 +310,11 @@ function(plenvia_register_tests_alone target filter environment)
   if(NOT PLENVIA_TEST_SHARDS OR NOT TARGET ${target})
     return()
   endif()
+  # Without the parameter values in the names: a value GoogleTest cannot
+  # print shows as its bytes, pointers among them, which change from build to
+  # build, and CTest would never find the case's time of the last run.
   gtest_discover_tests(${target} TEST_PREFIX "alone/" TEST_FILTER "${filter}" DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${environment}")
+    NO_PRETTY_VALUES PROPERTIES ENVIRONMENT "${environment}")
 endfunction()
 
 # plenvia_gtest_suites(<out> <source>...)
