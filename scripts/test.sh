@@ -49,6 +49,12 @@ if [ ! -f Testing/Temporary/CTestCostData.txt ] && [ -f "$root/scripts/test-cost
   mkdir -p Testing/Temporary
   cp "$root/scripts/test-costs.txt" Testing/Temporary/CTestCostData.txt
 fi
+# One test process more than the cores: the tests wait now and then (on the
+# programs they start, the X server, the disk), and the extra one keeps the
+# cores busy meanwhile. Pinned to two cores, the clang tree's tests took
+# 1060 and 996 s this way against 1140 and 1077 s with one per core (two
+# rounds side by side, the trees swapped), for the same CPU time.
+test_jobs=${PLENVIA_JOBS:-$("$root/scripts/jobs.sh" 2048 1)}
 "$root/scripts/xvfb.sh" \
-  ctest --output-on-failure --timeout "$timeout" -j"$jobs" "$@"
+  ctest --output-on-failure --timeout "$timeout" -j"$test_jobs" "$@"
 echo "test.sh: passed in $(( $(date +%s) - start )) s"
