@@ -3,11 +3,12 @@
 # At start the dynamic loader resolves every symbol that the program and its
 # libraries take from a shared library by asking the loaded libraries one
 # after the other, in load order: the program's own DT_NEEDED entries first,
-# then theirs, breadth first. GDAL brings a hundred libraries; the C++ ones
-# among them (Xerces, GDAL, GEOS, Poppler, ...) resolve tens of thousands of
-# their own symbols, and each of those searches passes every library loaded
-# before them. Before anything else ran, plenvia-city spent 100-150 ms in the
-# loader and plenvia 200-300 ms.
+# then theirs, breadth first. The C++ libraries among them (Xerces, GEOS,
+# Qt, ...) resolve tens of thousands of their own symbols, and each of those
+# searches passes every library loaded before them. Before anything else
+# ran, plenvia-city spent 100-150 ms in the loader and plenvia 200-300 ms.
+# (GDAL and the hundred libraries it brings are no longer among them: they
+# load on the first call of one of GDAL's functions, platform/gdal.)
 #
 # plenvia_resolve_first(TARGET LIBRARY...) names the given libraries (the
 # one most symbols go to first) as the target's first DT_NEEDED entries, so
@@ -33,31 +34,22 @@
 # program (see there); remake them when the program's libraries change.
 
 set(PLENVIA_CITY_RESOLVE_FIRST
-  libxerces-c-3.2.so libgdal.so.32 libgeos.so.3.11.1 libc.so.6 libcrypto.so.3
-  libstdc++.so.6 libproj.so.25 libpoppler.so.126 libdraco.so.7 libkmldom.so.1
-  libsqlite3.so.0 libnetcdf.so.19 liblapack.so.3 liblog4cplus-2.0.so.3
-  libhdf5_serial.so.103 libspatialite.so.7 pvvisualization libgnutls.so.30
-  libicuuc.so.72 libnettle.so.8 grafo libdfalt.so.0 librttopo.so.1 vexa libnss3.so
-  libgeos_c.so.1 pvcoreapi libunistring.so.2 libqhull_r.so.8.0 libLerc.so.4
-  libassimp.so.5 libnssutil3.so libldap-2.5.so.0 libboost_serialization.so.1.74.0
-  libblas.so.3 libm.so.6 pvsmartcity libnspr4.so libssl.so.3 liblcms2.so.2 pvcore
-  libhogweed.so.6 pvdata libkmlengine.so.1 libfyba.so.0 libxml2.so.2 libpng16.so.16
-  libmariadb.so.3)
+  libxerces-c-3.2.so libgeos.so.3.11.1 libcrypto.so.3 libstdc++.so.6 libc.so.6
+  libproj.so.25 libdraco.so.7 libsqlite3.so.0 liblog4cplus-2.0.so.3 pvvisualization
+  libgnutls.so.30 libicuuc.so.72 libnettle.so.8 grafo pvcoreapi vexa
+  libunistring.so.2 libgeos_c.so.1 libLerc.so.4 libassimp.so.5 libldap-2.5.so.0
+  pvsmartcity libboost_serialization.so.1.74.0 pvcore libhogweed.so.6 pvdata
+  pvgenerator)
 
 set(PLENVIA_APP_RESOLVE_FIRST
-  libxerces-c-3.2.so libgdal.so.32 libc.so.6 libgeos.so.3.11.1 libstdc++.so.6
-  libcrypto.so.3 pvframework libQt5Core.so.5 libproj.so.25 libpoppler.so.126
-  libdraco.so.7 libkmldom.so.1 libsqlite3.so.0 libQt5Widgets.so.5 libQt5Gui.so.5
-  libnetcdf.so.19 liblapack.so.3 pvnavoraui libQt5Qml.so.5 libhdf5_serial.so.103
-  liblog4cplus-2.0.so.3 libglib-2.0.so.0 libspatialite.so.7 pvjavascript
-  libQt5Quick.so.5 pvvisualization libgnutls.so.30 libicuuc.so.72 grafo libnettle.so.8
-  pvcoreapi libdfalt.so.0 vexa librttopo.so.1 libnss3.so libgeos_c.so.1
-  libunistring.so.2 libxml2.so.2 libqhull_r.so.8.0 libLerc.so.4 libassimp.so.5
-  libnssutil3.so libldap-2.5.so.0 libm.so.6 pvsmartcity
-  libboost_serialization.so.1.74.0 libblas.so.3 libnspr4.so libssl.so.3 pvcore
-  liblcms2.so.2 libQt5WebKitWidgets.so.5 libpng16.so.16 libhogweed.so.6 pvdata
-  libQt5Sensors.so.5 libmount.so.1 libX11.so.6 libharfbuzz.so.0 libkmlengine.so.1
-  libfyba.so.0 libgobject-2.0.so.0 libmariadb.so.3)
+  libxerces-c-3.2.so libgeos.so.3.11.1 libc.so.6 libstdc++.so.6 pvframework
+  libcrypto.so.3 libQt5Core.so.5 libproj.so.25 libdraco.so.7 libQt5Widgets.so.5
+  libQt5Gui.so.5 libsqlite3.so.0 pvnavoraui libQt5Qml.so.5 liblog4cplus-2.0.so.3
+  pvjavascript libQt5Quick.so.5 libglib-2.0.so.0 pvvisualization libgnutls.so.30
+  libicuuc.so.72 grafo libnettle.so.8 pvcoreapi vexa libunistring.so.2
+  libgeos_c.so.1 libLerc.so.4 libassimp.so.5 libxml2.so.2 libldap-2.5.so.0
+  pvsmartcity libboost_serialization.so.1.74.0 pvcore libQt5WebKitWidgets.so.5
+  libhogweed.so.6 pvdata libQt5Sensors.so.5 libmount.so.1)
 
 function(plenvia_resolve_first target)
   set(files)

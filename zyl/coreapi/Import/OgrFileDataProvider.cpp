@@ -5,10 +5,12 @@
 namespace zyl {
 namespace api {
 
-OgrFileDataProvider::OgrFileDataProvider() : VexaFileDataProvider(L"Tesmo.OGR", L"Vector Files")
+OgrFileDataProvider::OgrFileDataProvider() : VexaFileDataProvider(L"Tesmo.OGR", L"Vector Files") {}
+
+void OgrFileDataProvider::getExtensions(IEnumerate<const wchar_t*>& extensions) const
 {
     for (const std::wstring& extension : vexa::OgrVectorFileExtensions())
-        addExtension(extension.c_str());
+        extensions(extension.c_str());
 }
 
 } // namespace api

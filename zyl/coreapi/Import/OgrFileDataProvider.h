@@ -17,6 +17,9 @@ public:
     OgrFileDataProvider();
 
     int getPriority() const override { return PriorityFallback; }
+    // GDAL's list, read on the first request: reading it loads GDAL and
+    // registers its drivers, which the program's start need not wait for.
+    void getExtensions(IEnumerate<const wchar_t*>& extensions) const override;
 };
 
 } // namespace api

@@ -1,0 +1,72 @@
+// Loads GDAL's library on the first call of one of its functions
+// (gdal-functions.txt) and finds each function's address on its first call.
+
+#include <dlfcn.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+extern "C" {
+extern const unsigned pvgdal_count;
+extern const char* const pvgdal_names[];
+extern void* pvgdal_slots[];
+void* pvgdal_resolve(unsigned index);
+}
+
+namespace {
+
+std::atomic<void*> g_library{nullptr};
+std::mutex g_loading;
+// Set while this thread is inside the dlopen of GDAL's library. GDAL calls
+// its own exported functions through the process's symbol scope, so the
+// code that runs while it loads (its static constructors) comes back to
+// these entries before dlopen has returned.
+thread_local bool t_loading = false;
+
+[[noreturn]] void Fail(const char* what, const char* detail)
+{
+    std::fprintf(stderr, "cannot use GDAL (%s): %s: %s\n", PVGDAL_SONAME, what, detail ? detail : "");
+    std::fflush(stderr);
+    // As the dynamic loader ends a program whose library is missing.
+    std::_Exit(127);
+}
+
+void* Library()
+{
+    if (void* library = g_library.load(std::memory_order_acquire))
+        return library;
+    if (t_loading) {
+        // Called back while the library loads: it is mapped and relocated
+        // already, so this finds it without loading it a second time.
+        if (void* library = dlopen(PVGDAL_SONAME, RTLD_NOW | RTLD_NOLOAD))
+            return library;
+        Fail("dlopen while loading", dlerror());
+    }
+    std::lock_guard<std::mutex> lock(g_loading);
+    if (void* library = g_library.load(std::memory_order_acquire))
+        return library;
+    t_loading = true;
+    void* library = dlopen(PVGDAL_SONAME, RTLD_NOW | RTLD_LOCAL);
+    t_loading = false;
+    if (!library)
+        Fail("dlopen", dlerror());
+    g_library.store(library, std::memory_order_release);
+    return library;
+}
+
+} // namespace
+
+extern "C" void* pvgdal_resolve(unsigned index)
+{
+    if (index >= pvgdal_count)
+        Fail("no such entry", nullptr);
+    void* function = dlsym(Library(), pvgdal_names[index]);
+    if (!function)
+        Fail(pvgdal_names[index], dlerror());
+    // Two threads may both get here for one function; both store the same
+    // address.
+    __atomic_store_n(&pvgdal_slots[index], function, __ATOMIC_RELEASE);
+    return function;
+}
