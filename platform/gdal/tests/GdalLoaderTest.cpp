@@ -30,10 +30,10 @@ bool GdalLoaded()
 
 // Runs the body in a fresh process; its exit status 0 means it passed, any
 // other the number of the check that failed.
-#define IN_FRESH_PROCESS(body)                                                                     \
-    do {                                                                                           \
-        GTEST_FLAG_SET(death_test_style, "threadsafe");                                            \
-        EXPECT_EXIT({ std::_Exit(body()); }, ::testing::ExitedWithCode(0), "");                    \
+#define IN_FRESH_PROCESS(body)                                                  \
+    do {                                                                        \
+        GTEST_FLAG_SET(death_test_style, "threadsafe");                         \
+        EXPECT_EXIT({ std::_Exit(body()); }, ::testing::ExitedWithCode(0), ""); \
     } while (0)
 
 int LoadsOnTheFirstCall()
@@ -60,8 +60,7 @@ int ThreadsCallingFirstAllGetTheirAnswer()
         pool.emplace_back([&, t] {
             const std::string value = "v" + std::to_string(t);
             waiting.fetch_sub(1);
-            while (waiting.load() > 0) {
-            }
+            while (waiting.load() > 0) {}
             char** list = CSLSetNameValue(nullptr, "KEY", value.c_str());
             if (!list || std::string(list[0]) != "KEY=" + value)
                 wrong.fetch_add(1);
@@ -81,8 +80,8 @@ int FloatingPointArgumentsAndResultsPassThrough()
     OGRLineString line;
     line.addPoint(1.5, -2.25);
     line.addPoint(-1e300, 6.02e23);
-    if (line.getNumPoints() != 2 || line.getX(0) != 1.5 || line.getY(0) != -2.25 ||
-        line.getX(1) != -1e300 || line.getY(1) != 6.02e23)
+    if (line.getNumPoints() != 2 || line.getX(0) != 1.5 || line.getY(0) != -2.25 || line.getX(1) != -1e300 ||
+        line.getY(1) != 6.02e23)
         return 1;
     // A C function taking a double and one returning one.
     vexa::RegisterGdalDrivers();
