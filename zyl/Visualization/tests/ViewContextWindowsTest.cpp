@@ -39,11 +39,14 @@ QGuiApplication* WindowApplication()
     return app;
 }
 
-// A shown window of the size, its contents exposed.
+// A shown window of the size, its contents exposed. The windows stand near
+// the screen's lower right corner, away from the top left one where other
+// test programs on the same X server put theirs.
 std::unique_ptr<QWindow> ShowWindow(int x, int width, int height)
 {
     auto window = std::make_unique<QWindow>();
-    window->setGeometry(x, 40, width, height);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    window->setGeometry(screen.right() - 240 + x, screen.bottom() - 120, width, height);
     window->show();
     for (int i = 0; i < 200 && !window->isExposed(); ++i) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -52,17 +55,19 @@ std::unique_ptr<QWindow> ShowWindow(int x, int width, int height)
     return window;
 }
 
-// The middle pixel of what the X server shows in the window, once it
-// matches want (the presented frame travels over the device's own X
-// connection, so it may arrive a moment later); bounded.
 // The colour in the middle of what the X server shows of the window, once it
 // is the wanted one or after about two seconds. An expose of the window (its
 // own mapping, a neighbour's) clears the shown contents without a compositor,
-// so the frame is drawn again between the looks.
+// so the frame is drawn again between the looks. The tests share one X
+// server with other test programs, whose windows may be mapped over this
+// one: it is raised before each look (without a window manager the server
+// restacks it at once).
 Rgb ShownMiddle(QWindow& window, const Rgb& want, const std::function<void()>& redraw = {})
 {
     Rgb seen{-1, -1, -1};
     for (int attempt = 0; attempt < 200; ++attempt) {
+        if (attempt > 0)
+            window.raise();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         if (attempt > 0 && redraw)
             redraw();
