@@ -484,7 +484,12 @@ bool DataImporter::execute(const std::function<void()>& bookkeeping)
     } else if (result) {
         imported = earlierExtent;
     }
-    if (result && !GrowModelExtent(m_config->sharedDb(), imported, m_config->m_name)) {
+    // A source whose features reach past an area on purpose grows the
+    // model's extent inside that area only.
+    BBox<2, double> grown = imported;
+    if (!m_extentLimit.isEmpty() && !grown.isEmpty())
+        grown = BBox<2, double>(vmax(grown.min, m_extentLimit.min), vmin(grown.max, m_extentLimit.max));
+    if (result && !GrowModelExtent(m_config->sharedDb(), grown, m_config->m_name)) {
         ZYL_LOG_ERROR(L"The extent of the model could not be grown over the features of " << m_config->m_name << L".");
         result = false;
     }

@@ -127,6 +127,12 @@ protected:
     // the run then counts as a change though its records are the same, and
     // the features it found as they were count as updated.
     void setChangedFiles() { m_changedFiles = true; }
+    // A subclass whose features reach past an area on purpose (a texture
+    // clipped to the model's extent keeps a margin of cells beyond it) says
+    // so: the run grows the model's extent inside the area only, so that
+    // importing the source again clips it the same way. An empty area: no
+    // limit.
+    void limitExtentGrowth(const BBox<2, double>& area) { m_extentLimit = area; }
     // True when the two folders hold the same files with the same bytes
     // (two missing folders are the same).
     static bool SameFiles(const std::wstring& folderA, const std::wstring& folderB);
@@ -173,6 +179,7 @@ private:
     // another class (the model is asked then).
     BBox<2, double> m_insertedExtent;
     bool m_insertedExtentKnown = true;
+    BBox<2, double> m_extentLimit;
 };
 
 } // namespace api

@@ -149,11 +149,16 @@ bool RasterDataImporter::impl()
     StringUtils::Split(config.m_connectionString, L";", collect);
 
     BBox<2, double> clip;
+    // The tiles cover the clip box with a margin of cells: the model's
+    // extent grows inside the box only, or each import of the same raster
+    // would clip it to a larger box than the last (and make a new version).
+    limitExtentGrowth(BBox<2, double>());
     if (config.m_clipToModelExtent && config.sharedDb()) {
         City city(config.sharedDb());
         if (city.read()) {
             clip = city.getExtent();
             if (IsValid(clip)) {
+                limitExtentGrowth(clip);
                 const std::shared_ptr<SRSTransform> toSource =
                     SRSTransform::Create(config.sharedDb()->GetCoordinateSystem(), sourceCS());
                 if (toSource)

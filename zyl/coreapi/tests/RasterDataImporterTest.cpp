@@ -343,6 +343,54 @@ TEST_F(RasterDataImporterTest, FailedReimportKeepsTheEarlierTilesOfTheRestoredFe
     EXPECT_FALSE(fs::exists(N(c->rasterFolder(true)).substr(0, N(c->rasterFolder(true)).size() - 1) + ".previous"));
 }
 
+// A texture larger than the model's extent is clipped to it with a margin
+// of cells. Imported again, it is clipped to the same box: the same tiles,
+// found as they were, no new version, and the extent as before.
+TEST_F(RasterDataImporterTest, ATextureClippedToTheModelsExtentImportsAgainUnchanged)
+{
+    const zyl::BBox<2, double> extent(zyl::Vec<2, double>(500200.0, 5599600.0),
+                                      zyl::Vec<2, double>(500500.0, 5599800.0));
+    auto model = makeModel("clipped.sqlite", extent);
+    ASSERT_TRUE(model);
+    SaveGrid(source("ortho.tif"),
+             Colours(1000, 600, [](uint64_t x, uint64_t y) { return Color4B(uint8_t(x), uint8_t(y), 7, 255); }),
+             NorthUp(500000.0, 5600000.0, 1.0));
+    auto c = config("ortho.tif", true, model);
+    c->m_clipToModelExtent = true;
+    std::vector<std::string> firstTiles;
+    std::vector<RasterFeature> firstFeatures;
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        uint64_t inserted = 0, updated = 0, removed = 0, unchanged = 0;
+        ASSERT_TRUE(c->import(nullptr, &inserted, &updated, &removed, &unchanged));
+        EXPECT_EQ(extent, model->getExtent(true));
+        const std::vector<RasterFeature> stored = features(zyl::TerrainTexture::ClassName(), model);
+        ASSERT_FALSE(stored.empty());
+        if (run == 0) {
+            EXPECT_EQ(stored.size(), inserted);
+            // The tiles reach past the extent by their margin, not across
+            // the whole image.
+            for (const RasterFeature& f : stored) {
+                EXPECT_GT(f.extent.min.x, 500100.0);
+                EXPECT_LT(f.extent.max.x, 500600.0);
+            }
+            firstTiles = tileNames(*c);
+            firstFeatures = stored;
+            continue;
+        }
+        EXPECT_EQ(0u, inserted);
+        EXPECT_EQ(0u, updated);
+        EXPECT_EQ(0u, removed);
+        EXPECT_EQ(firstFeatures.size(), unchanged);
+        EXPECT_EQ(firstTiles, tileNames(*c));
+        ASSERT_EQ(firstFeatures.size(), stored.size());
+        for (size_t i = 0; i < stored.size(); ++i) {
+            EXPECT_EQ(firstFeatures[i].uri, stored[i].uri);
+            EXPECT_EQ(firstFeatures[i].extent, stored[i].extent);
+        }
+    }
+}
+
 TEST_F(RasterDataImporterTest, ClipBoxMissingTheRasterGivesNothing)
 {
     auto far = makeModel("far.sqlite",
