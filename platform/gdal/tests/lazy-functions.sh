@@ -4,12 +4,13 @@
 # and libpvgdal.so has no entry of that name: the call would end the program
 # with "undefined symbol" once it is reached.
 #
-#   lazy-functions.sh BUILD_FOLDER GDAL_LIBRARY
+#   lazy-functions.sh BUILD_FOLDER GDAL_LIBRARY PVGDAL_LIBRARY
 set -euo pipefail
-build=${1:?usage: $0 BUILD_FOLDER GDAL_LIBRARY}
-gdal=${2:?usage: $0 BUILD_FOLDER GDAL_LIBRARY}
-entries=$(find "$build" -name 'libpvgdal.so' -type f | head -1)
-[ -n "$entries" ] || { echo "no libpvgdal.so below $build"; exit 1; }
+usage="usage: $0 BUILD_FOLDER GDAL_LIBRARY PVGDAL_LIBRARY"
+build=${1:?$usage}
+gdal=${2:?$usage}
+entries=${3:?$usage}
+[ -f "$entries" ] || { echo "no $entries"; exit 1; }
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 # GDAL's own functions; the weak ones are C++ template and inline code that
