@@ -246,7 +246,7 @@ TileSetInfo::GeneratorLOD TileUpdater::composedLOD() const
 
 void TileUpdater::openGridsAhead()
 {
-    if (m_gridsOpened || m_step.tile.level != 0 || !m_workerPool || !m_tileGenerator || !m_tileGenerator->context() ||
+    if (m_gridsOpened || !m_workerPool || !m_tileGenerator || !m_tileGenerator->context() ||
         !m_workerPool->workerFree())
         return;
     const bool ground = std::any_of(m_tileSets.begin(), m_tileSets.end(), [](const TileSetData& data) {
@@ -517,7 +517,8 @@ bool TileUpdater::processTile(std::vector<TSState>& states, const TileCoords& ti
         if (fileStates[i] != TileCacheFileUtil::SffNull && fileStates[i] != TileCacheFileUtil::SffHasContent)
             leafSets.push_back(int(i));
     }
-    openGridsAhead();
+    if (!leafSets.empty())
+        openGridsAhead();
     askSplitAhead(leafSets);
 
     for (size_t i = 0; i < m_tileSets.size(); ++i) {

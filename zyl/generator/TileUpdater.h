@@ -133,8 +133,11 @@ private:
     // ahead, on a worker, when the tile is high enough and they are made
     // from the city data.
     void makeAhead();
-    // At the first root of new tile sets with ground: the model's terrain
-    // grids are opened on a free worker while the first tiles are decided.
+    // At the first tile of the tile sets with ground that has a tile to
+    // make: the model's terrain grids are opened on a free worker while the
+    // first tiles are decided. A pass that finds every tile made opens none
+    // (a model opened with its tiles made does not read its grids, nor load
+    // their library, while its window starts).
     void openGridsAhead();
     // Asks the split criterion of every tile set in leafSets at this tile
     // on free workers; those for which no worker is free are left to the
