@@ -410,6 +410,7 @@ int CityCommands::Import(const std::string& modelPath, const std::vector<std::st
         }
     }
     int failures = 0;
+    bool changed = false;
     for (const std::string& source : sources) {
         const zyl::api::ImportService::Connected connected =
             service.connect(*model, {W(fs::absolute(source).lexically_normal().string())}, nullptr, with);
@@ -454,8 +455,17 @@ int CityCommands::Import(const std::string& modelPath, const std::vector<std::st
                           (unsigned long long)outcome.removed, outcome.seconds,
                           outcome.unchanged ? "; the model is unchanged, so no new version was made" : "");
             Print(line);
+            changed = changed || outcome.inserted + outcome.updated + outcome.removed > 0;
         }
     }
+    // The tiles are made by "generate" (or by the program's window for
+    // what it imports itself): those made before show the model without
+    // what came in here.
+    std::error_code ec;
+    if (changed &&
+        fs::is_directory(fs::path(N(model->Db()->FilesPath())) / N(zyl::CityGenerator::TileCacheFolderName), ec))
+        Print("The model's tiles were made before this import and do not show it: run \"plenvia-city generate " +
+              modelPath + "\" to make them again.");
     return failures == 0 ? Success : Failed;
 }
 

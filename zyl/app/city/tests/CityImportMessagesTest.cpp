@@ -136,6 +136,33 @@ TEST_F(CityImportMessagesTest, ASourceImportedAgainUnchangedMakesNoVersion)
     EXPECT_EQ(2u, MessageOccurrences(City({"versions", model.string()}).out, "Commit imported data"));
 }
 
+// The tiles are made by "generate": an import into a model whose tiles were
+// made says that they do not show it; one that changed nothing, or one into
+// a model without tiles, says nothing of them.
+TEST_F(CityImportMessagesTest, AnImportAfterTheTilesWereMadeSaysToMakeThemAgain)
+{
+    const std::string again = "tiles were made before this import";
+    realdata::Polygon a, b;
+    a.outer = {{500000, 5500000}, {500050, 5500000}, {500050, 5500050}, {500000, 5500050}};
+    b.outer = {{500100, 5500000}, {500150, 5500000}, {500150, 5500050}, {500100, 5500050}};
+    ASSERT_TRUE(realdata::WritePolygons(folder.file("a.gpkg"), "GPKG", "buildings", "EPSG:32632", {a}));
+    ASSERT_TRUE(realdata::WritePolygons(folder.file("b.gpkg"), "GPKG", "buildings", "EPSG:32632", {b}));
+    const Outcome first = City({"import", model.string(), folder.file("a.gpkg")});
+    ASSERT_EQ(0, first.status) << first.err;
+    EXPECT_EQ(std::string::npos, first.err.find(again)) << first.err;
+    const Outcome generated = City({"generate", model.string()});
+    ASSERT_EQ(0, generated.status) << generated.err;
+
+    const Outcome unchanged = City({"import", model.string(), folder.file("a.gpkg")});
+    ASSERT_EQ(0, unchanged.status) << unchanged.err;
+    EXPECT_EQ(std::string::npos, unchanged.err.find(again)) << unchanged.err;
+    const Outcome added = City({"import", model.string(), folder.file("b.gpkg")});
+    ASSERT_EQ(0, added.status) << added.err;
+    EXPECT_NE(std::string::npos,
+              added.err.find(again + " and do not show it: run \"plenvia-city generate " + model.string() + "\""))
+        << added.err;
+}
+
 // A model that this user may not read or write, or whose folder it may not
 // write into, is refused with what stands in the way, not with what the
 // database makes of it ("not a model database", "unable to open database
