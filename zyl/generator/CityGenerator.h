@@ -26,6 +26,8 @@ class GrafoGraphicsContext;
 class PVGENERATOR_EXPORT CityGenerator {
 public:
     enum RefreshType : int32_t { RefreshBatch = 0, RefreshRegions = 1, RefreshTiles = 2 };
+    // Class ids to changed boxes in database coordinates.
+    using RegionMap = std::map<short, BBox<2, double>>;
 
     // The folder of the tile cache inside the model's files folder.
     static constexpr const wchar_t* TileCacheFolderName = L"TileCache";
@@ -41,8 +43,16 @@ public:
     static bool GenerateCity(const std::shared_ptr<GenerationContext>& context, bool batch);
     // regions maps class ids to changed boxes in database coordinates; null
     // refreshes everything.
-    static void RefreshCity(RefreshType type, GrafoGraphicsContext* gc,
-                            const std::map<short, BBox<2, double>>* regions);
+    static void RefreshCity(RefreshType type, GrafoGraphicsContext* gc, const RegionMap* regions);
+    // Whether the model's extent is no longer the one its layers were
+    // planned on (or it has no extent or no layers): only a new generation
+    // fits such a change, a refresh of regions does not.
+    static bool ExtentChanged(const std::shared_ptr<Database>& db);
+    // The regions a refresh of a generated model takes for changed regions:
+    // a changed ground region also changes every class placed on the ground
+    // (a class tag above 200), whose regions grow by it; extended tells
+    // whether any did.
+    static RegionMap ExtendGroundRegions(const Database& db, const RegionMap& regions, bool& extended);
     static void SetGeneratorLOD(TileSetInfo::GeneratorLOD lod);
     static TileSetInfo::GeneratorLOD GetGeneratorLOD();
 

@@ -10,16 +10,12 @@
 #include "CityDatabase.h"
 #include "CityGenerator.h"
 #include "ClassType.h"
-#include "DatabaseDef.h"
 #include "DbPool.h"
 #include "DbVersions.h"
 #include "GenerationContext.h"
 #include "HighlightingManager.h"
 #include "Layer.h"
-#include "LayerTiling.h"
 #include "Log.h"
-#include "SRSCoordSys.h"
-#include "SRSTransform.h"
 #include "TableDef.h"
 #include "TileCacheUpdater.h"
 #include "wexception.h"
@@ -28,9 +24,7 @@
 #include <QDir>
 #include <QThread>
 
-#include <cmath>
 #include <exception>
-#include <limits>
 #include <mutex>
 #include <vector>
 
@@ -45,26 +39,6 @@ ModelCity::GeneratorCalls CurrentCalls()
 {
     std::lock_guard<std::mutex> lock(g_callsLock);
     return g_calls;
-}
-
-bool IsValidBox(const BBox<2, double>& box)
-{
-    return box.max.x >= box.min.x && box.max.y >= box.min.y;
-}
-
-BBox<2, double> EmptyBox()
-{
-    const double inf = std::numeric_limits<double>::infinity();
-    return BBox<2, double>(Vec<2, double>(inf, inf), Vec<2, double>(-inf, -inf));
-}
-
-// The union of two valid boxes; the empty box when either is not valid.
-BBox<2, double> Merge(const BBox<2, double>& a, const BBox<2, double>& b)
-{
-    if (!IsValidBox(a) || !IsValidBox(b))
-        return EmptyBox();
-    return BBox<2, double>(Vec<2, double>(std::min(a.min.x, b.min.x), std::min(a.min.y, b.min.y)),
-                           Vec<2, double>(std::max(a.max.x, b.max.x), std::max(a.max.y, b.max.y)));
 }
 
 QString ReadText(bool (api::CoreCityModel::*getter)(IEnumerate<const wchar_t*>&) const, const api::CoreCityModel& model)
@@ -247,73 +221,7 @@ void ModelCity::FinishGeneration()
 
 bool ModelCity::HasExtentChanged() const
 {
-    BBox<2, double> extent = getExtent(true);
-    if (!IsValidBox(extent))
-        return true;
-    const std::shared_ptr<Database>& db = Db();
-    Layer layer(db);
-    if (!layer.isValid())
-        return true;
-    layer.querySequential(nullptr, nullptr, true);
-    if (!layer.readNext()) {
-        layer.endQuery();
-        return true;
-    }
-    double rootTileSize = 0;
-    BBox<2, double> layerExtent;
-    LayerTiling::Parse(layer.getTile(), rootTileSize, layerExtent);
-    const std::wstring layerWkt = layer.getSrsWkt();
-    layer.endQuery();
-
-    // The layer's extent is in the tile cache's system: bring the model's
-    // extent there the way the generator did.
-    const std::shared_ptr<SRSCoordSys> dbSystem = db->GetCoordinateSystem();
-    const std::shared_ptr<SRSCoordSys> tileSystem = layerWkt.empty() ? nullptr : SRSCoordSys::Create(layerWkt);
-    if (dbSystem && tileSystem && !dbSystem->IsSameAs(tileSystem.get())) {
-        if (const std::shared_ptr<SRSTransform> transform = SRSTransform::Create(dbSystem, tileSystem))
-            transform->Transform(extent);
-    }
-    // The generator widens an extent narrower than 1 to 1 on each axis.
-    for (int axis = 0; axis < 2; ++axis) {
-        const double size = extent.max[axis] - extent.min[axis];
-        if (size < 1.0) {
-            extent.min[axis] -= (1.0 - size) / 2.0;
-            extent.max[axis] += (1.0 - size) / 2.0;
-        }
-    }
-    const double d = std::hypot(layerExtent.max.x - layerExtent.min.x, layerExtent.max.y - layerExtent.min.y);
-    if (!(d > 0))
-        return true;
-    const double e1 = std::hypot(extent.min.x - layerExtent.min.x, extent.min.y - layerExtent.min.y) / d;
-    const double e2 = std::hypot(extent.max.x - layerExtent.max.x, extent.max.y - layerExtent.max.y) / d;
-    return !(std::max(e1, e2) <= 1e-12);
-}
-
-ModelCity::RegionMap ModelCity::ExtendGroundRegions(const Database& db, const RegionMap& regions, bool& extended)
-{
-    extended = false;
-    bool haveGround = false;
-    BBox<2, double> ground = EmptyBox();
-    for (const auto& entry : regions) {
-        const int type = db.GetClassType(db.GetDBClassName(entry.first));
-        if (!IsGroundClassType(type))
-            continue;
-        ground = haveGround ? Merge(ground, entry.second) : entry.second;
-        haveGround = true;
-    }
-    if (!haveGround)
-        return regions;
-    RegionMap copy = regions;
-    const vexa::DatabaseDef& schema = db.Schema();
-    for (int i = 0; i < schema.Count(); ++i) {
-        if (schema[i].Tag() <= 200)
-            continue;
-        const short id = static_cast<short>(i);
-        const auto found = copy.find(id);
-        copy[id] = found == copy.end() ? ground : Merge(found->second, ground);
-    }
-    extended = true;
-    return copy;
+    return CityGenerator::ExtentChanged(Db());
 }
 
 void ModelCity::Generate(const RegionMap* regions, bool start, bool reset)
@@ -361,7 +269,8 @@ void ModelCity::generateOnThisThread(const RegionMap* regions, bool start, bool 
                 ZYL_LOG_ERROR(L"The model could not be generated: " << GetCityUri().toStdWString());
         } else {
             bool extended = false;
-            const RegionMap handed = regions->empty() ? *regions : ExtendGroundRegions(*Db(), *regions, extended);
+            const RegionMap handed =
+                regions->empty() ? *regions : CityGenerator::ExtendGroundRegions(*Db(), *regions, extended);
             if (calls.refreshCity)
                 calls.refreshCity(RefreshTypeTiles, gc, &handed);
             else

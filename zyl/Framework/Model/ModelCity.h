@@ -129,11 +129,6 @@ public:
 
     void signalDataSourceChange(int64_t id, DataSourceChangeType kind) const override;
 
-    // What Generate decides for a map of regions on a generated model with
-    // an unchanged extent: the map handed to the refresh (see Generate).
-    // Exposed for the tests of the ground extension.
-    static RegionMap ExtendGroundRegions(const Database& db, const RegionMap& regions, bool& extended);
-
 signals:
     void CityPropertyModified(const wchar_t* property);
     void DataSourceChanged(qint64 id, int kind);

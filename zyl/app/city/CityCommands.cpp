@@ -387,6 +387,63 @@ int CityCommands::Create(const std::string& model, const std::string& crs, const
     return Success;
 }
 
+namespace {
+
+// Makes the tiles of a model whose tiles were made again where an import
+// changed it (class ids to changed boxes, database coordinates), as the
+// program's window does after its own imports: in the cache in use, which
+// is marked incomplete until they are made. A change its layers do not fit
+// (the model's extent grew), or a cache that was not complete, is left to
+// "generate", and the user is told.
+void RemakeChangedTiles(const CoreCityModel& model, const zyl::CityGenerator::RegionMap& regions,
+                        const std::string& modelPath)
+{
+    const std::shared_ptr<zyl::Database> db = model.Db();
+    auto context = std::make_shared<zyl::GenerationContext>(db, CityCommands::ResourceFolder(), nullptr);
+    const std::string again = ": run \"plenvia-city generate " + modelPath + "\" to make them again.";
+    if (!zyl::TileCacheStamp::IsComplete(db, zyl::CityGenerator::TileCacheFolder(*context))) {
+        Print("The model's tiles are incomplete or were made for other layers, so they were not brought up to "
+              "date with this import" +
+              again);
+        return;
+    }
+    if (zyl::CityGenerator::ExtentChanged(db)) {
+        Print("This import widened the model's extent, which its tiles do not cover" + again);
+        return;
+    }
+    bool extended = false;
+    const zyl::CityGenerator::RegionMap handed = zyl::CityGenerator::ExtendGroundRegions(*db, regions, extended);
+    Print("Making the model's tiles again where the import changed it ...");
+    const auto start = std::chrono::steady_clock::now();
+    bool ok = false;
+    std::wstring stopped;
+    {
+        ConsoleProgress progress;
+        ok = zyl::CityGenerator::RegisterTileCache(context);
+        if (ok) {
+            zyl::CityGenerator::RefreshCity(zyl::CityGenerator::RefreshBatch, nullptr, &handed);
+            // The forced pass may leave its last tasks writing; a pass that
+            // finds the cache complete (and marks it so) comes after them.
+            ok = zyl::TileCacheUpdater::Instance().waitForCompletePass(std::chrono::hours(24));
+        }
+        stopped = zyl::TileCacheUpdater::Instance().writeFailure();
+        zyl::TileCacheUpdater::ShutDown();
+        SmartCity::LeftOutFeatures::Report();
+    }
+    if (!ok) {
+        Error("warning: the import is in the model, but its tiles could not be made again" +
+              (stopped.empty() ? std::string(" (see the messages above)") : " (" + N(stopped) + ")") +
+              "; they are marked incomplete" + again);
+        return;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    char line[128];
+    std::snprintf(line, sizeof line, "Made the model's tiles again where the import changed it (%.1f s)", seconds);
+    Print(line);
+}
+
+} // namespace
+
 int CityCommands::Import(const std::string& modelPath, const std::vector<std::string>& sources,
                          const ImportOptions& options)
 {
@@ -410,7 +467,7 @@ int CityCommands::Import(const std::string& modelPath, const std::vector<std::st
         }
     }
     int failures = 0;
-    bool changed = false;
+    zyl::CityGenerator::RegionMap changed;
     for (const std::string& source : sources) {
         const zyl::api::ImportService::Connected connected =
             service.connect(*model, {W(fs::absolute(source).lexically_normal().string())}, nullptr, with);
@@ -455,17 +512,20 @@ int CityCommands::Import(const std::string& modelPath, const std::vector<std::st
                           (unsigned long long)outcome.removed, outcome.seconds,
                           outcome.unchanged ? "; the model is unchanged, so no new version was made" : "");
             Print(line);
-            changed = changed || outcome.inserted + outcome.updated + outcome.removed > 0;
+            if (outcome.inserted + outcome.updated + outcome.removed > 0) {
+                const short classId = static_cast<short>(model->Db()->GetClassID(config->m_targetClassName));
+                auto found = changed.find(classId);
+                if (found == changed.end())
+                    found = changed.emplace(classId, zyl::BBox<2, double>()).first;
+                found->second.grow(outcome.affected);
+            }
         }
     }
-    // The tiles are made by "generate" (or by the program's window for
-    // what it imports itself): those made before show the model without
-    // what came in here.
+    // Before its first "generate" a model has no tiles to bring up to date.
     std::error_code ec;
-    if (changed &&
+    if (!changed.empty() &&
         fs::is_directory(fs::path(N(model->Db()->FilesPath())) / N(zyl::CityGenerator::TileCacheFolderName), ec))
-        Print("The model's tiles were made before this import and do not show it: run \"plenvia-city generate " +
-              modelPath + "\" to make them again.");
+        RemakeChangedTiles(*model, changed, modelPath);
     return failures == 0 ? Success : Failed;
 }
 

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <thread>
 
 #include "CityChainSupport.h"
@@ -136,31 +137,77 @@ TEST_F(CityImportMessagesTest, ASourceImportedAgainUnchangedMakesNoVersion)
     EXPECT_EQ(2u, MessageOccurrences(City({"versions", model.string()}).out, "Commit imported data"));
 }
 
-// The tiles are made by "generate": an import into a model whose tiles were
-// made says that they do not show it; one that changed nothing, or one into
-// a model without tiles, says nothing of them.
-TEST_F(CityImportMessagesTest, AnImportAfterTheTilesWereMadeSaysToMakeThemAgain)
+// The .sff files of a tile cache, by path inside it, with their bytes.
+std::map<std::string, std::string> TileFiles(const fs::path& cache)
 {
-    const std::string again = "tiles were made before this import";
-    realdata::Polygon a, b;
-    a.outer = {{500000, 5500000}, {500050, 5500000}, {500050, 5500050}, {500000, 5500050}};
-    b.outer = {{500100, 5500000}, {500150, 5500000}, {500150, 5500050}, {500100, 5500050}};
-    ASSERT_TRUE(realdata::WritePolygons(folder.file("a.gpkg"), "GPKG", "buildings", "EPSG:32632", {a}));
-    ASSERT_TRUE(realdata::WritePolygons(folder.file("b.gpkg"), "GPKG", "buildings", "EPSG:32632", {b}));
-    const Outcome first = City({"import", model.string(), folder.file("a.gpkg")});
+    std::map<std::string, std::string> tiles;
+    for (const auto& entry : fs::recursive_directory_iterator(cache))
+        if (entry.path().extension() == ".sff")
+            tiles[fs::relative(entry.path(), cache).string()] = citychain::ReadFile(entry.path());
+    return tiles;
+}
+
+// An import into a model whose tiles were made makes them again where it
+// changed the model, as the program's window does after its own imports:
+// the cache is marked complete and holds the tiles that a new "generate"
+// makes of the model. An import into a model without tiles, or one that
+// changed nothing, leaves them; one that widens the model's extent, which
+// the tiles' layers do not cover, says to run "generate".
+TEST_F(CityImportMessagesTest, AnImportAfterTheTilesWereMadeMakesThemAgainWhereItChanged)
+{
+    const std::string remade = "Made the model's tiles again where the import changed it";
+    const std::string widened = "This import widened the model's extent, which its tiles do not cover: run "
+                                "\"plenvia-city generate " +
+                                model.string() + "\"";
+    auto square = [](double x, double y) {
+        realdata::Polygon p;
+        p.outer = {{x, y}, {x + 50, y}, {x + 50, y + 50}, {x, y + 50}};
+        return p;
+    };
+    ASSERT_TRUE(realdata::WritePolygons(folder.file("corners.gpkg"), "GPKG", "buildings", "EPSG:32632",
+                                        {square(500000, 5500000), square(500300, 5500300)}));
+    ASSERT_TRUE(realdata::WritePolygons(folder.file("inside.gpkg"), "GPKG", "buildings", "EPSG:32632",
+                                        {square(500150, 5500150)}));
+    ASSERT_TRUE(
+        realdata::WritePolygons(folder.file("far.gpkg"), "GPKG", "buildings", "EPSG:32632", {square(501000, 5501000)}));
+    auto said = [](const Outcome& o, const std::string& what) {
+        return (o.out + o.err).find(what) != std::string::npos;
+    };
+
+    const Outcome first = City({"import", model.string(), folder.file("corners.gpkg")});
     ASSERT_EQ(0, first.status) << first.err;
-    EXPECT_EQ(std::string::npos, first.err.find(again)) << first.err;
+    EXPECT_FALSE(said(first, remade) || said(first, "tiles")) << first.out << first.err;
     const Outcome generated = City({"generate", model.string()});
     ASSERT_EQ(0, generated.status) << generated.err;
+    const fs::path cache = folder.fsPath() / "city.files" / "TileCache";
+    const std::map<std::string, std::string> made = TileFiles(cache);
+    ASSERT_FALSE(made.empty());
 
-    const Outcome unchanged = City({"import", model.string(), folder.file("a.gpkg")});
+    const Outcome unchanged = City({"import", model.string(), folder.file("corners.gpkg")});
     ASSERT_EQ(0, unchanged.status) << unchanged.err;
-    EXPECT_EQ(std::string::npos, unchanged.err.find(again)) << unchanged.err;
-    const Outcome added = City({"import", model.string(), folder.file("b.gpkg")});
-    ASSERT_EQ(0, added.status) << added.err;
-    EXPECT_NE(std::string::npos,
-              added.err.find(again + " and do not show it: run \"plenvia-city generate " + model.string() + "\""))
-        << added.err;
+    EXPECT_FALSE(said(unchanged, remade)) << unchanged.out << unchanged.err;
+    EXPECT_EQ(made, TileFiles(cache));
+
+    const Outcome inside = City({"import", model.string(), folder.file("inside.gpkg")});
+    ASSERT_EQ(0, inside.status) << inside.err;
+    EXPECT_TRUE(said(inside, remade)) << inside.out << inside.err;
+    EXPECT_TRUE(fs::exists(cache / "complete.stamp"));
+    const std::map<std::string, std::string> remadeTiles = TileFiles(cache);
+    EXPECT_NE(made, remadeTiles);
+    // The same model generated anew from a copy: the same tiles.
+    const fs::path copy = folder.fsPath() / "copy";
+    fs::create_directories(copy);
+    for (const auto& entry : fs::directory_iterator(folder.fsPath()))
+        if (entry.path().filename().string().rfind("city.", 0) == 0)
+            fs::copy(entry.path(), copy / entry.path().filename(), fs::copy_options::recursive);
+    const Outcome again = City({"generate", (copy / "city.sqlite").string()});
+    ASSERT_EQ(0, again.status) << again.err;
+    EXPECT_EQ(TileFiles(copy / "city.files" / "TileCache"), remadeTiles);
+
+    const Outcome far = City({"import", model.string(), folder.file("far.gpkg")});
+    ASSERT_EQ(0, far.status) << far.err;
+    EXPECT_TRUE(said(far, widened)) << far.out << far.err;
+    EXPECT_FALSE(said(far, remade)) << far.out << far.err;
 }
 
 // A model that this user may not read or write, or whose folder it may not
