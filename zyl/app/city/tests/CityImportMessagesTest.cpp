@@ -195,14 +195,24 @@ TEST_F(CityImportMessagesTest, AnImportAfterTheTilesWereMadeMakesThemAgainWhereI
     const std::map<std::string, std::string> remadeTiles = TileFiles(cache);
     EXPECT_NE(made, remadeTiles);
     // The same model generated anew from a copy: the same tiles.
-    const fs::path copy = folder.fsPath() / "copy";
-    fs::create_directories(copy);
-    for (const auto& entry : fs::directory_iterator(folder.fsPath()))
-        if (entry.path().filename().string().rfind("city.", 0) == 0)
-            fs::copy(entry.path(), copy / entry.path().filename(), fs::copy_options::recursive);
-    const Outcome again = City({"generate", (copy / "city.sqlite").string()});
-    ASSERT_EQ(0, again.status) << again.err;
-    EXPECT_EQ(TileFiles(copy / "city.files" / "TileCache"), remadeTiles);
+    auto generatedAnew = [&](const std::string& name) {
+        const fs::path copy = folder.fsPath() / name;
+        fs::create_directories(copy);
+        for (const auto& entry : fs::directory_iterator(folder.fsPath()))
+            if (entry.path().filename().string().rfind("city.", 0) == 0)
+                fs::copy(entry.path(), copy / entry.path().filename(), fs::copy_options::recursive);
+        const Outcome again = City({"generate", (copy / "city.sqlite").string()});
+        EXPECT_EQ(0, again.status) << again.err;
+        return TileFiles(copy / "city.files" / "TileCache");
+    };
+    EXPECT_EQ(generatedAnew("copy"), remadeTiles);
+    // The building moved: the tiles where it stood are made again too.
+    ASSERT_TRUE(realdata::WritePolygons(folder.file("inside.gpkg"), "GPKG", "buildings", "EPSG:32632",
+                                        {square(500050, 5500250)}));
+    const Outcome moved = City({"import", model.string(), folder.file("inside.gpkg")});
+    ASSERT_EQ(0, moved.status) << moved.err;
+    EXPECT_TRUE(said(moved, "1 updated") && said(moved, remade)) << moved.out << moved.err;
+    EXPECT_EQ(generatedAnew("copy2"), TileFiles(cache));
 
     const Outcome far = City({"import", model.string(), folder.file("far.gpkg")});
     ASSERT_EQ(0, far.status) << far.err;
