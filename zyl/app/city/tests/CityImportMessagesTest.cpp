@@ -138,7 +138,7 @@ TEST_F(CityImportMessagesTest, ASourceImportedAgainUnchangedMakesNoVersion)
 }
 
 // The .sff files of a tile cache, by path inside it, with their bytes.
-std::map<std::string, std::string> TileFiles(const fs::path& cache)
+std::map<std::string, std::string> TileBytes(const fs::path& cache)
 {
     std::map<std::string, std::string> tiles;
     for (const auto& entry : fs::recursive_directory_iterator(cache))
@@ -180,19 +180,19 @@ TEST_F(CityImportMessagesTest, AnImportAfterTheTilesWereMadeMakesThemAgainWhereI
     const Outcome generated = City({"generate", model.string()});
     ASSERT_EQ(0, generated.status) << generated.err;
     const fs::path cache = folder.fsPath() / "city.files" / "TileCache";
-    const std::map<std::string, std::string> made = TileFiles(cache);
+    const std::map<std::string, std::string> made = TileBytes(cache);
     ASSERT_FALSE(made.empty());
 
     const Outcome unchanged = City({"import", model.string(), folder.file("corners.gpkg")});
     ASSERT_EQ(0, unchanged.status) << unchanged.err;
     EXPECT_FALSE(said(unchanged, remade)) << unchanged.out << unchanged.err;
-    EXPECT_EQ(made, TileFiles(cache));
+    EXPECT_EQ(made, TileBytes(cache));
 
     const Outcome inside = City({"import", model.string(), folder.file("inside.gpkg")});
     ASSERT_EQ(0, inside.status) << inside.err;
     EXPECT_TRUE(said(inside, remade)) << inside.out << inside.err;
     EXPECT_TRUE(fs::exists(cache / "complete.stamp"));
-    const std::map<std::string, std::string> remadeTiles = TileFiles(cache);
+    const std::map<std::string, std::string> remadeTiles = TileBytes(cache);
     EXPECT_NE(made, remadeTiles);
     // The same model generated anew from a copy: the same tiles.
     auto generatedAnew = [&](const std::string& name) {
@@ -203,7 +203,7 @@ TEST_F(CityImportMessagesTest, AnImportAfterTheTilesWereMadeMakesThemAgainWhereI
                 fs::copy(entry.path(), copy / entry.path().filename(), fs::copy_options::recursive);
         const Outcome again = City({"generate", (copy / "city.sqlite").string()});
         EXPECT_EQ(0, again.status) << again.err;
-        return TileFiles(copy / "city.files" / "TileCache");
+        return TileBytes(copy / "city.files" / "TileCache");
     };
     EXPECT_EQ(generatedAnew("copy"), remadeTiles);
     // The building moved: the tiles where it stood are made again too.
@@ -212,7 +212,7 @@ TEST_F(CityImportMessagesTest, AnImportAfterTheTilesWereMadeMakesThemAgainWhereI
     const Outcome moved = City({"import", model.string(), folder.file("inside.gpkg")});
     ASSERT_EQ(0, moved.status) << moved.err;
     EXPECT_TRUE(said(moved, "1 updated") && said(moved, remade)) << moved.out << moved.err;
-    EXPECT_EQ(generatedAnew("copy2"), TileFiles(cache));
+    EXPECT_EQ(generatedAnew("copy2"), TileBytes(cache));
 
     const Outcome far = City({"import", model.string(), folder.file("far.gpkg")});
     ASSERT_EQ(0, far.status) << far.err;
