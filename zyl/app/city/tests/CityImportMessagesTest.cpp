@@ -29,12 +29,51 @@ size_t MessageOccurrences(const std::string& text, const std::string& what)
     return n;
 }
 
+// The .sff files of a tile cache, by path inside it, with their bytes.
+std::map<std::string, std::string> TileBytes(const fs::path& cache)
+{
+    std::map<std::string, std::string> tiles;
+    for (const auto& entry : fs::recursive_directory_iterator(cache))
+        if (entry.path().extension() == ".sff")
+            tiles[fs::relative(entry.path(), cache).string()] = citychain::ReadFile(entry.path());
+    return tiles;
+}
+
+// The tiles that two caches do not hold alike (missing in one, or other
+// bytes), by path; empty when they are the same.
+std::string DifferingTiles(const std::map<std::string, std::string>& a, const std::map<std::string, std::string>& b)
+{
+    std::string names;
+    for (const auto& [name, bytes] : a) {
+        const auto found = b.find(name);
+        if (found == b.end() || found->second != bytes)
+            names += name + " ";
+    }
+    for (const auto& entry : b)
+        if (a.count(entry.first) == 0)
+            names += entry.first + " ";
+    return names;
+}
+
 class CityImportMessagesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         model = folder.fsPath() / "city.sqlite";
         ASSERT_EQ(0, City({"create", model.string(), "--crs", "EPSG:32632"}).status);
+    }
+    fs::path cacheFolder() const { return folder.fsPath() / "city.files" / "TileCache"; }
+    // The tiles that a new "generate" makes of a copy of the model as it is.
+    std::map<std::string, std::string> tilesGeneratedAnew(const std::string& name)
+    {
+        const fs::path copy = folder.fsPath() / name;
+        fs::create_directories(copy);
+        for (const auto& entry : fs::directory_iterator(folder.fsPath()))
+            if (entry.path().filename().string().rfind("city.", 0) == 0)
+                fs::copy(entry.path(), copy / entry.path().filename(), fs::copy_options::recursive);
+        const Outcome again = City({"generate", (copy / "city.sqlite").string()});
+        EXPECT_EQ(0, again.status) << again.err;
+        return TileBytes(copy / "city.files" / "TileCache");
     }
     plenviatest::ScratchFolder folder{"city-messages"};
     fs::path model;
@@ -137,16 +176,6 @@ TEST_F(CityImportMessagesTest, ASourceImportedAgainUnchangedMakesNoVersion)
     EXPECT_EQ(2u, MessageOccurrences(City({"versions", model.string()}).out, "Commit imported data"));
 }
 
-// The .sff files of a tile cache, by path inside it, with their bytes.
-std::map<std::string, std::string> TileBytes(const fs::path& cache)
-{
-    std::map<std::string, std::string> tiles;
-    for (const auto& entry : fs::recursive_directory_iterator(cache))
-        if (entry.path().extension() == ".sff")
-            tiles[fs::relative(entry.path(), cache).string()] = citychain::ReadFile(entry.path());
-    return tiles;
-}
-
 // An import into a model whose tiles were made makes them again where it
 // changed the model, as the program's window does after its own imports:
 // the cache is marked complete and holds the tiles that a new "generate"
@@ -179,45 +208,74 @@ TEST_F(CityImportMessagesTest, AnImportAfterTheTilesWereMadeMakesThemAgainWhereI
     EXPECT_FALSE(said(first, remade) || said(first, "tiles")) << first.out << first.err;
     const Outcome generated = City({"generate", model.string()});
     ASSERT_EQ(0, generated.status) << generated.err;
-    const fs::path cache = folder.fsPath() / "city.files" / "TileCache";
+    const fs::path cache = cacheFolder();
     const std::map<std::string, std::string> made = TileBytes(cache);
     ASSERT_FALSE(made.empty());
 
     const Outcome unchanged = City({"import", model.string(), folder.file("corners.gpkg")});
     ASSERT_EQ(0, unchanged.status) << unchanged.err;
     EXPECT_FALSE(said(unchanged, remade)) << unchanged.out << unchanged.err;
-    EXPECT_EQ(made, TileBytes(cache));
+    EXPECT_EQ("", DifferingTiles(made, TileBytes(cache)));
 
     const Outcome inside = City({"import", model.string(), folder.file("inside.gpkg")});
     ASSERT_EQ(0, inside.status) << inside.err;
     EXPECT_TRUE(said(inside, remade)) << inside.out << inside.err;
     EXPECT_TRUE(fs::exists(cache / "complete.stamp"));
     const std::map<std::string, std::string> remadeTiles = TileBytes(cache);
-    EXPECT_NE(made, remadeTiles);
+    EXPECT_NE("", DifferingTiles(made, remadeTiles));
     // The same model generated anew from a copy: the same tiles.
-    auto generatedAnew = [&](const std::string& name) {
-        const fs::path copy = folder.fsPath() / name;
-        fs::create_directories(copy);
-        for (const auto& entry : fs::directory_iterator(folder.fsPath()))
-            if (entry.path().filename().string().rfind("city.", 0) == 0)
-                fs::copy(entry.path(), copy / entry.path().filename(), fs::copy_options::recursive);
-        const Outcome again = City({"generate", (copy / "city.sqlite").string()});
-        EXPECT_EQ(0, again.status) << again.err;
-        return TileBytes(copy / "city.files" / "TileCache");
-    };
-    EXPECT_EQ(generatedAnew("copy"), remadeTiles);
+    EXPECT_EQ("", DifferingTiles(tilesGeneratedAnew("copy"), remadeTiles));
     // The building moved: the tiles where it stood are made again too.
     ASSERT_TRUE(realdata::WritePolygons(folder.file("inside.gpkg"), "GPKG", "buildings", "EPSG:32632",
                                         {square(500050, 5500250)}));
     const Outcome moved = City({"import", model.string(), folder.file("inside.gpkg")});
     ASSERT_EQ(0, moved.status) << moved.err;
     EXPECT_TRUE(said(moved, "1 updated") && said(moved, remade)) << moved.out << moved.err;
-    EXPECT_EQ(generatedAnew("copy2"), TileBytes(cache));
+    EXPECT_EQ("", DifferingTiles(tilesGeneratedAnew("copy2"), TileBytes(cache)));
 
     const Outcome far = City({"import", model.string(), folder.file("far.gpkg")});
     ASSERT_EQ(0, far.status) << far.err;
     EXPECT_TRUE(said(far, widened)) << far.out << far.err;
     EXPECT_FALSE(said(far, remade)) << far.out << far.err;
+}
+
+// A change of the ground changes what stands on it: heights imported again
+// into a model whose tiles were made also make the tiles of the buildings
+// in that region again (they stand on the new ground), the same tiles as a
+// new "generate" makes.
+TEST_F(CityImportMessagesTest, AGroundImportAfterTheTilesWereMadeMakesThoseOfTheBuildingsOnItAgain)
+{
+    const std::string remade = "Made the model's tiles again where the import changed it";
+    auto writeGround = [&](double raise) {
+        return realdata::WriteGeoTiff(
+            folder.file("ground.tif"), "EPSG:32632", 500000, 5500400, 10, 40, 40, 1,
+            [raise](int col, int row) { return 10.0 + (col >= 10 && col < 30 && row >= 10 && row < 30 ? raise : 0); },
+            nullptr);
+    };
+    ASSERT_TRUE(writeGround(0));
+    std::vector<realdata::Polygon> houses;
+    for (double x : {500050.0, 500150.0, 500300.0}) {
+        realdata::Polygon p;
+        p.outer = {{x, 5500150}, {x + 40, 5500150}, {x + 40, 5500190}, {x, 5500190}};
+        houses.push_back(p);
+    }
+    ASSERT_TRUE(realdata::WritePolygons(folder.file("houses.gpkg"), "GPKG", "buildings", "EPSG:32632", houses));
+    const Outcome first = City({"import", model.string(), folder.file("ground.tif"), folder.file("houses.gpkg")});
+    ASSERT_EQ(0, first.status) << first.err;
+    const Outcome generated = City({"generate", model.string()});
+    ASSERT_EQ(0, generated.status) << generated.err;
+    const std::map<std::string, std::string> made = TileBytes(cacheFolder());
+
+    ASSERT_TRUE(writeGround(30));
+    const Outcome raised = City({"import", model.string(), folder.file("ground.tif")});
+    ASSERT_EQ(0, raised.status) << raised.err;
+    const std::string said = raised.out + raised.err;
+    EXPECT_TRUE(said.find("1 updated") != std::string::npos && said.find(remade) != std::string::npos) << said;
+    const std::map<std::string, std::string> remadeTiles = TileBytes(cacheFolder());
+    const std::string changed = DifferingTiles(made, remadeTiles);
+    EXPECT_NE(std::string::npos, changed.find("Ground_")) << changed;
+    EXPECT_NE(std::string::npos, changed.find("_Buildings_")) << changed;
+    EXPECT_EQ("", DifferingTiles(tilesGeneratedAnew("copy"), remadeTiles));
 }
 
 // A model that this user may not read or write, or whose folder it may not
