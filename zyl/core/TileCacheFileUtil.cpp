@@ -181,8 +181,13 @@ bool TileCacheFileUtil::CreateEmptySff(const wchar_t* path, std::wstring* error)
 bool TileCacheFileUtil::CreateNullSff(const wchar_t* path, std::wstring* error)
 {
     const std::string p = narrow(path);
-    std::FILE* f = p.empty() ? nullptr : std::fopen(p.c_str(), "wb");
-    const int failure = !f ? (p.empty() ? ENOENT : errno) : (std::fclose(f) != 0 ? errno : 0);
+    // A link in the tile's place (a cache received from someone else) is
+    // replaced, never written through: its target stays as it is.
+    struct stat st;
+    if (!p.empty() && ::lstat(p.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+        ::unlink(p.c_str());
+    const int fd = p.empty() ? -1 : ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const int failure = fd < 0 ? (p.empty() ? ENOENT : errno) : (::close(fd) != 0 ? errno : 0);
     if (failure != 0) {
         ZYL_LOG_ERROR(L"Failed to create NULL sff:" << (path ? path : L"") << failure);
         if (error)

@@ -401,6 +401,16 @@ void RemakeChangedTiles(const CoreCityModel& model, const zyl::CityGenerator::Re
     const std::shared_ptr<zyl::Database> db = model.Db();
     auto context = std::make_shared<zyl::GenerationContext>(db, CityCommands::ResourceFolder(), nullptr);
     const std::string again = ": run \"plenvia-city generate " + modelPath + "\" to make them again.";
+    // Tiles are written only inside the model's folder: a cache folder that
+    // links elsewhere (a model received from someone else) is left to
+    // "generate", which puts a folder of its own in the link's place.
+    std::error_code ec;
+    if (fs::is_symlink(fs::path(N(zyl::CityGenerator::TileCacheFolder(*context))).parent_path(), ec)) {
+        Print("The model's tile folder is a link to another place, so its tiles were not brought up to date "
+              "with this import" +
+              again);
+        return;
+    }
     if (!zyl::TileCacheStamp::IsComplete(db, zyl::CityGenerator::TileCacheFolder(*context))) {
         Print("The model's tiles are incomplete or were made for other layers, so they were not brought up to "
               "date with this import" +

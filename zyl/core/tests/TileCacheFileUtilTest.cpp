@@ -115,6 +115,19 @@ TEST_F(TileCacheFileUtilTest, FileStatesAndPlaceholderTiles)
     EXPECT_EQ(TileCacheFileUtil::GetSffFileState(wide(one).c_str()), TileCacheFileUtil::SffNull);
 }
 
+// A link in a tile's place (a cache received from someone else) is
+// replaced by the null tile; the file it points to keeps its bytes.
+TEST_F(TileCacheFileUtilTest, ANullTileReplacesALinkInsteadOfWritingThroughIt)
+{
+    const std::string outside = dir + "/outside.txt", tile = dir + "/linked.sff";
+    std::ofstream(outside) << "the user's own file";
+    fs::create_symlink(outside, tile);
+    ASSERT_TRUE(TileCacheFileUtil::CreateNullSff(wide(tile).c_str()));
+    EXPECT_FALSE(fs::is_symlink(tile));
+    EXPECT_EQ(TileCacheFileUtil::GetSffFileState(wide(tile).c_str()), TileCacheFileUtil::SffNull);
+    EXPECT_EQ(bytesOf(outside), "the user's own file");
+}
+
 TEST_F(TileCacheFileUtilTest, PlaceholderFailuresLeaveNothingBehind)
 {
     zyltest::LogCapture log;

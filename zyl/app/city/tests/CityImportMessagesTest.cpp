@@ -237,6 +237,19 @@ TEST_F(CityImportMessagesTest, AnImportAfterTheTilesWereMadeMakesThemAgainWhereI
     ASSERT_EQ(0, far.status) << far.err;
     EXPECT_TRUE(said(far, widened)) << far.out << far.err;
     EXPECT_FALSE(said(far, remade)) << far.out << far.err;
+
+    // A tile folder that links elsewhere (a model received from someone
+    // else) is not written into.
+    const fs::path elsewhere = folder.fsPath() / "elsewhere";
+    fs::rename(cache, elsewhere);
+    fs::create_directory_symlink(elsewhere, cache);
+    const std::map<std::string, std::string> there = TileBytes(elsewhere);
+    ASSERT_TRUE(realdata::WritePolygons(folder.file("inside.gpkg"), "GPKG", "buildings", "EPSG:32632",
+                                        {square(500100, 5500100)}));
+    const Outcome linked = City({"import", model.string(), folder.file("inside.gpkg")});
+    ASSERT_EQ(0, linked.status) << linked.err;
+    EXPECT_TRUE(said(linked, "tile folder is a link") && !said(linked, remade)) << linked.out << linked.err;
+    EXPECT_EQ("", DifferingTiles(there, TileBytes(elsewhere)));
 }
 
 // A change of the ground changes what stands on it: heights imported again
