@@ -465,10 +465,8 @@ bool CityGenerator::ExtentChanged(const std::shared_ptr<Database>& db)
     return !(std::max(e1, e2) <= 1e-12);
 }
 
-CityGenerator::RegionMap CityGenerator::ExtendGroundRegions(const Database& db, const RegionMap& regions,
-                                                            bool& extended)
+CityGenerator::RegionMap CityGenerator::ExtendGroundRegions(const Database& db, const RegionMap& regions)
 {
-    extended = false;
     bool haveGround = false;
     BBox<2, double> ground = EmptyBox();
     for (const auto& entry : regions) {
@@ -489,7 +487,6 @@ CityGenerator::RegionMap CityGenerator::ExtendGroundRegions(const Database& db, 
         const auto found = copy.find(id);
         copy[id] = found == copy.end() ? ground : Merge(found->second, ground);
     }
-    extended = true;
     return copy;
 }
 

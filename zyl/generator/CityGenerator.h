@@ -50,9 +50,8 @@ public:
     static bool ExtentChanged(const std::shared_ptr<Database>& db);
     // The regions a refresh of a generated model takes for changed regions:
     // a changed ground region also changes every class placed on the ground
-    // (a class tag above 200), whose regions grow by it; extended tells
-    // whether any did.
-    static RegionMap ExtendGroundRegions(const Database& db, const RegionMap& regions, bool& extended);
+    // (a class tag above 200), whose regions grow by it.
+    static RegionMap ExtendGroundRegions(const Database& db, const RegionMap& regions);
     static void SetGeneratorLOD(TileSetInfo::GeneratorLOD lod);
     static TileSetInfo::GeneratorLOD GetGeneratorLOD();
 

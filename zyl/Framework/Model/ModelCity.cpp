@@ -219,11 +219,6 @@ void ModelCity::FinishGeneration()
     ZylView::unpauseAnimation();
 }
 
-bool ModelCity::HasExtentChanged() const
-{
-    return CityGenerator::ExtentChanged(Db());
-}
-
 void ModelCity::Generate(const RegionMap* regions, bool start, bool reset)
 {
     QCoreApplication* app = QCoreApplication::instance();
@@ -259,7 +254,7 @@ void ModelCity::generateOnThisThread(const RegionMap* regions, bool start, bool 
             // Its tiles are what it has: nothing can be written.
             ZYL_LOG_WARN(L"A model opened read-only is shown with the tiles it has, not generated: "
                          << Db()->ReadOnlyReason());
-        } else if (neverGenerated || !regions || HasExtentChanged()) {
+        } else if (neverGenerated || !regions || CityGenerator::ExtentChanged(Db())) {
             auto context = std::make_shared<GenerationContext>(Db(), GetResourceDataFolder().toStdWString(), gc);
             const bool generated =
                 calls.generateCity ? calls.generateCity(context, start) : CityGenerator::GenerateCity(context, start);
@@ -268,9 +263,7 @@ void ModelCity::generateOnThisThread(const RegionMap* regions, bool start, bool 
             else
                 ZYL_LOG_ERROR(L"The model could not be generated: " << GetCityUri().toStdWString());
         } else {
-            bool extended = false;
-            const RegionMap handed =
-                regions->empty() ? *regions : CityGenerator::ExtendGroundRegions(*Db(), *regions, extended);
+            const RegionMap handed = CityGenerator::ExtendGroundRegions(*Db(), *regions);
             if (calls.refreshCity)
                 calls.refreshCity(RefreshTypeTiles, gc, &handed);
             else

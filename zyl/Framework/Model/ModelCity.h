@@ -142,8 +142,6 @@ protected:
 
 private:
     BBox2d extentProperty() const { return getExtent(true); }
-    // Whether the stored extent no longer matches the first layer's.
-    bool HasExtentChanged() const;
     void generateOnThisThread(const RegionMap* regions, bool start, bool reset);
 };
 

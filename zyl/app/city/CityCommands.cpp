@@ -400,18 +400,23 @@ void RemakeChangedTiles(const CoreCityModel& model, const zyl::CityGenerator::Re
 {
     const std::shared_ptr<zyl::Database> db = model.Db();
     auto context = std::make_shared<zyl::GenerationContext>(db, CityCommands::ResourceFolder(), nullptr);
+    const std::wstring cacheFolder = zyl::CityGenerator::TileCacheFolder(*context);
+    const fs::path folder = fs::path(N(cacheFolder)).parent_path();
+    // Before its first "generate" a model has no tiles to bring up to date.
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec))
+        return;
     const std::string again = ": run \"plenvia-city generate " + modelPath + "\" to make them again.";
     // Tiles are written only inside the model's folder: a cache folder that
     // links elsewhere (a model received from someone else) is left to
     // "generate", which puts a folder of its own in the link's place.
-    std::error_code ec;
-    if (fs::is_symlink(fs::path(N(zyl::CityGenerator::TileCacheFolder(*context))).parent_path(), ec)) {
+    if (fs::is_symlink(folder, ec)) {
         Print("The model's tile folder is a link to another place, so its tiles were not brought up to date "
               "with this import" +
               again);
         return;
     }
-    if (!zyl::TileCacheStamp::IsComplete(db, zyl::CityGenerator::TileCacheFolder(*context))) {
+    if (!zyl::TileCacheStamp::IsComplete(db, cacheFolder)) {
         Print("The model's tiles are incomplete or were made for other layers, so they were not brought up to "
               "date with this import" +
               again);
@@ -421,8 +426,7 @@ void RemakeChangedTiles(const CoreCityModel& model, const zyl::CityGenerator::Re
         Print("This import widened the model's extent, which its tiles do not cover" + again);
         return;
     }
-    bool extended = false;
-    const zyl::CityGenerator::RegionMap handed = zyl::CityGenerator::ExtendGroundRegions(*db, regions, extended);
+    const zyl::CityGenerator::RegionMap handed = zyl::CityGenerator::ExtendGroundRegions(*db, regions);
     Print("Making the model's tiles again where the import changed it ...");
     const auto start = std::chrono::steady_clock::now();
     bool ok = false;
@@ -522,19 +526,11 @@ int CityCommands::Import(const std::string& modelPath, const std::vector<std::st
                           (unsigned long long)outcome.removed, outcome.seconds,
                           outcome.unchanged ? "; the model is unchanged, so no new version was made" : "");
             Print(line);
-            if (outcome.inserted + outcome.updated + outcome.removed > 0) {
-                const short classId = static_cast<short>(model->Db()->GetClassID(config->m_targetClassName));
-                auto found = changed.find(classId);
-                if (found == changed.end())
-                    found = changed.emplace(classId, zyl::BBox<2, double>()).first;
-                found->second.grow(outcome.affected);
-            }
+            if (outcome.inserted + outcome.updated + outcome.removed > 0)
+                changed[static_cast<short>(model->Db()->GetClassID(config->m_targetClassName))].grow(outcome.affected);
         }
     }
-    // Before its first "generate" a model has no tiles to bring up to date.
-    std::error_code ec;
-    if (!changed.empty() &&
-        fs::is_directory(fs::path(N(model->Db()->FilesPath())) / N(zyl::CityGenerator::TileCacheFolderName), ec))
+    if (!changed.empty())
         RemakeChangedTiles(*model, changed, modelPath);
     return failures == 0 ? Success : Failed;
 }
