@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <unistd.h>
 
@@ -50,6 +51,21 @@ inline std::string Narrow(const uint8_t* data, size_t size)
     return std::string(reinterpret_cast<const char*>(data), size);
 }
 
+// The files File wrote, removed when the process ends with exit() (a fuzz
+// run's end, the replay program's). Never destroyed, so that exit() finds it.
+inline std::set<std::string>& Written()
+{
+    static std::set<std::string>* const written = [] {
+        auto* made = new std::set<std::string>;
+        std::atexit([] {
+            for (const std::string& path : Written())
+                std::remove(path.c_str());
+        });
+        return made;
+    }();
+    return *written;
+}
+
 // The bytes written to a file of this process (one per name, overwritten
 // by every input) for readers that take a path; returns the path.
 inline std::string File(const uint8_t* data, size_t size, const std::string& name)
@@ -57,6 +73,7 @@ inline std::string File(const uint8_t* data, size_t size, const std::string& nam
     const char* tmp = std::getenv("TMPDIR");
     const std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/plenvia-fuzz-" +
                              std::to_string(static_cast<long>(getpid())) + "-" + name;
+    Written().insert(path);
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) {
         std::perror(path.c_str());

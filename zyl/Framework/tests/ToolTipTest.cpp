@@ -5,6 +5,7 @@
 // (scripts and files outside the model's data folder).
 
 #include "DocumentTestSupport.h"
+#include "ScratchFolder.h"
 #include "WidgetTestFixture.h"
 
 #include "Building.h"
@@ -136,7 +137,7 @@ TEST_F(ToolTipWidgetTest, ABalloonDestroyedWhileItsPageLoadsEndsCleanly)
             balloon->setText(QStringLiteral("http://127.0.0.1:9/page"));
             delete balloon;
             QCoreApplication::processEvents();
-            std::_Exit(0);
+            plenviatest::ExitChild(0);
         },
         ::testing::ExitedWithCode(0), "");
 }

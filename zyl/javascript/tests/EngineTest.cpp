@@ -240,7 +240,7 @@ TEST_F(EngineTest, AScriptThatGrowsItsMemoryWithoutEndEndsWithAScriptError)
                 said += QStringLiteral("|the engine does not run again");
             std::fprintf(stderr, "\nSAID: %s\n", said.toUtf8().constData());
             std::fflush(stderr);
-            _exit(0);
+            plenviatest::ExitChild(0);
         };
         EXPECT_EXIT(child(), ::testing::ExitedWithCode(0),
                     "SAID: exception: the script was stopped when it had grown the memory by more than 64 MB\n");

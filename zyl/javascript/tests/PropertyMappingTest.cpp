@@ -485,7 +485,7 @@ TEST_F(PropertyMappingImport, ScriptsThatGrowMemoryOrRunLongEndWithAScriptErrorI
             }
             std::fprintf(stderr, "\nSAID: %s\n", said.c_str());
             std::fflush(stderr);
-            _exit(0);
+            plenviatest::ExitChild(0);
         };
         EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "SAID: ok\n");
     }
