@@ -125,7 +125,7 @@ std::shared_ptr<DataImportConfig> StoredTwin(const CoreCityModel& model, const D
 // The option that mends what a problem of the import service names.
 std::string OptionHint(const std::wstring& problem)
 {
-    if (problem.find(L"no feature class of the model fits") != std::wstring::npos)
+    if (problem.find(L"no feature class of the model") != std::wstring::npos)
         return " with --class";
     if (problem.find(L"has no \".pos\" file beside it") != std::wstring::npos)
         return " with --at X,Y[,Z]";

@@ -44,6 +44,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The model's feature classes for a message about the class of an import:
+// " (its classes: Barriers, Buildings, ...)".
+std::wstring ClassList(const Database& db)
+{
+    const std::wstring names = VexaDataImportConfig::FeatureClassNames(db);
+    return names.empty() ? std::wstring(L" (it has none)") : L" (its classes: " + names + L")";
+}
+
 // Data farther than this (metres) from the model's extent gets a warning.
 constexpr double kFarAway = 100000.0;
 // At most this many of the providers' messages make the cause of a failure:
@@ -249,7 +257,7 @@ std::wstring ImportService::findTargetClass(const Database& db, const std::wstri
 {
     const std::wstring found = VexaDataImportConfig::FindFeatureClass(db, name);
     if (found.empty() && error)
-        *error = L"the model has no feature class \"" + name + L"\"";
+        *error = L"the model has no feature class \"" + name + L"\"" + ClassList(db);
     return found;
 }
 
@@ -384,11 +392,13 @@ std::wstring ImportService::problem(const DataImportConfig& config) const
         if (!problem.empty())
             return problem;
     }
-    if (config.m_targetClassName.empty())
-        return L"no feature class of the model fits " + source + L": name one";
     const Database* db = config.db();
+    if (config.m_targetClassName.empty())
+        return L"no feature class of the model" + (db ? ClassList(*db) : std::wstring()) + L" fits " + source +
+               L": name one";
     if (db && db->GetClassID(config.m_targetClassName) < 0)
-        return L"the model has no feature class \"" + config.m_targetClassName + L"\" for " + source;
+        return L"the model has no feature class \"" + config.m_targetClassName + L"\"" + ClassList(*db) + L" for " +
+               source;
     const std::shared_ptr<const ImportKind> kind = ImportKinds::Of(config);
     if ((!kind || kind->readsSourceSystem()) && !config.srcCS())
         return CoordSysProblem(config, source);

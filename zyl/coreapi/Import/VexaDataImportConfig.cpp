@@ -461,6 +461,16 @@ std::wstring VexaDataImportConfig::FindFeatureClass(const Database& db, const st
     return std::wstring();
 }
 
+std::wstring VexaDataImportConfig::FeatureClassNames(const Database& db)
+{
+    const vexa::DatabaseDef& schema = db.Schema();
+    std::wstring names;
+    for (int i = 0; i < schema.Count(); ++i)
+        if (IsFeatureClassType(schema[i].Tag()))
+            names += (names.empty() ? std::wstring() : std::wstring(L", ")) + schema[i].Name();
+    return names;
+}
+
 const std::vector<std::pair<std::vector<std::wstring>, std::wstring>>& VexaDataImportConfig::ClassHints()
 {
     static const std::vector<std::pair<std::vector<std::wstring>, std::wstring>> hints = {

@@ -96,6 +96,9 @@ struct PVCOREAPI_EXPORT VexaDataImportConfig : DataImportConfig {
     // The model's feature class of that name in any letter case; empty when
     // it has none.
     static std::wstring FindFeatureClass(const Database& db, const std::wstring& name);
+    // The names of the model's feature classes in schema order, joined by
+    // ", " (what an import can be sent to); empty for a model without any.
+    static std::wstring FeatureClassNames(const Database& db);
 
     // A pooled read-only connection of the calling thread to the source, or null;
     // the caller gives it back (vexa::DbPool::ReleaseConnection or a

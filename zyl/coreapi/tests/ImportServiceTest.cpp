@@ -235,7 +235,10 @@ TEST_F(ImportServiceTest, AConfigurationThatCannotBeImportedSaysWhyNamingItsSour
         {shp, "the source " + noprj + " has no coordinate system"},
         {lost, "no such file: " + file("lost.obj")},
         {free, "the 3D model " + file("free.obj") + " has no \".pos\" file beside it"},
-        {unknownClass, "the model has no feature class \"Castles\" for " + trees},
+        // The classes it can go to are named.
+        {unknownClass, "the model has no feature class \"Castles\" (its classes: "},
+        {unknownClass, "Buildings, "},
+        {unknownClass, ") for " + trees},
     };
     for (const Case& c : cases) {
         const std::string problem = N(service().problem(*c.config));

@@ -178,7 +178,13 @@ TEST_F(CityImportKindsTest, AVectorLayerGoesWhereItsNameOrTheClassOptionSendsIt)
     const Outcome unknown = City({"import", model.string(), folder.file("poi.geojson")});
     EXPECT_EQ(1, unknown.status);
     EXPECT_NE(std::string::npos, unknown.err.find("--class")) << unknown.err;
+    // The message names the classes the option can give.
+    EXPECT_NE(std::string::npos, unknown.err.find("CityFurniture")) << unknown.err;
     EXPECT_EQ(0, Imports(model));
+    const Outcome wrong = City({"import", model.string(), folder.file("poi.geojson"), "--class", "Castles"});
+    EXPECT_EQ(1, wrong.status);
+    EXPECT_NE(std::string::npos, wrong.err.find("no feature class \"Castles\" (its classes: ")) << wrong.err;
+    EXPECT_NE(std::string::npos, wrong.err.find("CityFurniture")) << wrong.err;
 
     const Outcome trees = City({"import", model.string(), folder.file("trees.geojson")});
     ASSERT_EQ(0, trees.status) << trees.err;
