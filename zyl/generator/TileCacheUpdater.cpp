@@ -376,6 +376,18 @@ std::wstring TileCacheUpdater::writeFailure() const
     return generator && generator->writeFailed() ? generator->writeFailure() : std::wstring();
 }
 
+uint64_t TileCacheUpdater::failedTiles() const
+{
+    const std::shared_ptr<TileGenerator> generator = std::atomic_load(&m_tileGenerator);
+    return generator ? generator->failedTiles() : 0;
+}
+
+std::wstring TileCacheUpdater::firstTileFailure() const
+{
+    const std::shared_ptr<TileGenerator> generator = std::atomic_load(&m_tileGenerator);
+    return generator ? generator->firstTileFailure() : std::wstring();
+}
+
 void TileCacheUpdater::stopGeneration(const std::wstring& why)
 {
     const std::shared_ptr<TileGenerator> generator = std::atomic_load(&m_tileGenerator);

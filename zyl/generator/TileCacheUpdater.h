@@ -97,6 +97,10 @@ public:
     // waitForCompletePass then return false; registering tile sets again
     // starts a new run.
     std::wstring writeFailure() const;
+    // The tiles of this run that could not be made (each got an empty tile)
+    // and the first one's reason.
+    uint64_t failedTiles() const;
+    std::wstring firstTileFailure() const;
     // Stops the run from any thread (an interrupt): the running tasks stop
     // at their next check and nothing more is generated, as after a failed
     // write (nothing is logged).

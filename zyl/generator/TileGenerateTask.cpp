@@ -11,6 +11,7 @@
 #include "GenerationContext.h"
 #include "Log.h"
 #include "SFF2BVH.h"
+#include "wexception.h"
 #include "StringConvert.h"
 #include "TerrainLODCreator.h"
 #include "TileCacheFileUtil.h"
@@ -126,8 +127,12 @@ void TileGenerateTask::run(int32_t workerIndex)
             done = dispatch(workerIndex, request);
         } catch (const std::exception& e) {
             ZYL_LOG_ERROR(L"Tile generation failed: " << e.what());
+            if (m_generator)
+                m_generator->reportTileFailure(ExceptionMessage(e));
         } catch (...) {
             ZYL_LOG_ERROR(L"Tile generation failed.");
+            if (m_generator)
+                m_generator->reportTileFailure(L"an unknown error");
         }
         if (!done)
             break;

@@ -104,6 +104,19 @@ std::wstring TileGenerator::writeFailure() const
     return m_writeFailure;
 }
 
+void TileGenerator::reportTileFailure(const std::wstring& why) const
+{
+    std::lock_guard<std::mutex> guard(m_failureLock);
+    if (m_failedTiles.fetch_add(1) == 0)
+        m_firstTileFailure = why;
+}
+
+std::wstring TileGenerator::firstTileFailure() const
+{
+    std::lock_guard<std::mutex> guard(m_failureLock);
+    return m_firstTileFailure;
+}
+
 std::wstring TileGenerator::CreateBaseFilename(const TileSetInfo* tileSet, const TileCoords& tile,
                                                const wchar_t* namePrefix) const
 {
@@ -200,6 +213,7 @@ bool TileGenerator::GenerateOneTile(const TileSetInfo* tileSet, const TileCoords
         return false;
     } catch (const std::exception& e) {
         ZYL_LOG_ERROR(L"exception during generation of SmartCity tile: " << ExceptionMessage(e));
+        reportTileFailure(ExceptionMessage(e));
     }
     // A failed tile is not tried again and again: it gets an empty tile.
     std::wstring reason;

@@ -59,6 +59,11 @@ public:
     void reportWriteFailure(const std::wstring& what, bool log = true) const;
     bool writeFailed() const { return m_writeFailed.load(); }
     std::wstring writeFailure() const;
+    // A tile that could not be made (it gets an empty tile, and the run goes
+    // on): counted, and the first reason kept, for the run's summary.
+    void reportTileFailure(const std::wstring& why) const;
+    uint64_t failedTiles() const { return m_failedTiles.load(); }
+    std::wstring firstTileFailure() const;
 
     const std::shared_ptr<GenerationContext>& context() const { return m_context; }
 
@@ -77,6 +82,8 @@ private:
     mutable std::atomic<bool> m_writeFailed{false};
     mutable std::mutex m_failureLock;
     mutable std::wstring m_writeFailure;
+    mutable std::atomic<uint64_t> m_failedTiles{0};
+    mutable std::wstring m_firstTileFailure;
 };
 
 } // namespace zyl

@@ -381,6 +381,8 @@ void TileUpdater::tryLeafGenerate(int index)
         // ends this tile here: it must not leave the update thread.
         ZYL_LOG_ERROR(L"Error occurred during generation: " << ExceptionMessage(e)
                                                             << L"\nGenerated content will be incomplete or empty.");
+        if (m_tileGenerator)
+            m_tileGenerator->reportTileFailure(ExceptionMessage(e));
         writeEmptyTile(index);
         return;
     }

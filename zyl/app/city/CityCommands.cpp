@@ -15,6 +15,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <cwctype>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -120,6 +121,16 @@ std::shared_ptr<DataImportConfig> StoredTwin(const CoreCityModel& model, const D
         return c;
     }
     return nullptr;
+}
+
+// "N tiles could not be made and are left empty (the first: WHY); ..."
+std::string TileFailures(uint64_t count, std::wstring first)
+{
+    while (!first.empty() && (first.back() == L'.' || std::iswspace(first.back())))
+        first.pop_back();
+    return std::to_string(count) +
+           (count == 1 ? " tile could not be made and is left empty" : " tiles could not be made and are left empty") +
+           " (the first: " + N(first) + "); see the messages above";
 }
 
 // The option that mends what a problem of the import service names.
@@ -431,6 +442,8 @@ void RemakeChangedTiles(const CoreCityModel& model, const zyl::CityGenerator::Re
     const auto start = std::chrono::steady_clock::now();
     bool ok = false;
     std::wstring stopped;
+    uint64_t failedTiles = 0;
+    std::wstring firstFailure;
     {
         ConsoleProgress progress;
         ok = zyl::CityGenerator::RegisterTileCache(context);
@@ -441,9 +454,13 @@ void RemakeChangedTiles(const CoreCityModel& model, const zyl::CityGenerator::Re
             ok = zyl::TileCacheUpdater::Instance().waitForCompletePass(std::chrono::hours(24));
         }
         stopped = zyl::TileCacheUpdater::Instance().writeFailure();
+        failedTiles = zyl::TileCacheUpdater::Instance().failedTiles();
+        firstFailure = zyl::TileCacheUpdater::Instance().firstTileFailure();
         zyl::TileCacheUpdater::ShutDown();
         SmartCity::LeftOutFeatures::Report();
     }
+    if (ok && failedTiles > 0)
+        Error("warning: the import is in the model, but " + TileFailures(failedTiles, firstFailure));
     if (!ok) {
         Error("warning: the import is in the model, but its tiles could not be made again" +
               (stopped.empty() ? std::string(" (see the messages above)") : " (" + N(stopped) + ")") +
@@ -573,6 +590,8 @@ int CityCommands::Generate(const std::string& modelPath, int threads)
     bool ok = false;
     int interrupted = 0;
     std::wstring stopped;
+    uint64_t failedTiles = 0;
+    std::wstring firstFailure;
     {
         InterruptMessage interrupt(fresh);
         ConsoleProgress progress;
@@ -584,6 +603,8 @@ int CityCommands::Generate(const std::string& modelPath, int threads)
         if (ok)
             ok = zyl::TileCacheUpdater::Instance().waitForCompletePass(std::chrono::hours(24));
         stopped = zyl::TileCacheUpdater::Instance().writeFailure();
+        failedTiles = zyl::TileCacheUpdater::Instance().failedTiles();
+        firstFailure = zyl::TileCacheUpdater::Instance().firstTileFailure();
         zyl::TileCacheUpdater::ShutDown();
         interrupted = InterruptMessage::Signal();
         ok = ok && interrupted == 0;
@@ -618,6 +639,12 @@ int CityCommands::Generate(const std::string& modelPath, int threads)
     std::snprintf(line, sizeof line, "Generated %lld tiles of %d layers into %s (%.1f s)",
                   (long long)FilesBelow(cache, ".sff"), layers, cache.string().c_str(), seconds);
     Print(line);
+    if (failedTiles > 0) {
+        // The cache is whole but for these tiles, which are empty: a run
+        // that could not make all of them has not done its job.
+        Error(TileFailures(failedTiles, firstFailure));
+        return Failed;
+    }
     return Success;
 }
 

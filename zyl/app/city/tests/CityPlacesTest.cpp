@@ -244,4 +244,26 @@ TEST_F(CityPlacesTest, TheGenerationComputesABrokenExtentAnewAndNamesWhatItLeave
     EXPECT_NE(std::string::npos, o.err.find("Generated ")) << o.err;
 }
 
+// Land from pole to pole in a Web Mercator model: the layers' UTM zone
+// cannot hold the tiles' regions, so no tile can be made. The run keeps the
+// cache it could make, but says how many tiles are empty and why, and fails.
+TEST_F(CityPlacesTest, AGenerationThatCannotMakeSomeTilesSaysHowManyAndFails)
+{
+    const fs::path world = folder.fsPath() / "world.sqlite";
+    ASSERT_EQ(0, City({"create", world.string(), "--crs", "EPSG:3857"}).status);
+    realdata::Polygon land;
+    land.outer = {{-180, -89.9}, {180, -89.9}, {180, 83}, {-180, 83}};
+    ASSERT_TRUE(realdata::WritePolygons(folder.file("land.gpkg"), "GPKG", "land", "EPSG:4326", {land}));
+    ASSERT_EQ(0, City({"import", world.string(), folder.file("land.gpkg"), "--class", "Coverages"}).status);
+    const Outcome o = City({"generate", world.string()});
+    EXPECT_EQ(1, o.status) << o.err;
+    EXPECT_NE(std::string::npos, o.err.find(" could not be made and ")) << o.err;
+    EXPECT_NE(std::string::npos, o.err.find("(the first: Coordinate transformation failed); see the messages above"))
+        << o.err;
+    // The model of the fixture makes all its tiles: no such line.
+    const Outcome whole = City({"generate", model.string()});
+    EXPECT_EQ(0, whole.status) << whole.err;
+    EXPECT_EQ(std::string::npos, whole.err.find("could not be made")) << whole.err;
+}
+
 } // namespace
