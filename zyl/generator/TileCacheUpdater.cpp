@@ -376,16 +376,10 @@ std::wstring TileCacheUpdater::writeFailure() const
     return generator && generator->writeFailed() ? generator->writeFailure() : std::wstring();
 }
 
-uint64_t TileCacheUpdater::failedTiles() const
+TileGenerator::TileFailures TileCacheUpdater::tileFailures() const
 {
     const std::shared_ptr<TileGenerator> generator = std::atomic_load(&m_tileGenerator);
-    return generator ? generator->failedTiles() : 0;
-}
-
-std::wstring TileCacheUpdater::firstTileFailure() const
-{
-    const std::shared_ptr<TileGenerator> generator = std::atomic_load(&m_tileGenerator);
-    return generator ? generator->firstTileFailure() : std::wstring();
+    return generator ? generator->tileFailures() : TileGenerator::TileFailures();
 }
 
 void TileCacheUpdater::stopGeneration(const std::wstring& why)

@@ -13,6 +13,7 @@
 
 #include "ITileCacheUpdater.h"
 #include "TileCoords.h"
+#include "TileGenerator.h"
 #include "TileSetInfo.h"
 #include "TileUpdater.h"
 #include "Vec.h"
@@ -30,7 +31,6 @@ class EffectManager;
 class GenerationContext;
 class Progress;
 class SRSTransform;
-class TileGenerator;
 class TileSetRegion;
 class UpdateTraversal;
 class ViewSync;
@@ -99,8 +99,7 @@ public:
     std::wstring writeFailure() const;
     // The tiles of this run that could not be made (each got an empty tile)
     // and the first one's reason.
-    uint64_t failedTiles() const;
-    std::wstring firstTileFailure() const;
+    TileGenerator::TileFailures tileFailures() const;
     // Stops the run from any thread (an interrupt): the running tasks stop
     // at their next check and nothing more is generated, as after a failed
     // write (nothing is logged).

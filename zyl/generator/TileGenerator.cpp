@@ -107,14 +107,14 @@ std::wstring TileGenerator::writeFailure() const
 void TileGenerator::reportTileFailure(const std::wstring& why) const
 {
     std::lock_guard<std::mutex> guard(m_failureLock);
-    if (m_failedTiles.fetch_add(1) == 0)
-        m_firstTileFailure = why;
+    if (m_tileFailures.count++ == 0)
+        m_tileFailures.first = why;
 }
 
-std::wstring TileGenerator::firstTileFailure() const
+TileGenerator::TileFailures TileGenerator::tileFailures() const
 {
     std::lock_guard<std::mutex> guard(m_failureLock);
-    return m_firstTileFailure;
+    return m_tileFailures;
 }
 
 std::wstring TileGenerator::CreateBaseFilename(const TileSetInfo* tileSet, const TileCoords& tile,

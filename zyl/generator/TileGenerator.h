@@ -61,9 +61,12 @@ public:
     std::wstring writeFailure() const;
     // A tile that could not be made (it gets an empty tile, and the run goes
     // on): counted, and the first reason kept, for the run's summary.
+    struct TileFailures {
+        uint64_t count = 0;
+        std::wstring first;
+    };
     void reportTileFailure(const std::wstring& why) const;
-    uint64_t failedTiles() const { return m_failedTiles.load(); }
-    std::wstring firstTileFailure() const;
+    TileFailures tileFailures() const;
 
     const std::shared_ptr<GenerationContext>& context() const { return m_context; }
 
@@ -82,8 +85,7 @@ private:
     mutable std::atomic<bool> m_writeFailed{false};
     mutable std::mutex m_failureLock;
     mutable std::wstring m_writeFailure;
-    mutable std::atomic<uint64_t> m_failedTiles{0};
-    mutable std::wstring m_firstTileFailure;
+    mutable TileFailures m_tileFailures;
 };
 
 } // namespace zyl

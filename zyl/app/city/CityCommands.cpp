@@ -123,13 +123,29 @@ std::shared_ptr<DataImportConfig> StoredTwin(const CoreCityModel& model, const D
     return nullptr;
 }
 
-// "N tiles could not be made and are left empty (the first: WHY); ..."
-std::string TileFailures(uint64_t count, std::wstring first)
+// How a run of the tile cache updater ended, read before it shuts down.
+struct RunEnd {
+    std::wstring stopped; // the write failure or stop that ended it
+    zyl::TileGenerator::TileFailures failures;
+};
+
+RunEnd ShutDownUpdater()
 {
+    zyl::TileCacheUpdater& updater = zyl::TileCacheUpdater::Instance();
+    RunEnd end{updater.writeFailure(), updater.tileFailures()};
+    zyl::TileCacheUpdater::ShutDown();
+    return end;
+}
+
+// "N tiles could not be made and are left empty (the first: WHY); ..."
+std::string TileFailureText(const zyl::TileGenerator::TileFailures& failures)
+{
+    std::wstring first = failures.first;
     while (!first.empty() && (first.back() == L'.' || std::iswspace(first.back())))
         first.pop_back();
-    return std::to_string(count) +
-           (count == 1 ? " tile could not be made and is left empty" : " tiles could not be made and are left empty") +
+    return std::to_string(failures.count) +
+           (failures.count == 1 ? " tile could not be made and is left empty"
+                                : " tiles could not be made and are left empty") +
            " (the first: " + N(first) + "); see the messages above";
 }
 
@@ -441,9 +457,7 @@ void RemakeChangedTiles(const CoreCityModel& model, const zyl::CityGenerator::Re
     Print("Making the model's tiles again where the import changed it ...");
     const auto start = std::chrono::steady_clock::now();
     bool ok = false;
-    std::wstring stopped;
-    uint64_t failedTiles = 0;
-    std::wstring firstFailure;
+    RunEnd end;
     {
         ConsoleProgress progress;
         ok = zyl::CityGenerator::RegisterTileCache(context);
@@ -453,17 +467,14 @@ void RemakeChangedTiles(const CoreCityModel& model, const zyl::CityGenerator::Re
             // finds the cache complete (and marks it so) comes after them.
             ok = zyl::TileCacheUpdater::Instance().waitForCompletePass(std::chrono::hours(24));
         }
-        stopped = zyl::TileCacheUpdater::Instance().writeFailure();
-        failedTiles = zyl::TileCacheUpdater::Instance().failedTiles();
-        firstFailure = zyl::TileCacheUpdater::Instance().firstTileFailure();
-        zyl::TileCacheUpdater::ShutDown();
+        end = ShutDownUpdater();
         SmartCity::LeftOutFeatures::Report();
     }
-    if (ok && failedTiles > 0)
-        Error("warning: the import is in the model, but " + TileFailures(failedTiles, firstFailure));
+    if (ok && end.failures.count > 0)
+        Error("warning: the import is in the model, but " + TileFailureText(end.failures));
     if (!ok) {
         Error("warning: the import is in the model, but its tiles could not be made again" +
-              (stopped.empty() ? std::string(" (see the messages above)") : " (" + N(stopped) + ")") +
+              (end.stopped.empty() ? std::string(" (see the messages above)") : " (" + N(end.stopped) + ")") +
               "; they are marked incomplete" + again);
         return;
     }
@@ -589,9 +600,7 @@ int CityCommands::Generate(const std::string& modelPath, int threads)
     const auto start = std::chrono::steady_clock::now();
     bool ok = false;
     int interrupted = 0;
-    std::wstring stopped;
-    uint64_t failedTiles = 0;
-    std::wstring firstFailure;
+    RunEnd end;
     {
         InterruptMessage interrupt(fresh);
         ConsoleProgress progress;
@@ -602,10 +611,7 @@ int CityCommands::Generate(const std::string& modelPath, int threads)
         // finds the cache complete comes after them.
         if (ok)
             ok = zyl::TileCacheUpdater::Instance().waitForCompletePass(std::chrono::hours(24));
-        stopped = zyl::TileCacheUpdater::Instance().writeFailure();
-        failedTiles = zyl::TileCacheUpdater::Instance().failedTiles();
-        firstFailure = zyl::TileCacheUpdater::Instance().firstTileFailure();
-        zyl::TileCacheUpdater::ShutDown();
+        end = ShutDownUpdater();
         interrupted = InterruptMessage::Signal();
         ok = ok && interrupted == 0;
         // Features left out for faults of their own: one line each, with
@@ -620,9 +626,9 @@ int CityCommands::Generate(const std::string& modelPath, int threads)
             Error(InterruptMessage::Message());
             return 128 + interrupted;
         }
-        Error(stopped.empty() ? "the generation failed (see the messages above); the tile cache is as it was"
-                              : "the generation stopped: " + N(stopped) +
-                                    "; the tile cache is as it was, and the unfinished tiles were removed");
+        Error(end.stopped.empty() ? "the generation failed (see the messages above); the tile cache is as it was"
+                                  : "the generation stopped: " + N(end.stopped) +
+                                        "; the tile cache is as it was, and the unfinished tiles were removed");
         return Failed;
     }
     if (FeaturesChanged(*model, versionBefore, NewestVersion(*model)))
@@ -639,10 +645,10 @@ int CityCommands::Generate(const std::string& modelPath, int threads)
     std::snprintf(line, sizeof line, "Generated %lld tiles of %d layers into %s (%.1f s)",
                   (long long)FilesBelow(cache, ".sff"), layers, cache.string().c_str(), seconds);
     Print(line);
-    if (failedTiles > 0) {
+    if (end.failures.count > 0) {
         // The cache is whole but for these tiles, which are empty: a run
         // that could not make all of them has not done its job.
-        Error(TileFailures(failedTiles, firstFailure));
+        Error(TileFailureText(end.failures));
         return Failed;
     }
     return Success;
