@@ -8,6 +8,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "inflating_input_stream.h"
 #include "sff_input_stream.h"
 #include "sff_codes.h"
@@ -159,39 +163,85 @@ const unsigned char* sff_reader::aligned(const unsigned char* p, uint32_t n, uin
     return m_align.data;
 }
 
+#if defined(__SSE2__)
+namespace {
+
+// Sixteen one-byte values of w as 32-bit values at out.
+inline void storeOnes(__m128i w, uint32_t* out)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i low = _mm_unpacklo_epi8(w, zero), high = _mm_unpackhi_epi8(w, zero);
+    __m128i* to = reinterpret_cast<__m128i*>(out);
+    _mm_storeu_si128(to, _mm_unpacklo_epi16(low, zero));
+    _mm_storeu_si128(to + 1, _mm_unpackhi_epi16(low, zero));
+    _mm_storeu_si128(to + 2, _mm_unpacklo_epi16(high, zero));
+    _mm_storeu_si128(to + 3, _mm_unpackhi_epi16(high, zero));
+}
+
+// Eight two-byte values of w as 32-bit values at out. In memory order each
+// is a high then a low 7-bit part: the low, then the high byte of a 16-bit
+// lane.
+inline void storePairs(__m128i w, uint32_t* out)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i high = _mm_and_si128(w, _mm_set1_epi16(0x7F));
+    const __m128i v = _mm_or_si128(_mm_slli_epi16(high, 7), _mm_srli_epi16(w, 8));
+    __m128i* to = reinterpret_cast<__m128i*>(out);
+    _mm_storeu_si128(to, _mm_unpacklo_epi16(v, zero));
+    _mm_storeu_si128(to + 1, _mm_unpackhi_epi16(v, zero));
+}
+
+} // namespace
+#endif
+
 uint32_t sff_reader::decode_packed(const unsigned char* p, uint32_t length)
 {
     // At least one slot, so that an empty array is a valid pointer too.
+    // Slots for all of length, one per byte: the wide steps below store a
+    // whole window's values before they know how many of them are real.
     m_decode.reserve(std::max<uint64_t>(uint64_t(4) * length, kAlign), 0);
     uint32_t* out = reinterpret_cast<uint32_t*>(m_decode.data);
     const unsigned char* end = p + length;
     uint32_t count = 0;
     while (p < end) {
-        // Eight bytes at once where they hold only one-byte values, or only
-        // two-byte ones (128..16383, the common case of mesh indices): the
-        // continuation bits of the word tell which.
-#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-        if (end - p >= 8) {
-            uint64_t w;
-            std::memcpy(&w, p, 8);
-            const uint64_t more = w & 0x8080808080808080ull;
-            if (more == 0) {
-                for (int i = 0; i < 8; ++i)
-                    out[count + i] = p[i];
+#if defined(__SSE2__)
+        // Sixteen bytes at once. Their continuation bits tell how many of
+        // the values at the front have one byte, or two (128..16383, the
+        // common case of mesh indices); all sixteen or eight are decoded and
+        // stored, and only the ones that are whole values count. Each window
+        // stores at most 16 slots past count, and count + 16 <= the bytes
+        // read so far + 16 <= length, so they all lie within the slots.
+        if (end - p >= 16) {
+            const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const unsigned more = static_cast<unsigned>(_mm_movemask_epi8(w));
+            // Whole windows of one kind first: the step to the next window
+            // then does not wait for this one's bytes.
+            if (more == 0x5555u) {
+                storePairs(w, out + count);
                 count += 8;
-                p += 8;
+                p += 16;
                 continue;
             }
-            if (more == 0x0080008000800080ull) {
-                // In memory order each pair is a high then a low 7-bit part.
-                const uint64_t bits = w & 0x7F7F7F7F7F7F7F7Full;
-                const uint64_t v = ((bits & 0x00FF00FF00FF00FFull) << 7) | ((bits >> 8) & 0x00FF00FF00FF00FFull);
-                out[count] = uint32_t(v & 0xFFFF);
-                out[count + 1] = uint32_t((v >> 16) & 0xFFFF);
-                out[count + 2] = uint32_t((v >> 32) & 0xFFFF);
-                out[count + 3] = uint32_t(v >> 48);
-                count += 4;
-                p += 8;
+            if (more == 0) {
+                storeOnes(w, out + count);
+                count += 16;
+                p += 16;
+                continue;
+            }
+            const unsigned ones = static_cast<unsigned>(__builtin_ctz(more));
+            if (ones >= 4) {
+                storeOnes(w, out + count);
+                count += ones;
+                p += ones;
+                continue;
+            }
+            // A two-byte value continues in its first byte only: bits 2i and
+            // 2i + 1 of the mask read 1, 0 for each of the leading pairs.
+            const unsigned pairs = static_cast<unsigned>(__builtin_ctz(more ^ 0x5555u)) / 2;
+            if (pairs >= 2) {
+                storePairs(w, out + count);
+                count += pairs;
+                p += 2 * pairs;
                 continue;
             }
         }

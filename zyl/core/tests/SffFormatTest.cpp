@@ -303,14 +303,14 @@ TEST(SffReader, MeshTileRoundTripsAndCompressedEqualsPlain)
 }
 
 // Packed arrays of values of one, two and more bytes, in runs of every
-// length and at every offset against eight-byte words, arrive as written.
+// length and at every offset against sixteen-byte windows, arrive as written.
 TEST(SffReader, PackedValuesOfMixedLengthsArriveAsWritten)
 {
     const std::vector<std::vector<uint32_t>> patterns = {
         {5}, {300}, {5, 300}, {300, 5}, {20000}, {300, 300, 20000}, {1u << 30, 300, 7}, {127, 128, 16383, 16384},
     };
     for (const auto& pattern : patterns) {
-        for (uint32_t lead = 0; lead < 9; ++lead) {
+        for (uint32_t lead = 0; lead < 17; ++lead) {
             std::vector<uint32_t> values(lead, 1);
             for (int run = 1; run <= 11; ++run)
                 for (int k = 0; k < run; ++k)
