@@ -122,8 +122,8 @@ TEST_F(Decoders, JpegRowsComeTopDownInBgraWithOpaqueAlpha)
 
 TEST_F(Decoders, BrokenBytesGiveNull)
 {
-    const std::vector<unsigned char> png = Make({"-size", "64x64", "plasma:"}, "PNG32:x.png");
-    const std::vector<unsigned char> jpg = Make({"-size", "64x64", "plasma:"}, "x.jpg");
+    const std::vector<unsigned char> png = Make({"-size", "64x64", "-seed", "1", "plasma:"}, "PNG32:x.png");
+    const std::vector<unsigned char> jpg = Make({"-size", "64x64", "-seed", "1", "plasma:"}, "x.jpg");
     unsigned w = 7, h = 7;
     EXPECT_FALSE(tezora::AGGImageIO::DecodePNG(png.data(), png.size() / 2, w, h));
     EXPECT_FALSE(tezora::AGGImageIO::DecodeJPEG(jpg.data(), jpg.size() / 2, w, h));
@@ -150,7 +150,7 @@ void SetJpegSize(std::vector<unsigned char>& jpg, unsigned width, unsigned heigh
 
 TEST_F(Decoders, CorruptJpegDataIsAFailureNotAGreyPicture)
 {
-    const std::vector<unsigned char> jpg = Make({"-size", "64x64", "plasma:", "-quality", "90"}, "c.jpg");
+    const std::vector<unsigned char> jpg = Make({"-size", "64x64", "-seed", "1", "plasma:", "-quality", "90"}, "c.jpg");
     ASSERT_GT(jpg.size(), 600u);
     unsigned w = 0, h = 0;
     ASSERT_TRUE(tezora::AGGImageIO::DecodeJPEG(jpg.data(), jpg.size(), w, h));
@@ -172,8 +172,8 @@ TEST_F(Decoders, CorruptJpegDataIsAFailureNotAGreyPicture)
 
 TEST_F(Decoders, HeaderSizeIsReadFirstAndLimitsAllocation)
 {
-    const std::vector<unsigned char> jpg = Make({"-size", "40x24", "plasma:"}, "s.jpg");
-    const std::vector<unsigned char> png = Make({"-size", "40x24", "plasma:"}, "PNG32:s.png");
+    const std::vector<unsigned char> jpg = Make({"-size", "40x24", "-seed", "1", "plasma:"}, "s.jpg");
+    const std::vector<unsigned char> png = Make({"-size", "40x24", "-seed", "1", "plasma:"}, "PNG32:s.png");
     unsigned w = 0, h = 0;
     ASSERT_TRUE(tezora::AGGImageIO::ReadJPEGSize(jpg.data(), jpg.size(), w, h));
     EXPECT_EQ(w, 40u);

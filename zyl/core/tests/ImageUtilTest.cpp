@@ -329,9 +329,9 @@ TEST_F(ImageLoad, PicturesAboveTheLimitAndDamagedDataAreRefused)
         return std::wstring(L"loaded");
     };
     const std::string jpg = dir.file("n.jpg");
-    ASSERT_EQ(imagetest::Run({"convert", "-size", "64x48", "plasma:", "-quality", "90", jpg}), 0);
+    ASSERT_EQ(imagetest::Run({"convert", "-size", "64x48", "-seed", "1", "plasma:", "-quality", "90", jpg}), 0);
     const std::string png = dir.file("n.png");
-    ASSERT_EQ(imagetest::Run({"convert", "-size", "64x48", "plasma:", "PNG32:" + png}), 0);
+    ASSERT_EQ(imagetest::Run({"convert", "-size", "64x48", "-seed", "1", "plasma:", "PNG32:" + png}), 0);
     for (const char* name : {"n.jpg", "n.png"}) {
         EXPECT_EQ(message(dir.wfile(name), 64 * 48), L"loaded");
         EXPECT_EQ(message(dir.wfile(name), 64 * 48 - 1),
