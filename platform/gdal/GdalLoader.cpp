@@ -19,11 +19,36 @@ namespace {
 
 std::atomic<void*> g_library{nullptr};
 std::mutex g_loading;
-// Set while this thread is inside the dlopen of GDAL's library. GDAL calls
-// its own exported functions through the process's symbol scope, so the
-// code that runs while it loads (its static constructors) comes back to
-// these entries before dlopen has returned.
+// Set while this thread is inside the dlopen of GDAL's library. Bound in the
+// process's symbol scope (see LoadFlags), GDAL calls its own exported
+// functions through these entries, even from the code that runs while it
+// loads (its static constructors), before dlopen has returned.
 thread_local bool t_loading = false;
+
+// GDAL binds its own symbols, and those of its libraries, before the
+// process's: its thousands of self-references then do not search every
+// library the program was started with first, which takes most of the time of
+// loading it. Not where a library of the process is meant to stand in for
+// those (a sanitizer's runtime, which refuses such a load, or anything
+// preloaded, an allocator for instance).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define PVGDAL_SHARED_SCOPE_ONLY 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define PVGDAL_SHARED_SCOPE_ONLY 1
+#endif
+#endif
+
+int LoadFlags()
+{
+    const int flags = RTLD_NOW | RTLD_LOCAL;
+#ifdef PVGDAL_SHARED_SCOPE_ONLY
+    return flags;
+#else
+    const char* preload = std::getenv("LD_PRELOAD");
+    return preload && *preload ? flags : flags | RTLD_DEEPBIND;
+#endif
+}
 
 [[noreturn]] void Fail(const char* what, const char* detail)
 {
@@ -48,7 +73,7 @@ void* Library()
     if (void* library = g_library.load(std::memory_order_acquire))
         return library;
     t_loading = true;
-    void* library = dlopen(PVGDAL_SONAME, RTLD_NOW | RTLD_LOCAL);
+    void* library = dlopen(PVGDAL_SONAME, LoadFlags());
     t_loading = false;
     if (!library)
         Fail("dlopen", dlerror());
