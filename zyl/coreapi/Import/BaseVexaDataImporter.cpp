@@ -33,6 +33,7 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 #include <chrono>
@@ -119,19 +120,29 @@ public:
         std::call_once(m_made, [this] {
             if (m_model && !m_model->IsArbitrary())
                 m_toLonLat = SRSTransform::Create(m_model, SRSCoordSys::Create(L"LL84"));
+            if (m_toLonLat)
+                m_known = knownArea();
         });
         if (!m_toLonLat)
             return true;
         const BBox<3, double> box = g.GetBBox3d();
+        if (m_known && box.min.x >= m_known->min.x && box.max.x <= m_known->max.x && box.min.y >= m_known->min.y &&
+            box.max.y <= m_known->max.y)
+            return true;
         Vec<2, double> probes[5] = {{box.min.x, box.min.y},
                                     {box.max.x, box.min.y},
                                     {box.min.x, box.max.y},
                                     {box.max.x, box.max.y},
                                     {(box.min.x + box.max.x) / 2, (box.min.y + box.max.y) / 2}};
         // The five in one call: one trip through the transform per feature.
-        if (!m_toLonLat->Transform(IDataArray<Vec<2, double>>(probes, 5)))
-            return false;
-        for (const Vec<2, double>& p : probes) {
+        return m_toLonLat->Transform(IDataArray<Vec<2, double>>(probes, 5)) && onEarth(probes, 5);
+    }
+
+private:
+    static bool onEarth(const Vec<2, double>* points, int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            const Vec<2, double>& p = points[i];
             // A geographic model passes its numbers through unchanged: the
             // ranges are the test there.
             if (!std::isfinite(p.x) || !std::isfinite(p.y) || std::abs(p.y) > 90.0 + 1e-9 || std::abs(p.x) > 540.0)
@@ -140,10 +151,33 @@ public:
         return true;
     }
 
-private:
+    // The model system's area of use in its own coordinates, where a grid of
+    // points over all of it, its edges and corners among them, lies on the
+    // earth: a feature inside it needs no transform of its own. None where
+    // the system has no such area or a point of the grid fails.
+    std::optional<BBox<2, double>> knownArea() const
+    {
+        const BBox<2, double> area = m_model->GetBoundary();
+        const double w = area.max.x - area.min.x, h = area.max.y - area.min.y;
+        if (!std::isfinite(w) || !std::isfinite(h) || !(w > 0) || !(h > 0))
+            return std::nullopt;
+        constexpr int Steps = 32;
+        std::vector<Vec<2, double>> grid;
+        grid.reserve((Steps + 1) * (Steps + 1));
+        for (int i = 0; i <= Steps; ++i)
+            for (int j = 0; j <= Steps; ++j)
+                grid.push_back({i == Steps ? area.max.x : area.min.x + w * i / Steps,
+                                j == Steps ? area.max.y : area.min.y + h * j / Steps});
+        const int count = static_cast<int>(grid.size());
+        if (!m_toLonLat->Transform(IDataArray<Vec<2, double>>(grid.data(), count)) || !onEarth(grid.data(), count))
+            return std::nullopt;
+        return area;
+    }
+
     const std::shared_ptr<SRSCoordSys> m_model;
     mutable std::once_flag m_made;
     mutable std::shared_ptr<SRSTransform> m_toLonLat;
+    mutable std::optional<BBox<2, double>> m_known;
 };
 
 bool IsArea(int type)

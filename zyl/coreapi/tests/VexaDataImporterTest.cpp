@@ -753,6 +753,33 @@ TEST_F(VexaImportTest, RowsLeftOutAmongManyAreNamedByTheirNumbers)
     EXPECT_EQ(697, checked);
 }
 
+// Features inside the area of use of the model's system are taken without a
+// transform of their own; one beyond that area that still lies on the earth
+// is checked one by one and taken too, and one that lies nowhere is left out.
+TEST_F(VexaImportTest, FeaturesBeyondTheSystemsAreaOfUseAreCheckedOneByOne)
+{
+    makeModel(L"EPSG:26917");
+    const std::string geojson = m_folder.file("far.geojson");
+    // UTM 17N's area of use ends some 330 km east of its central meridian at
+    // 36 degrees north; 1000 km east is about 70 degrees west, still land.
+    WriteGeoJson(geojson, {{SquareJson(500000, 3873000, 20), {{"code", Json("near")}}},
+                           {SquareJson(1500000, 3873000, 20), {{"code", Json("far")}}},
+                           {SquareJson(1e15, 3873000, 20), {{"code", Json("nowhere")}}}});
+    const std::string gpkg = m_folder.file("far.gpkg");
+    ASSERT_TRUE(Ogr2Ogr(gpkg, geojson, "GPKG", "houses", "EPSG:26917"));
+    auto config = MakeConfig(m_model.get(), gpkg, L"houses", L"EPSG:26917");
+    config->m_propertyMappings[L"ExternalID"].m_expression = L"code";
+    LogCapture log;
+    uint64_t inserted = 0;
+    ASSERT_TRUE(config->import(nullptr, &inserted, nullptr, nullptr));
+    EXPECT_EQ(2u, inserted);
+    EXPECT_TRUE(log.contains("Row 3 of source houses lies outside the model's coordinate system"));
+    EXPECT_FALSE(log.contains("Row 2 of source houses lies outside"));
+    EXPECT_NEAR(0, DistanceToNearestPoint(db(), L"near", 500000, 3873000), 1e-3);
+    EXPECT_NEAR(0, DistanceToNearestPoint(db(), L"far", 1500000, 3873000), 1e-3);
+    EXPECT_FALSE(std::isfinite(DistanceToNearestPoint(db(), L"nowhere", 0, 0)));
+}
+
 // A source whose read fails in a later batch fails the import; the model
 // keeps what it had.
 TEST_F(VexaImportTest, ASourceThatBreaksOffFailsTheImportAndChangesNothing)
