@@ -10,13 +10,17 @@
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
+
+extern "C" int pvgdal_own_scope_first();
 
 namespace {
 
@@ -104,6 +108,44 @@ int FloatingPointArgumentsAndResultsPassThrough()
     return status;
 }
 
+// The copy relocations of this test program, as binutils' readelf reads
+// them from its file: the program's own copies of data that libraries define.
+int CopyRelocations()
+{
+    char self[4096];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0)
+        return -1;
+    self[length] = 0;
+    const std::string command = "readelf -rW '" + std::string(self) + "' 2>/dev/null | grep -c R_X86_64_COPY";
+    FILE* out = popen(command.c_str(), "r");
+    int count = -1;
+    if (out && std::fscanf(out, "%d", &count) != 1)
+        count = -1;
+    if (out)
+        pclose(out);
+    return count;
+}
+
+int OwnScopeFirstOnlyWithoutCopies()
+{
+    const int copies = CopyRelocations();
+    if (copies < 0)
+        return 1;
+    if (std::strcmp(OGRGeometryTypeToName(wkbPoint), "Point") != 0)
+        return 2;
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    const bool sanitized = true;
+#elif defined(__has_feature)
+    const bool sanitized = __has_feature(address_sanitizer) || __has_feature(thread_sanitizer);
+#else
+    const bool sanitized = false;
+#endif
+    const char* preload = std::getenv("LD_PRELOAD");
+    const bool expected = copies == 0 && !(preload && *preload) && !sanitized;
+    return pvgdal_own_scope_first() == (expected ? 1 : 0) ? 0 : 3;
+}
+
 } // namespace
 
 TEST(GdalLoader, LoadsGdalOnTheFirstCallOfOneOfItsFunctions)
@@ -119,4 +161,13 @@ TEST(GdalLoader, ThreadsThatCallFirstAtOnceAllGetTheirAnswer)
 TEST(GdalLoader, FloatingPointArgumentsAndResultsPassThroughTheFirstCall)
 {
     IN_FRESH_PROCESS(FloatingPointArgumentsAndResultsPassThrough);
+}
+
+// GDAL is bound in its own scope first only where nothing of the program
+// stands in for what its libraries define. A test program usually holds
+// copies (gtest's code in it refers to std::cerr): GDAL is then bound in the
+// shared scope, where it sees the program's stream.
+TEST(GdalLoader, BindsItsOwnScopeFirstOnlyWhereTheProgramCopiesNoLibraryData)
+{
+    IN_FRESH_PROCESS(OwnScopeFirstOnlyWithoutCopies);
 }
