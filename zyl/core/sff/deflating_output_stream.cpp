@@ -169,5 +169,6 @@ void deflating_output_stream::finish()
         libdeflate_zlib_compress(compressor, s.body.data(), static_cast<size_t>(s.body.size()), out.data(), bound);
     if (n == 0)
         compressionFailed();
+    out.set_size(n);
     m_sink->write(out.data(), n);
 }

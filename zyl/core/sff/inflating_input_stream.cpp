@@ -181,6 +181,8 @@ bool inflating_input_stream::inflate_whole(const unsigned char** body, uint64_t*
             *size = s.body.size();
             return true;
         }
+        // The inflater may have written all of the room.
+        s.body.written(room);
         if (r != Whole::NoRoom || room >= cap)
             break;
         room = std::min(cap, 4 * room);

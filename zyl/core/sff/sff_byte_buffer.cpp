@@ -13,6 +13,7 @@ constexpr int kSpares = 3;
 struct Spare {
     unsigned char* data;
     uint64_t capacity;
+    uint64_t used; // the most bytes it has held
 };
 
 // Trivially destructible, so that the store stays usable while other
@@ -34,16 +35,16 @@ struct Reaper {
 thread_local Reaper t_reaper;
 
 // Keeps the block in this thread's store (the largest blocks win) or frees it.
-void giveBack(unsigned char* data, uint64_t capacity)
+void giveBack(unsigned char* data, uint64_t capacity, uint64_t used)
 {
     if (!data)
         return;
-    if (t_exiting || capacity > sff_byte_buffer::keep_limit) {
+    if (t_exiting || used > sff_byte_buffer::keep_limit) {
         std::free(data);
         return;
     }
     (void)&t_reaper; // constructed with the thread's first spare
-    Spare block{data, capacity};
+    Spare block{data, capacity, used};
     if (t_spareCount < kSpares) {
         t_spares[t_spareCount++] = block;
         return;
@@ -58,7 +59,7 @@ void giveBack(unsigned char* data, uint64_t capacity)
 }
 
 // The largest spare when it holds at least n bytes.
-bool takeSpare(uint64_t n, unsigned char** data, uint64_t* capacity)
+bool takeSpare(uint64_t n, unsigned char** data, uint64_t* capacity, uint64_t* used)
 {
     if (t_spareCount == 0)
         return false;
@@ -70,6 +71,7 @@ bool takeSpare(uint64_t n, unsigned char** data, uint64_t* capacity)
         return false;
     *data = t_spares[largest].data;
     *capacity = t_spares[largest].capacity;
+    *used = t_spares[largest].used;
     t_spares[largest] = t_spares[--t_spareCount];
     return true;
 }
@@ -78,7 +80,7 @@ bool takeSpare(uint64_t n, unsigned char** data, uint64_t* capacity)
 
 sff_byte_buffer::~sff_byte_buffer()
 {
-    giveBack(m_data, m_capacity);
+    giveBack(m_data, m_capacity, m_used);
 }
 
 void sff_byte_buffer::reserve(uint64_t n)
@@ -87,10 +89,10 @@ void sff_byte_buffer::reserve(uint64_t n)
         return;
     if (m_size == 0) {
         // Nothing to keep: trade the block for a spare that is large enough.
-        giveBack(m_data, m_capacity);
+        giveBack(m_data, m_capacity, m_used);
         m_data = nullptr;
-        m_capacity = 0;
-        if (takeSpare(n, &m_data, &m_capacity))
+        m_capacity = m_used = 0;
+        if (takeSpare(n, &m_data, &m_capacity, &m_used))
             return;
     }
     if (n > SIZE_MAX)
@@ -100,9 +102,10 @@ void sff_byte_buffer::reserve(uint64_t n)
         throw std::bad_alloc();
     if (m_size)
         std::memcpy(fresh, m_data, static_cast<size_t>(m_size));
-    giveBack(m_data, m_capacity);
+    giveBack(m_data, m_capacity, m_used);
     m_data = fresh;
     m_capacity = n;
+    m_used = m_size;
 }
 
 void sff_byte_buffer::append(const void* bytes, uint64_t n)
@@ -112,12 +115,12 @@ void sff_byte_buffer::append(const void* bytes, uint64_t n)
     if (n > m_capacity - m_size)
         reserve(std::max(m_size + n, 2 * m_capacity));
     std::memcpy(m_data + m_size, bytes, static_cast<size_t>(n));
-    m_size += n;
+    set_size(m_size + n);
 }
 
 void sff_byte_buffer::release()
 {
     std::free(m_data);
     m_data = nullptr;
-    m_size = m_capacity = 0;
+    m_size = m_capacity = m_used = 0;
 }

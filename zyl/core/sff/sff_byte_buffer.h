@@ -9,8 +9,11 @@
 // reads tile after tile reuses blocks whose pages are already mapped
 // instead of mapping and faulting in fresh ones for every tile (a fault
 // per 4 KiB page costs as much as compressing it where paging is slow).
-// Blocks up to sff_byte_buffer::keep_limit bytes are kept, a few per
-// thread; larger ones are freed. Not shared between threads while in use.
+// Blocks that held up to sff_byte_buffer::keep_limit bytes are kept, a few
+// per thread, whatever their capacity (the pages beyond what they held were
+// never touched and take no memory); the others are freed. A writer that
+// fills data() directly says how far with set_size() or written(). Not
+// shared between threads while in use.
 class PVCORE_EXPORT sff_byte_buffer {
 public:
     static constexpr uint64_t keep_limit = uint64_t(8) << 20;
@@ -32,7 +35,14 @@ public:
     // enough. Throws std::bad_alloc.
     void reserve(uint64_t n);
     // Size n (n <= capacity()).
-    void set_size(uint64_t n) { m_size = n; }
+    void set_size(uint64_t n)
+    {
+        m_size = n;
+        written(n);
+    }
+    // The first n bytes (n <= capacity()) were written through data(),
+    // whatever the size says.
+    void written(uint64_t n) { m_used = n > m_used ? n : m_used; }
     // Appends, growing the capacity to at least twice its old value.
     void append(const void* bytes, uint64_t n);
     // Frees the memory now (nothing goes to the store).
@@ -42,4 +52,5 @@ private:
     unsigned char* m_data = nullptr;
     uint64_t m_size = 0;
     uint64_t m_capacity = 0;
+    uint64_t m_used = 0; // the most bytes the block has held
 };

@@ -309,17 +309,40 @@ TEST(SffByteBuffer, BlocksAreRecycledWithinAThread)
                 same = same && g.data()[i] == static_cast<unsigned char>(i * 7);
             EXPECT_TRUE(same);
         }
-        // A block beyond the keep limit is not kept: the next buffer of half
-        // that size gets a fresh block of its own size, not the large one.
-        {
-            sff_byte_buffer b;
-            b.reserve(sff_byte_buffer::keep_limit + 1);
-            b.data()[0] = 1;
-        }
-        {
+        // A block that held more than the keep limit is not kept: the next
+        // buffer of half that size gets a fresh block of its own size, not
+        // the large one. Filled through data() counts as held.
+        for (const bool direct : {false, true}) {
+            {
+                sff_byte_buffer b;
+                b.reserve(sff_byte_buffer::keep_limit + 1);
+                if (direct)
+                    b.written(sff_byte_buffer::keep_limit + 1);
+                else
+                    b.set_size(sff_byte_buffer::keep_limit + 1);
+            }
             sff_byte_buffer b;
             b.reserve(sff_byte_buffer::keep_limit / 2);
-            EXPECT_EQ(b.capacity(), sff_byte_buffer::keep_limit / 2);
+            EXPECT_EQ(b.capacity(), sff_byte_buffer::keep_limit / 2) << direct;
+        }
+        // One reserved beyond the limit that held less is kept (a whole body
+        // decompressed into a generous guess): its untouched pages take no
+        // memory, and the next tile's guess need not map and fault in a
+        // fresh block.
+        {
+            const unsigned char* guess = nullptr;
+            {
+                sff_byte_buffer b;
+                b.reserve(sff_byte_buffer::keep_limit * 2);
+                b.set_size(sff_byte_buffer::keep_limit / 2);
+                b.set_size(0);
+                guess = b.data();
+            }
+            sff_byte_buffer b;
+            b.reserve(sff_byte_buffer::keep_limit * 2);
+            EXPECT_EQ(b.data(), guess);
+            // Now filled beyond the limit: freed when it goes.
+            b.written(sff_byte_buffer::keep_limit * 2);
         }
         // The store keeps the largest three blocks.
         {
