@@ -26,6 +26,7 @@
 #include "City.h"
 #include "CityDatabase.h"
 #include "CityGenerator.h"
+#include "GDALRasterData.h"
 #include "ClassType.h"
 #include "ConsoleProgress.h"
 #include "CoreApplication.h"
@@ -567,6 +568,9 @@ int CityCommands::Generate(const std::string& modelPath, int threads)
 {
     if (threads > 0)
         zyl::TileCacheUpdater::SetMaxGenerationThreadCount(threads);
+    // GDAL loads and registers its drivers on a thread of its own while the
+    // model opens, instead of while the first tiles wait for it.
+    GDALRasterData::RegisterDriversAhead();
     std::shared_ptr<CoreCityModel> model = OpenModel(modelPath);
     if (!model)
         return Failed;
