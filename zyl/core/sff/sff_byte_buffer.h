@@ -10,8 +10,9 @@
 // instead of mapping and faulting in fresh ones for every tile (a fault
 // per 4 KiB page costs as much as compressing it where paging is slow).
 // Blocks that held up to sff_byte_buffer::keep_limit bytes are kept, a few
-// per thread, whatever their capacity (the pages beyond what they held were
-// never touched and take no memory); the others are freed. A writer that
+// per thread, whatever their capacity (a block's pages beyond what it held
+// were not touched through it, and a fresh block's take no memory); the
+// others are freed. A writer that
 // fills data() directly says how far with set_size() or written(). Not
 // shared between threads while in use.
 class PVCORE_EXPORT sff_byte_buffer {
