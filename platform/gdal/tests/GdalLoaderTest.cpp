@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include "Sanitizers.h"
+
 extern "C" int pvgdal_own_scope_first();
 
 namespace {
@@ -134,15 +136,8 @@ int OwnScopeFirstOnlyWithoutCopies()
         return 1;
     if (std::strcmp(OGRGeometryTypeToName(wkbPoint), "Point") != 0)
         return 2;
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    const bool sanitized = true;
-#elif defined(__has_feature)
-    const bool sanitized = __has_feature(address_sanitizer) || __has_feature(thread_sanitizer);
-#else
-    const bool sanitized = false;
-#endif
     const char* preload = std::getenv("LD_PRELOAD");
-    const bool expected = copies == 0 && !(preload && *preload) && !sanitized;
+    const bool expected = copies == 0 && !(preload && *preload) && !plenvia_test::kSanitized;
     return pvgdal_own_scope_first() == (expected ? 1 : 0) ? 0 : 3;
 }
 
