@@ -725,21 +725,25 @@ void WriteJournalled(vexa::Database& db, vexa::Table& table, const std::set<int6
         } catch (VexaException* e) {
             e->Release(); // a string the readers cannot read either
         }
-        const std::wstring name = table.Def().Name();
         for (size_t r = 0; r < count; ++r) {
-            readers.threads.emplace_back([&, connection, provider, name] {
+            readers.threads.emplace_back([&, connection, provider] {
+                // Without a schema of its own: the reader's table reads by
+                // the calling table's definition, which outlives it.
                 vexa::Database* own =
-                    vexa::DbPool::CreateConnection(connection.c_str(), provider.c_str(), nullptr, true, true);
+                    vexa::DbPool::CreateConnection(connection.c_str(), provider.c_str(), nullptr, false, true);
                 if (!own)
                     return;
+                vexa::Table* from = own->DuplicateTable(&table);
                 try {
-                    if (vexa::Table* from = (*own)[name.c_str()])
+                    if (from)
                         readPieces(*own, *from);
                 } catch (...) {
                     next = pieces.size(); // the others stop too
                     std::lock_guard<std::mutex> lock(readers.mutex);
                     readers.error = std::current_exception();
                 }
+                if (from)
+                    own->DestroyTable(from);
                 vexa::DbPool::DestroyConnection(own);
             });
         }

@@ -12,6 +12,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <regex>
 #include <set>
 #include <stdexcept>
 #include <system_error>
@@ -245,23 +246,45 @@ public:
     std::optional<GitRunSettings::Overrides> Overrides(const std::vector<std::string>& env)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        if (!Refresh(env))
+            return std::nullopt;
+        return m_overrides;
+    }
+
+    // The keys that the configuration a run reads sets (the fixed settings
+    // among them), as "git config --get-regexp" would match them; nothing
+    // when the settings cannot be read.
+    std::optional<std::vector<std::string>> Keys(const std::vector<std::string>& env)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!Refresh(env))
+            return std::nullopt;
+        return m_keys;
+    }
+
+private:
+    bool Refresh(const std::vector<std::string>& env)
+    {
         if (m_known && State(m_files) == m_state)
-            return m_overrides;
+            return true;
         m_known = false;
         const std::string before = State(m_files);
         auto listing = ChildProcess::Start(GitRunSettings::Argv(GitRunSettings::ListingArguments(), {}), m_folder, env,
                                            kUnsetGitEnvironment);
         if (!listing)
-            return std::nullopt;
+            return false;
         const std::string text = ReadAll(listing->output);
         if (const int rc = ChildProcess::Finish(std::move(listing)); rc != 0) {
             ZYL_LOG_WARN(L"The git settings of " << A2W_SLOW(m_folder) << L" cannot be read (exit code " << rc << L"): "
                                                  << A2W_SLOW(text));
-            return std::nullopt;
+            return false;
         }
         const char* home = std::getenv("HOME");
         m_overrides = GitRunSettings::For(text, OwnEnvironment());
+        m_keys = GitRunSettings::Keys(text);
         std::optional<std::vector<std::string>> files = GitRunSettings::FilesRead(text, home ? home : "");
+        if (files)
+            WithoutOwnFiles(*files);
         // The state taken before the listing is only good for the files
         // it named; named anew, they are looked at on the next run.
         if (files && *files == m_files) {
@@ -271,10 +294,27 @@ public:
             m_files = std::move(*files);
             m_state = std::string();
         }
-        return m_overrides;
+        return true;
     }
 
-private:
+    // Leaves out the repository's own configuration files, as git names
+    // them in the working tree's ".git" (TreeEnvironment): State looks at
+    // them always.
+    void WithoutOwnFiles(std::vector<std::string>& files) const
+    {
+        std::error_code ec;
+        fs::path tree = fs::absolute(fs::u8path(m_folder), ec).lexically_normal();
+        if (ec)
+            return;
+        if (!tree.has_filename())
+            tree = tree.parent_path();
+        const std::string config = (tree / ".git" / "config").u8string();
+        const std::string worktree = (tree / ".git" / "config.worktree").u8string();
+        files.erase(std::remove_if(files.begin(), files.end(),
+                                   [&](const std::string& f) { return f == config || f == worktree; }),
+                    files.end());
+    }
+
     // A ".git" that is no folder of the tree keeps its files elsewhere.
     bool Cacheable() const
     {
@@ -318,6 +358,7 @@ private:
     std::vector<std::string> m_files;
     std::string m_state;
     GitRunSettings::Overrides m_overrides;
+    std::vector<std::string> m_keys;
 };
 
 GitInterface::GitInterface(const wchar_t* baseDir)
@@ -425,6 +466,18 @@ std::unique_ptr<ChildProcess> GitInterface::StartInTree(const std::vector<std::w
     const std::vector<std::string> argv = GitRunSettings::Argv(Narrow(args), *overrides);
     return fed ? ChildProcess::StartFed(argv, folder, env, kUnsetGitEnvironment)
                : ChildProcess::Start(argv, folder, env, kUnsetGitEnvironment);
+}
+
+bool GitInterface::SetsKeyMatching(const char* pattern) const
+{
+    std::error_code ec;
+    if (!fs::is_directory(GitPath(m_baseDir), ec))
+        return true;
+    const std::optional<std::vector<std::string>> keys = m_settings->Keys(TreeEnvironment(W2A_SLOW(m_baseDir)));
+    if (!keys)
+        return true;
+    const std::regex rx(pattern, std::regex::extended | std::regex::nosubs);
+    return std::any_of(keys->begin(), keys->end(), [&](const std::string& key) { return std::regex_search(key, rx); });
 }
 
 int GitInterface::CallGitCommand(const std::vector<std::wstring>& args) const
@@ -1229,10 +1282,7 @@ bool GitInterface::CommitsOnlyTheIndex() const
     for (const char* state : {"MERGE_HEAD", "CHERRY_PICK_HEAD", "REVERT_HEAD"})
         if (fs::exists(git / state, ec) || ec)
             return false;
-    std::wstring setting;
-    const int rc =
-        FirstLineOf(CallGit({L"config", L"--get-regexp", L"^(commit\\.gpgsign|commit\\.cleanup)$"}), setting);
-    return rc == 1 && setting.empty(); // 1: none of them is set
+    return !SetsKeyMatching("^(commit\\.gpgsign|commit\\.cleanup)$");
 }
 
 int GitInterface::MergeAbort()
@@ -1466,15 +1516,11 @@ bool GitBlobStager::StoresItself(const GitInterface& git)
         return false;
     // What changes the bytes git stores (line ends, filters, another hash)
     // or how it writes objects (level, permissions, syncing, renames):
-    // none of it may be set anywhere. git answers 1 when nothing matches.
-    std::wstring found;
-    const int rc =
-        FirstLineOf(git.CallGit({L"config", L"--get-regexp",
-                                 L"^(core\\.(autocrlf|eol|safecrlf|compression|loosecompression|sharedrepository|fsync|"
-                                 L"fsyncobjectfiles|fsyncmethod|attributesfile|bigfilethreshold|createobject|"
-                                 L"checkroundtripencoding)|extensions\\..*|filter\\..*)$"}),
-                    found);
-    return rc == 1 && found.empty();
+    // none of it may be set anywhere.
+    return !git.SetsKeyMatching(
+        "^(core\\.(autocrlf|eol|safecrlf|compression|loosecompression|sharedrepository|fsync|fsyncobjectfiles|"
+        "fsyncmethod|attributesfile|bigfilethreshold|createobject|checkroundtripencoding)|"
+        "extensions\\..*|filter\\..*)$");
 }
 
 bool GitBlobStager::WithoutAttributes(const std::string& relative)

@@ -57,6 +57,11 @@ public:
     std::unique_ptr<ChildProcess> CallGit(const std::vector<std::wstring>& args) const;
     // CallGit, echo, EndGitCommand.
     int CallGitCommand(const std::vector<std::wstring>& args) const;
+    // Whether the configuration that every run in the working tree reads
+    // sets a key that the extended regular expression matches, as "git
+    // config --get-regexp" matches keys (section and name in lower case);
+    // true too when that configuration cannot be read.
+    bool SetsKeyMatching(const char* pattern) const;
     static int EndGitCommand(std::unique_ptr<ChildProcess> child);
     // Echoes the command label and the whole output into the log at DEBUG
     // (passwords in addresses masked); returns the output lines, masked and

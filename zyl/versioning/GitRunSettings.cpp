@@ -261,6 +261,14 @@ std::optional<std::vector<std::string>> GitRunSettings::FilesRead(const std::str
     return files;
 }
 
+std::vector<std::string> GitRunSettings::Keys(const std::string& listing)
+{
+    std::vector<std::string> keys;
+    for (Entry& e : Entries(listing))
+        keys.push_back(std::move(e.key));
+    return keys;
+}
+
 std::vector<std::string> GitRunSettings::Argv(const std::vector<std::string>& args, const Overrides& overrides)
 {
     std::vector<std::string> argv = {"git", "--no-pager"};

@@ -57,6 +57,10 @@ public:
     // followed here.
     static std::optional<std::vector<std::string>> FilesRead(const std::string& listing, const std::string& home);
 
+    // The keys of a listing's entries, in its order, as git names them
+    // (section and name in lower case), each as often as it is set.
+    static std::vector<std::string> Keys(const std::string& listing);
+
     // The whole argument vector of one run: "git", "--no-pager", the fixed
     // settings, the overrides, the subcommand with the options above, and
     // the rest of args (args[0] is the subcommand).

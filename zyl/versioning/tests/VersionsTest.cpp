@@ -526,6 +526,30 @@ TEST_F(Versions, WhereGitWouldChangeTheBytesGitStoresTheBlobs)
     EXPECT_TRUE(GitBlobStager::StoresItself(*versions->RawGit()));
 }
 
+// The settings are read once and kept while none of the files they came
+// from changes: a setting in an included file counts as soon as it is
+// written there, also when the repository's own file stays as it was.
+TEST_F(Versions, ASettingInAnIncludedFileCountsWhenTheFileChanges)
+{
+    const fs::path git = fs::u8path(W2A_SLOW(model.Base())) / ".git";
+    GitInterface& raw = *versions->RawGit();
+    ASSERT_TRUE(GitBlobStager::StoresItself(raw));
+    const auto write = [&](const std::string& text) {
+        // Another size each time: the state is the file's identity, size
+        // and times, and two writes may fall into one tick of the clock.
+        std::ofstream(git / "extra.cfg", std::ios::binary | std::ios::trunc) << text;
+    };
+    write("");
+    ASSERT_EQ(RunGit(model.Base(), {"config", "include.path", "extra.cfg"}).first, 0);
+    EXPECT_TRUE(GitBlobStager::StoresItself(raw)) << "an empty included file";
+    write("[core]\n\tautocrlf = true\n");
+    EXPECT_FALSE(GitBlobStager::StoresItself(raw)) << "line ends converted by the included file";
+    write("[user]\n\tname = someone else\n\n\n");
+    EXPECT_TRUE(GitBlobStager::StoresItself(raw)) << "the setting taken out again";
+    write("[filter \"x\"]\n\tclean = cat\n");
+    EXPECT_FALSE(GitBlobStager::StoresItself(raw)) << "a filter named";
+}
+
 // Staging with the blobs the stager stored gives the index that "git add
 // -A" gives: a file written twice has its last content, an ignored file
 // stays out, an executable keeps its mode, a removed file goes, a file
