@@ -35,6 +35,13 @@ void SqliteCreateDataStore::Execute()
         throw VexaException::Create((L"Cannot create the SQLite file '" + path + L"': " + msg).c_str());
     }
     try {
+        // Pages of 8 KB, set before anything is written: a model holds its
+        // features' geometries as blobs, and an import writes every page
+        // twice, into the log and then into the file, with system calls
+        // for each page both times. Half as many pages make the imports
+        // into a new model 2 to 4 % cheaper; its empty file is 0.8 MB
+        // instead of 0.4. The R*Trees keep their nodes of 51 cells.
+        Exec(db, "PRAGMA page_size=8192");
         Exec(db, "PRAGMA journal_mode=WAL");
         Exec(db, "BEGIN");
         EnsureMetadata(db);

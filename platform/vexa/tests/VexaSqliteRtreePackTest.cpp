@@ -200,12 +200,14 @@ void PrintTo(Size const& s, std::ostream* os)
 
 class PackedTree : public ::testing::TestWithParam<Size> {};
 
-// 51 cells a node on pages of 4096 bytes, 39 on pages of 1024: trees of
-// nothing, one entry, one full leaf, one more, a full second level and one
-// more, and a large one.
+// 51 cells a node on pages of 4096 bytes (and on the larger pages of a
+// model, where SQLite keeps nodes to 51 cells), 39 on pages of 1024: trees
+// of nothing, one entry, one full leaf, one more, a full second level and
+// one more, and a large one.
 INSTANTIATE_TEST_SUITE_P(Sizes, PackedTree,
                          ::testing::Values(Size{4096, 0}, Size{4096, 1}, Size{4096, 51}, Size{4096, 52},
-                                           Size{4096, 51 * 51 + 1}, Size{4096, 100000}, Size{1024, 39}, Size{1024, 40},
+                                           Size{4096, 51 * 51 + 1}, Size{4096, 100000}, Size{8192, 52},
+                                           Size{8192, 51 * 51 + 1}, Size{1024, 39}, Size{1024, 40},
                                            Size{1024, 39 * 39 + 1}),
                          [](::testing::TestParamInfo<Size> const& info) {
                              return "Page" + std::to_string(info.param.pageSize) + "Boxes" +
@@ -431,8 +433,9 @@ class GraftedTree : public ::testing::TestWithParam<Graft> {};
 INSTANTIATE_TEST_SUITE_P(Sizes, GraftedTree,
                          ::testing::Values(Graft{4096, 1, 100}, Graft{4096, 51, 64}, Graft{4096, 52, 1000},
                                            Graft{4096, 3000, 64}, Graft{4096, 3000, 5000},
-                                           Graft{4096, 51 * 51 + 1, 51 * 51 * 8}, Graft{1024, 40, 2000},
-                                           Graft{1024, 2000, 39}, Graft{1024, 39 * 39 + 1, 39 * 39 * 39}),
+                                           Graft{4096, 51 * 51 + 1, 51 * 51 * 8}, Graft{8192, 3000, 5000},
+                                           Graft{1024, 40, 2000}, Graft{1024, 2000, 39},
+                                           Graft{1024, 39 * 39 + 1, 39 * 39 * 39}),
                          [](::testing::TestParamInfo<Graft> const& info) {
                              return "Page" + std::to_string(info.param.pageSize) + "Held" +
                                     std::to_string(info.param.held) + "Added" + std::to_string(info.param.added);

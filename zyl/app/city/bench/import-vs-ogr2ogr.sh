@@ -6,8 +6,9 @@
 # model (made by "plenvia-city create" before the clock starts) and the
 # version commit the command makes. The anchor writes the same file into a
 # new SQLite file. The two sides alternate in rounds (ours first in even
-# rounds, ogr2ogr first in odd ones), each after a sync; both are timed with /usr/bin/time
-# (wall clock, CPU time of user and system, and peak resident memory).
+# rounds, ogr2ogr first in odd ones), each after a sync; both are timed the
+# same way (wall clock, CPU time of user and system, and peak resident
+# memory, from the process's resource usage).
 # Reported per size: min and median of both sides' wall clock, ours /
 # ogr2ogr of the minima and of the medians, the wall-clock goal (median ratio
 # at most 1.5), the same ratios and goal for the CPU time, and the peak
@@ -28,7 +29,7 @@ rounds=${PLENVIA_BENCH_ROUNDS:-3}
 tool="$build/bin/plenvia-city"
 [ -x "$tool" ] || { echo "import-vs-ogr2ogr: no $tool (build the target plenvia-city)" >&2; exit 1; }
 command -v ogr2ogr >/dev/null || { echo "import-vs-ogr2ogr: no ogr2ogr" >&2; exit 1; }
-[ -x /usr/bin/time ] || { echo "import-vs-ogr2ogr: no /usr/bin/time" >&2; exit 1; }
+command -v python3 >/dev/null || { echo "import-vs-ogr2ogr: no python3" >&2; exit 1; }
 work="$build/import-bench"
 mkdir -p "$work"
 
@@ -57,15 +58,28 @@ EOF
   rm -f "$work/src-$count.csv"
 }
 
-# Runs a command under /usr/bin/time; prints "seconds max_rss_kb cpu_seconds".
+# Runs a command and prints "seconds max_rss_kb cpu_seconds": the wall
+# clock, the peak resident memory and the CPU time (user and system) of the
+# process and everything it waited for, from wait4's resource usage in
+# microseconds (/usr/bin/time rounds each of user and system time to 10 ms,
+# 3 % of the anchor at the smallest size).
 timed() { # log command...
   local log=$1; shift
   # Each side starts with nothing of the other's writing still to go to
   # the disk (outside the timing).
   sync
-  /usr/bin/time -f '%e %M %U %S' -o "$log.time" "$@" >"$log" 2>&1 || {
-    echo "import-vs-ogr2ogr: failed: $*, see $log" >&2; exit 1; }
-  tail -n 1 "$log.time" | awk '{ printf "%s %s %.2f\n", $1, $2, $3 + $4 }'
+  python3 - "$log" "$@" <<'PY' || { echo "import-vs-ogr2ogr: failed: $*, see $log" >&2; exit 1; }
+import os, subprocess, sys, time
+log, argv = sys.argv[1], sys.argv[2:]
+with open(log, "w") as out:
+    start = time.monotonic()
+    child = subprocess.Popen(argv, stdout=out, stderr=subprocess.STDOUT)
+    _, status, usage = os.wait4(child.pid, 0)
+    wall = time.monotonic() - start
+if status != 0:
+    sys.exit(1)
+print(f"{wall:.3f} {usage.ru_maxrss} {usage.ru_utime + usage.ru_stime:.3f}")
+PY
 }
 
 ours() { # count source round
@@ -118,7 +132,7 @@ for count in "${counts[@]}"; do
       -v peak="$peak" -v apeak="$apeak" -v rounds="$rounds" -v ocmin="$ocmin" -v ocmed="$ocmed" \
       -v acmin="$acmin" -v acmed="$acmed" 'BEGIN {
     rmin = omin / amin; rmed = omed / amed; cmin = ocmin / acmin; cmed = ocmed / acmed
-    printf "%8d %6d %8.2f %8.2f %8.2f %8.2f %7.2f %7.2f %5d %8.2f %8.2f %8.2f %8.2f %7.2f %7.2f %5d %9.0f %9.0f", n, rounds,
+    printf "%8d %6d %8.3f %8.3f %8.3f %8.3f %7.3f %7.3f %5d %8.3f %8.3f %8.3f %8.3f %7.3f %7.3f %5d %9.0f %9.0f", n, rounds,
       omin, omed, amin, amed, rmin, rmed, rmed <= 1.5, ocmin, ocmed, acmin, acmed, cmin, cmed, cmed <= 1.5,
       peak / 1024, apeak / 1024 }')")
 done
