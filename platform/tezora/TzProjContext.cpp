@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include <pthread.h>
+
 namespace tezora {
 
 namespace {
@@ -17,16 +19,22 @@ struct SpareOwner {
     }
 } g_spareOwner;
 
-struct ProjThreadContext {
-    PJ_CONTEXT* ctx = nullptr;
-    ProjThreadContext()
-    {
-        ctx = g_spare.exchange(nullptr);
-        if (!ctx)
-            ctx = TzProjContext::CreateDetached();
-    }
-    ~ProjThreadContext() { proj_context_destroy(ctx); }
-};
+// The calling thread's context, destroyed by the key's destructor when the
+// thread ends (the main thread's is left to the process's end). No
+// thread-local object with a destructor: registering one takes the
+// loader's lock, which another thread loading a library holds all the
+// while (GDAL's tens of milliseconds while a model opens).
+thread_local PJ_CONTEXT* t_context = nullptr;
+
+pthread_key_t ContextKey()
+{
+    static const pthread_key_t key = [] {
+        pthread_key_t made{};
+        pthread_key_create(&made, [](void* ctx) { proj_context_destroy(static_cast<PJ_CONTEXT*>(ctx)); });
+        return made;
+    }();
+    return key;
+}
 
 } // namespace
 
@@ -52,8 +60,14 @@ PJ_CONTEXT* TzProjContext::CreateDetached()
 
 PJ_CONTEXT* TzProjContext::ForThisThread()
 {
-    thread_local ProjThreadContext context;
-    return context.ctx;
+    if (!t_context) {
+        PJ_CONTEXT* ctx = g_spare.exchange(nullptr);
+        if (!ctx)
+            ctx = CreateDetached();
+        pthread_setspecific(ContextKey(), ctx);
+        t_context = ctx;
+    }
+    return t_context;
 }
 
 std::string TzProjContext::LastError(PJ_CONTEXT* ctx)
