@@ -12,13 +12,13 @@
 #include <map>
 #include <mutex>
 #include <optional>
-#include <regex>
 #include <set>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
 
 #include <fcntl.h>
+#include <regex.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
@@ -476,8 +476,16 @@ bool GitInterface::SetsKeyMatching(const char* pattern) const
     const std::optional<std::vector<std::string>> keys = m_settings->Keys(TreeEnvironment(W2A_SLOW(m_baseDir)));
     if (!keys)
         return true;
-    const std::regex rx(pattern, std::regex::extended | std::regex::nosubs);
-    return std::any_of(keys->begin(), keys->end(), [&](const std::string& key) { return std::regex_search(key, rx); });
+    // POSIX's extended expressions, as git compiles them; std::regex would
+    // share the locale's lazily filled tables between threads.
+    regex_t rx;
+    if (regcomp(&rx, pattern, REG_EXTENDED | REG_NOSUB) != 0)
+        return true;
+    const bool found = std::any_of(keys->begin(), keys->end(), [&](const std::string& key) {
+        return regexec(&rx, key.c_str(), 0, nullptr, 0) == 0;
+    });
+    regfree(&rx);
+    return found;
 }
 
 int GitInterface::CallGitCommand(const std::vector<std::wstring>& args) const
