@@ -12,9 +12,8 @@
 // Blocks that held up to sff_byte_buffer::keep_limit bytes are kept, a few
 // per thread, whatever their capacity (a block's pages beyond what it held
 // were not touched through it, and a fresh block's take no memory); the
-// others are freed. A writer that
-// fills data() directly says how far with set_size() or written(). Not
-// shared between threads while in use.
+// others are freed. A writer that fills data() directly says how far with
+// set_size() or written(). Not shared between threads while in use.
 class PVCORE_EXPORT sff_byte_buffer {
 public:
     static constexpr uint64_t keep_limit = uint64_t(8) << 20;
