@@ -17,6 +17,7 @@
 #include <cstring>
 #include <cwctype>
 #include <fcntl.h>
+#include <malloc.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -303,8 +304,9 @@ private:
 
 // Puts the finished cache (marked complete by the generator's last pass)
 // in the place of the cache in use; false with a message when it cannot.
+// tiles: the count of the new cache's tiles.
 bool FinishCache(const std::shared_ptr<zyl::Database>& db, const fs::path& fresh, const fs::path& live,
-                 const fs::path& stale)
+                 const fs::path& stale, int64_t& tiles)
 {
     std::error_code ec;
     if (!zyl::TileCacheStamp::IsComplete(db, W(fresh.string()))) {
@@ -312,9 +314,24 @@ bool FinishCache(const std::shared_ptr<zyl::Database>& db, const fs::path& fresh
         return false;
     }
     // The tiles were written without a flush each: all of them reach the
-    // disk before the new cache takes the place of the old one.
+    // disk before the new cache takes the place of the old one. The flush
+    // mostly waits for the disk; meanwhile this thread counts the tiles and
+    // gives the memory the generation freed back to the system, which the
+    // process's end would otherwise take back page by page.
     int error = 0;
-    if (!zyl::AtomicFile::SyncFileSystem(fresh.string(), &error)) {
+    bool synced = false;
+    auto sync = [&] { synced = zyl::AtomicFile::SyncFileSystem(fresh.string(), &error); };
+    std::thread flush;
+    try {
+        flush = std::thread(sync);
+    } catch (const std::system_error&) {
+        sync(); // no thread to be had: one after the other
+    }
+    tiles = FilesBelow(fresh, ".sff");
+    malloc_trim(0);
+    if (flush.joinable())
+        flush.join();
+    if (!synced) {
         Error("the new tile cache " + fresh.string() +
               " cannot be written to disk: " + std::generic_category().message(error));
         return false;
@@ -605,6 +622,7 @@ int CityCommands::Generate(const std::string& modelPath, int threads)
     bool ok = false;
     int interrupted = 0;
     RunEnd end;
+    int64_t tiles = 0;
     {
         InterruptMessage interrupt(fresh);
         ConsoleProgress progress;
@@ -622,7 +640,7 @@ int CityCommands::Generate(const std::string& modelPath, int threads)
         // their number, for the whole run.
         SmartCity::LeftOutFeatures::Report();
         if (ok)
-            ok = FinishCache(model->Db(), fresh, live, stale);
+            ok = FinishCache(model->Db(), fresh, live, stale, tiles);
     }
     if (!ok) {
         fs::remove_all(fresh, ec);
@@ -646,8 +664,8 @@ int CityCommands::Generate(const std::string& modelPath, int threads)
     while (layer.readNext())
         ++layers;
     char line[256];
-    std::snprintf(line, sizeof line, "Generated %lld tiles of %d layers into %s (%.1f s)",
-                  (long long)FilesBelow(cache, ".sff"), layers, cache.string().c_str(), seconds);
+    std::snprintf(line, sizeof line, "Generated %lld tiles of %d layers into %s (%.1f s)", (long long)tiles, layers,
+                  cache.string().c_str(), seconds);
     Print(line);
     if (end.failures.count > 0) {
         // The cache is whole but for these tiles, which are empty: a run
