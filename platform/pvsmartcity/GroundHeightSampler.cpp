@@ -57,7 +57,7 @@ public:
     {
         struct stat st;
         if (::stat(zyl::W2A_SLOW(path).c_str(), &st) != 0)
-            return zyl::IRasterData::Open(path); // which says why it cannot
+            return zyl::IRasterData::OpenHeights(path); // which says why it cannot
         const Stamp stamp{uint64_t(st.st_dev), uint64_t(st.st_ino), int64_t(st.st_size),
                           int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
         std::promise<std::shared_ptr<zyl::IRasterData>> opened;
@@ -76,7 +76,7 @@ public:
             return known.get();
         std::shared_ptr<zyl::IRasterData> raster;
         try {
-            raster = zyl::IRasterData::Open(path);
+            raster = zyl::IRasterData::OpenHeights(path);
         } catch (...) {
             forget(path, stamp);
             opened.set_exception(std::current_exception());

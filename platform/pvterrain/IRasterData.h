@@ -91,6 +91,10 @@ public:
     // reason) when it cannot be read, for example an ECW or MrSID file,
     // which this platform's GDAL has no reader for.
     static std::shared_ptr<IRasterData> Open(const std::wstring& path);
+    // Opens a raster to read heights from: an elevation grid as a model
+    // keeps it through libtiff (TiffHeightRaster, which needs nothing of
+    // GDAL), anything else as Open does.
+    static std::shared_ptr<IRasterData> OpenHeights(const std::wstring& path);
 
 protected:
     IRasterData() = default;

@@ -12,7 +12,6 @@
 #include "CityClasses.h"
 #include "DatabaseDef.h"
 #include "File.h"
-#include "GDALRasterData.h"
 #include "GenerationContext.h"
 #include "GrafoGraphicsContext.h"
 #include "IEnumeration.h"
@@ -285,12 +284,10 @@ bool CityGenerator::GenerateCity(const std::shared_ptr<GenerationContext>& conte
     updater.pauseUpdateThread(false);
     const std::shared_ptr<Database>& db = context->FeatureDb();
     // The update thread and every worker read the model through their own
-    // connection, and the first tasks read elevation through GDAL: the
-    // connections open side by side and GDAL's drivers register while the
-    // layers are planned, instead of in the first task of each.
+    // connection: the connections open side by side while the layers are
+    // planned, instead of in the first task of each.
     if (db)
         db->OpenConnectionsAhead(int(updater.workerCount()) + 1);
-    GDALRasterData::RegisterDriversAhead();
 
     // Everything that can make the generation fail is checked before
     // anything is deleted.

@@ -38,7 +38,6 @@
 #include "DbVersions.h"
 #include "DemoData.h"
 #include "File.h"
-#include "GDALRasterData.h"
 #include "GenerationContext.h"
 #include "GitCommitRec.h"
 #include "GitInterface.h"
@@ -585,9 +584,6 @@ int CityCommands::Generate(const std::string& modelPath, int threads)
 {
     if (threads > 0)
         zyl::TileCacheUpdater::SetMaxGenerationThreadCount(threads);
-    // GDAL loads and registers its drivers on a thread of its own while the
-    // model opens, instead of while the first tiles wait for it.
-    GDALRasterData::RegisterDriversAhead();
     std::shared_ptr<CoreCityModel> model = OpenModel(modelPath);
     if (!model)
         return Failed;
