@@ -27,7 +27,7 @@ tests=(
   "vexawrap_tests DbPoolTest*:VexaPool*"
   # The checkpoints of a writer's log, run on a thread beside it.
   "vexa_tests SqliteCheckpointer*"
-  "pvterrain_tests RasterDataTest.Concurrent*:GdalDrivers*"
+  "pvterrain_tests RasterDataTest.Concurrent*:GdalDrivers*:TiffHeightRasterTest.Threads*"
   # A commit's feature files, read and made on several threads, and the
   # blobs, the ignore check and the commit plan that git works out beside
   # them.

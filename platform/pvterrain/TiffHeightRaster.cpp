@@ -25,7 +25,7 @@ namespace zyl {
 namespace {
 
 // Reads larger than this are refused, as GDALRasterData refuses them.
-constexpr int64_t MaxReadCells = int64_t(1) << 28;
+constexpr int64_t MaxHeightReadCells = int64_t(1) << 28;
 
 // GeoTIFF's tags and keys (libtiff knows them only by number).
 constexpr ttag_t TagPixelScale = 33550;
@@ -36,7 +36,7 @@ constexpr ttag_t TagGdalNoData = 42113;
 constexpr uint16_t KeyRasterType = 1025;
 constexpr uint16_t RasterPixelIsPoint = 2;
 
-bool SameFloat(float a, float b)
+bool SameHeight(float a, float b)
 {
     return a == b || (std::isnan(a) && std::isnan(b));
 }
@@ -443,7 +443,7 @@ IImagePtr TiffHeightRaster::read(const RasterCellBox& cells, IImage::Format form
     }
     const int64_t width = cells.max.x - cells.min.x;
     const int64_t height = cells.max.y - cells.min.y;
-    if (cells.max.x <= cells.min.x || cells.max.y <= cells.min.y || width > MaxReadCells / height) {
+    if (cells.max.x <= cells.min.x || cells.max.y <= cells.min.y || width > MaxHeightReadCells / height) {
         ZYL_LOG_WARN(L"Cannot read a raster box of " << width << L" x " << height << L" cells.");
         return nullptr;
     }
@@ -500,9 +500,9 @@ IImagePtr TiffHeightRaster::read(const RasterCellBox& cells, IImage::Format form
     for (int64_t y = inside.min.y; y < inside.max.y; ++y) {
         float* row = reinterpret_cast<float*>(image->lineData(uint64_t(y - cells.min.y), 0)) + first;
         for (int64_t x = 0; x < cellsAcross; ++x) {
-            bool missing = m_hasNoData && SameFloat(row[x], m_noData);
+            bool missing = m_hasNoData && SameHeight(row[x], m_noData);
             for (uint64_t k = 1; !missing && k < noData.size(); ++k)
-                missing = SameFloat(row[x], noData[k]);
+                missing = SameHeight(row[x], noData[k]);
             if (missing)
                 row[x] = marker;
         }

@@ -24,12 +24,12 @@ using namespace zyl;
 using rastertest::RasterSpec;
 using rastertest::WriteRaster;
 
-RasterCellBox Cells(int64_t x0, int64_t y0, int64_t x1, int64_t y1)
+RasterCellBox GridCells(int64_t x0, int64_t y0, int64_t x1, int64_t y1)
 {
     return RasterCellBox(Vec<2, int64_t>(x0, y0), Vec<2, int64_t>(x1, y1));
 }
 
-const IDataArray<const uint64_t> NoBands;
+const IDataArray<const uint64_t> NoBandsGiven;
 
 // Heights of a smooth hill with some cells of the no-data value and, when
 // emptyBlock, the second 256 x 256 block of the first row all no-data (the
@@ -123,22 +123,23 @@ TEST_F(TiffHeightRasterTest, GridsAsAModelKeepsThemReadCellForCellAsGdalReadsThe
             for (int c = 0; c < 3; ++c)
                 EXPECT_EQ(gdal->getCellOrientation()[r][c], ours->getCellOrientation()[r][c]) << r << "," << c;
         const int64_t w = int64_t(g.width), h = int64_t(g.height);
-        const RasterCellBox boxes[] = {Cells(0, 0, w, h),          Cells(-5, -3, 40, 30),     Cells(250, 250, 270, 262),
-                                       Cells(w - 10, 0, w + 6, h), Cells(w + 1, 2, w + 9, 4), Cells(300, 10, 301, 11)};
+        const RasterCellBox boxes[] = {GridCells(0, 0, w, h),         GridCells(-5, -3, 40, 30),
+                                       GridCells(250, 250, 270, 262), GridCells(w - 10, 0, w + 6, h),
+                                       GridCells(w + 1, 2, w + 9, 4), GridCells(300, 10, 301, 11)};
         for (const RasterCellBox& box : boxes) {
             for (const std::vector<float>& values : noDataArgs) {
                 const IDataArray<const float> noData(values.data(), values.size());
-                const IImagePtr a = gdal->read(box, IImage::Float32, NoBands, noData, Color4B(), nullptr);
-                const IImagePtr b = ours->read(box, IImage::Float32, NoBands, noData, Color4B(), nullptr);
+                const IImagePtr a = gdal->read(box, IImage::Float32, NoBandsGiven, noData, Color4B(), nullptr);
+                const IImagePtr b = ours->read(box, IImage::Float32, NoBandsGiven, noData, Color4B(), nullptr);
                 ASSERT_TRUE(a && b);
                 EXPECT_TRUE(SameBits(*a, *b)) << box.min.x << "," << box.min.y << " " << values.size() << " values";
             }
         }
         // What this reader leaves to GDAL answers as GDAL does.
-        const IImagePtr grey =
-            ours->read(Cells(0, 0, 8, 8), IImage::RGBA, NoBands, IDataArray<const float>(), Color4B::None(), nullptr);
-        const IImagePtr greyGdal =
-            gdal->read(Cells(0, 0, 8, 8), IImage::RGBA, NoBands, IDataArray<const float>(), Color4B::None(), nullptr);
+        const IImagePtr grey = ours->read(GridCells(0, 0, 8, 8), IImage::RGBA, NoBandsGiven, IDataArray<const float>(),
+                                          Color4B::None(), nullptr);
+        const IImagePtr greyGdal = gdal->read(GridCells(0, 0, 8, 8), IImage::RGBA, NoBandsGiven,
+                                              IDataArray<const float>(), Color4B::None(), nullptr);
         ASSERT_TRUE(grey && greyGdal);
         EXPECT_TRUE(SameBits(*grey, *greyGdal));
     }
@@ -158,16 +159,18 @@ TEST_F(TiffHeightRasterTest, ThreadsReadTheSameCellsWhileTilesComeAndGo)
     ASSERT_TRUE(ours && gdal);
     std::vector<RasterCellBox> boxes;
     for (int i = 0; i < 96; ++i)
-        boxes.push_back(Cells((i * 137) % 860 - 20, (i * 71) % 660 - 20, (i * 137) % 860 + 90, (i * 71) % 660 + 300));
+        boxes.push_back(
+            GridCells((i * 137) % 860 - 20, (i * 71) % 660 - 20, (i * 137) % 860 + 90, (i * 71) % 660 + 300));
     std::vector<IImagePtr> expected;
     for (const RasterCellBox& b : boxes)
-        expected.push_back(gdal->read(b, IImage::Float32, NoBands, IDataArray<const float>(), Color4B(), nullptr));
+        expected.push_back(gdal->read(b, IImage::Float32, NoBandsGiven, IDataArray<const float>(), Color4B(), nullptr));
     std::vector<IImagePtr> got(boxes.size());
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t)
         threads.emplace_back([&, t] {
             for (size_t i = size_t(t); i < boxes.size(); i += 8)
-                got[i] = ours->read(boxes[i], IImage::Float32, NoBands, IDataArray<const float>(), Color4B(), nullptr);
+                got[i] =
+                    ours->read(boxes[i], IImage::Float32, NoBandsGiven, IDataArray<const float>(), Color4B(), nullptr);
         });
     for (std::thread& t : threads)
         t.join();
@@ -253,12 +256,12 @@ TEST_F(TiffHeightRasterTest, ADamagedTileFailsItsReadWithTheReasonAndLeavesTheOt
     }
     const std::shared_ptr<TiffHeightRaster> ours = TiffHeightRaster::Open(file);
     ASSERT_TRUE(ours);
-    EXPECT_TRUE(
-        ours->read(Cells(0, 0, 256, 256), IImage::Float32, NoBands, IDataArray<const float>(), Color4B(), nullptr));
+    EXPECT_TRUE(ours->read(GridCells(0, 0, 256, 256), IImage::Float32, NoBandsGiven, IDataArray<const float>(),
+                           Color4B(), nullptr));
     for (int attempt = 0; attempt < 2; ++attempt) {
         zyltest::LogCapture log(zyl::LogLevel::Warn);
-        EXPECT_FALSE(ours->read(Cells(200, 0, 300, 10), IImage::Float32, NoBands, IDataArray<const float>(), Color4B(),
-                                nullptr));
+        EXPECT_FALSE(ours->read(GridCells(200, 0, 300, 10), IImage::Float32, NoBandsGiven, IDataArray<const float>(),
+                                Color4B(), nullptr));
         ASSERT_EQ(1, log.count("Reading the raster")) << attempt;
         EXPECT_FALSE(log.contains("could not be decoded")) << log.messages().back(); // libtiff's own reason
     }
