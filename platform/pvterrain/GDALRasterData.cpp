@@ -18,7 +18,6 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <future>
 #include <mutex>
 #include <new>
 #include <system_error>
@@ -172,19 +171,6 @@ void GDALRasterData::GeoTransformFromOrientation(const Mat3d& m, double gt[6])
     gt[3] = m[2][1];
     gt[4] = m[0][1];
     gt[5] = m[1][1];
-}
-
-void GDALRasterData::RegisterDriversAhead()
-{
-    // The future of std::async waits for its thread when it is destroyed,
-    // so the program's end waits for the registration.
-    static const std::future<void> registration = []() -> std::future<void> {
-        try {
-            return std::async(std::launch::async, [] { GdalScope registered; });
-        } catch (const std::system_error&) {
-            return {}; // No thread to be had: the first opening registers them.
-        }
-    }();
 }
 
 std::shared_ptr<GDALRasterData> GDALRasterData::OpenDataset(const std::string& name)

@@ -28,12 +28,6 @@ public:
     // Opens read-only; empty with a WARN line naming GDAL's reason when the
     // name cannot be read as a raster.
     static std::shared_ptr<GDALRasterData> OpenDataset(const std::string& utf8Name);
-    // Starts registering GDAL's drivers on a thread of its own and returns
-    // at once (once per process; the first opening registers them
-    // otherwise, which takes some milliseconds): for a caller that is about
-    // to open rasters on several threads. An opening meanwhile waits for
-    // the registration, and so does the program's end.
-    static void RegisterDriversAhead();
 
     // Writes a GeoTIFF: a Float32 image as one 32-bit float band whose
     // no-data value is noData, an RGBA or BGRA image as four byte bands (red,

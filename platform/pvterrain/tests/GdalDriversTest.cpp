@@ -1,9 +1,9 @@
 // GDAL's drivers are registered by whichever of the program's GDAL users
-// comes first: the raster reader (and its registration ahead of a
-// generation), the vector provider, the database wrapper's OGR backend and
-// its shapefile check. They may come first on several threads at once (the
-// first vector file connected while the first generation starts), and the
-// registration must happen once, whole, before any of them goes on.
+// comes first: the raster reader, the vector provider, the database
+// wrapper's OGR backend and its shapefile check. They may come first on
+// several threads at once (the first vector file connected while the first
+// raster import starts), and the registration must happen once, whole,
+// before any of them goes on.
 
 #include "DbPool.h"
 #include "GDALRasterData.h"
@@ -47,10 +47,6 @@ std::vector<bool> RaceTheCallers(const std::string& folder)
     const std::string places = folder + "/places.geojson";
     const std::wstring widePlaces(places.begin(), places.end());
     std::vector<std::function<bool()>> callers = {
-        [] {
-            zyl::GDALRasterData::RegisterDriversAhead();
-            return true;
-        },
         [&] { return zyl::GDALRasterData::OpenDataset(dem) != nullptr; },
         [&] {
             vexa::Database* db = vexa::DbPool::GetConnection(widePlaces.c_str());
