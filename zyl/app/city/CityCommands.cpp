@@ -301,6 +301,58 @@ private:
     std::thread m_watcher;
 };
 
+// While the tiles are written, commits the file system's journal every
+// tenth of a second (an fsync of the new cache's folder does that on
+// ext4), so that the flush before the swap finds only the last stretch of
+// the run's metadata left to commit, not all of it. Only a way to spread
+// the work: the flush before the swap is what makes the cache durable.
+class JournalCommits {
+public:
+    explicit JournalCommits(fs::path folder) : m_folder(std::move(folder))
+    {
+        try {
+            m_thread = std::thread([this] { run(); });
+        } catch (const std::system_error&) {
+            // no thread to be had: the flush commits everything at once
+        }
+    }
+    ~JournalCommits() { stop(); }
+    JournalCommits(const JournalCommits&) = delete;
+    JournalCommits& operator=(const JournalCommits&) = delete;
+
+    void stop()
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_stopped = true;
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        while (!m_wake.wait_for(guard, std::chrono::milliseconds(100), [this] { return m_stopped; })) {
+            guard.unlock();
+            const int fd = ::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (fd >= 0) {
+                ::fsync(fd);
+                ::close(fd);
+            }
+            guard.lock();
+        }
+    }
+
+    const fs::path m_folder;
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    bool m_stopped = false;
+    std::thread m_thread;
+};
+
 // Puts the finished cache (marked complete by the generator's last pass)
 // in the place of the cache in use; false with a message when it cannot.
 // tiles: the count of the new cache's tiles.
@@ -624,11 +676,13 @@ int CityCommands::Generate(const std::string& modelPath, int threads)
         ConsoleProgress progress;
         // Nothing reads the new folder before FinishCache puts it in place.
         zyl::AtomicFile::DeferredSync deferred;
+        JournalCommits commits(fresh);
         ok = zyl::CityGenerator::GenerateCity(context, true);
         // The forced pass may leave its last tasks writing; a pass that
         // finds the cache complete comes after them.
         if (ok)
             ok = zyl::TileCacheUpdater::Instance().waitForCompletePass(std::chrono::hours(24));
+        commits.stop();
         end = ShutDownUpdater();
         interrupted = InterruptMessage::Signal();
         ok = ok && interrupted == 0;
