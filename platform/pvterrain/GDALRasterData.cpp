@@ -1,6 +1,7 @@
 #include "GDALRasterData.h"
 
 #include "GdalScope.h"
+#include "RasterReads.h"
 
 #include "ImageUtil.h"
 #include "Log.h"
@@ -28,30 +29,6 @@
 namespace zyl {
 
 namespace {
-
-// Reads larger than this are refused rather than tried: 2^28 cells is 1 GiB
-// of colour or float samples.
-constexpr int64_t MaxReadCells = int64_t(1) << 28;
-
-bool SameFloat(float a, float b)
-{
-    return a == b || (std::isnan(a) && std::isnan(b));
-}
-
-RasterCellBox Intersect(const RasterCellBox& a, int64_t width, int64_t height)
-{
-    RasterCellBox r;
-    r.min.x = std::max<int64_t>(a.min.x, 0);
-    r.min.y = std::max<int64_t>(a.min.y, 0);
-    r.max.x = std::min<int64_t>(a.max.x, width);
-    r.max.y = std::min<int64_t>(a.max.y, height);
-    return r;
-}
-
-bool HasCells(const RasterCellBox& b)
-{
-    return b.max.x > b.min.x && b.max.y > b.min.y;
-}
 
 // The part of a read box that lies on the raster (inside, not empty): its
 // size, and the cell of the image where it starts.
@@ -313,32 +290,12 @@ IImagePtr GDALRasterData::read(const RasterCellBox& cells, IImage::Format format
         ZYL_LOG_WARN(L"Rasters are read as float heights or 32-bit colour, not in format " << int(format) << L".");
         return nullptr;
     }
-    const int64_t width = cells.max.x - cells.min.x;
-    const int64_t height = cells.max.y - cells.min.y;
-    if (cells.max.x <= cells.min.x || cells.max.y <= cells.min.y || width > MaxReadCells / height) {
-        ZYL_LOG_WARN(L"Cannot read a raster box of " << width << L" x " << height << L" cells.");
+    const IImagePtr image = rasterreads::Target(cells, format, target);
+    if (!image || !rasterreads::BandsInRange(bands, m_bands.size(), m_name))
         return nullptr;
-    }
-    for (uint64_t i = 0; i < bands.size(); ++i) {
-        if (bands[i] >= m_bands.size()) {
-            ZYL_LOG_WARN(L"Raster band " << bands[i] << L" is out of range: " << A2W_SLOW(m_name) << L" has "
-                                         << m_bands.size() << L" bands.");
-            return nullptr;
-        }
-    }
-    IImagePtr image = target;
-    if (!image || image->format() != format || image->width() != uint64_t(width) ||
-        image->height() != uint64_t(height) || image->mipLevels() < 1) {
-        try {
-            image = ImageUtil::CreateImage(uint64_t(width), uint64_t(height), format, 1);
-        } catch (const std::bad_alloc&) {
-            ZYL_LOG_WARN(L"No memory for a raster read of " << width << L" x " << height << L" cells.");
-            return nullptr;
-        }
-    }
-    const RasterCellBox inside = Intersect(cells, m_width, m_height);
+    const RasterCellBox inside = rasterreads::Inside(cells, m_width, m_height);
     Lease lease(*m_pool);
-    if (!lease.get() && HasCells(inside))
+    if (!lease.get() && rasterreads::HasCells(inside))
         return nullptr;
     const auto readFrom = [&](GDALDatasetH ds) {
         return format == IImage::Float32 ? readHeights(ds, cells, inside, bands.empty() ? 0 : bands[0], noData, image)
@@ -379,10 +336,9 @@ IImagePtr GDALRasterData::readHeights(void* dataset, const RasterCellBox& cells,
                                       uint64_t bandIndex, const IDataArray<const float>& noData,
                                       const IImagePtr& image) const
 {
-    const float marker = noData.empty() ? std::numeric_limits<float>::quiet_NaN() : noData[0];
     if (inside != cells)
-        ImageUtil::Clear(image, marker);
-    if (!HasCells(inside))
+        ImageUtil::Clear(image, rasterreads::Marker(noData));
+    if (!rasterreads::HasCells(inside))
         return image;
     const ReadWindow window(cells, inside);
     const int iw = window.width;
@@ -394,19 +350,7 @@ IImagePtr GDALRasterData::readHeights(void* dataset, const RasterCellBox& cells,
                      ih, GDT_Float32, 4, GSpacing(image->rowPitch())) != CE_None)
         return nullptr;
     const Band& b = m_bands[bandIndex];
-    if (!b.hasNoData && noData.size() <= 1)
-        return image;
-    const float own = static_cast<float>(b.noData);
-    for (int y = 0; y < ih; ++y) {
-        float* row = reinterpret_cast<float*>(image->lineData(dy + uint64_t(y), 0)) + dx;
-        for (int x = 0; x < iw; ++x) {
-            bool missing = b.hasNoData && SameFloat(row[x], own);
-            for (uint64_t k = 1; !missing && k < noData.size(); ++k)
-                missing = SameFloat(row[x], noData[k]);
-            if (missing)
-                row[x] = marker;
-        }
-    }
+    rasterreads::MarkMissingHeights(image, cells, inside, b.hasNoData, static_cast<float>(b.noData), noData);
     return image;
 }
 
@@ -451,7 +395,7 @@ IImagePtr GDALRasterData::readColours(void* dataset, const RasterCellBox& cells,
 
     if (inside != cells)
         ImageUtil::Clear(image, uint32_t(0));
-    if (!HasCells(inside))
+    if (!rasterreads::HasCells(inside))
         return image;
     const ReadWindow window(cells, inside);
     const int iw = window.width;

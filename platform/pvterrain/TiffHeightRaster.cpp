@@ -3,6 +3,7 @@
 #include "GDALRasterData.h"
 
 #include "ImageUtil.h"
+#include "RasterReads.h"
 #include "Log.h"
 #include "StringConvert.h"
 
@@ -15,7 +16,6 @@
 #include <cstdio>
 #include <cstring>
 #include <future>
-#include <limits>
 #include <new>
 #include <sys/stat.h>
 #include <vector>
@@ -23,9 +23,6 @@
 namespace zyl {
 
 namespace {
-
-// Reads larger than this are refused, as GDALRasterData refuses them.
-constexpr int64_t MaxHeightReadCells = int64_t(1) << 28;
 
 // GeoTIFF's tags and keys (libtiff knows them only by number).
 constexpr ttag_t TagPixelScale = 33550;
@@ -35,11 +32,6 @@ constexpr ttag_t TagGeoKeys = 34735;
 constexpr ttag_t TagGdalNoData = 42113;
 constexpr uint16_t KeyRasterType = 1025;
 constexpr uint16_t RasterPixelIsPoint = 2;
-
-bool SameHeight(float a, float b)
-{
-    return a == b || (std::isnan(a) && std::isnan(b));
-}
 
 bool Exists(const std::string& path)
 {
@@ -441,37 +433,13 @@ IImagePtr TiffHeightRaster::read(const RasterCellBox& cells, IImage::Format form
         const std::shared_ptr<GDALRasterData>& g = gdal();
         return g ? g->read(cells, format, bands, noData, colorMask, target) : nullptr;
     }
-    const int64_t width = cells.max.x - cells.min.x;
-    const int64_t height = cells.max.y - cells.min.y;
-    if (cells.max.x <= cells.min.x || cells.max.y <= cells.min.y || width > MaxHeightReadCells / height) {
-        ZYL_LOG_WARN(L"Cannot read a raster box of " << width << L" x " << height << L" cells.");
+    const IImagePtr image = rasterreads::Target(cells, format, target);
+    if (!image || !rasterreads::BandsInRange(bands, 1, m_path))
         return nullptr;
-    }
-    for (uint64_t i = 0; i < bands.size(); ++i) {
-        if (bands[i] >= 1) {
-            ZYL_LOG_WARN(L"Raster band " << bands[i] << L" is out of range: " << A2W_SLOW(m_path) << L" has 1 bands.");
-            return nullptr;
-        }
-    }
-    IImagePtr image = target;
-    if (!image || image->format() != format || image->width() != uint64_t(width) ||
-        image->height() != uint64_t(height) || image->mipLevels() < 1) {
-        try {
-            image = ImageUtil::CreateImage(uint64_t(width), uint64_t(height), format, 1);
-        } catch (const std::bad_alloc&) {
-            ZYL_LOG_WARN(L"No memory for a raster read of " << width << L" x " << height << L" cells.");
-            return nullptr;
-        }
-    }
-    const float marker = noData.empty() ? std::numeric_limits<float>::quiet_NaN() : noData[0];
-    RasterCellBox inside;
-    inside.min.x = std::max<int64_t>(cells.min.x, 0);
-    inside.min.y = std::max<int64_t>(cells.min.y, 0);
-    inside.max.x = std::min<int64_t>(cells.max.x, m_width);
-    inside.max.y = std::min<int64_t>(cells.max.y, m_height);
+    const RasterCellBox inside = rasterreads::Inside(cells, m_width, m_height);
     if (inside != cells)
-        ImageUtil::Clear(image, marker);
-    if (inside.max.x <= inside.min.x || inside.max.y <= inside.min.y)
+        ImageUtil::Clear(image, rasterreads::Marker(noData));
+    if (!rasterreads::HasCells(inside))
         return image;
 
     const int64_t tw = m_tileWidth, th = m_tileHeight;
@@ -494,19 +462,7 @@ IImagePtr TiffHeightRaster::read(const RasterCellBox& cells, IImage::Format form
             }
         }
     }
-    if (!m_hasNoData && noData.size() <= 1)
-        return image;
-    const int64_t first = inside.min.x - cells.min.x, cellsAcross = inside.max.x - inside.min.x;
-    for (int64_t y = inside.min.y; y < inside.max.y; ++y) {
-        float* row = reinterpret_cast<float*>(image->lineData(uint64_t(y - cells.min.y), 0)) + first;
-        for (int64_t x = 0; x < cellsAcross; ++x) {
-            bool missing = m_hasNoData && SameHeight(row[x], m_noData);
-            for (uint64_t k = 1; !missing && k < noData.size(); ++k)
-                missing = SameHeight(row[x], noData[k]);
-            if (missing)
-                row[x] = marker;
-        }
-    }
+    rasterreads::MarkMissingHeights(image, cells, inside, m_hasNoData, m_noData, noData);
     return image;
 }
 
