@@ -13,7 +13,10 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <limits>
 #include <thread>
 #include <vector>
@@ -265,6 +268,61 @@ TEST_F(TiffHeightRasterTest, ADamagedTileFailsItsReadWithTheReasonAndLeavesTheOt
         ASSERT_EQ(1, log.count("Reading the raster")) << attempt;
         EXPECT_FALSE(log.contains("could not be decoded")) << log.messages().back(); // libtiff's own reason
     }
+}
+
+TEST_F(TiffHeightRasterTest, AProcessThatNeverRegisteredGdalReadsTheTagsAsWell)
+{
+    // The generator reads its grids in a process where GDAL never
+    // registered GeoTIFF's tags with libtiff, which then reads them as tags
+    // it does not know. The grid is written by GDAL's own program, and each
+    // round of the check is a new run of this test (the death test's
+    // child), so that nothing of GDAL's has run in it.
+    const int width = 300, height = 3;
+    std::ostringstream grid;
+    grid << "ncols " << width << "\nnrows " << height << "\nxllcorner 1000\nyllcorner 2000\ncellsize 2\n"
+         << "NODATA_value -9999\n";
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            grid << (x >= 256 || (x + y) % 7 == 0 ? -9999 : x + 100 * y) << ' ';
+        grid << '\n';
+    }
+    const std::string asc = path("dem.asc"), tif = path("dem.tif");
+    std::ofstream(asc) << grid.str();
+    const std::string command = "gdal_translate -q -ot Float32 -co TILED=YES -co BLOCKXSIZE=256 -co BLOCKYSIZE=256 "
+                                "-co COMPRESS=DEFLATE -co PREDICTOR=3 -co SPARSE_OK=TRUE '" +
+                                asc + "' '" + tif + "'";
+    ASSERT_EQ(0, std::system(command.c_str())) << command;
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            TIFF* tif0 = TIFFOpen(tif.c_str(), "r");
+            const TIFFField* field = tif0 ? TIFFFindField(tif0, 42113, TIFF_ANY) : nullptr;
+            const bool unknown = field && std::strncmp(TIFFFieldName(field), "Tag ", 4) == 0;
+            const bool sparse = tif0 && TIFFGetStrileByteCount(tif0, 1) == 0;
+            if (tif0)
+                TIFFClose(tif0);
+            const std::shared_ptr<TiffHeightRaster> raster = TiffHeightRaster::Open(tif);
+            const float marker = 7.5f;
+            const IImagePtr image = raster
+                                        ? raster->read(GridCells(-1, 0, width, height), IImage::Float32, NoBandsGiven,
+                                                       IDataArray<const float>(&marker, 1), Color4B(), nullptr)
+                                        : nullptr;
+            int wrong = 0;
+            for (int y = 0; image && y < height; ++y) {
+                for (int x = -1; x < width; ++x) {
+                    float v;
+                    std::memcpy(&v, image->lineData(uint64_t(y), 0) + 4 * (x + 1), 4);
+                    const bool missing = x < 0 || x >= 256 || (x + y) % 7 == 0;
+                    wrong += v != (missing ? marker : float(x + 100 * y));
+                }
+            }
+            const Mat3d m = raster ? raster->getCellOrientation() : Mat3d();
+            const bool placed = m[0][0] == 2.0 && m[1][1] == -2.0 && m[2][0] == 1000.0 && m[2][1] == 2006.0;
+            std::fprintf(stderr, "unknown tags %d, sparse %d, opened %d, wrong cells %d, placed %d\n", unknown, sparse,
+                         raster != nullptr, wrong, placed);
+            std::exit(unknown && sparse && image && wrong == 0 && placed ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "wrong cells");
 }
 
 } // namespace
