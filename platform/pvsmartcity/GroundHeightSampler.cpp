@@ -41,11 +41,12 @@ bool HasParentStep(const std::wstring& path)
     return false;
 }
 
-// The rasters of the terrain surfaces stay open from one tile to the next.
-// Opening one reads its header and its coordinate system, and the latter
-// goes through PROJ's database, which all threads share behind one lock: the
-// generator's threads, each opening the same DEM for every tile, queued
-// there. A raster is reused while its file is the same file (device, inode,
+// The rasters of the terrain surfaces stay open from one tile to the next,
+// with the tiles they decoded. Opening one reads its header (through GDAL,
+// for a raster that is not one of the model's own grids, also its
+// coordinate system through PROJ's database, which all threads share behind
+// one lock): the generator's threads, each opening the same DEM for every
+// tile, queued there. A raster is reused while its file is the same file (device, inode,
 // size and modification time; a file put in its place by a rename cannot
 // have its inode number, which the open raster keeps taken); its readers
 // serve any number of threads. A

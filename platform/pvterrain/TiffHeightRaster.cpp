@@ -2,6 +2,7 @@
 
 #include "GDALRasterData.h"
 
+#include "File.h"
 #include "ImageUtil.h"
 #include "RasterReads.h"
 #include "Log.h"
@@ -17,7 +18,6 @@
 #include <cstring>
 #include <future>
 #include <new>
-#include <sys/stat.h>
 #include <vector>
 
 namespace zyl {
@@ -33,12 +33,6 @@ constexpr ttag_t TagGdalNoData = 42113;
 constexpr uint16_t KeyRasterType = 1025;
 constexpr uint16_t RasterPixelIsPoint = 2;
 
-bool Exists(const std::string& path)
-{
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0;
-}
-
 // GDAL takes placement and no-data from these side files before the TIFF's
 // own tags.
 bool HasSideFiles(const std::string& path)
@@ -48,9 +42,9 @@ bool HasSideFiles(const std::string& path)
     const std::string stem =
         dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(0, dot) : path;
     for (const char* side : {".tfw", ".tifw", ".wld", ".TFW", ".TIFW", ".WLD"})
-        if (Exists(stem + side))
+        if (File::Exists(A2W_SLOW(stem + side)))
             return true;
-    return Exists(path + ".aux.xml") || Exists(stem + ".aux.xml");
+    return File::Exists(A2W_SLOW(path + ".aux.xml")) || File::Exists(A2W_SLOW(stem + ".aux.xml"));
 }
 
 // The values of a tag as libtiff's definition of it says to ask for them:
@@ -345,7 +339,6 @@ std::shared_ptr<TiffHeightRaster> TiffHeightRaster::Open(const std::string& utf8
             return nullptr;
 
     // GDAL's no-data value: a number in text.
-    raster->m_hasNoData = false;
     if (const char* text = ArrayTag<char>(tif, TagGdalNoData, &count)) {
         // from_chars reads "nan" and "inf" too, whatever the locale.
         const std::string value(text, strnlen(text, count));

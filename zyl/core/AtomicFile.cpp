@@ -26,17 +26,6 @@ std::string folderOf(const std::string& path)
     return path.substr(0, slash);
 }
 
-// Makes the folder entry of a rename durable. A failure changes nothing
-// for the caller: the target has been replaced already.
-void syncFolder(const std::string& folder)
-{
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 // The number of live DeferredSync objects.
 std::atomic<int> g_deferredSyncs{0};
 
@@ -62,6 +51,15 @@ bool AtomicFile::SyncFileSystem(const std::string& path, int* error)
     if (error)
         *error = cause;
     return ok;
+}
+
+void AtomicFile::SyncFolder(const std::string& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 AtomicFile::AtomicFile() = default;
@@ -158,7 +156,9 @@ bool AtomicFile::commit()
     }
     m_temp.clear();
     if (sync)
-        syncFolder(m_folder);
+        // A failure changes nothing for the caller: the target has been
+        // replaced already.
+        SyncFolder(m_folder);
     return true;
 }
 

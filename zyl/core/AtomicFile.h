@@ -81,6 +81,9 @@ public:
     // path (a file or folder); false with errno kept in `error` when it
     // cannot.
     static bool SyncFileSystem(const std::string& path, int* error = nullptr);
+    // Makes the entries of a folder durable (on ext4 that commits the
+    // journal's running transaction); nothing when it cannot be opened.
+    static void SyncFolder(const std::string& folder);
 
     const std::string& target() const { return m_target; }
     // The temporary's path while open. A writer that needs a stream of its

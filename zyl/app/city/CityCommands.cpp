@@ -337,11 +337,7 @@ private:
         std::unique_lock<std::mutex> guard(m_lock);
         while (!m_wake.wait_for(guard, std::chrono::milliseconds(100), [this] { return m_stopped; })) {
             guard.unlock();
-            const int fd = ::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            if (fd >= 0) {
-                ::fsync(fd);
-                ::close(fd);
-            }
+            zyl::AtomicFile::SyncFolder(m_folder.string());
             guard.lock();
         }
     }
