@@ -34,22 +34,20 @@
 # program (see there); remake them when the program's libraries change.
 
 set(PLENVIA_CITY_RESOLVE_FIRST
-  libxerces-c-3.2.so libgeos.so.3.11.1 libcrypto.so.3 libstdc++.so.6 libc.so.6
-  libproj.so.25 libdraco.so.7 libsqlite3.so.0 liblog4cplus-2.0.so.3 pvvisualization
-  libgnutls.so.30 libicuuc.so.72 libnettle.so.8 grafo pvcoreapi vexa
-  libunistring.so.2 libgeos_c.so.1 libLerc.so.4 libassimp.so.5 libldap-2.5.so.0
-  pvsmartcity libboost_serialization.so.1.74.0 pvcore libhogweed.so.6 pvdata
-  pvgenerator)
+  libgeos.so.3.11.1 libcrypto.so.3 libstdc++.so.6 libc.so.6 libproj.so.25
+  libsqlite3.so.0 liblog4cplus-2.0.so.3 pvvisualization libgnutls.so.30 libicuuc.so.72
+  libnettle.so.8 grafo pvcoreapi vexa libunistring.so.2 libgeos_c.so.1 libLerc.so.4
+  libldap-2.5.so.0 pvsmartcity libboost_serialization.so.1.74.0 pvcore libhogweed.so.6
+  pvdata pvgenerator)
 
 set(PLENVIA_APP_RESOLVE_FIRST
   libxerces-c-3.2.so libgeos.so.3.11.1 libc.so.6 libstdc++.so.6 pvframework
-  libcrypto.so.3 libQt5Core.so.5 libproj.so.25 libdraco.so.7 libQt5Widgets.so.5
-  libQt5Gui.so.5 libsqlite3.so.0 pvnavoraui libQt5Qml.so.5 liblog4cplus-2.0.so.3
-  pvjavascript libQt5Quick.so.5 libglib-2.0.so.0 pvvisualization libgnutls.so.30
-  libicuuc.so.72 grafo libnettle.so.8 pvcoreapi vexa libunistring.so.2
-  libgeos_c.so.1 libLerc.so.4 libassimp.so.5 libxml2.so.2 libldap-2.5.so.0
-  pvsmartcity libboost_serialization.so.1.74.0 pvcore libQt5WebKitWidgets.so.5
-  libhogweed.so.6 pvdata libQt5Sensors.so.5 libmount.so.1)
+  libcrypto.so.3 libQt5Core.so.5 libproj.so.25 libQt5Widgets.so.5 libQt5Gui.so.5
+  libsqlite3.so.0 pvnavoraui libQt5Qml.so.5 liblog4cplus-2.0.so.3 pvjavascript
+  libQt5Quick.so.5 libglib-2.0.so.0 pvvisualization libgnutls.so.30 libicuuc.so.72 grafo
+  libnettle.so.8 pvcoreapi vexa libunistring.so.2 libgeos_c.so.1 libLerc.so.4
+  libxml2.so.2 libldap-2.5.so.0 pvsmartcity libboost_serialization.so.1.74.0 pvcore
+  libQt5WebKitWidgets.so.5 libhogweed.so.6 pvdata libQt5Sensors.so.5 libmount.so.1)
 
 function(plenvia_resolve_first target)
   set(files)

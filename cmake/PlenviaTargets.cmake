@@ -352,3 +352,61 @@ function(plenvia_add_bench lib)
   target_link_libraries(${lib}_bench PRIVATE ${lib} ${ARG_LINKS} benchmark::benchmark benchmark::benchmark_main)
   plenvia_test_paths(${lib}_bench)
 endfunction()
+
+# plenvia_add_lazy_library(<name> REAL <target> SONAME <soname> LABEL <text>
+#                          FUNCTIONS <list file> [EXPORT_MACRO <MACRO>] [SOURCES ...])
+# A shared library <name> that libraries and programs link in place of REAL
+# (a library of the build or an imported one, whose soname is SONAME): it
+# gives REAL's headers, and an entry for each function of the list (one
+# linker name per line, # for comments) that loads REAL on its first call
+# (platform/lazyload). Where that cannot be done (PLENVIA_LAZY_POSSIBLE,
+# x86-64 only) or PLENVIA_LAZY_LIBRARIES is off, <name> only links REAL.
+option(PLENVIA_LAZY_LIBRARIES "Load some rarely needed libraries on first use instead of at start (x86-64)" ON)
+function(plenvia_add_lazy_library name)
+  cmake_parse_arguments(ARG "" "REAL;SONAME;LABEL;FUNCTIONS;EXPORT_MACRO" "SOURCES" ${ARGN})
+  if(NOT PLENVIA_LAZY_LIBRARIES OR NOT PLENVIA_LAZY_POSSIBLE OR NOT CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$"
+     OR NOT ARG_SONAME)
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE ${ARG_REAL})
+    return()
+  endif()
+  set(script ${CMAKE_SOURCE_DIR}/platform/lazyload/MakeLazyEntries.cmake)
+  set(entries ${CMAKE_CURRENT_BINARY_DIR}/${name}_entries.cpp)
+  add_custom_command(OUTPUT ${entries}
+    COMMAND ${CMAKE_COMMAND} -DLIST=${ARG_FUNCTIONS} -DOUT=${entries} -DPREFIX=${name} "-DSONAME=${ARG_SONAME}"
+            "-DLABEL=${ARG_LABEL}" -P ${script}
+    DEPENDS ${ARG_FUNCTIONS} ${script}
+    COMMENT "Entries of the functions of ${ARG_LABEL}")
+  add_library(${name} SHARED ${entries} ${ARG_SOURCES})
+  set_source_files_properties(${entries} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
+  target_link_libraries(${name} PRIVATE plenvia_lazyload ${CMAKE_DL_LIBS})
+  target_include_directories(${name} INTERFACE $<TARGET_PROPERTY:${ARG_REAL},INTERFACE_INCLUDE_DIRECTORIES>)
+  if(ARG_EXPORT_MACRO)
+    generate_export_header(${name} EXPORT_MACRO_NAME ${ARG_EXPORT_MACRO}
+      EXPORT_FILE_NAME ${CMAKE_CURRENT_BINARY_DIR}/${name}_export.h)
+    target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
+  endif()
+  get_target_property(imported ${ARG_REAL} IMPORTED)
+  if(NOT imported)
+    # The library it loads is built with it.
+    add_dependencies(${name} ${ARG_REAL})
+  endif()
+  # The layering counts REAL as linked publicly: its headers are <name>'s.
+  set_target_properties(${name} PROPERTIES PLENVIA_LAZY_LOADS ${ARG_REAL})
+endfunction()
+
+# plenvia_soname(<variable> <imported target>): the soname of an imported
+# library, empty when objdump cannot tell.
+function(plenvia_soname var target)
+  get_target_property(file ${target} IMPORTED_LOCATION)
+  if(NOT file)
+    get_target_property(file ${target} LOCATION)
+  endif()
+  set(soname)
+  if(file AND CMAKE_OBJDUMP)
+    execute_process(COMMAND ${CMAKE_OBJDUMP} -p ${file} OUTPUT_VARIABLE dump ERROR_QUIET)
+    string(REGEX MATCH "SONAME +([^ \n]+)" found "${dump}")
+    set(soname ${CMAKE_MATCH_1})
+  endif()
+  set(${var} "${soname}" PARENT_SCOPE)
+endfunction()

@@ -16,9 +16,12 @@ class XmlAttributes;
 // false), XmlContentError becomes an XmlParseError with the position where
 // the handler found the fault, any other exception passes out of the parse
 // unchanged.
+//
+// Defined here whole, so that its type information is every user's own: a
+// library that links pvxml_lazy derives handlers before pvxml is loaded.
 class PVXML_EXPORT XmlContentHandler {
 public:
-    virtual ~XmlContentHandler();
+    virtual ~XmlContentHandler() = default;
     virtual void startElement(std::u16string_view localName, const XmlAttributes& attributes) = 0;
     virtual void endElement(std::u16string_view localName) = 0;
     virtual void characters(std::u16string_view text) {}

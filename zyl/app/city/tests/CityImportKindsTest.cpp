@@ -25,6 +25,40 @@ void WriteBoxObj(const std::string& path)
     obj << "f 1 4 3 2\nf 5 6 7 8\nf 1 2 6 5\nf 2 3 7 6\nf 3 4 8 7\nf 4 1 5 8\n";
 }
 
+// A LandXML surface of two triangles over 100 x 100 m.
+void WriteSiteLandXml(const std::string& path)
+{
+    // LandXML points are northing, easting, elevation.
+    std::ofstream(path) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                           "<LandXML xmlns=\"http://www.landxml.org/schema/LandXML-1.2\" version=\"1.2\">\n"
+                           "<Units><Metric areaUnit=\"squareMeter\" linearUnit=\"meter\" volumeUnit=\"cubicMeter\" "
+                           "temperatureUnit=\"celsius\" pressureUnit=\"milliBars\"/></Units>\n"
+                           "<CoordinateSystem name=\"WGS 84 / UTM 32N\" epsgCode=\"32632\"/>\n"
+                           "<Surfaces><Surface name=\"Site\"><Definition surfType=\"TIN\"><Pnts>"
+                           "<P id=\"1\">5500000 500000 100</P><P id=\"2\">5500000 500100 101</P>"
+                           "<P id=\"3\">5500100 500100 103</P><P id=\"4\">5500100 500000 102</P>"
+                           "</Pnts><Faces><F>1 2 3</F><F>1 3 4</F></Faces></Definition></Surface></Surfaces>\n"
+                           "</LandXML>\n";
+}
+
+// Whether the dynamic loader's log (LD_DEBUG=files) shows the library of
+// this soname loaded, and how: "needed by" at start, "dynamically loaded"
+// by a call of dlopen.
+enum class Loaded { No, AtStart, OnUse };
+Loaded HowLoaded(const std::string& log, const std::string& soname)
+{
+    Loaded how = Loaded::No;
+    const std::string mark = "file=" + soname + " [";
+    for (size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1)) {
+        const std::string line = log.substr(at, log.find('\n', at) - at);
+        if (line.find("dynamically loaded") != std::string::npos)
+            how = Loaded::OnUse;
+        else if (line.find("needed by") != std::string::npos)
+            return Loaded::AtStart;
+    }
+    return how;
+}
+
 struct Feature {
     std::wstring name;
     zyl::BBox<2, double> box;
@@ -140,23 +174,49 @@ TEST_F(CityImportKindsTest, AModelWithoutAPlaceIsRefusedAndChangesNothing)
 
 TEST_F(CityImportKindsTest, ALandXmlSurfaceBecomesATerrainSurface)
 {
-    // LandXML points are northing, easting, elevation.
-    std::ofstream(folder.file("site.xml"))
-        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<LandXML xmlns=\"http://www.landxml.org/schema/LandXML-1.2\" version=\"1.2\">\n"
-           "<Units><Metric areaUnit=\"squareMeter\" linearUnit=\"meter\" volumeUnit=\"cubicMeter\" "
-           "temperatureUnit=\"celsius\" pressureUnit=\"milliBars\"/></Units>\n"
-           "<CoordinateSystem name=\"WGS 84 / UTM 32N\" epsgCode=\"32632\"/>\n"
-           "<Surfaces><Surface name=\"Site\"><Definition surfType=\"TIN\"><Pnts>"
-           "<P id=\"1\">5500000 500000 100</P><P id=\"2\">5500000 500100 101</P>"
-           "<P id=\"3\">5500100 500100 103</P><P id=\"4\">5500100 500000 102</P>"
-           "</Pnts><Faces><F>1 2 3</F><F>1 3 4</F></Faces></Definition></Surface></Surfaces>\n"
-           "</LandXML>\n";
+    WriteSiteLandXml(folder.file("site.xml"));
     const Outcome o = City({"import", model.string(), folder.file("site.xml")});
     ASSERT_EQ(0, o.status) << o.err;
     EXPECT_NE(std::string::npos, o.err.find("into TerrainSurfaces: 1 inserted")) << o.err;
     EXPECT_EQ(1u, Features(model, L"TerrainSurfaces").size());
     EXPECT_EQ(1, Imports(model));
+}
+
+// The XML reader (with Xerces-C) and assimp (with Draco) load when an import
+// first needs them, not with every run of the program: a run that reads no
+// LandXML or model file, such as a generation, starts without them.
+TEST_F(CityImportKindsTest, TheXmlAndModelLibrariesLoadOnlyForTheImportsThatNeedThem)
+{
+#if !PLENVIA_LAZY_LOADING
+    GTEST_SKIP() << "this build links those libraries at start";
+#endif
+    const std::vector<std::string> log = {"LD_DEBUG=files"};
+    const Outcome help = City({"--help"}, log);
+    ASSERT_EQ(0, help.status) << help.err;
+    for (const char* soname : {"libpvxml.so", "libxerces-c-3.2.so", "libassimp.so.5", "libdraco.so.7"})
+        EXPECT_EQ(Loaded::No, HowLoaded(help.err, soname)) << soname;
+
+    WriteSiteLandXml(folder.file("site.xml"));
+    const Outcome site = City({"import", model.string(), folder.file("site.xml")}, log);
+    ASSERT_EQ(0, site.status) << site.err;
+    EXPECT_NE(std::string::npos, site.err.find("into TerrainSurfaces: 1 inserted"));
+    EXPECT_EQ(Loaded::OnUse, HowLoaded(site.err, "libpvxml.so"));
+    EXPECT_NE(Loaded::No, HowLoaded(site.err, "libxerces-c-3.2.so"));
+    EXPECT_EQ(Loaded::No, HowLoaded(site.err, "libassimp.so.5"));
+
+    // A file the reader refuses: its message comes back through the entries.
+    std::ofstream(folder.file("cut.xml")) << "<?xml version=\"1.0\"?>\n<LandXML><Surfaces><Surface";
+    const Outcome cut = City({"import", model.string(), folder.file("cut.xml")}, log);
+    EXPECT_EQ(1, cut.status);
+    EXPECT_EQ(Loaded::OnUse, HowLoaded(cut.err, "libpvxml.so"));
+    EXPECT_NE(std::string::npos, cut.err.find("line 2")) << cut.err;
+
+    WriteBoxObj(folder.file("box.obj"));
+    const Outcome box = City({"import", model.string(), folder.file("box.obj"), "--at", "500200,5500300"}, log);
+    ASSERT_EQ(0, box.status) << box.err;
+    EXPECT_EQ(Loaded::OnUse, HowLoaded(box.err, "libassimp.so.5"));
+    EXPECT_NE(Loaded::No, HowLoaded(box.err, "libdraco.so.7"));
+    EXPECT_EQ(2, Imports(model));
 }
 
 // Layers go where their names send them, or where --class says; a layer

@@ -1,13 +1,22 @@
-# Writes the entries of libpvgdal.so (x86-64):
-#   cmake -DLIST=gdal-functions.txt -DOUT=GdalTrampolines.cpp -P MakeGdalTrampolines.cmake
+# Writes the entries of a library that loads another on first use (x86-64):
+#   cmake -DLIST=gdal-functions.txt -DOUT=pvgdal_entries.cpp -DPREFIX=pvgdal
+#         -DSONAME=libgdal.so.32 -DLABEL=GDAL -P MakeLazyEntries.cmake
 #
 # Each listed function gets an exported entry of its own name that jumps
 # through its slot. A slot starts at a stub that puts the function's number
 # in r11 and goes to the shared resolver; the resolver keeps the argument
 # registers (the integer ones, rax for variadic calls, xmm0-7), asks
-# pvgdal_resolve (GdalLoader.cpp) for the address, which also stores it in
-# the slot, and jumps there with the caller's arguments and return address.
-# From then on the entry is one indirect jump.
+# PREFIX_resolve (plenvia_lazy::Resolve, LazyLoader.cpp) for the address,
+# which also stores it in the slot, and jumps there with the caller's
+# arguments and return address. From then on the entry is one indirect jump.
+foreach(required LIST OUT PREFIX SONAME LABEL)
+  if(NOT DEFINED ${required})
+    message(FATAL_ERROR "MakeLazyEntries.cmake: -D${required}=... is missing")
+  endif()
+endforeach()
+if(NOT PREFIX MATCHES "^[A-Za-z_][A-Za-z0-9_]*$")
+  message(FATAL_ERROR "MakeLazyEntries.cmake: not a C name: ${PREFIX}")
+endif()
 file(STRINGS "${LIST}" lines)
 set(names)
 foreach(line IN LISTS lines)
@@ -29,7 +38,7 @@ set(entries "")
 set(index 0)
 foreach(name IN LISTS names)
   string(APPEND table "    \"${name}\",\n")
-  string(APPEND slots "    .quad .Lpvgdal_lazy_${index}\n")
+  string(APPEND slots "    .quad .L${PREFIX}_lazy_${index}\n")
   math(EXPR offset "${index} * 8")
   string(APPEND entries
 "    .globl ${name}
@@ -37,13 +46,13 @@ foreach(name IN LISTS names)
     .p2align 4
 ${name}:
     .cfi_startproc
-    jmp *pvgdal_slots+${offset}(%rip)
+    jmp *${PREFIX}_slots+${offset}(%rip)
     .cfi_endproc
     .size ${name}, .-${name}
-.Lpvgdal_lazy_${index}:
+.L${PREFIX}_lazy_${index}:
     .cfi_startproc
     movl $${index}, %r11d
-    jmp .Lpvgdal_lazy_common
+    jmp .L${PREFIX}_lazy_common
     .cfi_endproc
 ")
   math(EXPR index "${index} + 1")
@@ -57,25 +66,48 @@ foreach(i RANGE 7)
   string(APPEND xmm_restore "    movdqu ${at}(%rsp), %xmm${i}\n")
 endforeach()
 
+get_filename_component(list_name "${LIST}" NAME)
 file(WRITE "${OUT}.tmp"
-"// Made by MakeGdalTrampolines.cmake from gdal-functions.txt; do not edit.
+"// Made by MakeLazyEntries.cmake from ${list_name}; do not edit.
+#include \"LazyLoader.h\"
+
 extern \"C\" {
-__attribute__((visibility(\"hidden\"))) extern const unsigned pvgdal_count = ${count};
-__attribute__((visibility(\"hidden\"))) extern const char* const pvgdal_names[] = {
+__attribute__((visibility(\"hidden\"))) extern void* ${PREFIX}_slots[];
+__attribute__((visibility(\"hidden\"))) void* ${PREFIX}_resolve(unsigned index);
+}
+
+namespace {
+
+const char* const names[] = {
 ${table}};
+
+// Constant-initialized: entries may be called from other libraries' static
+// constructors, before this one's have run.
+plenvia_lazy::Library library{\"${SONAME}\", \"${LABEL}\", names, ${count}, ${PREFIX}_slots};
+
+} // namespace
+
+__attribute__((visibility(\"hidden\"))) plenvia_lazy::Library& ${PREFIX}_library()
+{
+    return library;
+}
+
+extern \"C\" void* ${PREFIX}_resolve(unsigned index)
+{
+    return plenvia_lazy::Resolve(library, index);
 }
 
 asm(R\"(
-    .pushsection .data.rel.pvgdal,\"aw\",@progbits
+    .pushsection .data.rel.${PREFIX},\"aw\",@progbits
     .p2align 3
-    .globl pvgdal_slots
-    .hidden pvgdal_slots
-pvgdal_slots:
+    .globl ${PREFIX}_slots
+    .hidden ${PREFIX}_slots
+${PREFIX}_slots:
 ${slots}    .popsection
     .pushsection .text
 ${entries}
     .p2align 4
-.Lpvgdal_lazy_common:
+.L${PREFIX}_lazy_common:
     .cfi_startproc
     pushq %rbp
     .cfi_def_cfa_offset 16
@@ -91,7 +123,7 @@ ${entries}
     movq %r9, 40(%rsp)
     movq %rax, 48(%rsp)
 ${xmm_save}    movl %r11d, %edi
-    call pvgdal_resolve
+    call ${PREFIX}_resolve
     movq %rax, %r11
 ${xmm_restore}    movq 0(%rsp), %rdi
     movq 8(%rsp), %rsi

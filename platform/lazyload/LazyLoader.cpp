@@ -1,37 +1,26 @@
-// Loads GDAL's library on the first call of one of its functions
-// (gdal-functions.txt) and finds each function's address on its first call.
+// Loads a library on the first call of one of its functions and finds each
+// function's address on its first call.
+
+#include "LazyLoader.h"
 
 #include <dlfcn.h>
 #include <elf.h>
 #include <link.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
 
-#include "pvgdal_export.h"
-
-extern "C" {
-extern const unsigned pvgdal_count;
-extern const char* const pvgdal_names[];
-extern void* pvgdal_slots[];
-void* pvgdal_resolve(unsigned index);
-PVGDAL_EXPORT int pvgdal_own_scope_first();
-}
+namespace plenvia_lazy {
 
 namespace {
 
-std::atomic<void*> g_library{nullptr};
-std::atomic<bool> g_ownScopeFirst{false};
-std::mutex g_loading;
-// Set while this thread is inside the dlopen of GDAL's library. Bound in the
-// process's symbol scope (see LoadFlags), GDAL calls its own exported
-// functions through these entries, even from the code that runs while it
-// loads (its static constructors), before dlopen has returned.
-thread_local bool t_loading = false;
+// The library this thread is inside the dlopen of. Bound in the process's
+// symbol scope (see LoadFlags), a library calls its own exported functions
+// through the entries, even from the code that runs while it loads (its
+// static constructors), before dlopen has returned.
+thread_local const Library* t_loading = nullptr;
 
-// GDAL binds its own symbols, and those of its libraries, before the
+// A library binds its own symbols, and those of its libraries, before the
 // process's: its thousands of self-references then do not search every
 // library the program was started with first, which takes most of the time of
 // loading it. Not where something of the process is meant to stand in for
@@ -39,19 +28,19 @@ thread_local bool t_loading = false;
 // preloaded (an allocator, for instance), or the program's own copies of
 // the libraries' data (see ProgramCopiesLibraryData).
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define PVGDAL_SHARED_SCOPE_ONLY 1
+#define PLENVIA_LAZY_SHARED_SCOPE_ONLY 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-#define PVGDAL_SHARED_SCOPE_ONLY 1
+#define PLENVIA_LAZY_SHARED_SCOPE_ONLY 1
 #endif
 #endif
 
-#ifndef PVGDAL_SHARED_SCOPE_ONLY
+#ifndef PLENVIA_LAZY_SHARED_SCOPE_ONLY
 // Whether the program's executable holds copy relocations: copies of data
 // that libraries define (std::cerr, environ, ...), which everything bound in
-// the process's scope uses in place of the libraries' own. GDAL bound in its
-// own scope would use the originals, which nothing sets up: an unconstructed
-// stream, an empty environment.
+// the process's scope uses in place of the libraries' own. A library bound in
+// its own scope would use the originals, which nothing sets up: an
+// unconstructed stream, an empty environment.
 bool ProgramCopiesLibraryData()
 {
     void* self = dlopen(nullptr, RTLD_NOW);
@@ -90,7 +79,7 @@ bool ProgramCopiesLibraryData()
 int LoadFlags()
 {
     const int flags = RTLD_NOW | RTLD_LOCAL;
-#ifdef PVGDAL_SHARED_SCOPE_ONLY
+#ifdef PLENVIA_LAZY_SHARED_SCOPE_ONLY
     return flags;
 #else
     const char* preload = std::getenv("LD_PRELOAD");
@@ -100,57 +89,58 @@ int LoadFlags()
 #endif
 }
 
-[[noreturn]] void Fail(const char* what, const char* detail)
+[[noreturn]] void Fail(const Library& library, const char* what, const char* detail)
 {
-    std::fprintf(stderr, "cannot use GDAL (%s): %s: %s\n", PVGDAL_SONAME, what, detail ? detail : "");
+    std::fprintf(stderr, "cannot use %s (%s): %s: %s\n", library.label, library.soname, what, detail ? detail : "");
     std::fflush(stderr);
     // As the dynamic loader ends a program whose library is missing.
     std::_Exit(127);
 }
 
-void* Library()
+void* Load(Library& library)
 {
-    if (void* library = g_library.load(std::memory_order_acquire))
-        return library;
-    if (t_loading) {
+    if (void* handle = library.handle.load(std::memory_order_acquire))
+        return handle;
+    if (t_loading == &library) {
         // Called back while the library loads: it is mapped and relocated
         // already, so this finds it without loading it a second time.
-        if (void* library = dlopen(PVGDAL_SONAME, RTLD_NOW | RTLD_NOLOAD))
-            return library;
-        Fail("dlopen while loading", dlerror());
+        if (void* handle = dlopen(library.soname, RTLD_NOW | RTLD_NOLOAD))
+            return handle;
+        Fail(library, "dlopen while loading", dlerror());
     }
-    std::lock_guard<std::mutex> lock(g_loading);
-    if (void* library = g_library.load(std::memory_order_acquire))
-        return library;
-    t_loading = true;
+    std::lock_guard<std::mutex> lock(library.loading);
+    if (void* handle = library.handle.load(std::memory_order_acquire))
+        return handle;
+    const Library* outer = t_loading;
+    t_loading = &library;
     const int flags = LoadFlags();
-    void* library = dlopen(PVGDAL_SONAME, flags);
-    t_loading = false;
-    if (!library)
-        Fail("dlopen", dlerror());
-    g_ownScopeFirst.store((flags & RTLD_DEEPBIND) != 0);
-    g_library.store(library, std::memory_order_release);
-    return library;
+    void* handle = dlopen(library.soname, flags);
+    t_loading = outer;
+    if (!handle)
+        Fail(library, "dlopen", dlerror());
+    library.ownScopeFirst.store((flags & RTLD_DEEPBIND) != 0);
+    library.handle.store(handle, std::memory_order_release);
+    return handle;
 }
 
 } // namespace
 
-extern "C" void* pvgdal_resolve(unsigned index)
+void* Resolve(Library& library, unsigned index)
 {
-    if (index >= pvgdal_count)
-        Fail("no such entry", nullptr);
-    void* function = dlsym(Library(), pvgdal_names[index]);
+    if (index >= library.count)
+        Fail(library, "no such entry", nullptr);
+    void* function = dlsym(Load(library), library.names[index]);
     if (!function)
-        Fail(pvgdal_names[index], dlerror());
+        Fail(library, library.names[index], dlerror());
     // Two threads may both get here for one function; both store the same
     // address.
-    __atomic_store_n(&pvgdal_slots[index], function, __ATOMIC_RELEASE);
+    __atomic_store_n(&library.slots[index], function, __ATOMIC_RELEASE);
     return function;
 }
 
-// Whether GDAL's library was loaded with its own scope first (after the
-// first call of one of its functions).
-extern "C" PVGDAL_EXPORT int pvgdal_own_scope_first()
+bool OwnScopeFirst(const Library& library)
 {
-    return g_ownScopeFirst.load() ? 1 : 0;
+    return library.ownScopeFirst.load();
 }
+
+} // namespace plenvia_lazy

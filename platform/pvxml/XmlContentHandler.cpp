@@ -1,7 +1,0 @@
-#include "XmlContentHandler.h"
-
-namespace XML {
-
-XmlContentHandler::~XmlContentHandler() = default;
-
-} // namespace XML
