@@ -126,6 +126,25 @@ inline Outcome City(std::vector<std::string> args, const std::vector<std::string
     return RunTool(args, env, unset);
 }
 
+// A LandXML surface of two triangles near (500000, 5500000) in UTM 32N,
+// the third point given as the text (LandXML points are northing, easting,
+// elevation).
+inline std::string LandXmlSurface(const std::string& third)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<LandXML xmlns=\"http://www.landxml.org/schema/LandXML-1.2\" version=\"1.2\">\n"
+           "<Units><Metric areaUnit=\"squareMeter\" linearUnit=\"meter\" volumeUnit=\"cubicMeter\" "
+           "temperatureUnit=\"celsius\" pressureUnit=\"milliBars\"/></Units>\n"
+           "<CoordinateSystem name=\"WGS 84 / UTM 32N\" epsgCode=\"32632\"/>\n"
+           "<Surfaces><Surface name=\"Site\"><Definition surfType=\"TIN\"><Pnts>"
+           "<P id=\"1\">5500000 500000 100</P><P id=\"2\">5500000 500100 101</P>"
+           "<P id=\"3\">" +
+           third +
+           "</P><P id=\"4\">5500100 500000 102</P>"
+           "</Pnts><Faces><F>1 2 3</F><F>1 3 4</F></Faces></Definition></Surface></Surfaces>\n"
+           "</LandXML>\n";
+}
+
 // The number of features of a class of a model, read with the library.
 inline size_t FeatureCount(const fs::path& model, const wchar_t* cls)
 {

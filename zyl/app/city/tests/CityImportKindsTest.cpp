@@ -25,22 +25,6 @@ void WriteBoxObj(const std::string& path)
     obj << "f 1 4 3 2\nf 5 6 7 8\nf 1 2 6 5\nf 2 3 7 6\nf 3 4 8 7\nf 4 1 5 8\n";
 }
 
-// A LandXML surface of two triangles over 100 x 100 m.
-void WriteSiteLandXml(const std::string& path)
-{
-    // LandXML points are northing, easting, elevation.
-    std::ofstream(path) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                           "<LandXML xmlns=\"http://www.landxml.org/schema/LandXML-1.2\" version=\"1.2\">\n"
-                           "<Units><Metric areaUnit=\"squareMeter\" linearUnit=\"meter\" volumeUnit=\"cubicMeter\" "
-                           "temperatureUnit=\"celsius\" pressureUnit=\"milliBars\"/></Units>\n"
-                           "<CoordinateSystem name=\"WGS 84 / UTM 32N\" epsgCode=\"32632\"/>\n"
-                           "<Surfaces><Surface name=\"Site\"><Definition surfType=\"TIN\"><Pnts>"
-                           "<P id=\"1\">5500000 500000 100</P><P id=\"2\">5500000 500100 101</P>"
-                           "<P id=\"3\">5500100 500100 103</P><P id=\"4\">5500100 500000 102</P>"
-                           "</Pnts><Faces><F>1 2 3</F><F>1 3 4</F></Faces></Definition></Surface></Surfaces>\n"
-                           "</LandXML>\n";
-}
-
 // Whether the dynamic loader's log (LD_DEBUG=files) shows the library of
 // this soname loaded, and how: "needed by" at start, "dynamically loaded"
 // by a call of dlopen.
@@ -174,7 +158,7 @@ TEST_F(CityImportKindsTest, AModelWithoutAPlaceIsRefusedAndChangesNothing)
 
 TEST_F(CityImportKindsTest, ALandXmlSurfaceBecomesATerrainSurface)
 {
-    WriteSiteLandXml(folder.file("site.xml"));
+    std::ofstream(folder.file("site.xml")) << LandXmlSurface("5500100 500100 103");
     const Outcome o = City({"import", model.string(), folder.file("site.xml")});
     ASSERT_EQ(0, o.status) << o.err;
     EXPECT_NE(std::string::npos, o.err.find("into TerrainSurfaces: 1 inserted")) << o.err;
@@ -196,7 +180,7 @@ TEST_F(CityImportKindsTest, TheXmlAndModelLibrariesLoadOnlyForTheImportsThatNeed
     for (const char* soname : {"libpvxml.so", "libxerces-c-3.2.so", "libassimp.so.5", "libdraco.so.7"})
         EXPECT_EQ(Loaded::No, HowLoaded(help.err, soname)) << soname;
 
-    WriteSiteLandXml(folder.file("site.xml"));
+    std::ofstream(folder.file("site.xml")) << LandXmlSurface("5500100 500100 103");
     const Outcome site = City({"import", model.string(), folder.file("site.xml")}, log);
     ASSERT_EQ(0, site.status) << site.err;
     EXPECT_NE(std::string::npos, site.err.find("into TerrainSurfaces: 1 inserted"));

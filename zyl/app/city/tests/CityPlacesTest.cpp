@@ -25,24 +25,6 @@ namespace {
 
 using namespace citychain;
 
-// A LandXML surface of two triangles near (500000, 5500000) in UTM 32N,
-// the third point given as the text.
-std::string Surface(const std::string& third)
-{
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<LandXML xmlns=\"http://www.landxml.org/schema/LandXML-1.2\" version=\"1.2\">\n"
-           "<Units><Metric areaUnit=\"squareMeter\" linearUnit=\"meter\" volumeUnit=\"cubicMeter\" "
-           "temperatureUnit=\"celsius\" pressureUnit=\"milliBars\"/></Units>\n"
-           "<CoordinateSystem name=\"WGS 84 / UTM 32N\" epsgCode=\"32632\"/>\n"
-           "<Surfaces><Surface name=\"Site\"><Definition surfType=\"TIN\"><Pnts>"
-           "<P id=\"1\">5500000 500000 100</P><P id=\"2\">5500000 500100 101</P>"
-           "<P id=\"3\">" +
-           third +
-           "</P><P id=\"4\">5500100 500000 102</P>"
-           "</Pnts><Faces><F>1 2 3</F><F>1 3 4</F></Faces></Definition></Surface></Surfaces>\n"
-           "</LandXML>\n";
-}
-
 // A 20 x 20 grid of heights in UTM 32N with that geotransform.
 bool WriteGrid(const std::string& path, const double (&geotransform)[6])
 {
@@ -129,7 +111,7 @@ protected:
         model = folder.fsPath() / "city.sqlite";
         ASSERT_EQ(0, City({"create", model.string(), "--crs", "EPSG:32632"}).status);
         // Data the model holds already: its extent must stay as it is.
-        std::ofstream(folder.file("site.xml")) << Surface("5500100 500100 103");
+        std::ofstream(folder.file("site.xml")) << LandXmlSurface("5500100 500100 103");
         ASSERT_EQ(0, City({"import", model.string(), folder.file("site.xml")}).status);
         before = State(model);
         ASSERT_TRUE(Near(before.extent, 500000, 5500000, 500100, 5500100));
@@ -158,7 +140,7 @@ TEST_F(CityPlacesTest, ALandXmlPointThatIsNoPlaceIsRefusedWithThePointNamed)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.point);
         const std::string file = folder.file("mended-not.xml");
-        std::ofstream(file) << Surface(c.point);
+        std::ofstream(file) << LandXmlSurface(c.point);
         const Outcome o = City({"import", model.string(), file});
         EXPECT_EQ(1, o.status) << o.err;
         EXPECT_FALSE(o.signalled);
@@ -210,7 +192,7 @@ TEST_F(CityPlacesTest, ABrokenModelIsRepairedByImportingTheMendedFileAgain)
 {
     BreakAsBefore(model, L"TerrainSurfaces");
     ASSERT_FALSE(Near(State(model).extent, 500000, 5500000, 500100, 5500100));
-    std::ofstream(folder.file("site.xml")) << Surface("5500100 500100 104");
+    std::ofstream(folder.file("site.xml")) << LandXmlSurface("5500100 500100 104");
     const Outcome o = City({"import", model.string(), folder.file("site.xml")});
     ASSERT_EQ(0, o.status) << o.err;
     EXPECT_NE(std::string::npos, o.err.find("0 inserted, 1 updated")) << o.err;
