@@ -395,13 +395,20 @@ function(plenvia_add_lazy_library name)
   set_target_properties(${name} PROPERTIES PLENVIA_LAZY_LOADS ${ARG_REAL})
 endfunction()
 
-# plenvia_soname(<variable> <imported target>): the soname of an imported
-# library, empty when objdump cannot tell.
-function(plenvia_soname var target)
+# plenvia_imported_file(<variable> <imported target>): the file of an
+# imported library.
+function(plenvia_imported_file var target)
   get_target_property(file ${target} IMPORTED_LOCATION)
   if(NOT file)
     get_target_property(file ${target} LOCATION)
   endif()
+  set(${var} "${file}" PARENT_SCOPE)
+endfunction()
+
+# plenvia_soname(<variable> <imported target>): the soname of an imported
+# library, empty when objdump cannot tell.
+function(plenvia_soname var target)
+  plenvia_imported_file(file ${target})
   set(soname)
   if(file AND CMAKE_OBJDUMP)
     execute_process(COMMAND ${CMAKE_OBJDUMP} -p ${file} OUTPUT_VARIABLE dump ERROR_QUIET)
