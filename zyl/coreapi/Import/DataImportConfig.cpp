@@ -337,6 +337,11 @@ bool DataImportConfig::import(BBox<2, double>* affected, uint64_t* inserted, uin
     const bool newSource = m_id < 1;
     if (newSource)
         save();
+    else
+        // The files go to the resource folder of the GUID this configuration
+        // carries now (one made for a run of a stored source is given its
+        // GUID after it was made).
+        refreshResPath();
     std::shared_ptr<DataImporter> importer = createImporter();
     if (!importer) {
         ZYL_LOG_ERROR(L"No importer for sources of the kind " << sourceTypeName() << L" in this build: " << m_name);

@@ -166,6 +166,30 @@ TEST_F(CityImportKindsTest, ALandXmlSurfaceBecomesATerrainSurface)
     EXPECT_EQ(1, Imports(model));
 }
 
+// A LandXML file imported again with a point moved: its surface's file in
+// the model is written anew, and nothing is written where the program runs.
+TEST_F(CityImportKindsTest, ALandXmlSurfaceImportedAgainRewritesItsFileInTheModel)
+{
+    std::ofstream(folder.file("site.xml")) << LandXmlSurface("5500100 500100 103");
+    ASSERT_EQ(0, City({"import", model.string(), folder.file("site.xml")}).status);
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder.fsPath() / "city.files" / "Resources"))
+        if (entry.path().extension() == ".ovix")
+            files.push_back(entry.path());
+    ASSERT_EQ(1u, files.size());
+    const std::string before = ReadFile(files[0]);
+    const fs::path stray = fs::current_path() / "Site.ovix";
+    fs::remove(stray);
+
+    std::ofstream(folder.file("site.xml")) << LandXmlSurface("5500100 500100 104");
+    const Outcome again = City({"import", model.string(), folder.file("site.xml")});
+    ASSERT_EQ(0, again.status) << again.err;
+    EXPECT_NE(std::string::npos, again.err.find("0 inserted, 1 updated")) << again.err;
+    EXPECT_NE(before, ReadFile(files[0]));
+    EXPECT_FALSE(fs::exists(stray));
+    fs::remove(stray);
+}
+
 // The XML reader (with Xerces-C) and assimp (with Draco) load when an import
 // first needs them, not with every run of the program: a run that reads no
 // LandXML or model file, such as a generation, starts without them.
