@@ -354,16 +354,19 @@ function(plenvia_add_bench lib)
 endfunction()
 
 # plenvia_add_lazy_library(<name> REAL <target> SONAME <soname> LABEL <text>
-#                          FUNCTIONS <list file> [EXPORT_MACRO <MACRO>] [SOURCES ...])
+#                          FUNCTIONS <list file> TEST <test name>
+#                          [EXPORT_MACRO <MACRO>] [SOURCES ...])
 # A shared library <name> that libraries and programs link in place of REAL
 # (a library of the build or an imported one, whose soname is SONAME): it
 # gives REAL's headers, and an entry for each function of the list (one
 # linker name per line, # for comments) that loads REAL on its first call
-# (platform/lazyload). Where that cannot be done (PLENVIA_LAZY_POSSIBLE,
-# x86-64 only) or PLENVIA_LAZY_LIBRARIES is off, <name> only links REAL.
+# (platform/lazyload). The test TEST fails when a library or program of the
+# build calls a function of REAL that the list lacks. Where that cannot be
+# done (PLENVIA_LAZY_POSSIBLE, x86-64 only) or PLENVIA_LAZY_LIBRARIES is off,
+# <name> only links REAL.
 option(PLENVIA_LAZY_LIBRARIES "Load some rarely needed libraries on first use instead of at start (x86-64)" ON)
 function(plenvia_add_lazy_library name)
-  cmake_parse_arguments(ARG "" "REAL;SONAME;LABEL;FUNCTIONS;EXPORT_MACRO" "SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "REAL;SONAME;LABEL;FUNCTIONS;TEST;EXPORT_MACRO" "SOURCES" ${ARGN})
   if(NOT PLENVIA_LAZY_LIBRARIES OR NOT PLENVIA_LAZY_POSSIBLE OR NOT CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$"
      OR NOT ARG_SONAME)
     add_library(${name} INTERFACE)
@@ -387,12 +390,21 @@ function(plenvia_add_lazy_library name)
     target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
   endif()
   get_target_property(imported ${ARG_REAL} IMPORTED)
-  if(NOT imported)
+  if(imported)
+    plenvia_imported_file(real_file ${ARG_REAL})
+  else()
     # The library it loads is built with it.
     add_dependencies(${name} ${ARG_REAL})
+    set(real_file $<TARGET_FILE:${ARG_REAL}>)
   endif()
   # The layering counts REAL as linked publicly: its headers are <name>'s.
   set_target_properties(${name} PROPERTIES PLENVIA_LAZY_LOADS ${ARG_REAL})
+  if(PLENVIA_BUILD_TESTS AND ARG_TEST)
+    get_filename_component(list_name ${ARG_FUNCTIONS} NAME)
+    add_test(NAME ${ARG_TEST}
+             COMMAND ${CMAKE_SOURCE_DIR}/platform/lazyload/tests/lazy-functions.sh ${CMAKE_BINARY_DIR}
+                     ${real_file} $<TARGET_FILE:${name}> ${list_name})
+  endif()
 endfunction()
 
 # plenvia_imported_file(<variable> <imported target>): the file of an
