@@ -202,7 +202,12 @@ protected:
     bool localHeightAt(double x, double y, double& z) const override
     {
         const zyl::Vec<2, double> cell = zyl::RasterUtils::Apply(m_toCells, x, y);
-        if (!(cell.x >= 0.0 && cell.y >= 0.0 && cell.x <= double(m_rasterSize.x) && cell.y <= double(m_rasterSize.y)))
+        // The grid's edges belong to it, also where a point's coordinates
+        // reach them only up to a rounding error (a tile's border computed
+        // from the tiling's origin): a millionth of a cell is allowed.
+        constexpr double edge = 1e-6;
+        if (!(cell.x >= -edge && cell.y >= -edge && cell.x <= double(m_rasterSize.x) + edge &&
+              cell.y <= double(m_rasterSize.y) + edge))
             return false;
         // Values sit at cell centres.
         const double u = cell.x - 0.5 - double(m_cells.min.x);

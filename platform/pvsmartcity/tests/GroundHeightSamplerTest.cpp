@@ -81,6 +81,35 @@ TEST(GroundHeightSampler, AGridIsReadAsItsFileIsNow)
     EXPECT_DOUBLE_EQ(2.0, HeightNow(folder));
 }
 
+// A tile's border reaches the grid's edge only up to a rounding error (its
+// coordinates come from the tiling's origin and size): such points are on
+// the grid, with its height, where a point truly beyond it is not.
+TEST(GroundHeightSampler, PointsOnTheGridsEdgesUpToARoundingErrorHaveItsHeight)
+{
+    plenviatest::ScratchFolder folder("pvsmartcity-sampler-edges");
+    WriteGrid(folder.file("dem.tif"), 4.0f);
+    const double side = Side, hair = 1e-9; // a border at 500100.00000000006 m for 500100 m was seen
+    struct Point {
+        double x, y;
+        bool on;
+    };
+    for (const Point& p : {Point{side + hair, side / 2, true}, Point{side / 2, side + hair, true},
+                           Point{-hair, side / 2, true}, Point{side / 2, -hair, true}, Point{side, side, true},
+                           Point{side + 0.01, side / 2, false}, Point{side / 2, -0.01, false}}) {
+        SCOPED_TRACE(::testing::Message() << "at " << p.x << ", " << p.y);
+        // The whole grid as the region, so that its edges lie in it.
+        SmartCity::GroundHeightSampler sampler(Box2(Vec2(0, 0), Vec2(side, side)), 1.0, nullptr);
+        SmartCity::GroundHeightSampler::SurfaceSource source;
+        source.featureID = 1;
+        source.uri = L"dem.tif";
+        ASSERT_TRUE(sampler.addSurface(source, zyl::A2W_SLOW(folder.path() + "/")));
+        double z = -1;
+        EXPECT_EQ(p.on, sampler.heightAt(p.x, p.y, z));
+        if (p.on)
+            EXPECT_DOUBLE_EQ(4.0, z);
+    }
+}
+
 TEST(GroundHeightSampler, SamplersOnManyThreadsAtOnceAllReadTheGrid)
 {
     plenviatest::ScratchFolder folder("pvsmartcity-sampler");
