@@ -138,10 +138,14 @@ double ModelScene::groundHeight(double x, double y, double fallback) const
 {
     if (!m_gc)
         return fallback;
-    zyl::Vec<3, double> world(x, y, -20000.0);
-    m_gc->FindElevation(world);
-    if (world.z == -20000.0)
+    // The elevation probe's own ray, straight down from 10 km above sea
+    // level against the ground tile sets, but with its answer: a probe that
+    // hits nothing leaves no height that could be mistaken for one.
+    zyl::Vec<3, float> hit;
+    if (!m_gc->RayIntersectBVH(hit, zyl::Vec<3, double>(x, y, 10000.0), zyl::Vec<3, double>(0.0, 0.0, -1.0)))
         return fallback;
+    zyl::Vec<3, double> world;
+    m_gc->SceneToTile(world, hit);
     return world.z;
 }
 

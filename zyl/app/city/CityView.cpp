@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <thread>
 
 #include <QImage>
@@ -33,6 +34,9 @@ constexpr int kCalmFrames = 20;
 // The automatic camera looks from the south-west this many degrees down.
 constexpr double kAutoElevation = 35.0;
 constexpr double kPi = 3.14159265358979323846;
+// Below the elevation probe's start (10 km): the highest ground looked for.
+constexpr double kHighestGround = 9000.0;
+constexpr double kUnknown = std::numeric_limits<double>::quiet_NaN();
 
 class View {
 public:
@@ -81,7 +85,14 @@ public:
         const double diagonal = std::hypot(e.max.x - e.min.x, e.max.y - e.min.y);
         lookWorld(zyl::Vec<3, double>(cx, cy, diagonal * 1.5), zyl::Vec<3, double>(cx, cy, 0.0));
         settle();
-        const double ground = m_scene.groundHeight(cx, cy, 0.0);
+        double ground = m_scene.groundHeight(cx, cy, kUnknown);
+        if (std::isnan(ground)) {
+            // A small model on high ground: that eye was below it. From as
+            // high as the ground can be, down to the sea.
+            lookWorld(zyl::Vec<3, double>(cx, cy, kHighestGround), zyl::Vec<3, double>(cx, cy, 0.0));
+            settle();
+            ground = m_scene.groundHeight(cx, cy, 0.0);
+        }
         const double distance = FramingDistance(e, ground, cx, cy);
         const double elevation = kAutoElevation * kPi / 180.0;
         const double horizontal = distance * std::cos(elevation) / std::sqrt(2.0);
@@ -116,7 +127,10 @@ private:
         double distance = 1.0;
         for (double x : {e.min.x, e.max.x})
             for (double y : {e.min.y, e.max.y}) {
-                const V q(x - cx, y - cy, m_scene.groundHeight(x, y, ground) - ground);
+                // The ground's height just inside the corner: on the edge
+                // itself the probe may meet the tiles' skirts.
+                const double height = m_scene.groundHeight(x + (cx - x) * 1e-3, y + (cy - y) * 1e-3, ground);
+                const V q(x - cx, y - cy, height - ground);
                 const double along = q.x * forward.x + q.y * forward.y + q.z * forward.z;
                 const double across = std::abs(q.x * right.x + q.y * right.y + q.z * right.z);
                 const double upward = std::abs(q.x * up.x + q.y * up.y + q.z * up.z);

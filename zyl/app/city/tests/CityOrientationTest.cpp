@@ -237,4 +237,46 @@ TEST_F(CityOrientationTest, TheAutomaticViewShowsTheWholeModelWithEastOnTheRight
     EXPECT_GT(sumY[2] / count[2], sumY[1] / count[1]);
 }
 
+// A small model's ground seen by the automatic view at any height above
+// the sea: the camera is placed by the ground it finds in the middle, not
+// by a guess of 0 that puts it below ground that lies higher.
+TEST(CityAutomaticViewTest, ASmallModelIsInViewWhateverTheHeightOfItsGround)
+{
+    if (!HaveDisplay())
+        GTEST_SKIP() << "no X display";
+    for (const double height : {0.0, 120.0, 2000.0}) {
+        SCOPED_TRACE("ground at " + std::to_string(height) + " m");
+        plenviatest::ScratchFolder folder{"city-auto-view"};
+        const std::string model = folder.file("m.sqlite");
+        // 100 m square, in cells of 10 m.
+        ASSERT_TRUE(realdata::WriteGeoTiff(
+            folder.file("dem.tif"), "EPSG:32632", kLeft, kTop, kCell, 10, 10, 1, [&](int, int) { return height; },
+            nullptr));
+        for (const std::vector<std::string>& step :
+             {std::vector<std::string>{"create", model, "--crs", "EPSG:32632"},
+              std::vector<std::string>{"import", model, folder.file("dem.tif")},
+              std::vector<std::string>{"generate", model, "--threads", "2"},
+              std::vector<std::string>{"snapshot", model, "--out", folder.file("auto.png"), "--size", "400x300"}}) {
+            const Outcome o = City(step);
+            ASSERT_EQ(0, o.status) << step[0] << ":\n" << o.out << o.err;
+        }
+        const QImage shot(QString::fromStdString(folder.file("auto.png")));
+        ASSERT_FALSE(shot.isNull());
+        // The ground is grey-brown (more red than blue), the sky dark blue.
+        int ground = 0;
+        bool border = false;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const QRgb p = shot.pixel(x, y);
+                if (qRed(p) < qBlue(p) + 10 || qRed(p) < 60)
+                    continue;
+                ++ground;
+                border = border || x == 0 || y == 0 || x == shot.width() - 1 || y == shot.height() - 1;
+            }
+        // The whole square, framed: a good part of the picture, none of it cut off.
+        EXPECT_GT(ground, shot.width() * shot.height() / 5);
+        EXPECT_FALSE(border);
+    }
+}
+
 } // namespace

@@ -4,14 +4,15 @@
 // e2e-before: CITYTOOL import OUT/city/city.sqlite OUT/tower.gpkg >OUT/import.log 2>&1
 // e2e-then: OUT/city/city.sqlite
 // e2e-check: grep -q "Made the model's tiles again where the import changed it" OUT/import.log
-// e2e-check: test "$(XVFB $(dirname PROGRAM)/plenvia-city pick OUT/city/city.sqlite 320 180 --size 640x480)" = "Buildings 277"
+// e2e-check: test "$(XVFB $(dirname PROGRAM)/plenvia-city pick OUT/city/city.sqlite 320 220 --size 640x480)" = "Buildings 277"
 // e2e-check: env HOME=OUT/../home XDG_CONFIG_HOME=OUT/../config XDG_DATA_HOME=OUT/../data XVFB PROGRAM --model OUT/city/city.sqlite --frames 2
 // A user whose model's tiles were made imports one more building, a tower
 // in the middle of the demonstration city, with "plenvia-city import", and
 // opens the model in the window: the import made the tiles of its region
 // again, so the window shows the tower with the tiles it finds complete,
 // and so do the viewer and the pick of "plenvia-city" (which the checks
-// run: the 277th building stands at the middle of the default view).
+// run: the 277th building stands in the middle of the default view, which
+// looks at the ground there).
 var passed = 0, failed = 0;
 function check(what, ok) {
     if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
