@@ -2,6 +2,8 @@
 
 #include "Tools/ADragDropEventHandler.h"
 #include "Tools/DragDropEventHandlers.h"
+#include "Tools/NavToolBase.h"
+#include "Tools/ToolManager.h"
 #include "Utils/SmartCityUIWrapper.h"
 #include "ZylDocument.h"
 
@@ -494,7 +496,66 @@ void ZylView::ResetViewPoint()
     const Vec<3, float> target(cx, cy, ground);
     const Vec<3, float> eye(cx, cy - distance * 0.866f, ground + distance * 0.5f);
     gc->Camera()->SetViewPoint(ViewPoint<float>(eye, target, Vec<3, float>(0, 0, 1)));
+    FollowGroundUnderHome();
     Update();
+}
+
+void ZylView::FollowGroundUnderHome()
+{
+    GrafoGraphicsContext* gc = GetGC();
+    const ViewPoint<float>* point = gc && gc->Camera() ? gc->Camera()->GetViewPoint() : nullptr;
+    m_homeAwaitsGround = point != nullptr;
+    m_homeCalmFrames = 0;
+    if (point)
+        m_homeTarget = point->target;
+}
+
+// The tiles' boxes are guesses until their content is in (heights 0 to
+// 1000), so a home view placed by them can lie below ground that is high
+// above the sea: this moves it once the ground under its target is known.
+void ZylView::liftHomeToGround()
+{
+    GrafoGraphicsContext* gc = GetGC();
+    const ViewPoint<float>* point = gc && gc->Camera() ? gc->Camera()->GetViewPoint() : nullptr;
+    if (!point || point->target.x != m_homeTarget.x || point->target.y != m_homeTarget.y ||
+        point->target.z != m_homeTarget.z) {
+        // Moved by the user (or by a tool): the view is theirs now.
+        m_homeAwaitsGround = false;
+        return;
+    }
+    // Straight down from far above, against the ground tile sets only.
+    Vec<3, float> ground;
+    const Ray<3, float> probe(Vec<3, float>(point->target.x, point->target.y, point->target.z + 10000.f),
+                              Vec<3, float>(0, 0, -1));
+    if (!gc->RayIntersectBVH(ground, probe, nullptr)) {
+        // The tiles under the target may still be on their way: another
+        // frame asks for them, until the view has all it shows and still
+        // no ground there.
+        m_homeCalmFrames = gc->tilesComplete() ? m_homeCalmFrames + 1 : 0;
+        if (m_homeCalmFrames >= kHomeCalmFrames)
+            m_homeAwaitsGround = false;
+        else
+            Update();
+        return;
+    }
+    m_homeAwaitsGround = false;
+    const Vec<3, float> rise(0, 0, ground.z - point->target.z);
+    ViewPoint<float> lifted = *point;
+    lifted.eye = lifted.eye + rise;
+    lifted.target = lifted.target + rise;
+    ToolManager* tools = GetToolManager();
+    if (auto* nav = qobject_cast<NavToolBase*>(tools ? tools->CurrentTool() : nullptr))
+        nav->SetViewPoint(lifted); // the tool takes the camera over from there
+    else
+        gc->Camera()->SetViewPoint(lifted);
+    Update();
+}
+
+void ZylView::paintEvent(QPaintEvent* event)
+{
+    GrafoView::paintEvent(event);
+    if (m_homeAwaitsGround)
+        liftHomeToGround();
 }
 
 void ZylView::showModelessProgress()

@@ -89,6 +89,12 @@ public:
     // Moves the camera to the home view point: above the south of the
     // model's tiles, looking at their middle.
     virtual void ResetViewPoint();
+    // The home view point is placed before the tiles are in, at a guessed
+    // height: once the ground under its target is shown, the camera moves
+    // up or down with it (keeping its direction and distance), unless the
+    // target was moved meanwhile. Armed by ResetViewPoint; callers that
+    // place a home view point themselves arm it after.
+    void FollowGroundUnderHome();
     using GrafoView::Update;
     // Frames a scene box, keeping the viewing direction: one animated
     // pan-and-zoom of the navigation library. Nothing for an invalid box
@@ -188,6 +194,7 @@ protected:
     void PostInitialize() override;
     void UnInitialize() override;
     void animate(double elapsed) override;
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -214,6 +221,13 @@ private:
     SpaceMouseDevice* m_spaceMouse = nullptr;
     bool m_linksEnabled = false;
     bool m_toolTipsEnabled = true;
+    // The home target whose ground is awaited (FollowGroundUnderHome).
+    bool m_homeAwaitsGround = false;
+    Vec<3, float> m_homeTarget{0, 0, 0};
+    // Frames in a row that had every tile in and no ground under the target.
+    int m_homeCalmFrames = 0;
+    static constexpr int kHomeCalmFrames = 5;
+    void liftHomeToGround();
 };
 
 } // namespace zyl

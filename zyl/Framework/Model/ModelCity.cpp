@@ -283,6 +283,7 @@ void ModelCity::generateOnThisThread(const RegionMap* regions, bool start, bool 
             if (auto* nav = qobject_cast<NavToolBase*>(tools ? tools->CurrentTool() : nullptr)) {
                 nav->setSuspended(true);
                 nav->ResetViewPoint();
+                view->FollowGroundUnderHome();
                 nav->setSuspended(false);
             } else {
                 view->ResetViewPoint();
