@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -166,15 +167,16 @@ public:
 
     int64_t featureID() const { return m_featureID; }
 
-    bool heightAt(double x, double y, double& z) const
+    // beyond: also a point up to one cell outside a grid, at its edge.
+    bool heightAt(double x, double y, double& z, bool beyond) const
     {
         if (m_toSurface && !m_toSurface->Transform(x, y))
             return false;
-        return localHeightAt(x, y, z);
+        return localHeightAt(x, y, z, beyond);
     }
 
 protected:
-    virtual bool localHeightAt(double x, double y, double& z) const = 0;
+    virtual bool localHeightAt(double x, double y, double& z, bool beyond) const = 0;
 
     int64_t m_featureID;
     std::shared_ptr<zyl::SRSTransform> m_toSurface;
@@ -199,16 +201,18 @@ public:
     }
 
 protected:
-    bool localHeightAt(double x, double y, double& z) const override
+    bool localHeightAt(double x, double y, double& z, bool beyond) const override
     {
-        const zyl::Vec<2, double> cell = zyl::RasterUtils::Apply(m_toCells, x, y);
+        zyl::Vec<2, double> cell = zyl::RasterUtils::Apply(m_toCells, x, y);
         // The grid's edges belong to it, also where a point's coordinates
         // reach them only up to a rounding error (a tile's border computed
         // from the tiling's origin): a millionth of a cell is allowed.
-        constexpr double edge = 1e-6;
-        if (!(cell.x >= -edge && cell.y >= -edge && cell.x <= double(m_rasterSize.x) + edge &&
-              cell.y <= double(m_rasterSize.y) + edge))
+        const double allowed = beyond ? 1.0 : 1e-6;
+        const double width = double(m_rasterSize.x), height = double(m_rasterSize.y);
+        if (!(cell.x >= -allowed && cell.y >= -allowed && cell.x <= width + allowed && cell.y <= height + allowed))
             return false;
+        cell.x = std::clamp(cell.x, 0.0, width);
+        cell.y = std::clamp(cell.y, 0.0, height);
         // Values sit at cell centres.
         const double u = cell.x - 0.5 - double(m_cells.min.x);
         const double v = cell.y - 0.5 - double(m_cells.min.y);
@@ -268,7 +272,10 @@ public:
     }
 
 protected:
-    bool localHeightAt(double x, double y, double& z) const override { return m_tin->HeightAt(x, y, z); }
+    bool localHeightAt(double x, double y, double& z, bool beyond) const override
+    {
+        return !beyond && m_tin->HeightAt(x, y, z);
+    }
 
 private:
     std::shared_ptr<zyl::ITinSurface> m_tin;
@@ -456,10 +463,14 @@ bool GroundHeightSampler::heightAt(double x, double y, double& z) const
 
 bool GroundHeightSampler::heightAt(double x, double y, double& z, size_t& surface) const
 {
-    for (size_t i = 0; i < m_surfaces.size(); ++i) {
-        if (m_surfaces[i]->heightAt(x, y, z)) {
-            surface = i;
-            return true;
+    // Every surface that covers the point comes before any that only
+    // nearly does.
+    for (const bool beyond : {false, true}) {
+        for (size_t i = 0; i < m_surfaces.size(); ++i) {
+            if (m_surfaces[i]->heightAt(x, y, z, beyond)) {
+                surface = i;
+                return true;
+            }
         }
     }
     return false;

@@ -74,7 +74,13 @@ public:
     size_t surfaceCount() const;
     int64_t surfaceFeatureID(size_t index) const;
 
-    // The height at (x, y); false where no surface has one.
+    // The height at (x, y); false where no surface has one. The first
+    // surface (in the order added) that covers the point answers; where none
+    // does, a grid that the point lies less than one of its cells beyond
+    // answers with the height at its edge. So a model's ground does not drop
+    // to 0 in the slivers of its extent that a grid misses by a rounding
+    // error or by the curve of its edges in another system (a grid in
+    // degrees in a model in metres).
     bool heightAt(double x, double y, double& z) const;
     // The same, also naming the surface that answered.
     bool heightAt(double x, double y, double& z, size_t& surface) const;

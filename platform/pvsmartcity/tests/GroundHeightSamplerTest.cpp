@@ -29,8 +29,9 @@ using smartcitytest::Vec2;
 
 constexpr int Side = 64;
 
-// A flat grid of Side x Side cells of one metre at the given height.
-void WriteGrid(const std::string& path, float height)
+// A flat grid of Side x Side cells of one metre at the given height, its
+// west edge at x = west.
+void WriteGrid(const std::string& path, float height, double west = 0.0)
 {
     zyl::IImagePtr image = zyl::ImageUtil::CreateImage(Side, Side, zyl::IImage::Float32, 1);
     for (int r = 0; r < Side; ++r) {
@@ -40,6 +41,7 @@ void WriteGrid(const std::string& path, float height)
     }
     zyl::Mat3d orientation;
     orientation[1][1] = -1.0;
+    orientation[2][0] = west;
     orientation[2][1] = double(Side);
     ASSERT_TRUE(zyl::GDALRasterData::Save(zyl::A2W_SLOW(path), image, orientation, nullptr));
 }
@@ -82,9 +84,11 @@ TEST(GroundHeightSampler, AGridIsReadAsItsFileIsNow)
 }
 
 // A tile's border reaches the grid's edge only up to a rounding error (its
-// coordinates come from the tiling's origin and size): such points are on
-// the grid, with its height, where a point truly beyond it is not.
-TEST(GroundHeightSampler, PointsOnTheGridsEdgesUpToARoundingErrorHaveItsHeight)
+// coordinates come from the tiling's origin and size), and a grid in another
+// system misses slivers of its own extent there: points less than a cell
+// beyond the grid have the height at its edge, where a point farther out
+// has none.
+TEST(GroundHeightSampler, PointsJustBeyondTheGridsEdgesHaveItsHeight)
 {
     plenviatest::ScratchFolder folder("pvsmartcity-sampler-edges");
     WriteGrid(folder.file("dem.tif"), 4.0f);
@@ -93,12 +97,13 @@ TEST(GroundHeightSampler, PointsOnTheGridsEdgesUpToARoundingErrorHaveItsHeight)
         double x, y;
         bool on;
     };
-    for (const Point& p : {Point{side + hair, side / 2, true}, Point{side / 2, side + hair, true},
-                           Point{-hair, side / 2, true}, Point{side / 2, -hair, true}, Point{side, side, true},
-                           Point{side + 0.01, side / 2, false}, Point{side / 2, -0.01, false}}) {
+    for (const Point& p :
+         {Point{side + hair, side / 2, true}, Point{side / 2, side + hair, true}, Point{-hair, side / 2, true},
+          Point{side / 2, -hair, true}, Point{side, side, true}, Point{side + 0.4, side / 2, true},
+          Point{side / 2, -0.9, true}, Point{side + 1.5, side / 2, false}, Point{side / 2, -1.5, false}}) {
         SCOPED_TRACE(::testing::Message() << "at " << p.x << ", " << p.y);
-        // The whole grid as the region, so that its edges lie in it.
-        SmartCity::GroundHeightSampler sampler(Box2(Vec2(0, 0), Vec2(side, side)), 1.0, nullptr);
+        // The grid and its surroundings as the region.
+        SmartCity::GroundHeightSampler sampler(Box2(Vec2(-4, -4), Vec2(side + 4, side + 4)), 1.0, nullptr);
         SmartCity::GroundHeightSampler::SurfaceSource source;
         source.featureID = 1;
         source.uri = L"dem.tif";
@@ -108,6 +113,30 @@ TEST(GroundHeightSampler, PointsOnTheGridsEdgesUpToARoundingErrorHaveItsHeight)
         if (p.on)
             EXPECT_DOUBLE_EQ(4.0, z);
     }
+}
+
+// Next to a grid that covers a point, one that only nearly does is not
+// asked, whichever of them was added first.
+TEST(GroundHeightSampler, AGridThatCoversAPointAnswersBeforeOneItIsJustBeyond)
+{
+    plenviatest::ScratchFolder folder("pvsmartcity-sampler-neighbours");
+    WriteGrid(folder.file("west.tif"), 4.0f);
+    WriteGrid(folder.file("east.tif"), 9.0f, double(Side));
+    SmartCity::GroundHeightSampler sampler(Box2(Vec2(0, 0), Vec2(2 * Side, Side)), 1.0, nullptr);
+    for (const wchar_t* name : {L"west.tif", L"east.tif"}) {
+        SmartCity::GroundHeightSampler::SurfaceSource source;
+        source.featureID = 1;
+        source.uri = name;
+        ASSERT_TRUE(sampler.addSurface(source, zyl::A2W_SLOW(folder.path() + "/")));
+    }
+    double z = -1;
+    size_t surface = 9;
+    ASSERT_TRUE(sampler.heightAt(Side + 0.5, Side / 2, z, surface));
+    EXPECT_DOUBLE_EQ(9.0, z);
+    EXPECT_EQ(1u, surface);
+    ASSERT_TRUE(sampler.heightAt(Side - 0.5, Side / 2, z, surface));
+    EXPECT_DOUBLE_EQ(4.0, z);
+    EXPECT_EQ(0u, surface);
 }
 
 TEST(GroundHeightSampler, SamplersOnManyThreadsAtOnceAllReadTheGrid)

@@ -239,18 +239,28 @@ TEST_F(CityOrientationTest, TheAutomaticViewShowsTheWholeModelWithEastOnTheRight
 
 // A small model's ground seen by the automatic view at any height above
 // the sea: the camera is placed by the ground it finds in the middle, not
-// by a guess of 0 that puts it below ground that lies higher.
+// by a guess of 0 that puts it below ground that lies higher. A grid in
+// degrees (its edges curved in the model's metres) is drawn to the edges of
+// the model's extent, without dropping to 0 along them.
 TEST(CityAutomaticViewTest, ASmallModelIsInViewWhateverTheHeightOfItsGround)
 {
     if (!HaveDisplay())
         GTEST_SKIP() << "no X display";
-    for (const double height : {0.0, 120.0, 2000.0}) {
-        SCOPED_TRACE("ground at " + std::to_string(height) + " m");
+    struct Case {
+        double height;
+        const char* srs;
+        double left, top, cell; // 10 x 10 cells
+    };
+    // About 100 m square: in metres, and in degrees on the zone's central
+    // meridian.
+    for (const Case& c :
+         {Case{0.0, "EPSG:32632", kLeft, kTop, kCell}, Case{120.0, "EPSG:32632", kLeft, kTop, kCell},
+          Case{2000.0, "EPSG:32632", kLeft, kTop, kCell}, Case{500.0, "EPSG:4326", 9.0, 45.001, 1e-4}}) {
+        SCOPED_TRACE(std::string("ground at ") + std::to_string(c.height) + " m in " + c.srs);
         plenviatest::ScratchFolder folder{"city-auto-view"};
         const std::string model = folder.file("m.sqlite");
-        // 100 m square, in cells of 10 m.
         ASSERT_TRUE(realdata::WriteGeoTiff(
-            folder.file("dem.tif"), "EPSG:32632", kLeft, kTop, kCell, 10, 10, 1, [&](int, int) { return height; },
+            folder.file("dem.tif"), c.srs, c.left, c.top, c.cell, 10, 10, 1, [&](int, int) { return c.height; },
             nullptr));
         for (const std::vector<std::string>& step :
              {std::vector<std::string>{"create", model, "--crs", "EPSG:32632"},
