@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <vector>
@@ -153,6 +154,50 @@ OpenRasters& TheOpenRasters()
     return *rasters;
 }
 
+// The footprint boxes of grids in the output's system, by open grid and
+// the codes of the two systems. Working one out needs a transformation of
+// its own, which costs more than the rest of a tile's work with the grid;
+// every tile at a grid's edge asks.
+class FootprintBoxes {
+public:
+    zyl::BBox<2, double> get(const std::shared_ptr<zyl::IRasterData>& raster, const std::wstring& from,
+                             const std::wstring& to, const std::function<zyl::BBox<2, double>()>& make)
+    {
+        if (from.empty() || to.empty())
+            return make();
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            for (const Entry& e : m_entries)
+                if (e.raster.lock() == raster && e.from == from && e.to == to)
+                    return e.box;
+        }
+        const zyl::BBox<2, double> box = make();
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (m_entries.size() >= kEntries)
+            m_entries.erase(m_entries.begin());
+        m_entries.push_back(Entry{raster, from, to, box});
+        return box;
+    }
+
+private:
+    static constexpr size_t kEntries = 16;
+    struct Entry {
+        std::weak_ptr<zyl::IRasterData> raster; // a grid written anew is another one
+        std::wstring from, to;
+        zyl::BBox<2, double> box;
+    };
+    std::mutex m_lock;
+    std::vector<Entry> m_entries;
+};
+
+// Never destroyed, as the open rasters: a generation's threads may still
+// ask while the program ends.
+FootprintBoxes& TheFootprintBoxes()
+{
+    static FootprintBoxes* const boxes = new FootprintBoxes;
+    return *boxes;
+}
+
 } // namespace
 
 // One loaded surface: answers heights at points of the output's system.
@@ -167,19 +212,56 @@ public:
 
     int64_t featureID() const { return m_featureID; }
 
-    // beyond: also a point up to one cell outside a grid, at its edge.
+    // beyond: also a point that the surface does not cover but nearly: a
+    // grid's height at its edge for a point less than one of its cells
+    // beyond it or within its box in the output's system.
     bool heightAt(double x, double y, double& z, bool beyond) const
     {
+        double reach = kOnTheEdge;
+        if (beyond)
+            reach = Contains(box(), x, y) ? std::numeric_limits<double>::infinity() : 1.0;
         if (m_toSurface && !m_toSurface->Transform(x, y))
             return false;
-        return localHeightAt(x, y, z, beyond);
+        return localHeightAt(x, y, z, reach);
+    }
+
+    // A grid's footprint box in the output's system (the part of a model's
+    // extent that the grid accounts for), made when first asked for: points
+    // that a surface covers never ask. None for a TIN.
+    void setBox(std::function<zyl::BBox<2, double>()> make) { m_makeBox = std::move(make); }
+    const zyl::BBox<2, double>& box() const
+    {
+        std::call_once(m_boxMade, [this] {
+            if (m_makeBox)
+                m_box = m_makeBox();
+        });
+        return m_box;
     }
 
 protected:
-    virtual bool localHeightAt(double x, double y, double& z, bool beyond) const = 0;
+    // How far beyond its edges (in cells) a grid answers: a rounding error's
+    // worth for a point it covers.
+    static constexpr double kOnTheEdge = 1e-6;
+
+    // reach: how many cells beyond its edges a grid answers, with the height
+    // at the nearest edge.
+    virtual bool localHeightAt(double x, double y, double& z, double reach) const = 0;
+
+    // Within the box, up to a rounding error of the coordinates.
+    static bool Contains(const zyl::BBox<2, double>& box, double x, double y)
+    {
+        const auto near = [](double a, double lo, double hi) {
+            const double hair = 1e-9 * (std::abs(a) + 1.0);
+            return a >= lo - hair && a <= hi + hair;
+        };
+        return !box.isEmpty() && near(x, box.min.x, box.max.x) && near(y, box.min.y, box.max.y);
+    }
 
     int64_t m_featureID;
     std::shared_ptr<zyl::SRSTransform> m_toSurface;
+    std::function<zyl::BBox<2, double>()> m_makeBox;
+    mutable std::once_flag m_boxMade;
+    mutable zyl::BBox<2, double> m_box;
 };
 
 // An elevation grid: the cells under the region (with a margin), read once.
@@ -201,15 +283,14 @@ public:
     }
 
 protected:
-    bool localHeightAt(double x, double y, double& z, bool beyond) const override
+    bool localHeightAt(double x, double y, double& z, double reach) const override
     {
         zyl::Vec<2, double> cell = zyl::RasterUtils::Apply(m_toCells, x, y);
         // The grid's edges belong to it, also where a point's coordinates
         // reach them only up to a rounding error (a tile's border computed
-        // from the tiling's origin): a millionth of a cell is allowed.
-        const double allowed = beyond ? 1.0 : 1e-6;
+        // from the tiling's origin).
         const double width = double(m_rasterSize.x), height = double(m_rasterSize.y);
-        if (!(cell.x >= -allowed && cell.y >= -allowed && cell.x <= width + allowed && cell.y <= height + allowed))
+        if (!(cell.x >= -reach && cell.y >= -reach && cell.x <= width + reach && cell.y <= height + reach))
             return false;
         cell.x = std::clamp(cell.x, 0.0, width);
         cell.y = std::clamp(cell.y, 0.0, height);
@@ -272,9 +353,9 @@ public:
     }
 
 protected:
-    bool localHeightAt(double x, double y, double& z, bool beyond) const override
+    bool localHeightAt(double x, double y, double& z, double reach) const override
     {
-        return !beyond && m_tin->HeightAt(x, y, z);
+        return reach <= kOnTheEdge && m_tin->HeightAt(x, y, z);
     }
 
 private:
@@ -386,9 +467,9 @@ bool GroundHeightSampler::addSurface(const SurfaceSource& source, const std::wst
     }
 
     std::shared_ptr<zyl::SRSTransform> toSurface;
+    std::shared_ptr<zyl::SRSCoordSys> cs;
     if (m_target && (!source.csCode.empty() || m_model)) {
-        const std::shared_ptr<zyl::SRSCoordSys> cs =
-            source.csCode.empty() ? m_model : zyl::SRSCoordSys::Create(source.csCode);
+        cs = source.csCode.empty() ? m_model : zyl::SRSCoordSys::Create(source.csCode);
         if (!cs) {
             ZYL_LOG_WARN(L"Terrain surface " << source.featureID << L": unknown coordinate system \"" << source.csCode
                                              << L"\"; it is left out.");
@@ -430,11 +511,48 @@ bool GroundHeightSampler::addSurface(const SurfaceSource& source, const std::wst
         ZYL_LOG_WARN(L"Terrain surface " << source.featureID << L" has a placement that cannot be inverted: " << path);
         return false;
     }
+    // The grid's footprint in the output's system, its corners moved as an
+    // import moves them into the model's extent; empty where they cannot be.
+    const zyl::Vec<2, int64_t> size = raster->getSize();
+    const std::shared_ptr<zyl::SRSCoordSys> target = toSurface ? m_target : nullptr;
+    auto footprintBox = [raster, size, cs, target] {
+        const auto make = [&] {
+            zyl::BBox<2, double> footprint;
+            for (const double cx : {0.0, double(size.x)})
+                for (const double cy : {0.0, double(size.y)})
+                    footprint.grow(zyl::RasterUtils::Apply(raster->getCellOrientation(), cx, cy));
+            if (target) {
+                const std::shared_ptr<zyl::SRSTransform> fromSurface = zyl::SRSTransform::Create(cs, target);
+                if (!fromSurface || !fromSurface->Transform(footprint))
+                    return zyl::BBox<2, double>();
+            }
+            return footprint;
+        };
+        if (!target)
+            return make();
+        return TheFootprintBoxes().get(raster, cs->GetCode(), target->GetCode(), make);
+    };
+    std::function<zyl::BBox<2, double>()> makeBox = footprintBox;
     // One cell of margin: bilinear heights near the box's edge need the
     // centres beyond it.
-    const zyl::RasterCellBox cells = zyl::RasterUtils::CalculateCellRegion(box, *raster, 1, 1, false, toSurface);
-    if (cells.max.x <= cells.min.x || cells.max.y <= cells.min.y)
-        return false;
+    zyl::RasterCellBox cells = zyl::RasterUtils::CalculateCellRegion(box, *raster, 1, 1, false, toSurface);
+    if (cells.max.x <= cells.min.x || cells.max.y <= cells.min.y) {
+        // A region in the grid's footprint box but beside the grid (a corner
+        // of the box that a grid turned against the output's axes leaves
+        // out): its heights are those of the nearest cells at the edge.
+        const zyl::BBox<2, double> footprint = footprintBox();
+        if (footprint.isEmpty() || footprint.max.x < box.min.x || footprint.min.x > box.max.x ||
+            footprint.max.y < box.min.y || footprint.min.y > box.max.y)
+            return false;
+        makeBox = [footprint] { return footprint; };
+        cells = zyl::RasterUtils::CalculateCellRegion(box, *raster, 1, 1, true, toSurface);
+        if (cells.max.x <= cells.min.x || cells.max.y <= cells.min.y || size.x <= 0 || size.y <= 0)
+            return false;
+        for (int i = 0; i < 2; ++i) {
+            cells.min[i] = std::clamp<int64_t>(cells.min[i], 0, size[i] - 1);
+            cells.max[i] = std::clamp<int64_t>(cells.max[i], cells.min[i] + 1, size[i]);
+        }
+    }
     const float noData[1] = {std::numeric_limits<float>::quiet_NaN()};
     zyl::IImagePtr window = raster->read(cells, zyl::IImage::Float32, zyl::IDataArray<const uint64_t>(nullptr, 0),
                                          zyl::IDataArray<const float>(noData, 0), zyl::Color4B::None(), nullptr);
@@ -442,6 +560,7 @@ bool GroundHeightSampler::addSurface(const SurfaceSource& source, const std::wst
         return false; // read said why.
     m_surfaces.push_back(std::make_unique<GridSurface>(source.featureID, toSurface, toCells, raster->getSize(), cells,
                                                        std::move(window)));
+    m_surfaces.back()->setBox(std::move(makeBox));
     return true;
 }
 

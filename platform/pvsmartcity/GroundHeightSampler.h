@@ -76,11 +76,12 @@ public:
 
     // The height at (x, y); false where no surface has one. The first
     // surface (in the order added) that covers the point answers; where none
-    // does, a grid that the point lies less than one of its cells beyond
-    // answers with the height at its edge. So a model's ground does not drop
-    // to 0 in the slivers of its extent that a grid misses by a rounding
-    // error or by the curve of its edges in another system (a grid in
-    // degrees in a model in metres).
+    // does, a grid that the point lies less than one of its cells beyond, or
+    // inside the box of the grid's footprint in the output's system, answers
+    // with the height at its nearest edge. So a model's ground does not drop
+    // to 0 in the parts of its extent that a grid misses by a rounding error
+    // or because it lies turned or curved in the model's system (a grid in
+    // degrees in a model in metres, away from the zone's central meridian).
     bool heightAt(double x, double y, double& z) const;
     // The same, also naming the surface that answered.
     bool heightAt(double x, double y, double& z, size_t& surface) const;

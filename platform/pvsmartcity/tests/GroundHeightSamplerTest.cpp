@@ -115,6 +115,54 @@ TEST(GroundHeightSampler, PointsJustBeyondTheGridsEdgesHaveItsHeight)
     }
 }
 
+// A grid turned against the axes leaves out corners of its footprint box,
+// which a model's extent takes in: there its height is that of the
+// nearest edge, and beyond the box there is none.
+TEST(GroundHeightSampler, TheCornersOfATurnedGridsBoxHaveTheHeightOfItsEdge)
+{
+    plenviatest::ScratchFolder folder("pvsmartcity-sampler-turned");
+    // Side x Side cells of one metre at 6 m, turned by 10 degrees about
+    // its north-west corner at (0, Side).
+    zyl::IImagePtr image = zyl::ImageUtil::CreateImage(Side, Side, zyl::IImage::Float32, 1);
+    for (int r = 0; r < Side; ++r) {
+        float* line = reinterpret_cast<float*>(image->lineData(uint64_t(r), 0));
+        std::fill(line, line + Side, 6.0f);
+    }
+    const double a = 10.0 * M_PI / 180.0;
+    zyl::Mat3d orientation;
+    orientation[0][0] = std::cos(a);
+    orientation[0][1] = std::sin(a);
+    orientation[1][0] = std::sin(a);
+    orientation[1][1] = -std::cos(a);
+    orientation[2][0] = 0.0;
+    orientation[2][1] = double(Side);
+    ASSERT_TRUE(zyl::GDALRasterData::Save(zyl::A2W_SLOW(folder.file("dem.tif")), image, orientation, nullptr));
+    // The footprint's box: x from 0 to Side (cos a + sin a), y from
+    // Side (1 - cos a) to Side (1 + sin a).
+    const double c = std::cos(a), sn = std::sin(a);
+    const Box2 footprint(Vec2(0, Side * (1 - c)), Vec2(Side * (c + sn), Side * (1 + sn)));
+    struct Point {
+        double x, y;
+        bool on;
+    };
+    for (const Point& p :
+         {Point{footprint.min.x + 0.5, footprint.min.y + 0.5, true}, // outside the grid, in the box
+          Point{footprint.max.x - 0.5, footprint.max.y - 0.5, true}, Point{Side * 0.5, Side * 0.5, true}, // in the grid
+          Point{footprint.max.x + 3, footprint.max.y + 3, false}}) {
+        SCOPED_TRACE(::testing::Message() << "at " << p.x << ", " << p.y);
+        // Regions round the point, so that its tile's window is read there.
+        SmartCity::GroundHeightSampler sampler(Box2(Vec2(p.x - 1, p.y - 1), Vec2(p.x + 1, p.y + 1)), 1.0, nullptr);
+        SmartCity::GroundHeightSampler::SurfaceSource source;
+        source.featureID = 1;
+        source.uri = L"dem.tif";
+        const bool added = sampler.addSurface(source, zyl::A2W_SLOW(folder.path() + "/"));
+        double z = -1;
+        EXPECT_EQ(p.on, added && sampler.heightAt(p.x, p.y, z));
+        if (p.on)
+            EXPECT_DOUBLE_EQ(6.0, z);
+    }
+}
+
 // Next to a grid that covers a point, one that only nearly does is not
 // asked, whichever of them was added first.
 TEST(GroundHeightSampler, AGridThatCoversAPointAnswersBeforeOneItIsJustBeyond)

@@ -249,19 +249,24 @@ TEST(CityAutomaticViewTest, ASmallModelIsInViewWhateverTheHeightOfItsGround)
     struct Case {
         double height;
         const char* srs;
-        double left, top, cell; // 10 x 10 cells
+        double left, top, cell;
+        int cells; // a side
     };
-    // About 100 m square: in metres, and in degrees on the zone's central
-    // meridian.
+    // About 100 m square: in metres; in degrees on the zone's central
+    // meridian, and 2.5 degrees east of it, where the grid is turned by 1.8
+    // degrees in the model's metres (corners of the extent's box then lie
+    // some cells beside it).
     for (const Case& c :
-         {Case{0.0, "EPSG:32632", kLeft, kTop, kCell}, Case{120.0, "EPSG:32632", kLeft, kTop, kCell},
-          Case{2000.0, "EPSG:32632", kLeft, kTop, kCell}, Case{500.0, "EPSG:4326", 9.0, 45.001, 1e-4}}) {
-        SCOPED_TRACE(std::string("ground at ") + std::to_string(c.height) + " m in " + c.srs);
+         {Case{0.0, "EPSG:32632", kLeft, kTop, kCell, 10}, Case{120.0, "EPSG:32632", kLeft, kTop, kCell, 10},
+          Case{2000.0, "EPSG:32632", kLeft, kTop, kCell, 10}, Case{500.0, "EPSG:4326", 9.0, 45.001, 1e-4, 10},
+          Case{500.0, "EPSG:4326", 11.5, 45.001, 1e-5, 100}}) {
+        SCOPED_TRACE(std::string("ground at ") + std::to_string(c.height) + " m in " + c.srs + " at " +
+                     std::to_string(c.left));
         plenviatest::ScratchFolder folder{"city-auto-view"};
         const std::string model = folder.file("m.sqlite");
         ASSERT_TRUE(realdata::WriteGeoTiff(
-            folder.file("dem.tif"), c.srs, c.left, c.top, c.cell, 10, 10, 1, [&](int, int) { return c.height; },
-            nullptr));
+            folder.file("dem.tif"), c.srs, c.left, c.top, c.cell, c.cells, c.cells, 1,
+            [&](int, int) { return c.height; }, nullptr));
         for (const std::vector<std::string>& step :
              {std::vector<std::string>{"create", model, "--crs", "EPSG:32632"},
               std::vector<std::string>{"import", model, folder.file("dem.tif")},
