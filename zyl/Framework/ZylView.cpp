@@ -523,11 +523,11 @@ void ZylView::liftHomeToGround()
         m_homeAwaitsGround = false;
         return;
     }
-    // Straight down from far above, against the ground tile sets only.
-    Vec<3, float> ground;
-    const Ray<3, float> probe(Vec<3, float>(point->target.x, point->target.y, point->target.z + 10000.f),
-                              Vec<3, float>(0, 0, -1));
-    if (!gc->RayIntersectBVH(ground, probe, nullptr)) {
+    // The ground under the target, probed from 10 km above it.
+    Vec<3, double> target, ground;
+    gc->SceneToTile(target, point->target);
+    ground = target;
+    if (!gc->ProbeElevation(ground)) {
         // The tiles under the target may still be on their way: another
         // frame asks for them, until the view has all it shows and still
         // no ground there.
@@ -539,7 +539,7 @@ void ZylView::liftHomeToGround()
         return;
     }
     m_homeAwaitsGround = false;
-    const Vec<3, float> rise(0, 0, ground.z - point->target.z);
+    const Vec<3, float> rise(0, 0, float(ground.z - target.z));
     ViewPoint<float> lifted = *point;
     lifted.eye = lifted.eye + rise;
     lifted.target = lifted.target + rise;

@@ -213,6 +213,9 @@ public:
     bool RayIntersectBVH(Vec<3, float>& hit, const Vec<3, double>& origin, const Vec<3, double>& direction);
     bool RayIntersectBVH(Vec<3, float>& hit, const Vec<2, int>& pixel, Vec<3, float>* normal);
     void FindElevation(Vec<3, double>& point);
+    // FindElevation that also says whether the probe met the ground (a point
+    // it misses keeps its z, which could otherwise be taken for a height).
+    bool ProbeElevation(Vec<3, double>& point);
     void getIDsInRegion(const Vec<2, int>& corner0, const Vec<2, int>& corner1, std::vector<TileSetSelection>& results,
                         bool wholeFeatures);
     bool getIDAtPixel(Vec<2, int> pixel, ObjectInfo& out, bool wholeFeatures);

@@ -138,12 +138,18 @@ bool GrafoGraphicsContext::RayIntersectBVH(Vec<3, float>& hit, const Vec<2, int>
 
 void GrafoGraphicsContext::FindElevation(Vec<3, double>& point)
 {
+    ProbeElevation(point);
+}
+
+bool GrafoGraphicsContext::ProbeElevation(Vec<3, double>& point)
+{
     // The probe starts high above the point, so that ground above the given
     // height is found too; without a normal only ground tile sets count.
     Vec<3, float> hit;
     if (!RayIntersectBVH(hit, Vec<3, double>(point.x, point.y, point.z + 10000.0), Vec<3, double>(0.0, 0.0, -1.0)))
-        return;
+        return false;
     point.z = double(hit.z) + m_impl->sceneOrigin[2];
+    return true;
 }
 
 // --- Picking

@@ -138,15 +138,9 @@ double ModelScene::groundHeight(double x, double y, double fallback) const
 {
     if (!m_gc)
         return fallback;
-    // The elevation probe's own ray, straight down from 10 km above sea
-    // level against the ground tile sets, but with its answer: a probe that
-    // hits nothing leaves no height that could be mistaken for one.
-    zyl::Vec<3, float> hit;
-    if (!m_gc->RayIntersectBVH(hit, zyl::Vec<3, double>(x, y, 10000.0), zyl::Vec<3, double>(0.0, 0.0, -1.0)))
-        return fallback;
-    zyl::Vec<3, double> world;
-    m_gc->SceneToTile(world, hit);
-    return world.z;
+    // From sea level: the probe looks from 10 km above it.
+    zyl::Vec<3, double> world(x, y, 0.0);
+    return m_gc->ProbeElevation(world) ? world.z : fallback;
 }
 
 bool ModelScene::complete() const
