@@ -54,16 +54,6 @@ Box2 BarButtonBox(int x0, int y0, int i)
     return Box2(Vector2(x0 + kBarButtonX[i], y0 + kBarY), Vector2(8, 8));
 }
 
-// A slot is hit on its left quarter only.
-template <typename Item>
-Box2 HitBox(const Item& item, bool slot)
-{
-    if (!slot)
-        return item.box;
-    return Box2(Vector2(item.box.centre.x - 0.75 * item.box.halfExtent.x, item.box.centre.y),
-                Vector2(item.box.halfExtent.x * 0.25, item.box.halfExtent.y));
-}
-
 Box2 Grown(const Box2& box, double by)
 {
     return Box2(box.centre, Vector2(box.halfExtent.x + by, box.halfExtent.y + by));
@@ -116,8 +106,9 @@ static bool HitTestRow(std::vector<Item>& items, int x, int y, bool dragRunning,
         Item& item = items[i];
         const bool was = item.hovered;
         item.hovered = false;
-        const Box2 hit = HitBox(item, isSlot(item));
-        const bool inside = hit.Contains(p);
+        // Every item answers over the whole box its picture covers, the
+        // "+" slots too.
+        const bool inside = item.box.Contains(p);
         if (inside) {
             over = true;
             if (!anyHovered) {

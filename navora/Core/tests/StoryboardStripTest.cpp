@@ -388,10 +388,12 @@ TEST(StoryboardInteraction, Tooltips)
     Click(*f.board, 60, 94);
     f.board->OnMouseMove(125, kTileY - 10);
     EXPECT_EQ(s->GetShot(1)->name, f.board->GetTooltipText());
-    // The new-shot slot answers on its left quarter.
+    // The new-shot slot answers over the whole tile its "+" covers.
     const double slotX = f.board->GetShotItems().back().box.centre.x;
-    f.board->OnMouseMove(int(slotX) - 28, kTileY);
-    EXPECT_EQ(L"tip 90", f.board->GetTooltipText());
+    for (const int dx : {-28, 0, 28}) {
+        f.board->OnMouseMove(int(slotX) + dx, kTileY);
+        EXPECT_EQ(L"tip 90", f.board->GetTooltipText()) << dx;
+    }
     // On a tab's right edge: not hovered, but over the strip.
     f.board->OnMouseMove(94 + 64, 50);
     EXPECT_EQ(nullptr, f.board->GetHoveredSequence());

@@ -3,7 +3,7 @@
 // menus, the data table, the quick search, the style of the whole window,
 // the status bar over the view, the pictures of the actions and panels, the
 // about box and the start page, the style palette's library menu, the
-// send-to link and the style rules panel. The models are made by
+// send-to link, the style rules panel and the storyboard strip. The models are made by
 // plenvia-city from its demonstration data; SQLite reads back what the
 // window stored.
 
@@ -103,6 +103,11 @@
 #include "Widgets/QuickSearchWidget.h"
 #include "DockWidget.h"
 #include "Gyrant.h"
+#include "Sequence.h"
+#include "Story.h"
+#include "Storyboard.h"
+#include "StoryboardLayout.h"
+#include "ViewManager.h"
 #include "ZylNavoraManager.h"
 #include "../../navigation/tests/CubePicture.h"
 #include "Widgets/ModelExplorerTree/ModelExplorerTreeView.h"
@@ -932,6 +937,112 @@ TEST_F(ProgramWindowTest, TheOrientationCubeShowsEverySideFacingTheCameraWithIts
         EXPECT_LT(c.differing, c.compared / 50)
             << c.differing << " of " << c.compared << " pixels of the cube differ from its painted picture";
     }
+}
+
+// --- The storyboard.
+
+namespace {
+
+// A mouse event of the user's on the view, at a point of the view.
+void Mouse(QWidget* view, QEvent::Type type, const QPoint& at, Qt::MouseButton button = Qt::NoButton)
+{
+    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
+    QMouseEvent event(type, at, at, view->mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(view, &event);
+}
+
+void Click(QWidget* view, const QPoint& at)
+{
+    Mouse(view, QEvent::MouseMove, at);
+    Mouse(view, QEvent::MouseButtonPress, at, Qt::LeftButton);
+    Mouse(view, QEvent::MouseButtonRelease, at, Qt::LeftButton);
+}
+
+// The view's tooltip where the pointer rests, as the view shows it.
+QString TooltipAt(zyl::ZylView* view, const QPoint& at)
+{
+    Mouse(view, QEvent::MouseMove, at);
+    QHelpEvent help(QEvent::ToolTip, at, view->mapToGlobal(at));
+    QApplication::sendEvent(view, &help);
+    Navora::ViewManager* manager = view->navoraManager()->viewManager();
+    return manager ? QString::fromStdWString(manager->GetToolTipText()) : QString();
+}
+
+// The view as the screen shows it, with what is drawn over it.
+QImage ViewOnScreen()
+{
+    zyl::ZylView* view = AtelioApp::Instance()->ActiveDocumentView();
+    if (!view || ViewFrame().isNull())
+        return QImage();
+    const QPoint at = view->mapTo(Window(), QPoint(0, 0));
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(Window()->winId(), at.x(), at.y(), view->width(), view->height())
+        .toImage();
+}
+
+} // namespace
+
+// The strip's bar buttons say what they do, and the "+" tiles that add a
+// sequence and a shot answer all over the tile their "+" is drawn on.
+TEST_F(ProgramWindowTest, TheStoryboardsButtonsSayWhatTheyDoAndItsPlusTilesAnswerAllOver)
+{
+    ASSERT_TRUE(openFromFileMenu(Shared().town));
+    zyl::ZylView* view = AtelioApp::Instance()->ActiveDocumentView();
+    ASSERT_TRUE(view && view->navoraManager());
+    ui().action_View_Reelcast->setChecked(true);
+    zyl::CommandActionMediator::Instance()->ExecuteCommandAction(ui().action_View_Reelcast);
+    Navora::Storyboard* board = view->navoraManager()->getStoryBoard();
+    ASSERT_NE(board, nullptr);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return board->IsVisible(); }, 5000));
+    ViewFrame();
+    // The library's points count from the bottom of the view.
+    const auto point = [&](double x, double y) { return QPoint(int(x), view->height() - 1 - int(y)); };
+    const int x0 = board->GetOriginX(), y0 = board->GetOriginY();
+    struct Bar {
+        int button;
+        const char* tooltip;
+    };
+    const Bar bar[] = {
+        {3, "Export the Story as a Video"},
+        {4, "Import a Storyboard or Camera Bookmarks"},
+        {5, "Close Reelcast"},
+    };
+    for (const Bar& b : bar)
+        EXPECT_EQ(TooltipAt(view, point(x0 + Navora::kBarButtonX[b.button], y0 + Navora::kBarY)).toStdString(),
+                  b.tooltip);
+    TooltipAt(view, point(x0 + Navora::kBarButtonX[3], y0 + Navora::kBarY));
+    KeepShot(QStringLiteral("storyboard-record-tooltip"), ViewOnScreen());
+
+    // The new-sequence slot, on the right of its "+".
+    ASSERT_FALSE(board->GetSequenceItems().empty());
+    const Navora::Box2 slot = board->GetSequenceItems().back().box;
+    ASSERT_EQ(board->GetSequenceItems().back().sequence, nullptr);
+    const QPoint right = point(slot.centre.x + 0.8 * slot.halfExtent.x, slot.centre.y);
+    EXPECT_EQ(TooltipAt(view, right).toStdString(), "Create new Sequence");
+    KeepShot(QStringLiteral("storyboard-new-sequence"), ViewOnScreen());
+    const std::size_t before = board->GetStory() ? board->GetStory()->GetSequenceCount() : 0;
+    Click(view, right);
+    ASSERT_TRUE(board->GetStory());
+    EXPECT_EQ(board->GetStory()->GetSequenceCount(), before + 1) << "a click on the right of the + adds a sequence";
+    Navora::Sequence* made = board->GetOpenSequence();
+    ASSERT_NE(made, nullptr) << "the new sequence is open";
+    const std::size_t shots = made->GetShotCount();
+
+    // The new-shot slot of the open sequence, on the right of its "+".
+    ViewFrame();
+    board->Update();
+    ASSERT_FALSE(board->GetShotItems().empty());
+    const Navora::Box2 tile = board->GetShotItems().back().box;
+    ASSERT_EQ(board->GetShotItems().back().shot, nullptr);
+    const QPoint tileRight = point(tile.centre.x + 0.8 * tile.halfExtent.x, tile.centre.y);
+    EXPECT_EQ(TooltipAt(view, tileRight).toStdString(), "Create new Shot");
+    Click(view, tileRight);
+    EXPECT_EQ(made->GetShotCount(), shots + 1) << "a click on the right of the + adds a shot";
+    KeepShot(QStringLiteral("storyboard-after"), ViewOnScreen());
+
+    board->CloseShotEditor();
+    ui().action_View_Reelcast->setChecked(false);
+    zyl::CommandActionMediator::Instance()->ExecuteCommandAction(ui().action_View_Reelcast);
 }
 
 // --- Help > About and the sample project.

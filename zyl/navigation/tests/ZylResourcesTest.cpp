@@ -120,7 +120,11 @@ TEST_F(ZylResourcesTest, StringsByIdWithTheirEnglishTexts)
         {105, L"The Fly Mode requires perspective projection"},
         // No entry in the string file: the name itself.
         {10, L"ID_STR_HELMRING_TIP_FULL_WALK_NEW"},
-        {83, L"ID_STR_REELCAST_RECORD"},
+        // The storyboard's buttons say what they do.
+        {83, L"Export the Story as a Video"},
+        {84, L"Import a Storyboard or Camera Bookmarks"},
+        {86, L"Edit Shot"},
+        {88, L"Export the Sequence as a Video"},
         // No name at all.
         {106, L""},
         {-1, L""},
