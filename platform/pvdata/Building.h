@@ -5,7 +5,7 @@
 namespace zyl {
 
 // A building record (type code 208): roof height, whether it is absolute, roof
-// material.
+// material and roof slope (degrees from the horizontal).
 // Made without a class name it opens the class "Buildings".
 class PVDATA_EXPORT Building : public CityFeature {
 public:
@@ -18,6 +18,7 @@ public:
     static const wchar_t* _RoofHeight() { return L"RoofHeight"; }
     static const wchar_t* _RoofHeightAbsolute() { return L"RoofHeightAbsolute"; }
     static const wchar_t* _RoofMaterial() { return L"RoofMaterial"; }
+    static const wchar_t* _RoofSlope() { return L"RoofSlope"; }
 
     double getRoofHeight() const { return getDoubleValue(_RoofHeight()); }
     bool isRoofHeightNull() const { return isNull(_RoofHeight()); }
@@ -28,6 +29,9 @@ public:
     std::wstring getRoofMaterial() const { return getStringValue(_RoofMaterial()); }
     bool isRoofMaterialNull() const { return isNull(_RoofMaterial()); }
     bool setRoofMaterial(const std::wstring& value) { return setValue(_RoofMaterial(), value); }
+    double getRoofSlope() const { return getDoubleValue(_RoofSlope()); }
+    bool isRoofSlopeNull() const { return isNull(_RoofSlope()); }
+    bool setRoofSlope(double value) { return setValue(_RoofSlope(), value); }
 };
 
 } // namespace zyl

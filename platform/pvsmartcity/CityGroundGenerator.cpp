@@ -28,6 +28,7 @@
 #include "TransportationBase.h"
 #include "TriangleMesh.h"
 #include "VexaFilter.h"
+#include "WaterArea.h"
 #include "VexaFilterBuilders.h"
 #include "VexaPtr.h"
 #include "WordColor.h"
@@ -43,7 +44,6 @@ using Vec3 = zyl::Vec<3, double>;
 const wchar_t* const LanesColumn = L"Lanes";
 const wchar_t* const LanesForwardColumn = L"LanesForward";
 const wchar_t* const LanesBackwardColumn = L"LanesBackward";
-const wchar_t* const WaterLevelColumn = L"WaterLevel";
 
 // The lattice values k * step strictly between lo and hi, with lo and hi
 // themselves at the ends.
@@ -717,8 +717,9 @@ void CityGroundGenerator::emitAreas(const ClassRef& cls)
             LeftOutFeatures::Warn(cls.name, id, L"is no area; it is left out.");
             continue;
         }
-        bool flat = water && features.hasColumn(WaterLevelColumn) && !features.isNull(WaterLevelColumn);
-        const double level = flat ? features.getDoubleValue(WaterLevelColumn) : 0.0;
+        const wchar_t* const levelColumn = zyl::WaterArea::_WaterLevel();
+        bool flat = water && features.hasColumn(levelColumn) && !features.isNull(levelColumn);
+        const double level = flat ? features.getDoubleValue(levelColumn) : 0.0;
         if (flat && !std::isfinite(level)) {
             ZYL_LOG_WARN(L"Feature " << id << L" of " << cls.name
                                      << L" has a water level that is no number; it is draped on the terrain.");

@@ -16,6 +16,7 @@
 #include "Pipeline.h"
 #include "TransportationBase.h"
 #include "VexaDataImportConfig.h"
+#include "WaterArea.h"
 
 #include "QtGroupPropertyManager.h"
 #include "QtProperty.h"
@@ -38,10 +39,6 @@ QString GeneralTr(const char* text)
 // Attribute names of classes that the city model library has no name
 // functions for; the page offers each only where the model's class has it.
 namespace Names {
-const wchar_t* WaterLevel()
-{
-    return L"WaterLevel";
-}
 const wchar_t* LanesForward()
 {
     return L"LanesForward";
@@ -176,7 +173,11 @@ void DsVexaGeneral::addSpecific(int classType)
             heading->addSubProperty(m_manager->getProperty(name));
     };
     switch (classType) {
-    case 201: add(Names::WaterLevel()); break;
+    case 201:
+        add(WaterArea::_WaterLevel());
+        add(WaterArea::_BufferWidth());
+        add(WaterArea::_BankWidth());
+        break;
     case 202: add(Coverage::_Category()); break;
     case 205:
         add(Names::LanesForward());
@@ -193,6 +194,7 @@ void DsVexaGeneral::addSpecific(int classType)
     case 208:
         add(Building::_RoofHeight());
         add(Building::_RoofHeightAbsolute());
+        add(Building::_RoofSlope());
         break;
     case 209:
         add(Pipeline::_PipeType());

@@ -110,16 +110,14 @@ TEST_F(VectorPagesTest, TheCommonPageShowsTheGroupsAndPropertiesOfEachClassType)
         QStringList specific;
     };
     const Case cases[] = {
-        // Only what the model's class holds: the water level, which the
-        // generator reads, not widths it does not.
-        {201, {"Style: RuleStyle"}, {"WaterLevel"}},
+        {201, {"Style: RuleStyle"}, {"WaterLevel", "BufferWidth", "BankWidth"}},
         {202, {"Style: RuleStyle"}, {"Category"}},
         {203, {"Style: RuleStyle"}, {}},
         {204, {"Style: RuleStyle"}, {}},
         {205, {"Style: RuleStyle"}, {"LanesForward", "LanesBackward", elevationRoad}},
         {206, {"Style: RuleStyle"}, {"Lanes", elevationRoad}},
         {207, {"Style: RuleStyle"}, {"Height"}},
-        {208, {"Style: RuleStyle, RoofMaterial"}, {"RoofHeight", "RoofHeightAbsolute"}},
+        {208, {"Style: RuleStyle, RoofMaterial"}, {"RoofHeight", "RoofHeightAbsolute", "RoofSlope"}},
         {209,
          {"Style: RuleStyle"},
          {"PipeType", "Elevation: ElevationOffset, ElevationOffsetFrom, ElevationOffsetTo", "Size: SizeX, SizeY"}},
@@ -143,7 +141,7 @@ TEST_F(VectorPagesTest, TheCommonPageShowsTheGroupsAndPropertiesOfEachClassType)
         EXPECT_EQ(Describe(*page.form().style, manager), c.style);
         EXPECT_EQ(Describe(*page.form().specific, manager), c.specific);
         const QString shots = QString::fromLocal8Bit(qgetenv("PLENVIA_DIALOG_SHOTS"));
-        if (!shots.isEmpty() && (c.type == 201 || c.type == 205)) {
+        if (!shots.isEmpty() && (c.type == 201 || c.type == 205 || c.type == 208)) {
             page.resize(420, 360);
             page.show();
             QApplication::processEvents();
