@@ -11,6 +11,7 @@
 #include "TableDef.h"
 #include "ZylApplication.h"
 #include "ZylDocument.h"
+#include "Commands/FeatureEditCommand.h"
 #include "Model/ModelCity.h"
 #include "Utils/SmartCityUIWrapper.h"
 #include "Utils/DialogRunner.h"
@@ -166,7 +167,8 @@ void StyleRulesWidget::UpdateButtons()
     m_remove->setEnabled(model && row >= 0);
     m_up->setEnabled(model && row > 0);
     m_down->setEnabled(model && row >= 0 && row + 1 < int(m_rules.size()));
-    m_apply->setEnabled(model && !m_rules.empty());
+    // With no rule left, Apply takes back what the rules styled.
+    m_apply->setEnabled(model);
 }
 
 bool StyleRulesWidget::Save()
@@ -241,23 +243,23 @@ int StyleRulesWidget::ApplyRules()
     if (!db || !m_error.empty())
         return -1;
     zyl::Progress progress(L"Applying the style rules...", 0, zyl::Progress::InterruptCancel);
-    // Class by class, so that each class regenerates only where it changed.
-    zyl::ModelCity::RegionMap regions;
-    for (const QString& name : FeatureClasses(*db)) {
-        const int id = db->GetClassID(name.toStdWString());
-        const bool targeted = std::any_of(m_rules.begin(), m_rules.end(), [&](const auto& rule) {
-            return rule->targets(name.toStdWString(), db->GetClassType(name.toStdWString()));
+    // One edit of the document: Edit > Undo takes the whole application
+    // back, and only the tiles of the features whose style changed are
+    // made again.
+    zyl::StyleRuleProcessor::Result applied;
+    const bool written =
+        zyl::FeatureEditCommand::Run(city, document, tr("Apply Style Rules"), [&](zyl::FeatureEditCommand::Rows& rows) {
+            applied = zyl::StyleRuleProcessor::Apply(
+                rows.Db(), -1, [&rows](short classId, int64_t featureId) { rows.Touch(classId, featureId); });
+            return applied.ok;
         });
-        if (id < 0 || !targeted)
-            continue;
-        const zyl::BBox<2, double> box = zyl::StyleRuleProcessor::ApplyRules(db, id);
-        if (box.max.x >= box.min.x && box.max.y >= box.min.y)
-            regions[short(id)] = box;
+    if (!written) {
+        const QString reason = applied.error.empty() ? tr("The style rules could not be applied.") : Q(applied.error);
+        ZYL_LOG_WARN(L"Style rules not applied: " << reason.toStdWString());
+        return -1;
     }
-    if (!regions.empty())
-        city->Generate(&regions, false, false);
-    ZYL_LOG_INFO(L"Style rules applied; classes regenerated: " << regions.size());
-    return int(regions.size());
+    ZYL_LOG_INFO(L"Style rules applied; features restyled: " << applied.changed.size());
+    return int(applied.changed.size());
 }
 
 bool StyleRulesWidget::EditRule(zyl::StyleRule& rule)

@@ -54,8 +54,9 @@ public:
     // Moves the rule one place up (-1) or down (+1) in the rank order: it
     // takes the rank of the rule it passes.
     bool MoveRule(int row, int step);
-    // Applies the rules to the model's features and regenerates the
-    // extent they styled; the number of classes regenerated, -1 on failure.
+    // Applies the rules to the model's features as one edit of the
+    // document (undoable; the tiles of the features whose style changed
+    // are made again); the number of features restyled, -1 on failure.
     int ApplyRules();
 
 public slots:

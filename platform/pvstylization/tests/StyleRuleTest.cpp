@@ -10,6 +10,7 @@
 #include "StringConvert.h"
 #include "StyleRule.h"
 #include "StyleRuleIO.h"
+#include "StyleRuleLedger.h"
 #include "StyleRuleProcessor.h"
 #include "TestPaths.h"
 
@@ -249,6 +250,161 @@ TEST_F(StyleModel, AnUnreadableModelRuleFileStylesNothing)
     WriteText(zyl::W2A_SLOW(StyleRuleIO::ModelRuleFile(*m_db)), "Buildings | many | S:Any |\n");
     EXPECT_TRUE(zyl::StyleRuleProcessor::ApplyRules(m_db, -1).isEmpty());
     EXPECT_FALSE(StyleRule(L"Buildings", L"", L"S:Other", 1).write(m_db));
+}
+
+} // namespace
+
+namespace {
+
+class StyleTakeBack : public StyleModel {
+protected:
+    void SetUp() override
+    {
+        StyleModel::SetUp();
+        m_low = Add(L"Buildings", L"POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0))", L"low");
+        m_tall = Add(L"Buildings", L"POLYGON ((100 200, 110 200, 110 230, 100 230, 100 200))", L"tall");
+        m_road = Add(L"Transportation", L"LINESTRING (-50 -60, 5 5)", L"road");
+    }
+    // The model's rules become exactly these.
+    void SetRules(const Rules& rules)
+    {
+        ASSERT_TRUE(StyleRuleIO::WriteStyleRuleFile(StyleRuleIO::ModelRuleFile(*m_db), rules));
+    }
+    static std::shared_ptr<StyleRule> R(const wchar_t* cls, const wchar_t* filter, const wchar_t* style, int rank)
+    {
+        return std::make_shared<StyleRule>(cls, filter, style, rank);
+    }
+    // A value written by someone else than the rules (an import).
+    void SetStyle(const std::wstring& className, int64_t id, const wchar_t* style)
+    {
+        zyl::CityFeature feature(m_db, className);
+        ASSERT_TRUE(feature.queryAndRead(id));
+        ASSERT_TRUE(style ? feature.setRuleStyle(style) : feature.setNull(zyl::CityFeature::_RuleStyle()));
+        ASSERT_TRUE(feature.update());
+    }
+    zyl::StyleRuleProcessor::Result Apply()
+    {
+        const zyl::StyleRuleProcessor::Result result = zyl::StyleRuleProcessor::Apply(m_db, -1);
+        EXPECT_TRUE(result.ok) << zyl::W2A_SLOW(result.error);
+        return result;
+    }
+    int64_t m_low = 0, m_tall = 0, m_road = 0;
+};
+
+TEST_F(StyleTakeBack, AFeatureNoRuleMatchesAnyMoreLosesItsStyleAlsoWhenNoRuleIsLeft)
+{
+    SetRules({R(L"Buildings", L"Name = 'tall'", L"S:Tall", 0)});
+    EXPECT_EQ(Apply().changed.size(), 1u);
+    EXPECT_EQ(StyleOf(L"Buildings", m_tall), L"S:Tall");
+    EXPECT_EQ(StyleOf(L"Buildings", m_low), L"<null>");
+
+    // The rule edited: the tall one is taken back, the low one styled.
+    SetRules({R(L"Buildings", L"Name = 'low'", L"S:Tall", 0)});
+    const auto edited = Apply();
+    EXPECT_EQ(edited.changed.size(), 2u);
+    EXPECT_EQ(StyleOf(L"Buildings", m_tall), L"<null>");
+    EXPECT_EQ(StyleOf(L"Buildings", m_low), L"S:Tall");
+    EXPECT_DOUBLE_EQ(edited.styled.max.x, 10) << "the extent of what the rules style now";
+
+    // Applied again: nothing to write.
+    EXPECT_TRUE(Apply().changed.empty());
+
+    // No rule left: every style the rules gave goes.
+    SetRules({});
+    const auto none = Apply();
+    ASSERT_EQ(none.changed.size(), 1u);
+    EXPECT_EQ(none.changed[0], std::make_pair(short(m_db->GetClassID(L"Buildings")), m_low));
+    EXPECT_EQ(StyleOf(L"Buildings", m_low), L"<null>");
+    EXPECT_TRUE(none.styled.isEmpty());
+}
+
+TEST_F(StyleTakeBack, AFeaturesOwnValueIsWhatTheRulesReadAndComesBackWhenTheyGo)
+{
+    // The road's import gave it a style; the default rule styles only the
+    // features without one.
+    SetStyle(L"Transportation", m_road, L"Imported:Lane");
+    SetRules({R(L"*", L"RuleStyle NULL", L"S:Default", 0)});
+    Apply();
+    EXPECT_EQ(StyleOf(L"Transportation", m_road), L"Imported:Lane");
+    EXPECT_EQ(StyleOf(L"Buildings", m_low), L"S:Default");
+
+    // A rule over every road overwrites it; taken back, the import's value
+    // returns.
+    SetRules({R(L"Transportation", L"", L"S:Road", 0)});
+    Apply();
+    EXPECT_EQ(StyleOf(L"Transportation", m_road), L"S:Road");
+    EXPECT_EQ(StyleOf(L"Buildings", m_low), L"<null>");
+    SetRules({});
+    Apply();
+    EXPECT_EQ(StyleOf(L"Transportation", m_road), L"Imported:Lane");
+
+    // A new import value replaces the own one the rules keep.
+    SetRules({R(L"Transportation", L"", L"S:Road", 0)});
+    Apply();
+    SetStyle(L"Transportation", m_road, L"Imported:Other");
+    SetRules({});
+    EXPECT_TRUE(Apply().changed.empty());
+    EXPECT_EQ(StyleOf(L"Transportation", m_road), L"Imported:Other");
+}
+
+TEST_F(StyleTakeBack, AFilterOnRuleStyleSeesWhatTheLowerRanksLeft)
+{
+    SetRules({R(L"Buildings", L"RuleStyle NULL", L"S:Default", 5), R(L"Buildings", L"Name = 'tall'", L"S:Tall", 0)});
+    Apply();
+    EXPECT_EQ(StyleOf(L"Buildings", m_tall), L"S:Tall");
+    EXPECT_EQ(StyleOf(L"Buildings", m_low), L"S:Default");
+    EXPECT_TRUE(Apply().changed.empty()) << "the rules' own values are not read as the features' own";
+
+    SetRules({R(L"Buildings", L"RuleStyle NULL", L"S:Default", 5), R(L"Buildings", L"Name = 'low'", L"S:Tall", 0)});
+    EXPECT_EQ(Apply().changed.size(), 2u);
+    EXPECT_EQ(StyleOf(L"Buildings", m_tall), L"S:Default");
+    EXPECT_EQ(StyleOf(L"Buildings", m_low), L"S:Tall");
+}
+
+TEST_F(StyleTakeBack, AStyleOfAnEarlierApplicationIsStillTheRulesAfterAnUndo)
+{
+    SetRules({R(L"Buildings", L"", L"S:First", 0)});
+    Apply();
+    SetRules({R(L"Buildings", L"", L"S:Second", 0)});
+    Apply();
+    // Undone (as Edit > Undo puts the rows back): the first rules' values.
+    SetStyle(L"Buildings", m_low, L"S:First");
+    SetRules({});
+    Apply();
+    EXPECT_EQ(StyleOf(L"Buildings", m_low), L"<null>");
+    EXPECT_EQ(StyleOf(L"Buildings", m_tall), L"<null>");
+}
+
+TEST_F(StyleTakeBack, EachFeatureIsAnnouncedOnceBeforeItIsWritten)
+{
+    SetRules({R(L"*", L"", L"S:All", 0)});
+    std::vector<std::pair<short, int64_t>> announced;
+    std::vector<std::wstring> before;
+    const auto result = zyl::StyleRuleProcessor::Apply(m_db, -1, [&](short classId, int64_t id) {
+        announced.emplace_back(classId, id);
+        before.push_back(StyleOf(m_db->GetDBClassName(classId), id));
+    });
+    ASSERT_TRUE(result.ok);
+    EXPECT_EQ(announced, result.changed);
+    EXPECT_EQ(announced.size(), 3u);
+    EXPECT_EQ(before, std::vector<std::wstring>(3, L"<null>"));
+}
+
+TEST_F(StyleTakeBack, TheRecordOfAppliedStylesKeepsAnyTextAndABrokenOneStopsTheRules)
+{
+    SetStyle(L"Transportation", m_road, L"Own\twith\\odd\ntext");
+    SetRules({R(L"Transportation", L"", L"S:Road", 0)});
+    Apply();
+    SetRules({});
+    Apply();
+    EXPECT_EQ(StyleOf(L"Transportation", m_road), L"Own\twith\\odd\ntext");
+
+    SetRules({R(L"Buildings", L"", L"S:Any", 0)});
+    WriteText(zyl::W2A_SLOW(zyl::StyleRuleLedger::File(*m_db)), "Buildings\tnot a number\t\\N\tS:Any\n");
+    const auto refused = zyl::StyleRuleProcessor::Apply(m_db, -1);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_NE(refused.error.find(L":1:"), std::wstring::npos) << zyl::W2A_SLOW(refused.error);
+    EXPECT_EQ(StyleOf(L"Buildings", m_low), L"<null>") << "nothing written";
 }
 
 } // namespace

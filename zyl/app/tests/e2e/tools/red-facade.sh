@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Gives the model DIR/city.sqlite a style catalogue of its own with one red
-# facade, "E2EFacade:Red", and sets it by hand on every building:
-#   red-facade.sh DIR
+# facade, "E2EFacade:Red", and sets it by hand on every building (with
+# --catalogue-only it only adds the catalogue):
+#   red-facade.sh DIR [--catalogue-only]
 set -euo pipefail
 dir=$1
 styles=$dir/city.files/styles
@@ -16,4 +17,6 @@ cat >"$styles/E2EFacade.xml" <<'XML'
 XML
 sed -i 's|</CatalogueCollection>|  <Catalogue type="2" path="E2EFacade.xml"/>\n</CatalogueCollection>|' "$styles/CatalogueCollection.xml"
 grep -q E2EFacade.xml "$styles/CatalogueCollection.xml"
-sqlite3 "$dir/city.sqlite" "UPDATE Buildings SET ManualStyle = 'E2EFacade:Red'"
+if [ "${2:-}" != --catalogue-only ]; then
+  sqlite3 "$dir/city.sqlite" "UPDATE Buildings SET ManualStyle = 'E2EFacade:Red'"
+fi
