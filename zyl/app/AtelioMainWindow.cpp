@@ -331,6 +331,7 @@ void AtelioMainWindow::CreateMainToolbar()
                 m_mainToolbar->addAction(action);
     m_mainToolbar->addWidget(new ToolbarHorizontalExpander(m_mainToolbar));
     m_quickSearch = new zyl::QuickSearchWidget(m_mainToolbar);
+    m_quickSearch->setObjectName(QStringLiteral("QuickSearch"));
     m_quickSearch->addSearchType(QStringLiteral("Feature"));
     m_quickSearch->setActiveSearchType(QStringLiteral("Feature"));
     m_quickSearchAction = m_mainToolbar->addWidget(m_quickSearch);

@@ -37,8 +37,13 @@ void AddToClass(api::SelectionSet& selection, short classID, VexaFilter* filter)
 {
     if (classID < 0 || !filter)
         return;
-    if (const std::shared_ptr<api::FeatureSet> set = selection.getFeatureSet(classID, true))
+    const bool taking = selection.getFeatureSet(classID) != nullptr;
+    if (const std::shared_ptr<api::FeatureSet> set = selection.getFeatureSet(classID, true)) {
         set->combineFilter(api::FeatureSet::Add, filter);
+        // A class takes part in the selection only with features.
+        if (!taking && set->queryIsEmpty())
+            selection.clear(classID);
+    }
 }
 
 short MarkupClassID(const Database& db)

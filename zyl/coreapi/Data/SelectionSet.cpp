@@ -139,6 +139,7 @@ void SelectionSet::addAllFeatures(short classID)
         return;
     signalSelectionWillChange(classID);
     getFeatureSet(classID, true)->addAllFeatures();
+    dropEmptySets(classID);
     signalSelectionHasChanged(classID);
 }
 
@@ -160,6 +161,7 @@ void SelectionSet::combineFeatures(OperationType op, short classID, IEnumeration
         return;
     signalSelectionWillChange(classID);
     fs->combineFeatures(op, ids);
+    dropEmptySets(classID);
     signalSelectionHasChanged(classID);
 }
 
@@ -194,6 +196,7 @@ void SelectionSet::combineFilter(OperationType op, VexaFilter* filter, short cla
         if (std::shared_ptr<FeatureSet> fs = getFeatureSet(k, create))
             fs->combineFilter(op, filter);
     }
+    dropEmptySets(classID);
     signalSelectionHasChanged(classID);
 }
 
@@ -208,6 +211,7 @@ void SelectionSet::combineExtent(OperationType op, const BBox<2, double>& box, V
     for (short k : selectable)
         if (std::shared_ptr<FeatureSet> fs = getFeatureSet(k, create))
             fs->combineExtent(op, box, spatialOp);
+    dropEmptySets(-1);
     signalSelectionHasChanged(-1);
 }
 
@@ -223,6 +227,7 @@ void SelectionSet::combineSpatialFilter(OperationType op, const GeometryBuffer& 
     for (short k : selectable)
         if (std::shared_ptr<FeatureSet> fs = getFeatureSet(k, create))
             fs->combineSpatialFilter(op, geometry, spatialOp);
+    dropEmptySets(-1);
     signalSelectionHasChanged(-1);
 }
 
@@ -270,6 +275,7 @@ void SelectionSet::combineSet(OperationType op, const SelectionSet& otherSet)
         break;
     default: ZYL_LOG_ERROR(L"invalid set operation used: " << static_cast<int>(op)); break;
     }
+    dropEmptySets(-1);
     signalSelectionHasChanged(c);
 }
 
@@ -292,6 +298,7 @@ void SelectionSet::invert(short classID)
     for (short k : selectable)
         if (classID < 0 || k == classID)
             getFeatureSet(k, true)->invert();
+    dropEmptySets(classID);
     signalSelectionHasChanged(classID);
 }
 
@@ -427,7 +434,18 @@ void SelectionSet::queryRefresh(short classID)
     for (const auto& entry : m_sets)
         if (classID < 0 || entry.first == classID)
             entry.second->queryRefresh();
+    dropEmptySets(classID);
     signalSelectionHasChanged(classID);
+}
+
+void SelectionSet::dropEmptySets(short classID)
+{
+    for (auto it = m_sets.begin(); it != m_sets.end();) {
+        if ((classID < 0 || it->first == classID) && it->second->queryIsEmpty())
+            it = m_sets.erase(it);
+        else
+            ++it;
+    }
 }
 
 std::wstring SelectionSet::prettyPrint() const

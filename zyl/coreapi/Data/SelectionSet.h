@@ -19,6 +19,11 @@ namespace api {
 // markups, IsCityFeatureClassType and ClassTypeMarkups). Class id -1 (any negative id) stands for all classes where
 // an operation accepts it.
 //
+// A class takes part only while its feature set holds features: a change
+// that leaves a class's set empty drops the set, so that the used classes
+// are the classes of the selected features (a search over every class
+// leaves the classes it found nothing in out).
+//
 // Around every change it calls signalSelectionWillChange and
 // signalSelectionHasChanged (the class id, or -1); a change of the
 // selectable classes also calls signalSelectableClassIDsHaveChanged. They do
@@ -84,6 +89,9 @@ private:
     // once *stopped is true (the receiver of the items asked to stop).
     template <class PerClass>
     int64_t sumOverClasses(short classID, int64_t limit, PerClass perClass, const bool* stopped = nullptr) const;
+    // Drops the feature sets of the class (every class for -1) that hold no
+    // feature.
+    void dropEmptySets(short classID);
 
     std::shared_ptr<Database> m_database;
     VexaPtr<VexaFilter> m_baseFilter;

@@ -153,16 +153,49 @@ TEST_F(SelectionSetTest, ContainsOnlyLooksAtEveryClass)
     EXPECT_TRUE(s.queryContains(buildings, 5));
 }
 
-TEST_F(SelectionSetTest, ExtentAddGivesEverySelectableClassASet)
+TEST_F(SelectionSetTest, ExtentAddUsesOnlyTheClassesItFindsFeaturesIn)
 {
     RecordingSelection s(model.db(), nullptr);
     const zyl::BBox<2, double> box(zyl::Vec<2, double>(-1, -1), zyl::Vec<2, double>(12, 6));
     s.combineExtent(FeatureSet::Add, box, VexaSpatialOperations_EnvelopeIntersects);
     EXPECT_EQ(s.events, (Events{"will(-1)", "has(-1)"}));
-    EXPECT_TRUE(Used(s).count(markups) == 1);
+    EXPECT_EQ(Used(s), (std::set<short>{buildings, treesClass}));
     EXPECT_EQ(s.queryCount(buildings, -1), 2);
     EXPECT_EQ(s.queryCount(treesClass, -1), 2);
     EXPECT_TRUE(s.queryIsEmpty(markups));
+}
+
+// Whatever the change, a class whose set ends empty takes no part: the
+// selection names the classes of the selected features.
+TEST_F(SelectionSetTest, AClassTakesPartOnlyWhileItHoldsSelectedFeatures)
+{
+    const std::vector<int64_t> named = model.addTexts(L"Trees", L"Name", {L"Oak 7"});
+    SelectionSet s(model.db(), nullptr);
+    // A search over every class: only the class with a match.
+    const VexaPtr<VexaFilter> oak(VexaFilter::Parse(L"Name = 'Oak 7'"));
+    s.combineFilter(FeatureSet::Set, oak.get(), -1);
+    EXPECT_EQ(Used(s), (std::set<short>{treesClass}));
+    EXPECT_EQ(s.queryCount(-1, -1), 1);
+    // Added to: the buildings join; removed again: they leave.
+    Select(s, FeatureSet::Add, buildings, {1, 2});
+    EXPECT_EQ(Used(s), (std::set<short>{buildings, treesClass}));
+    Select(s, FeatureSet::Remove, buildings, {1, 2});
+    EXPECT_EQ(Used(s), (std::set<short>{treesClass}));
+    // An intersection that keeps nothing, a filter matching nothing.
+    const VexaPtr<VexaFilter> none(VexaFilter::Parse(L"Name = 'nowhere'"));
+    s.combineFilter(FeatureSet::Intersect, none.get(), -1);
+    EXPECT_TRUE(Used(s).empty());
+    s.combineFilter(FeatureSet::Add, none.get(), -1);
+    EXPECT_TRUE(Used(s).empty());
+    // Inverted twice: every feature of the class, then none.
+    s.invert(buildings);
+    EXPECT_EQ(Used(s), (std::set<short>{buildings}));
+    s.invert(buildings);
+    EXPECT_TRUE(Used(s).empty());
+    // All of a class without features: it takes no part.
+    s.addAllFeatures(markups);
+    EXPECT_TRUE(Used(s).empty());
+    EXPECT_EQ(named.size(), 1u);
 }
 
 TEST_F(SelectionSetTest, CombineSetOperations)

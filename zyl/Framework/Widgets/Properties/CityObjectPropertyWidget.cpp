@@ -359,6 +359,7 @@ void CityObjectPropertyWidget::setContent()
     bool first = true;
     int64_t features = 0;
     int classesRead = 0;
+    short classRead = -1;
     for (const short id : classes) {
         CityObject object(db, db->GetDBClassName(id));
         VexaPtr<VexaFilter> filter(selection->getFilter(id, true));
@@ -382,8 +383,10 @@ void CityObjectPropertyWidget::setContent()
             }
         }
         object.endQuery();
-        if (delivered)
+        if (delivered) {
             ++classesRead;
+            classRead = id;
+        }
     }
 
     if (features == 0) {
@@ -394,7 +397,7 @@ void CityObjectPropertyWidget::setContent()
         return;
     }
     if (classesRead == 1) {
-        const std::wstring className = db->GetDBClassName(classes.front());
+        const std::wstring className = db->GetDBClassName(classRead);
         d->manager->setClassName(className.c_str());
         d->nameLabel->setText(
             QStringLiteral("%1 (%2)").arg(QString::fromStdWString(info.displayName(className))).arg(features));
