@@ -91,34 +91,39 @@ std::wstring CatalogueManager::getLoadedResourcePath() const
 
 void CatalogueManager::addListener(Listener* listener)
 {
-    std::lock_guard<std::mutex> lock(m_stateMutex);
+    std::lock_guard<std::recursive_mutex> lock(m_listenerMutex);
     if (listener && std::find(m_listeners.begin(), m_listeners.end(), listener) == m_listeners.end())
         m_listeners.push_back(listener);
 }
 
 void CatalogueManager::removeListener(Listener* listener)
 {
-    std::lock_guard<std::mutex> lock(m_stateMutex);
+    std::lock_guard<std::recursive_mutex> lock(m_listenerMutex);
     m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), listener), m_listeners.end());
 }
 
-void CatalogueManager::notifyListeners()
+void CatalogueManager::notifyListeners(Notice notice)
 {
-    std::vector<Listener*> listeners;
-    {
-        std::lock_guard<std::mutex> lock(m_stateMutex);
-        listeners = m_listeners;
+    std::lock_guard<std::recursive_mutex> lock(m_listenerMutex);
+    // A copy: a listener may remove itself (or another one) while it hears.
+    const std::vector<Listener*> listeners = m_listeners;
+    for (Listener* listener : listeners) {
+        if (std::find(m_listeners.begin(), m_listeners.end(), listener) == m_listeners.end())
+            continue;
+        if (notice == Notice::WillChange)
+            listener->catalogsWillChange();
+        else
+            listener->catalogsChanged();
     }
-    for (Listener* listener : listeners)
-        listener->catalogsWillChange();
 }
 
 void CatalogueManager::clearCatalogs()
 {
     std::lock_guard<std::recursive_mutex> lock(mutex());
-    notifyListeners();
+    notifyListeners(Notice::WillChange);
     clearAll();
     loaded = false;
+    notifyListeners(Notice::Changed);
 }
 
 std::wstring CatalogueManager::BaseFor(const SmartCityGenerator::Settings& settings)
@@ -243,7 +248,7 @@ bool CatalogueManager::load(const SmartCityGenerator::Settings& settings, bool f
 
     {
         std::lock_guard<std::recursive_mutex> lock(mutex());
-        notifyListeners();
+        notifyListeners(Notice::WillChange);
         swapContent(*staging);
         {
             std::lock_guard<std::mutex> state(m_stateMutex);
@@ -253,6 +258,9 @@ bool CatalogueManager::load(const SmartCityGenerator::Settings& settings, bool f
         }
         m_lastLoadComplete = ok;
         loaded = true;
+        // Under the collection's lock as the first notice: the two locks are
+        // always taken in this order.
+        notifyListeners(Notice::Changed);
     }
     // The old collection goes with the staging object, outside the lock.
     return ok;

@@ -29,7 +29,10 @@ namespace SmartCity {
 // collection's lock guards every operation, and a load builds a whole new
 // collection before it swaps it in, so no reader sees half a load.
 // Listeners hear before the collection is cleared or replaced, on the
-// thread that does it, so that holders of style pointers let go.
+// thread that does it, so that holders of style pointers let go, and again
+// once it has been, so that views of the catalogues follow. A listener is
+// never called after removeListener has returned: the calls and the
+// removal take one lock.
 class PVSMARTCITY_EXPORT CatalogueManager : public APIStyles::CatalogueCollection {
 public:
     class PVSMARTCITY_EXPORT Listener {
@@ -38,6 +41,9 @@ public:
         // The collection is about to be cleared or replaced: every catalogue
         // and style pointer handed out so far goes.
         virtual void catalogsWillChange() = 0;
+        // The collection has been cleared or replaced (a load that has just
+        // finished: loaded is true by now).
+        virtual void catalogsChanged() {}
     };
 
     static constexpr const wchar_t* CollectionFileName = L"CatalogueCollection.xml";
@@ -222,13 +228,16 @@ public:
 private:
     CatalogueManager();
     ~CatalogueManager() override;
-    void notifyListeners();
+    enum class Notice { WillChange, Changed };
+    void notifyListeners(Notice notice);
     bool insideBase(const std::wstring& fullPath) const;
 
-    mutable std::mutex m_stateMutex; // paths and listeners
+    mutable std::mutex m_stateMutex; // paths
     std::wstring m_basePath;
     std::wstring m_cityPath;
     std::wstring m_resourcePath;
+    // Held while listeners are called: a listener may add or remove one.
+    std::recursive_mutex m_listenerMutex;
     std::vector<Listener*> m_listeners;
     std::mutex m_loadMutex;          // one load at a time
     bool m_lastLoadComplete = false; // written and read under m_loadMutex

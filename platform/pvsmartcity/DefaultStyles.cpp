@@ -8,6 +8,8 @@
 #include "CityGroundGenerator.h"
 #include "CityObjectGenerator.h"
 
+#include <vector>
+
 namespace SmartCity {
 
 using namespace APIStyles;
@@ -24,6 +26,26 @@ const zyl::Color4B RoofColor(156, 104, 88, 255);
 const zyl::Color4B BarrierColor(150, 140, 125, 255);
 const zyl::Color4B ConnectorColor(120, 120, 125, 255);
 const zyl::Color4B TerrainColor(176, 168, 140, 255);
+
+// The default facades besides the plain one.
+struct FacadeLook {
+    const wchar_t* id;
+    const wchar_t* name;
+    zyl::Color4B wall;
+    zyl::Color4B roof;
+    double storeyHeight;
+};
+
+const std::vector<FacadeLook>& FacadeLooks()
+{
+    static const std::vector<FacadeLook> looks = {
+        {L"Brick", L"Red brick", zyl::Color4B(150, 70, 52, 255), zyl::Color4B(72, 70, 74, 255), 3.2},
+        {L"Sandstone", L"Sandstone", zyl::Color4B(208, 174, 112, 255), zyl::Color4B(128, 58, 42, 255), 3.5},
+        {L"Glass", L"Glass and steel", zyl::Color4B(92, 132, 168, 255), zyl::Color4B(178, 182, 188, 255), 3.8},
+        {L"Concrete", L"Grey concrete", zyl::Color4B(140, 140, 136, 255), zyl::Color4B(96, 98, 100, 255), 3.0},
+    };
+    return looks;
+}
 
 const wchar_t* const CoverageWords[] = {L"grass", L"forest", L"park",  L"field",
                                         L"sand",  L"rock",   L"paved", L"residential"};
@@ -110,17 +132,30 @@ void DefaultStyles::Fill(StyleCatalog<BarrierStyle>& c)
 
 void DefaultStyles::Fill(StyleCatalog<FacadeStyle>& c)
 {
+    // The plain look is the generator's own (buildings without a style);
+    // the others differ from it and from each other in walls and roofs, so
+    // that a style set on a building shows.
     FacadeStyle& plain = Add(c, L"Plain", L"Plain");
     plain.wallColor = WallColor;
     plain.roofColor = RoofColor;
     plain.wallMaterial = MaterialRef(L"Wall");
     plain.roofMaterial = MaterialRef(L"Roof");
+    for (const FacadeLook& look : FacadeLooks()) {
+        FacadeStyle& facade = Add(c, look.id, look.name);
+        facade.wallColor = look.wall;
+        facade.roofColor = look.roof;
+        facade.storeyHeight = look.storeyHeight;
+    }
 }
 
 void DefaultStyles::Fill(StyleCatalog<FacadeTheme>& c)
 {
-    FacadeTheme& plain = Add(c, L"Plain", L"Plain");
+    FacadeTheme& plain = Add(c, L"Plain", L"All plain");
     plain.facades = {StyleBase::MakeRefID(CatalogueID<FacadeStyle>(), L"Plain")};
+    FacadeTheme& mixed = Add(c, L"Mixed", L"Mixed town");
+    mixed.facades = plain.facades;
+    for (const FacadeLook& look : FacadeLooks())
+        mixed.facades.push_back(StyleBase::MakeRefID(CatalogueID<FacadeStyle>(), look.id));
 }
 
 void DefaultStyles::Fill(StyleCatalog<InstancedModelStyle>& c)

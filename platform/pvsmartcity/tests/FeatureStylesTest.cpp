@@ -26,6 +26,7 @@
 #include "CityEngine.h"
 #include "CityFeature.h"
 #include "CityObjectGenerator.h"
+#include "DefaultStyles.h"
 #include "FeatureStyles.h"
 #include "ObjectTestModel.h"
 
@@ -423,6 +424,70 @@ TEST_F(FeatureStylesTest, AFacadeThemeGivesEachBuildingOneOfItsFacades)
     // By the building's id, so each keeps its facade from run to run.
     EXPECT_EQ(wallOf(one), (std::set<uint32_t>{Rgb(0, 150, 0).packed(), Rgb(0, 90, 0).packed()}));
     EXPECT_EQ(wallOf(two), (std::set<uint32_t>{Rgb(200, 0, 0).packed(), Rgb(0, 0, 200).packed()}));
+}
+
+// The facades a new model ships with: each draws a building with walls and
+// roofs that stand apart from those of every other one, so that a style
+// dropped on a building or set by a rule shows; their names differ, and a
+// theme spreads them over a town.
+TEST_F(FeatureStylesTest, TheShippedFacadesDrawBuildingsThatLookApart)
+{
+    ObjectModel model([](double, double) { return 0.0; });
+    const std::wstring folder = model.db->FilesPath() + L"styles/";
+    std::filesystem::create_directories(W2A_SLOW(folder));
+    std::wstring error;
+    ASSERT_TRUE(DefaultStyles::Write(folder, error)) << W2A_SLOW(error);
+    const auto facades = DefaultStyles::Make<FacadeStyle>();
+    ASSERT_GE(facades->styles.size(), 4u);
+    struct Drawn {
+        std::wstring name;
+        zyl::Color4B wall, roof;
+    };
+    std::vector<Drawn> drawn;
+    std::vector<int64_t> ids;
+    std::set<std::wstring> names;
+    double x = 5;
+    for (const auto& entry : facades->styles) {
+        EXPECT_TRUE(names.insert(entry.second->name).second) << "two facades named " << W2A_SLOW(entry.second->name);
+        const std::wstring style = entry.first;
+        ids.push_back(model.insert(L"Buildings", Polygon({{x, 40}, {x + 10, 40}, {x + 10, 50}, {x, 50}}),
+                                   [&](zyl::CityObject& o) { o.setValue(zyl::CityFeature::_ManualStyle(), style); }));
+        x += 15;
+        // The colours it is drawn with: the facade's, its materials' where
+        // it names them.
+        const auto materials = DefaultStyles::Make<Material>();
+        const auto colourOf = [&](const std::wstring& material, const zyl::Color4B& own) {
+            const Material* named = material.empty() ? nullptr : materials->find(material);
+            return named ? named->color : own;
+        };
+        drawn.push_back({entry.second->name, colourOf(entry.second->wallMaterial, entry.second->wallColor),
+                         colourOf(entry.second->roofMaterial, entry.second->roofColor)});
+    }
+    ASSERT_LE(x, 100.0);
+    const RecordingProcessor p = Generate(model, L"Buildings");
+    for (size_t i = 0; i < ids.size(); ++i) {
+        std::set<uint32_t> colours;
+        for (const RecordedMesh* m : p.meshesOfFeature(ids[i]))
+            colours.insert(m->materialCopy.diffuseColor.packed());
+        EXPECT_EQ(colours, (std::set<uint32_t>{drawn[i].wall.packed(), drawn[i].roof.packed()}))
+            << W2A_SLOW(drawn[i].name);
+    }
+    const auto apart = [](const zyl::Color4B& a, const zyl::Color4B& b) {
+        return std::abs(int(a.r) - int(b.r)) + std::abs(int(a.g) - int(b.g)) + std::abs(int(a.b) - int(b.b)) >= 60;
+    };
+    for (size_t i = 0; i < drawn.size(); ++i)
+        for (size_t j = i + 1; j < drawn.size(); ++j) {
+            EXPECT_TRUE(apart(drawn[i].wall, drawn[j].wall))
+                << W2A_SLOW(drawn[i].name) << " and " << W2A_SLOW(drawn[j].name) << " have walls alike";
+            EXPECT_TRUE(apart(drawn[i].wall, drawn[j].wall) || apart(drawn[i].roof, drawn[j].roof));
+        }
+    const auto themes = DefaultStyles::Make<FacadeTheme>();
+    size_t widest = 0;
+    for (const auto& entry : themes->styles) {
+        EXPECT_FALSE(names.count(entry.second->name)) << "a theme named as a facade: " << W2A_SLOW(entry.second->name);
+        widest = std::max(widest, entry.second->facades.size());
+    }
+    EXPECT_EQ(widest, facades->styles.size()) << "a theme spreads every shipped facade";
 }
 
 TEST_F(FeatureStylesTest, TheManagersCataloguesOfTheModelGoFirstAndAChangedFolderIsReadAgain)

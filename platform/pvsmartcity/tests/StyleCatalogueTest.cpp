@@ -483,21 +483,34 @@ TEST(CatalogueManager, WritesGoThroughATemporaryFileAndAFailedWriteKeepsTheOldFi
     EXPECT_TRUE(log.contains("WaterArea.xml could not be written"));
 }
 
-TEST(CatalogueManager, ListenersHearBeforeTheCollectionIsClearedOrReplaced)
+// Before a change, so that holders of styles let go; after it, with the
+// new state in place, so that views follow; never once removed, from
+// whichever thread loads.
+TEST(CatalogueManager, ListenersHearBeforeAndAfterTheCollectionIsClearedOrReplaced)
 {
     StyleFolder folder;
     ASSERT_TRUE(folder.load());
     CatalogueManager& manager = CatalogueManager::GetInstance();
     struct Listener : CatalogueManager::Listener {
-        std::vector<size_t> countsSeen;
-        void catalogsWillChange() override { countsSeen.push_back(CatalogueManager::GetInstance().catalogCount()); }
+        std::vector<std::string> heard;
+        void note(const char* when)
+        {
+            const CatalogueManager& m = CatalogueManager::GetInstance();
+            heard.push_back(std::string(when) + " " + std::to_string(m.catalogCount()) + (m.loaded ? " loaded" : ""));
+        }
+        void catalogsWillChange() override { note("before"); }
+        void catalogsChanged() override { note("after"); }
     } listener;
     manager.addListener(&listener);
     ASSERT_TRUE(folder.load());
     manager.clearCatalogs();
+    std::thread loader([&] { EXPECT_TRUE(folder.load()); });
+    loader.join();
     manager.removeListener(&listener);
     ASSERT_TRUE(folder.load());
-    EXPECT_EQ((std::vector<size_t>{11u, 11u}), listener.countsSeen);
+    EXPECT_EQ((std::vector<std::string>{"before 11 loaded", "after 11 loaded", "before 11 loaded", "after 0",
+                                        "before 0", "after 11 loaded"}),
+              listener.heard);
 }
 
 TEST(CatalogueManager, AReaderNeverSeesHalfALoad)

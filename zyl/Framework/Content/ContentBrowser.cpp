@@ -26,6 +26,7 @@
 #include "Content/ContentListView.h"
 #include "Content/ContentModelSortFilter.h"
 #include "Content/ContentTreeView.h"
+#include "CatalogueManager.h"
 #include "ContentManager.h"
 #include "LegacyAPIWrapper.h"
 #include "Log.h"
@@ -62,7 +63,35 @@ enum SliderButton {
 
 } // namespace
 
-ContentBrowser::ContentBrowser(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui_ContentBrowser>())
+// The catalogue manager's listener: a change, on whatever thread makes it,
+// reaches the browser on its own thread (a posted call, dropped when the
+// browser goes first).
+class ContentBrowser::CatalogueWatch : public SmartCity::CatalogueManager::Listener {
+public:
+    explicit CatalogueWatch(ContentBrowser* browser) : m_browser(browser)
+    {
+        SmartCity::CatalogueManager::GetInstance().addListener(this);
+    }
+    ~CatalogueWatch() override { SmartCity::CatalogueManager::GetInstance().removeListener(this); }
+    CatalogueWatch(const CatalogueWatch&) = delete;
+    CatalogueWatch& operator=(const CatalogueWatch&) = delete;
+
+    void catalogsWillChange() override {}
+    void catalogsChanged() override
+    {
+        ContentBrowser* browser = m_browser;
+        QMetaObject::invokeMethod(
+            browser, [browser] { browser->catalogsChanged(); }, Qt::QueuedConnection);
+    }
+
+private:
+    ContentBrowser* m_browser;
+};
+
+ContentBrowser::ContentBrowser(QWidget* parent)
+    : QWidget(parent)
+    , m_catalogueWatch(std::make_unique<CatalogueWatch>(this))
+    , m_ui(std::make_unique<Ui_ContentBrowser>())
 {
     m_ui->setupUi(this);
     setupUi();
@@ -76,6 +105,7 @@ ContentBrowser::ContentBrowser(QWidget* parent) : QWidget(parent), m_ui(std::mak
 
 ContentBrowser::~ContentBrowser()
 {
+    m_catalogueWatch.reset();
     activateContentModel(nullptr);
     setUsingDocumentContentModel(false);
     // Each model lets go of its manager, so the models go first.
@@ -329,6 +359,26 @@ void ContentBrowser::documentActivated(ZylDocument* document)
     }
     activateContentModel(m_documentModel.get());
     // Another document uses other styles.
+    if (m_proxy)
+        m_proxy->refreshInUse();
+    // The document's catalogues load when its styles are first asked for;
+    // a browser opened before anything else did asks, from the event loop
+    // (the load waits behind a progress window), and shows them once they
+    // are in.
+    QMetaObject::invokeMethod(
+        this,
+        [this, document] {
+            if (document == m_currentDocument)
+                document->GetStyleModel();
+        },
+        Qt::QueuedConnection);
+}
+
+void ContentBrowser::catalogsChanged()
+{
+    if (!m_documentMode || !m_currentDocument || !m_legacyManager)
+        return;
+    m_legacyManager->clearCache();
     if (m_proxy)
         m_proxy->refreshInUse();
 }

@@ -38,7 +38,8 @@ class ZylDocument;
 //
 // The model shown comes either from the application's documents (document
 // mode, from construction on: one model over the read-only style
-// catalogues, shown while a document is active) or from the caller
+// catalogues, shown while a document is active, following the catalogues
+// as they load) or from the caller
 // (setContentModel, which leaves document mode). Host code puts the browser
 // into a panel of its own; nothing of the framework creates one.
 //
@@ -161,8 +162,17 @@ protected:
     QAction* m_propertiesAction = nullptr;
 
 private:
-    void warn(const QString& text);
+    class CatalogueWatch;
 
+    void warn(const QString& text);
+    // The style catalogues were cleared or replaced (a load finished): the
+    // document content model reads them again.
+    void catalogsChanged();
+
+    // Hears the catalogue manager from whatever thread changes it; made
+    // first and gone first, so that nothing reaches a browser being built
+    // or destroyed.
+    std::unique_ptr<CatalogueWatch> m_catalogueWatch;
     std::unique_ptr<ContentModel> m_documentModel;
     std::unique_ptr<LegacyAPIWrapper> m_legacyManager;
     std::unique_ptr<ContentModel> m_testModel;

@@ -32,6 +32,7 @@
 #include <QMap>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QStatusBar>
 #include <QToolButton>
@@ -68,6 +69,8 @@
 #include "GeneralAppPrefsPage.h"
 #include "Hoplink/HubRegistrationFile.h"
 #include "Content/ContentBrowser.h"
+#include "APIStyles.h"
+#include "CatalogueManager.h"
 #include "AboutDialog.h"
 #include "ZeroDocView.h"
 #include "StatusBar.h"
@@ -572,8 +575,8 @@ TEST_F(ProgramWindowTest, TheQuickSearchCompletesNamesAndReturnSelectsAndGoesOnI
     EXPECT_TRUE(Offered(completer).contains("Buildings")) << Offered(completer).join(' ').toStdString();
     field->clear();
     Type(field, "Buildings.Roof");
-    EXPECT_EQ(Offered(completer),
-              QStringList({"Buildings.RoofHeight", "Buildings.RoofHeightAbsolute", "Buildings.RoofMaterial"}))
+    EXPECT_EQ(Offered(completer), QStringList({"Buildings.RoofHeight", "Buildings.RoofHeightAbsolute",
+                                               "Buildings.RoofMaterial", "Buildings.RoofSlope"}))
         << Offered(completer).join(' ').toStdString();
 
     // Return with a filter selects and hands the keyboard to the view.
@@ -1108,6 +1111,66 @@ TEST_F(ProgramWindowTest, TheStylePalettesManageMenuOffersOnlyWhatWorksAndSaysWh
         }
     }
     EXPECT_EQ(off.size(), 4) << off.join(", ").toStdString();
+    Window()->PanelAction("StylePalette")->setChecked(false);
+    mediator->ExecuteCommandAction(Window()->PanelAction("StylePalette"));
+}
+
+// The palette opened on a model whose style catalogues nothing has loaded
+// yet lists them as they load: every style type's folder holds the model's
+// catalogue with its styles, the facades among them, and the palette draws
+// them.
+TEST_F(ProgramWindowTest, TheStylePaletteOpenedFirstListsTheCataloguesAsTheyLoad)
+{
+    SmartCity::CatalogueManager::GetInstance().clearCatalogs();
+    ASSERT_TRUE(openFromFileMenu(Shared().town));
+    zyl::CommandActionMediator* mediator = zyl::CommandActionMediator::Instance();
+    Window()->PanelAction("StylePalette")->setChecked(true);
+    ASSERT_TRUE(mediator->ExecuteCommandAction(Window()->PanelAction("StylePalette")));
+    zyl::DockWidget* dock = Window()->Dock("StyleExplorerDock");
+    ASSERT_NE(dock, nullptr);
+    auto* browser = dock->findChild<zyl::ContentBrowser*>();
+    ASSERT_NE(browser, nullptr);
+    // Per style type (the folders at the top): the styles of its
+    // catalogues.
+    const auto styles = [&] {
+        QMap<QString, int> counts;
+        zyl::ContentModel* model = browser->contentModel();
+        if (!model)
+            return counts;
+        for (int t = 0; t < model->rowCount(); ++t) {
+            const QModelIndex type = model->index(t, 0);
+            int count = 0;
+            for (int c = 0; c < model->rowCount(type); ++c)
+                count += model->rowCount(model->index(c, 0, type));
+            counts[type.data().toString()] = count;
+        }
+        return counts;
+    };
+    const auto facades = [&] {
+        return styles().value(QString::fromWCharArray(SmartCity::APIStyles::FacadeStyle::GetTypeName()));
+    };
+    EXPECT_TRUE(ProcessEventsUntil([&] { return facades() >= 5; }, 20000)) << "facade styles listed: " << facades();
+    const QMap<QString, int> listed = styles();
+    EXPECT_EQ(listed.size(), 11);
+    for (auto it = listed.begin(); it != listed.end(); ++it)
+        EXPECT_GT(it.value(), 0) << it.key().toStdString() << " is an empty folder";
+    // What the user sees: the facades' folder opened.
+    dock->show();
+    dock->resize(320, 600);
+    for (QTreeView* tree : dock->findChildren<QTreeView*>()) {
+        if (!tree->isVisible() || !tree->model())
+            continue;
+        for (int t = 0; t < tree->model()->rowCount(); ++t) {
+            const QModelIndex type = tree->model()->index(t, 0);
+            if (!type.data().toString().startsWith(QStringLiteral("Facade")))
+                continue;
+            tree->expand(type);
+            for (int c = 0; c < tree->model()->rowCount(type); ++c)
+                tree->expand(tree->model()->index(c, 0, type));
+        }
+    }
+    ProcessEventsUntil([] { return false; }, 300);
+    KeepShot("style-palette", dock->grab().toImage());
     Window()->PanelAction("StylePalette")->setChecked(false);
     mediator->ExecuteCommandAction(Window()->PanelAction("StylePalette"));
 }
