@@ -7,6 +7,7 @@
 #include "DbJournal.h"
 #include "DbPool.h"
 #include "DbVersions.h"
+#include "ModelRepository.h"
 #include "Log.h"
 #include "Row.h"
 #include "SRSCoordSys.h"
@@ -461,11 +462,20 @@ bool Database::Open(const std::wstring& path, bool versioned, std::wstring* erro
     // viewed, listed and exported, and every writer refuses it with the
     // reason.
     m_readOnlyReason = WriteProblem(file);
+    m_path = path;
+    m_filesPath = FromPath(file.parent_path() / (file.stem().string() + ".files")) + L"/";
+    // A git folder that is not the model's own would take its versions
+    // elsewhere: they are refused, and the model is shown as it is, since
+    // what changes it would be kept in no version.
+    m_versionsProblem.clear();
+    if (versioned) {
+        m_versionsProblem = A2W_SLOW(ModelRepository::Problem(W2A_SLOW(m_filesPath + L"git")));
+        if (!m_versionsProblem.empty() && m_readOnlyReason.empty())
+            m_readOnlyReason = L"the versions of the model are refused: " + m_versionsProblem;
+    }
     m_readOnly = !m_readOnlyReason.empty();
     if (m_readOnly)
         ZYL_LOG_WARN(L"City model database: " << path << L" is opened read-only: " << m_readOnlyReason << L".");
-    m_path = path;
-    m_filesPath = FromPath(file.parent_path() / (file.stem().string() + ".files")) + L"/";
 
     m_schemaInfoProblem.clear();
     try {
@@ -498,7 +508,7 @@ bool Database::Open(const std::wstring& path, bool versioned, std::wstring* erro
     }
     m_open = true;
 
-    if (versioned) {
+    if (versioned && m_versionsProblem.empty()) {
         vexa::Database* db = GetPooledConnection();
         try {
             if (!db)

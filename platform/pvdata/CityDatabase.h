@@ -58,7 +58,8 @@ public:
     // A model this process may read but not write (a file system mounted
     // read-only, a file or folder of another user) is opened read-only,
     // with a WARN line: ReadOnly() is then true and every connection and
-    // the versions are read-only.
+    // the versions are read-only. So is a model whose versions are refused
+    // (VersionsProblem).
     bool Open(const std::wstring& path, bool versioned, std::wstring* error);
 
     // Whether the model was opened read-only, and why, as the user should
@@ -132,6 +133,11 @@ public:
     // The model's versions; empty when opened without them or when they
     // could not be made.
     std::shared_ptr<DbVersions> Versions() const { return m_versions; }
+    // Why the versions were refused: the model's git folder holds a
+    // repository that is not its own (ModelRepository::Problem), such as a
+    // "gitdir:" file naming another model's; empty otherwise. Such a model
+    // is opened read-only (ReadOnlyReason says so) and has no versions.
+    const std::wstring& VersionsProblem() const { return m_versionsProblem; }
 
 private:
     bool Fail(const std::wstring& message, std::wstring* error);
@@ -148,6 +154,7 @@ private:
     std::wstring m_schemaInfoProblem;
     std::shared_ptr<SRSCoordSys> m_srs;
     std::shared_ptr<DbVersions> m_versions;
+    std::wstring m_versionsProblem;
 };
 
 } // namespace zyl

@@ -188,8 +188,11 @@ bool ZylDocument::Open(const QString& cityURI, const QString& credentials)
         return false;
     if (const std::shared_ptr<Database>& db = m_city->Db(); db && db->ReadOnly() && app)
         app->AskUser(QMessageBox::Warning, tr("Model Opened Read-Only"),
-                     tr("The model %1 is opened read-only: %2.\n\nIt can be viewed, its versions listed and it can be "
-                        "exported; nothing can be imported into it or changed.")
+                     (db->VersionsProblem().empty()
+                          ? tr("The model %1 is opened read-only: %2.\n\nIt can be viewed, its versions listed and it "
+                               "can be exported; nothing can be imported into it or changed.")
+                          : tr("The model %1 is opened read-only: %2.\n\nIt can be viewed and exported; its versions "
+                               "are not read, and nothing can be imported into it or changed."))
                          .arg(cityURI, 0, QLatin1Char(' '))
                          .arg(QString::fromStdWString(db->ReadOnlyReason()), 0, QLatin1Char(' ')),
                      QMessageBox::Ok, QMessageBox::Ok);

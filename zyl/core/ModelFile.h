@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "pvcore_export.h"
 
@@ -23,7 +25,14 @@ namespace zyl {
 //    symbolic link there is replaced and never followed, and readers see
 //    the old file or the new one whole;
 //  - a file that did not read whole is kept: SetAside renames it to a free
-//    name beside it, where no later write of the program goes.
+//    name beside it, where no later write of the program goes;
+//  - a path that a model's file or record names (an icon, a surface, a
+//    tile) is taken only inside the model's folder (Inside), and a folder
+//    the program writes into is one of the model's own (OwnFolder), never a
+//    link to somewhere else.
+//
+// Readers that hand a name to a library (GDAL, Qt's image readers, git)
+// ask Look first; readers of their own open through Open.
 //
 // Paths are native (UTF-8) byte strings. Static operations only, no state;
 // any thread.
@@ -48,6 +57,35 @@ public:
     // "cannot be read: Permission denied"; for Missing, "does not exist".
     static Status Read(const std::string& path, std::string& bytes, int64_t maxBytes = DefaultMaxBytes,
                        std::string* reason = nullptr);
+
+    // Opens the file for reading as Read does: a regular file only, without
+    // waiting on a FIFO. The descriptor (blocking, closed on exec; the
+    // caller closes it), or -1 with status and reason as Read gives them.
+    static int Open(const std::string& path, Status* status = nullptr, std::string* reason = nullptr);
+    // The same as a stream ("rb"); null as Open.
+    static std::FILE* OpenStream(const std::string& path, Status* status = nullptr, std::string* reason = nullptr);
+    // What the name stands for, without opening it: Read for a regular file
+    // (a link followed), else the status and reason Read would give.
+    static Status Look(const std::string& path, std::string* reason = nullptr);
+
+    // The path that name (relative to folder, or absolute) gives when it
+    // stays inside folder: every "..", and every link on the way that exists
+    // now, resolved. Empty otherwise, with reason "lies outside the model's
+    // folder" (or "leads outside the model's folder through a link" when
+    // only a link takes it out). The path returned is folder joined with
+    // name as given, not resolved.
+    static std::string Inside(const std::string& folder, const std::string& name, std::string* reason = nullptr);
+
+    // The folder relative (parts below folder; no "." or "..") for the
+    // program to write into, freed of what would send its writes elsewhere:
+    // each part of the way that exists and is a link leading out of folder,
+    // or anything but a folder, is set aside (SetAside) and said in notes,
+    // one line each ("Resources is a link to /x, outside the model's folder:
+    // it is kept as Resources.damaged"). With make the missing parts are
+    // made. The folder's path (folder joined with relative), or empty with
+    // reason when a part cannot be set aside or made.
+    static std::string OwnFolder(const std::string& folder, const std::string& relative, bool make,
+                                 std::vector<std::string>* notes = nullptr, std::string* reason = nullptr);
 
     // Replaces whatever has the path's name with a regular file holding the
     // bytes (0666 less the umask), flushed to disk. False with reason when

@@ -38,6 +38,7 @@
 #include "LineReader.h"
 #include "Log.h"
 #include "ModelFile.h"
+#include "ModelRepository.h"
 #include "SchemaDiff.h"
 #include "StringConvert.h"
 #include "StyleFolderMirror.h"
@@ -174,6 +175,11 @@ DbVersions::DbVersions(vexa::Database* database, const wchar_t* baseFolder, bool
     , m_git(nullptr)
     , m_readOnly(readOnly)
 {
+    // Only a repository of the model's own: one that is a link, or names
+    // or borrows another, would take the versions of this model there.
+    const std::string problem = ModelRepository::Problem(W2A_SLOW(baseFolder ? baseFolder : L""));
+    if (!problem.empty())
+        throw std::runtime_error("The versions of the model are refused: " + problem + ".");
     m_git = new GitInterface(baseFolder);
     m_workingTree = JoinFolder(m_git->BaseDir(), L"exploded/");
     std::error_code ec;

@@ -44,7 +44,10 @@ public:
     // Makes the repository when the folder holds none, writes the schema
     // file when there is none, and repairs a switch or a commit cut short.
     // Throws std::runtime_error "Database versioning initialization
-    // failed." when the repository cannot be made. With readOnly (a model
+    // failed." when the repository cannot be made, and "The versions of
+    // the model are refused: WHY." when the folder holds a repository that
+    // is not the model's own (ModelRepository::Problem): nothing of it is
+    // read or written then. With readOnly (a model
     // opened read-only) nothing is made or repaired: the repository must
     // be there, the versions are listed and read, and every operation that
     // would change them fails with an ERROR.

@@ -663,8 +663,46 @@ int GitInterface::RunFed(const std::vector<std::wstring>& args, const std::strin
     return rc;
 }
 
+int GitInterface::StageLinksAsFiles()
+{
+    auto child = CallGit({L"ls-files", L"-s", L"-z"});
+    if (!child)
+        return EndGitCommand(nullptr);
+    const std::string listing = ReadAll(child->output);
+    if (const int rc = EndGitCommand(std::move(child)); rc != 0)
+        return rc;
+    // "<mode> <blob> <stage>\t<path>" per entry, each ended by a NUL.
+    std::string paths;
+    std::wstring shown;
+    int links = 0;
+    for (size_t at = 0; at < listing.size();) {
+        const size_t end = std::min(listing.find('\0', at), listing.size());
+        const size_t tab = listing.find('\t', at);
+        if (listing.compare(at, 7, "120000 ") == 0 && tab != std::string::npos && tab < end) {
+            const std::string path = listing.substr(tab + 1, end - tab - 1);
+            paths.append(":(literal)").append(path).append(1, '\0');
+            if (++links <= 3)
+                shown += (shown.empty() ? L"" : L", ") + A2W_SLOW(path);
+        }
+        at = end + 1;
+    }
+    if (links == 0)
+        return 0;
+    ZYL_LOG_WARN(L"The version holds " << links << (links == 1 ? L" link" : L" links") << L" (" << shown
+                                       << (links > 3 ? L", ..." : L"")
+                                       << L"); the version made now stores them as the files they are checked out "
+                                          L"as.");
+    if (const int rc = RunFed(
+            {L"rm", L"--cached", L"-q", L"--ignore-unmatch", L"--pathspec-from-file=-", L"--pathspec-file-nul"}, paths);
+        rc != 0)
+        return rc;
+    return RunFed({L"add", L"-f", L"--pathspec-from-file=-", L"--pathspec-file-nul"}, paths);
+}
+
 int GitInterface::Commit(const wchar_t* message)
 {
+    if (const int rc = StageLinksAsFiles(); rc != 0)
+        return rc;
     std::vector<std::wstring> args = {L"commit", L"-a"};
     AddMessage(args, message);
     return RunEchoed(args);
@@ -1198,6 +1236,8 @@ int GitInterface::CommitStaged(const wchar_t* message, bool* committed, const Co
 {
     if (committed)
         *committed = false;
+    if (const int rc = StageLinksAsFiles(); rc != 0)
+        return rc;
     std::vector<std::wstring> args = {L"commit", L"-q"};
     AddMessage(args, message);
     const auto gitsCommit = [&] {

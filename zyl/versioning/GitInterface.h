@@ -147,7 +147,8 @@ public:
         std::wstring head, headTree;
     };
     CommitPlan PlanCommit() const;
-    // Commits what is staged ("commit" without "-a"): the same commit,
+    // Commits what is staged ("commit" without "-a"; links staged as files
+    // first, StageLinksAsFiles): the same commit,
     // message and reflog entry as git's commit with -m, which it is where
     // more than the index's tree is involved (a merge in progress, hooks).
     // Nothing staged is no error: 0, with committed (when given) false.
@@ -189,6 +190,11 @@ private:
     // Runs a command fed the input on its standard input; its exit code
     // (one above 1 is logged at WARN with git's output).
     int RunFed(const std::vector<std::wstring>& args, const std::string& input) const;
+    // Stages every link the index holds (a received version may hold
+    // some) as the regular file it is checked out as (core.symlinks is off
+    // in every run), so that no commit made here stores a link; a WARN
+    // names them. 0 when there were none or all were staged so.
+    int StageLinksAsFiles();
     // Whether git's commit of the staged changes would only store the
     // index's tree as the next commit of the branch.
     bool CommitsOnlyTheIndex() const;

@@ -53,11 +53,14 @@ const CommandSetting kCommandSettings[] = {
 
 // Settings of git's own that a version run never needs changed by anyone:
 // the first two make the output the parsers read independent of the user's
-// configuration.
+// configuration. With core.symlinks off a link that a received version
+// holds is checked out as a plain file with the link's text, never as a
+// link that would send the program's writes out of the model.
 const std::vector<std::string> kFixed = {
     "-c", "core.quotePath=false",          "-c", "color.ui=never",           "-c", "core.hooksPath=/dev/null",
     "-c", "core.fsmonitor=false",          "-c", "submodule.recurse=false",  "-c", "diff.ignoreSubmodules=all",
     "-c", "status.submoduleSummary=false", "-c", "protocol.file.allow=user", "-c", "protocol.ext.allow=never",
+    "-c", "core.symlinks=false",
 };
 
 struct Key {

@@ -163,6 +163,9 @@ ProposalDialog::ProposalDialog(QWidget* parent) : QWidget(parent), m_ui(std::mak
     m_ui->filterButton->setEnabled(false);
     m_ui->addToTreeBox->setEnabled(false);
     m_ui->addToTreeBox->setChecked(false);
+    for (QWidget* control : std::initializer_list<QWidget*>{m_ui->proposalsComboBox, m_ui->addProposalButton,
+                                                            m_ui->removeProposalButton, m_ui->mergeProposalsButton})
+        m_versionTips.emplace_back(control, control->toolTip());
 
     DocumentActivated(app->ActiveDocument());
     if (!m_document)
@@ -245,6 +248,25 @@ void ProposalDialog::Refresh()
     m_ui->mergeProposalsButton->setEnabled(true);
     m_ui->displayModeButton->setEnabled(true);
     m_ui->filterButton->setEnabled(!SelectionEmpty());
+    ShowWhetherVersionsCanChange();
+}
+
+void ProposalDialog::ShowWhetherVersionsCanChange()
+{
+    QString why;
+    if (m_database && !m_database->VersionsProblem().empty())
+        why = tr("The versions of this model are refused: %1.")
+                  .arg(QString::fromStdWString(m_database->VersionsProblem()), 0, QLatin1Char(' '));
+    else if (m_database && m_database->ReadOnly())
+        why = tr("The model is opened read-only: %1.")
+                  .arg(QString::fromStdWString(m_database->ReadOnlyReason()), 0, QLatin1Char(' '));
+    else if (m_database && !Versions())
+        why = tr("The model keeps no versions: its git folder could not be opened.");
+    for (const auto& [control, tip] : m_versionTips) {
+        control->setToolTip(why.isEmpty() ? tip : why);
+        if (!why.isEmpty())
+            control->setEnabled(false);
+    }
 }
 
 void ProposalDialog::SetNoDocumentState()

@@ -105,6 +105,10 @@ private:
     void ConnectDocument();
     void DisconnectDocument(ZylDocument* document);
     void SetNoDocumentState();
+    // A model whose versions cannot change (refused, none, or the model
+    // opened read-only) offers none of their commands: they are disabled,
+    // their tooltips saying why.
+    void ShowWhetherVersionsCanChange();
     std::shared_ptr<DbVersions> Versions() const;
     // The version the model is on (empty when it cannot be told); the
     // combo box and the buttons follow it after a failed command.
@@ -141,6 +145,8 @@ private:
     void ResetStats();
 
     std::shared_ptr<Ui_ProposalDialog> m_ui;
+    // The tooltips of the version commands as the form gives them.
+    std::vector<std::pair<QWidget*, QString>> m_versionTips;
     ZylDocument* m_document = nullptr;
     std::shared_ptr<Database> m_database;
     QTimer m_updateTimer;

@@ -734,6 +734,10 @@ int CityCommands::Versions(const std::string& modelPath)
     if (!model)
         return Failed;
     std::shared_ptr<zyl::DbVersions> versions = model->Db()->Versions();
+    if (!versions && !model->Db()->VersionsProblem().empty()) {
+        Error("the versions of the model are refused: " + N(model->Db()->VersionsProblem()));
+        return Failed;
+    }
     if (!versions) {
         Error("the model keeps no versions (its git folder could not be opened)");
         return Failed;

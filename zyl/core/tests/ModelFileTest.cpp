@@ -126,6 +126,17 @@ TEST_F(ModelFileTest, ReadsOnlyRegularFilesAndAtMostTheCap)
                 const ModelFile::Status status = ModelFile::Read(path, bytes, c.cap, &reason);
                 if (status != c.status)
                     return 10 + static_cast<int>(status);
+                // Open and Look take the same things and refuse the same.
+                const bool opens = status == ModelFile::Status::Read || status == ModelFile::Status::TooLarge;
+                ModelFile::Status opened = ModelFile::Status::Failed;
+                std::string why;
+                std::FILE* stream = ModelFile::OpenStream(path, &opened, &why);
+                if (stream)
+                    std::fclose(stream);
+                if (opens != (stream != nullptr) || (!opens && (opened != status || why != reason)))
+                    return 20;
+                if ((ModelFile::Look(path) == ModelFile::Status::Read) != opens)
+                    return 21;
                 if (status == ModelFile::Status::Read) {
                     if (c.bytes && bytes != c.bytes)
                         return 30;
@@ -230,6 +241,109 @@ TEST_F(ModelFileTest, SetAsideRenamesToAFreeName)
     std::string reason;
     EXPECT_EQ(ModelFile::SetAside(at("none"), &reason), "");
     EXPECT_EQ(reason, "does not exist");
+}
+
+// A path a model names is taken inside its folder only, whatever links or
+// ".." it passes through; what is outside is refused with the reason.
+TEST_F(ModelFileTest, APathANameGivesIsTakenOnlyInsideTheFolder)
+{
+    fs::create_directories(at("Resources/a"));
+    Put(at("Resources/a/icon.png"), "png");
+    Put(outside.file("secret.tif"), "tif");
+    fs::create_symlink(outside.path(), at("out"));
+    fs::create_symlink(at("Resources"), at("in"));
+    fs::create_symlink("../" + fs::path(outside.path()).filename().string() + "/secret.tif", at("relative-out.tif"));
+    const struct {
+        const char* name;
+        bool inside;
+        const char* reason;
+    } cases[] = {
+        {"Resources/a/icon.png", true, ""},
+        {"./Resources/a/../a/icon.png", true, ""},
+        {"Resources/a/not-yet-there.png", true, ""},
+        {"in/a/icon.png", true, ""},
+        {"../pvmodelfile-outside/secret.tif", false, "lies outside the model's folder"},
+        {"out/secret.tif", false, "leads outside the model's folder through a link"},
+        {"relative-out.tif", false, "leads outside the model's folder through a link"},
+        {"/etc/passwd", false, "lies outside the model's folder"},
+        {"", false, "names no file"},
+    };
+    for (const auto& c : cases) {
+        std::string reason;
+        const std::string path = ModelFile::Inside(folder.path(), c.name, &reason);
+        EXPECT_EQ(c.inside, !path.empty()) << c.name << ": " << reason;
+        if (c.inside)
+            EXPECT_EQ(path, folder.file(c.name));
+        else
+            EXPECT_EQ(reason, c.reason) << c.name;
+    }
+    // An absolute name inside the folder is inside.
+    EXPECT_EQ(ModelFile::Inside(folder.path(), at("Resources/a/icon.png")), at("Resources/a/icon.png"));
+}
+
+// A folder the program writes into is the model's own: a link out of the
+// model, a file or a FIFO in its way goes aside (the link as the link, what
+// it names untouched), a link that stays inside is kept, and nothing is
+// written outside.
+TEST_F(ModelFileTest, AFolderToWriteIntoIsTheModelsOwn)
+{
+    Put(outside.file("kept.sff"), "theirs");
+    fs::create_directories(at("Rasters/Inner"));
+    fs::create_symlink(outside.path(), at("Resources"));
+    fs::create_symlink(at("Rasters/Inner"), at("Rasters/Textures"));
+    Put(at("TileCache"), "a file");
+    ASSERT_EQ(::mkfifo(at("Rasters/Surfaces").c_str(), 0600), 0);
+    const struct {
+        const char* relative;
+        const char* note; // what was set aside, "" when nothing
+    } cases[] = {
+        {"Resources/0a1b/", "Resources is a link to "},
+        {"Rasters/Textures/x", ""},
+        {"TileCache", "TileCache is a file, not a folder: it is kept as TileCache.damaged"},
+        {"Rasters/Surfaces/y", "Rasters/Surfaces is a FIFO, not a folder: it is kept as Surfaces.damaged"},
+        {"GeneratedTextures/a/b", ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> notes;
+        std::string reason;
+        EXPECT_EQ(ModelFile::OwnFolder(folder.path(), c.relative, true, &notes, &reason), folder.file(c.relative))
+            << c.relative << ": " << reason;
+        ASSERT_EQ(notes.size(), *c.note ? 1u : 0u) << c.relative;
+        if (*c.note) {
+            EXPECT_EQ(notes[0].rfind(c.note, 0), 0u) << notes[0];
+        }
+    }
+    EXPECT_TRUE(fs::is_directory(fs::symlink_status(at("Resources/0a1b"))));
+    EXPECT_FALSE(IsLink(at("Resources")));
+    EXPECT_TRUE(IsLink(at("Resources.damaged")));
+    EXPECT_TRUE(IsLink(at("Rasters/Textures")));
+    EXPECT_TRUE(fs::is_directory(at("Rasters/Inner/x")));
+    EXPECT_TRUE(IsRegular(at("TileCache.damaged")));
+    EXPECT_TRUE(fs::is_directory(fs::symlink_status(at("Rasters/Surfaces/y"))));
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(at("Rasters/Surfaces.damaged"))));
+    EXPECT_TRUE(fs::is_directory(at("GeneratedTextures/a/b")));
+    // Outside: only what was there.
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(outside.path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"kept.sff"});
+    EXPECT_EQ(Get(outside.file("kept.sff")), "theirs");
+
+    // What was set aside is said, one line each; without make nothing is
+    // made; a "..", "." or an absolute path is no folder of the model.
+    fs::remove(at("TileCache"));
+    fs::create_symlink("/tmp", at("TileCache"));
+    std::vector<std::string> notes;
+    std::string reason;
+    EXPECT_EQ(ModelFile::OwnFolder(folder.path(), "TileCache/0", false, &notes, &reason), at("TileCache/0"));
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0], "TileCache is a link to /tmp, outside the model's folder: it is kept as TileCache.damaged-2 "
+                        "and the model's own folder takes its place");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(at("TileCache"))));
+    for (const char* bad : {"../x", "a/./b", "/tmp/x", ""}) {
+        EXPECT_EQ(ModelFile::OwnFolder(folder.path(), bad, true, nullptr, &reason), "") << bad;
+        EXPECT_NE(reason.find("is no folder inside the model"), std::string::npos) << bad;
+    }
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "ColumnDef.h"
 #include "CoordSys.h"
 #include "Database.h"
@@ -208,6 +209,20 @@ inline std::string Dump(vexa::Database& db)
         table.EndQuery();
     }
     return out.str();
+}
+
+// Plain git as the sender of a model ran it, in the working tree (its
+// hooks off); its exit code.
+inline int SendersGit(const std::filesystem::path& tree, const std::vector<std::string>& args)
+{
+    std::vector<std::string> argv = {"git", "-c", "core.hooksPath=/dev/null"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    auto child = zyl::ChildProcess::Start(argv, tree.string());
+    if (!child)
+        return -1;
+    char buffer[4096];
+    while (std::fread(buffer, 1, sizeof buffer, child->output) > 0) {}
+    return zyl::ChildProcess::Finish(std::move(child));
 }
 
 inline std::vector<int64_t> JournalIds(vexa::Database* db, const wchar_t* table)

@@ -34,19 +34,6 @@ const char* const kHooks[] = {
     "post-rewrite",       "sendemail-validate", "fsmonitor-watchman",    "p4-changelist",    "p4-prepare-changelist",
     "p4-post-changelist", "p4-pre-submit",      "post-index-change"};
 
-// Plain git as the sender ran it, in the working tree; its exit code.
-int SendersGit(const fs::path& tree, const std::vector<std::string>& args)
-{
-    std::vector<std::string> argv = {"git", "-c", "core.hooksPath=/dev/null"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    auto child = ChildProcess::Start(argv, tree.string());
-    if (!child)
-        return -1;
-    char buffer[4096];
-    while (std::fread(buffer, 1, sizeof buffer, child->output) > 0) {}
-    return ChildProcess::Finish(std::move(child));
-}
-
 void WriteText(const fs::path& file, const std::string& text)
 {
     fs::create_directories(file.parent_path());

@@ -7,10 +7,13 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <functional>
+#include <map>
 
 #include <QImage>
 
 #include "CityChainSupport.h"
+#include "FolderFingerprint.h"
 #include "ScratchFolder.h"
 #include "YbxScene.h"
 #include "YbxSceneReader.h"
@@ -206,5 +209,82 @@ TEST(CityReceivedModelTextures, ComeOnlyFromTheModelsFolderAndBelow)
             if (image.loadFromData(t.bytes.data(), int(t.bytes.size())))
                 EXPECT_FALSE(IsRed(image)) << t.name;
         }
+    }
+}
+
+// A received model whose git folder is not its own: a "gitdir:" file or a
+// link naming another model's repository (B beside it), or a FIFO where git
+// reads. Its versions are refused with the entry named: the import is
+// refused (status 1, the model unchanged), "versions" says why, and B's
+// folder stays byte for byte as it was. Each run has a time limit.
+TEST(CityReceivedModelRepository, VersionsGoOnlyIntoTheModelsOwnRepository)
+{
+    plenviatest::ScratchFolder folder("city-foreign-git");
+    std::ofstream(folder.file("trees.geojson")) << kPoints;
+    const struct {
+        const char* what;
+        std::function<void(const fs::path& a, const fs::path& b)> plant;
+        const char* problem;
+    } cases[] = {
+        {"a gitdir file",
+         [](const fs::path& a, const fs::path& b) {
+             fs::remove_all(a / ".git");
+             std::ofstream(a / ".git") << "gitdir: " << (b / ".git").string() << "\n";
+         },
+         "git/.git is a file that names another repository (gitdir: "},
+        {"a link to the other's git folder",
+         [](const fs::path& a, const fs::path& b) {
+             fs::remove_all(a / ".git");
+             fs::create_directory_symlink(b / ".git", a / ".git");
+         },
+         "git/.git is a link to "},
+        {"its git folder a link",
+         [](const fs::path& a, const fs::path& b) {
+             fs::remove_all(a);
+             fs::create_directory_symlink(b, a);
+         },
+         "git is a link to "},
+        {"HEAD a FIFO",
+         [](const fs::path& a, const fs::path&) {
+             fs::remove(a / ".git/HEAD");
+             ASSERT_EQ(0, ::mkfifo((a / ".git/HEAD").c_str(), 0600));
+         },
+         "git/.git/HEAD is a FIFO, not a regular file"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path at = folder.fsPath() / ("case" + std::to_string(n++));
+        fs::create_directories(at);
+        const fs::path a = at / "A.sqlite", b = at / "B.sqlite";
+        ASSERT_EQ(0, City({"create", a.string(), "--crs", "EPSG:32632"}).status);
+        ASSERT_EQ(0, City({"create", b.string(), "--crs", "EPSG:32632"}).status);
+        ASSERT_EQ(0, City({"import", b.string(), folder.file("trees.geojson")}).status);
+        c.plant(at / "A.files" / "git", at / "B.files" / "git");
+        // B's files: its folder and the database beside it.
+        const auto others = [&] {
+            auto entries = plenviatest::FolderFingerprint(at);
+            for (auto it = entries.begin(); it != entries.end();)
+                it = it->first.rfind("B.", 0) == 0 ? std::next(it) : entries.erase(it);
+            return entries;
+        };
+        const auto before = others();
+        const std::string modelBefore = ReadFile(a);
+        for (const std::vector<std::string>& command :
+             {std::vector<std::string>{"import", a.string(), folder.file("trees.geojson")},
+              std::vector<std::string>{"versions", a.string()}}) {
+            SCOPED_TRACE(command.front());
+            std::vector<std::string> args = {"timeout", "-s", "KILL", "60", PLENVIA_CITY_PROGRAM};
+            args.insert(args.end(), command.begin(), command.end());
+            const Outcome o = RunTool(args, {}, {"DISPLAY"});
+            EXPECT_EQ(1, o.status) << o.err;
+            EXPECT_NE(std::string::npos, o.err.find(std::string("the versions of the model are refused: ") + c.problem))
+                << o.err;
+        }
+        const auto after = others();
+        for (const char* b : {"B.sqlite", "B.files/git/.git/HEAD", "B.files/git/.git/refs/heads/master"})
+            EXPECT_EQ(before.at(b), after.at(b)) << b << " of the other model changed";
+        EXPECT_EQ(before, after) << "the other model changed";
+        EXPECT_TRUE(modelBefore == ReadFile(a)) << "the model changed";
     }
 }
