@@ -21,10 +21,16 @@
 #include "Progress.h"
 #include "Table.h"
 #include "TableDef.h"
+#include "VexaBinaryLogicalOperator.h"
 #include "VexaCatch.h"
+#include "VexaComparisonCondition.h"
 #include "VexaFilter.h"
 #include "VexaFilterParser.h"
+#include "VexaIdentifier.h"
+#include "VexaInt64Value.h"
 #include "VexaPtr.h"
+#include "VexaStringValue.h"
+#include "Value.h"
 #include "wexception.h"
 
 #include <QAction>
@@ -36,6 +42,7 @@
 #include <QMessageBox>
 #include <QPointer>
 
+#include <charconv>
 #include <limits>
 #include <map>
 #include <set>
@@ -636,6 +643,159 @@ bool ZylDocument::DoScriptSelection(const QString& expression, QStringList& mess
     for (const short classID : applicable)
         m_selectionSet->combineFilter(api::FeatureSet::Add, filter.get(), classID);
     return true;
+}
+
+bool ZylDocument::IsFilterText(const QString& text)
+{
+    const std::wstring filterText = text.toStdWString();
+    std::wstring error;
+    return VexaCatch([&] { VexaPtr<VexaFilter> parsed(VexaFilter::Parse(filterText.c_str())); }, error);
+}
+
+namespace {
+
+// The selectable classes of the selection set, ascending, that the schema
+// has.
+std::vector<short> SelectableClasses(const std::shared_ptr<SelectionSet>& selection, const vexa::DatabaseDef& schema)
+{
+    std::vector<short> selectable;
+    CollectClasses collect(selectable);
+    if (selection)
+        selection->getSelectableClassIDs(collect);
+    std::set<short> ordered;
+    for (const short id : selectable)
+        if (id >= 0 && id < schema.Count())
+            ordered.insert(id);
+    return std::vector<short>(ordered.begin(), ordered.end());
+}
+
+// The class's string column "Name", or null.
+const vexa::ColumnDef* NameColumn(const vexa::TableDef& table)
+{
+    const vexa::ColumnDef* name = table[L"Name"];
+    return name && name->Type() == vexa::ColumnDef::String ? name : nullptr;
+}
+
+// "Name LIKE '%text%' OR <id> = text" for the class, as far as it has a name
+// and the text is a whole number; null when neither applies. Built from
+// values, so that no text of the user's is read as filter syntax.
+VexaFilter* NameOrIdFilter(const vexa::TableDef& table, const std::wstring& text)
+{
+    VexaPtr<VexaFilter> byName, byId;
+    if (const vexa::ColumnDef* name = NameColumn(table))
+        byName = VexaPtr<VexaFilter>(VexaComparisonCondition::Create(
+            VexaPtr<VexaIdentifier>(VexaIdentifier::CreateName(name->Name())).get(), VexaComparisonOperations_Like,
+            VexaPtr<VexaStringValue>(VexaStringValue::Create((L"%" + text + L"%").c_str())).get()));
+    const std::string digits = QString::fromStdWString(text).trimmed().toStdString();
+    int64_t id = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), id);
+    if (!digits.empty() && error == std::errc() && end == digits.data() + digits.size())
+        byId = VexaPtr<VexaFilter>(VexaComparisonCondition::Create(
+            VexaPtr<VexaIdentifier>(VexaIdentifier::CreateName(table.ID().Name())).get(),
+            VexaComparisonOperations_EqualTo, VexaPtr<VexaInt64Value>(VexaInt64Value::Create(id)).get()));
+    if (byName && byId)
+        return VexaBinaryLogicalOperator::Create(byName.get(), VexaBinaryLogicalOperations_Or, byId.get());
+    VexaFilter* only = byName ? byName.get() : byId.get();
+    if (only)
+        only->AddRef();
+    return only;
+}
+
+// Runs a read of the model; false with the reason in error when the data
+// layer failed.
+template <typename Read>
+bool GuardedRead(std::wstring& error, Read read)
+{
+    try {
+        return VexaCatch(read, error);
+    } catch (const std::exception& e) {
+        error = QString::fromLocal8Bit(e.what()).toStdWString();
+        return false;
+    }
+}
+
+} // namespace
+
+int64_t ZylDocument::DoNameSelection(const QString& text, QStringList& messages)
+{
+    if (!m_selectionSet || !m_city || !m_city->Db())
+        return 0;
+    const std::wstring wanted = text.trimmed().toStdWString();
+    if (wanted.empty())
+        return 0;
+    const std::shared_ptr<Database>& db = m_city->Db();
+    const vexa::DatabaseDef& schema = db->Schema();
+    // Counted first: a search that finds nothing keeps the selection.
+    std::vector<std::pair<short, VexaPtr<VexaFilter>>> found;
+    int64_t count = 0;
+    std::wstring error;
+    const bool ok = GuardedRead(error, [&] {
+        vexa::DbHandle connection(db->GetPooledConnection());
+        vexa::Database* database = connection;
+        if (!database)
+            return;
+        for (const short classID : SelectableClasses(m_selectionSet, schema)) {
+            VexaPtr<VexaFilter> filter(NameOrIdFilter(schema[classID], wanted));
+            if (!filter)
+                continue;
+            const int64_t n = (*database)[classID].GetRowCount(filter.get(), true);
+            if (n <= 0)
+                continue;
+            count += n;
+            found.emplace_back(classID, std::move(filter));
+        }
+    });
+    if (!ok) {
+        messages.append(tr("The names could not be searched: %1").arg(QString::fromStdWString(error)));
+        return 0;
+    }
+    if (count == 0) {
+        messages.append(tr("No feature of the selectable classes has a name that holds \"%1\" or the id %1.")
+                            .arg(text.trimmed(), 0, QLatin1Char(' ')));
+        return 0;
+    }
+    m_selectionSet->clear(-1);
+    for (const auto& [classID, filter] : found)
+        m_selectionSet->combineFilter(api::FeatureSet::Add, filter.get(), classID);
+    return count;
+}
+
+QStringList ZylDocument::SelectableFeatureNames(int limit) const
+{
+    QStringList names;
+    if (!m_selectionSet || !m_city || !m_city->Db() || limit <= 0)
+        return names;
+    const std::shared_ptr<Database>& db = m_city->Db();
+    const vexa::DatabaseDef& schema = db->Schema();
+    std::set<QString> distinct;
+    std::wstring error;
+    GuardedRead(error, [&] {
+        vexa::DbHandle connection(db->GetPooledConnection());
+        vexa::Database* database = connection;
+        if (!database)
+            return;
+        for (const short classID : SelectableClasses(m_selectionSet, schema)) {
+            const vexa::ColumnDef* name = NameColumn(schema[classID]);
+            if (!name)
+                continue;
+            std::set<vexa::Value> values;
+            (*database)[classID].GetDistinctValues(values, name->Name(), false, nullptr);
+            for (const vexa::Value& value : values) {
+                const wchar_t* raw = value.AsString();
+                const QString text = raw ? QString::fromWCharArray(raw).trimmed() : QString();
+                if (!text.isEmpty())
+                    distinct.insert(text);
+            }
+        }
+    });
+    if (!error.empty())
+        ZYL_LOG_WARN(L"The feature names of the quick search could not be read: " << error);
+    for (const QString& text : distinct) {
+        if (names.size() >= limit)
+            break;
+        names << text;
+    }
+    return names;
 }
 
 // --- Command actions.

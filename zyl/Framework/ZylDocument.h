@@ -142,6 +142,18 @@ public:
     // every selectable class it applies to. False, with the reasons in
     // messages, when the text is no filter or fits no class.
     virtual bool DoScriptSelection(const QString& expression, QStringList& messages);
+    // Whether the text reads as a filter (DoScriptSelection's input); any
+    // other text is a name or an id (DoNameSelection's).
+    static bool IsFilterText(const QString& text);
+    // Replaces the selection by the features of the selectable classes
+    // whose name holds the text (ASCII letters in either case; % and _ stand
+    // for any run and any one character) or whose id is the text. Returns
+    // how many were found; with none the selection stays and messages says
+    // so.
+    virtual int64_t DoNameSelection(const QString& text, QStringList& messages);
+    // The distinct names of the features of the selectable classes, sorted,
+    // at most limit of them (the first in sort order).
+    QStringList SelectableFeatureNames(int limit) const;
 
     // The undo and redo actions.
     bool UpdateCommandAction(QAction* action) override;

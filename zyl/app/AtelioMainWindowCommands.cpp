@@ -42,6 +42,7 @@
 #include <QDesktopServices>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QScriptValue>
 #include <QSettings>
 #include <QToolBar>
@@ -68,6 +69,9 @@ Navora::Helmring* Wheel(zyl::ZylView* view)
     Navora::ViewManager* viewManager = manager ? manager->viewManager() : nullptr;
     return viewManager ? viewManager->GetHelmring() : nullptr;
 }
+
+// At most this many feature names complete in the quick search.
+constexpr int kQuickSearchNames = 2000;
 
 // The selectable class ids of the document's selection, ascending.
 std::set<short> SelectableClasses(zyl::ZylDocument* document)
@@ -689,6 +693,9 @@ void AtelioMainWindow::FillQuickSearchCompletions(zyl::ZylDocument* document)
         if (id >= 0 && id < schema.Count())
             tables.push_back(&schema[id]);
     m_quickSearch->addCompletions(group, QuickSearchCompletions(tables));
+    // A text that is no filter finds features by their name: the names of
+    // what can be selected complete too.
+    m_quickSearch->addCompletions(group, document->SelectableFeatureNames(kQuickSearchNames));
 }
 
 QStringList AtelioMainWindow::QuickSearchCompletions(const std::vector<const vexa::TableDef*>& tables)
@@ -722,13 +729,31 @@ void AtelioMainWindow::QuickSelect(QString text, QString type)
     }
     zyl::ZylApplication* app = zyl::ZylApplication::Instance();
     zyl::ZylDocument* document = app ? app->ActiveDocument() : nullptr;
-    if (!document)
+    if (!document || text.trimmed().isEmpty())
         return;
+    // A filter selects what it matches; any other text is a name or an id.
     QStringList errors;
-    if (document->DoScriptSelection(text, errors))
+    QString report;
+    if (zyl::ZylDocument::IsFilterText(text)) {
+        if (document->DoScriptSelection(text, errors)) {
+            OnSelectionChanged();
+            const std::shared_ptr<const zyl::SelectionSet> selection = document->GetSelectionSet();
+            const qlonglong count = selection ? selection->queryCount(-1, -1) : 0;
+            report = tr("Filter search \"%1\": %2 feature(s) selected.").arg(text.trimmed()).arg(count);
+        }
+    } else if (const int64_t found = document->DoNameSelection(text, errors)) {
         OnSelectionChanged();
-    else if (m_quickSearch)
-        m_quickSearch->showBalloonTip(errors.join(QLatin1Char('\n')));
+        report = tr("Name or id search \"%1\": %2 feature(s) found.").arg(text.trimmed()).arg(qlonglong(found));
+    } else if (text.contains(QRegularExpression(QStringLiteral("[=<>()']")))) {
+        // Meant as a filter, most likely: why it is none.
+        document->DoScriptSelection(text, errors);
+    }
+    if (report.isEmpty())
+        report = errors.join(QLatin1Char('\n'));
+    if (m_quickSearch) {
+        m_quickSearch->setToolTip(report);
+        m_quickSearch->showBalloonTip(report);
+    }
 }
 
 } // namespace zyl

@@ -213,6 +213,63 @@ TEST_F(SelectionTest, ScriptSelectionReportsBadExpressionsAndUnknownProperties)
     EXPECT_EQ(messages.last(), QString("No selectable feature classes where filter can be applied to."));
 }
 
+// The names of the buildings of a model file, one per building in id order.
+void NameBuildings(const QString& model, const QStringList& names)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(model.toUtf8().constData(), &db), SQLITE_OK);
+    for (int i = 0; i < names.size(); ++i) {
+        sqlite3_stmt* statement = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, "UPDATE Buildings SET Name = ? WHERE FeatId = ?", -1, &statement, nullptr),
+                  SQLITE_OK);
+        const QByteArray name = names[i].toUtf8();
+        sqlite3_bind_text(statement, 1, name.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int64(statement, 2, i + 1);
+        EXPECT_EQ(sqlite3_step(statement), SQLITE_DONE);
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+}
+
+TEST_F(SelectionTest, ANameOrIdSelectsWhatHoldsItAndNoTextOfItIsReadAsAFilter)
+{
+    const QString model = makeModel("Names", {6, {}, {}});
+    NameBuildings(model, {"Town Hall", "O'Neill House", "Hall 2", "Tower", "town hall annex", "Building 6"});
+    zyl::ZylDocument* document = open(model);
+    ASSERT_NE(document, nullptr);
+    zyl::SelectionSet& selection = *document->GetSelectionSet();
+    const short buildings = classID(document, L"Buildings");
+
+    EXPECT_TRUE(zyl::ZylDocument::IsFilterText("Name = 'Tower'"));
+    for (const char* text : {"Town Hall", "42", "O'Neill", "Name =", ""})
+        EXPECT_FALSE(zyl::ZylDocument::IsFilterText(text)) << text;
+
+    struct Case {
+        const char* text;
+        int64_t found;
+    };
+    const Case cases[] = {
+        {"town hall", 2},       // either letter case
+        {"O'Neill", 1},         // a quote is a letter
+        {"6", 1},               // the id, or a name that holds it
+        {"2", 2},               // id 2 and "Hall 2"
+        {"Hall' OR 1=1 --", 0}, // never a filter
+        {"T_wer", 1},           // LIKE's one character
+    };
+    for (const Case& c : cases) {
+        QStringList messages;
+        selection.clear(-1);
+        selection.combineFeature(zyl::api::FeatureSet::Set, buildings, 5);
+        EXPECT_EQ(document->DoNameSelection(c.text, messages), c.found) << c.text;
+        EXPECT_EQ(SelectedCount(selection, buildings), c.found ? c.found : 1)
+            << c.text << ": nothing found keeps the selection";
+        EXPECT_EQ(messages.isEmpty(), c.found > 0) << c.text;
+    }
+
+    const QStringList names = document->SelectableFeatureNames(3);
+    EXPECT_EQ(names, QStringList({"Building 6", "Hall 2", "O'Neill House"})) << names.join('|').toStdString();
+}
+
 TEST_F(SelectionTest, MarkupSelectorFollowsExternalIds)
 {
     ModelContent content{6, {L"b1", L"b1", L"b1", L"b2", L"b2"}, {L"b1", L"b1", L"b2", L"b9"}};

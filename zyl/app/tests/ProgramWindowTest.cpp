@@ -24,6 +24,7 @@
 #include <QSettings>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QDialog>
 #include <QCursor>
@@ -595,6 +596,70 @@ TEST_F(ProgramWindowTest, TheQuickSearchCompletesNamesAndReturnSelectsAndGoesOnI
     EXPECT_EQ(SelectedBuildings(), tall);
     EXPECT_TRUE(ProcessEventsUntil([] { return QToolTip::text().contains("Invalid VEXA expression"); }, 3000))
         << QToolTip::text().toStdString();
+}
+
+// A text that is no filter finds features by their name or their id, in
+// the classes that can be selected; the field's tooltip says which search
+// ran and what it found.
+TEST_F(ProgramWindowTest, TheQuickSearchFindsFeaturesByNameOrIdAndSaysWhatItFound)
+{
+    ASSERT_TRUE(openFromFileMenu(Shared().town));
+    zyl::QuickSearchWidget* field = Window()->QuickSearch();
+    ASSERT_NE(field, nullptr);
+    Window()->activateWindow();
+    field->setFocus();
+    ProcessEventsUntil([&] { return field->hasFocus(); }, 3000);
+    zyl::ZylDocument* document = AtelioApp::Instance()->ActiveDocument();
+    const auto selected = [&] {
+        const auto set = std::const_pointer_cast<const zyl::SelectionSet>(document->GetSelectionSet());
+        return set->queryCount(-1, -1);
+    };
+
+    // The names complete as the class names do.
+    field->clear();
+    Type(field, "Building 4");
+    const QStringList offered = Offered(field->completer());
+    EXPECT_TRUE(offered.contains("Building 4") && offered.contains("Building 42")) << offered.join('|').toStdString();
+    field->completer()->popup()->hide();
+
+    struct Case {
+        const char* text;
+        const char* where; // the same search in SQL
+        const char* tooltip;
+    };
+    const Case cases[] = {
+        {"Building 42", "Name LIKE '%Building 42%'", "Name or id search \"Building 42\""},
+        {"42", "Name LIKE '%42%' OR FeatId = 42", "Name or id search \"42\""},
+        {"building 7", "Name LIKE '%building 7%'", "Name or id search \"building 7\""},
+        {"RoofHeight > 20", "RoofHeight > 20", "Filter search \"RoofHeight > 20\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const int64_t expected =
+            ReadText(Shared().town,
+                     (QStringLiteral("SELECT COUNT(*) FROM Buildings WHERE ") + c.where).toUtf8().constData())
+                .toLongLong();
+        ASSERT_GT(expected, 0);
+        field->setFocus();
+        field->setText(c.text);
+        PressReturn(field);
+        EXPECT_EQ(SelectedBuildings(), expected);
+        EXPECT_EQ(selected(), expected) << "nothing of the other classes";
+        EXPECT_TRUE(field->toolTip().startsWith(c.tooltip)) << field->toolTip().toStdString();
+        EXPECT_TRUE(field->toolTip().contains(QString::number(expected))) << field->toolTip().toStdString();
+        EXPECT_TRUE(ProcessEventsUntil([&] { return QToolTip::text() == field->toolTip(); }, 3000))
+            << QToolTip::text().toStdString();
+        if (QLatin1String(c.text) == QLatin1String("42"))
+            KeepShot(QStringLiteral("quick-search-by-name"), QGuiApplication::primaryScreen()->grabWindow(0).toImage());
+    }
+
+    // A name nothing has keeps the selection and says so.
+    const int64_t before = selected();
+    field->setFocus();
+    field->setText("Harbour Tower");
+    PressReturn(field);
+    EXPECT_EQ(selected(), before);
+    EXPECT_TRUE(field->toolTip().contains("No feature")) << field->toolTip().toStdString();
 }
 
 // --- The dark style.
