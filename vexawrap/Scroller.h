@@ -36,6 +36,8 @@ public:
 
     // false when no second table could be had.
     bool IsValid() const { return m_duplicate != nullptr; }
+    // The ids of the rows, by position.
+    std::vector<int64_t> const& IDs() const { return m_ids; }
 
 private:
     Table* m_duplicate;

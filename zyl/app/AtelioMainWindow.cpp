@@ -509,6 +509,12 @@ QWidget* AtelioMainWindow::GetDataSourceExplorer()
     return dock ? dock->widget() : nullptr;
 }
 
+bool AtelioMainWindow::saveWidgetPicture(QObject* widget, const QString& path) const
+{
+    QWidget* shown = qobject_cast<QWidget*>(widget);
+    return shown && !path.isEmpty() && shown->grab().save(path);
+}
+
 int AtelioMainWindow::dropFiles(const QStringList& paths)
 {
     QMimeData data;

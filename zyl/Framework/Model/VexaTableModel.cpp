@@ -25,6 +25,8 @@
 #include "ZylDocument.h"
 #include "ZylMainWindow.h"
 
+#include <algorithm>
+
 #include <QFile>
 #include <QMessageBox>
 #include <QTextStream>
@@ -98,6 +100,7 @@ void VexaTableModel::clearModel()
     m_tableDef = nullptr;
     m_displayName.clear();
     m_scroller.reset();
+    m_rowOfFeature.clear();
 }
 
 bool VexaTableModel::initialize(vexa::Database* connection, const QString& table, const QString& filter)
@@ -173,6 +176,7 @@ void VexaTableModel::updateModel()
 void VexaTableModel::query()
 {
     m_scroller.reset();
+    m_rowOfFeature.clear();
     m_tableDef = findTable(m_connection, m_tableName);
     if (!m_tableDef)
         return;
@@ -331,6 +335,27 @@ int VexaTableModel::classId() const
 {
     const std::shared_ptr<Database>& db = ModelCity::GetActiveCityDb();
     return db ? db->GetClassID(m_tableName.toStdWString()) : -1;
+}
+
+std::vector<int> VexaTableModel::rowsOfFeatures(const std::vector<int64_t>& ids) const
+{
+    std::vector<int> rows;
+    if (!m_scroller || ids.empty())
+        return rows;
+    if (m_rowOfFeature.empty()) {
+        const std::vector<int64_t>& shown = m_scroller->IDs();
+        m_rowOfFeature.reserve(shown.size());
+        for (size_t row = 0; row < shown.size(); ++row)
+            m_rowOfFeature.emplace(shown[row], int(row));
+    }
+    for (const int64_t id : ids) {
+        const auto found = m_rowOfFeature.find(id);
+        if (found != m_rowOfFeature.end())
+            rows.push_back(found->second);
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
 }
 
 void VexaTableModel::selectFeatures(const QModelIndexList& indexes)

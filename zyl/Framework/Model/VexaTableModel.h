@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace vexa {
@@ -63,6 +64,11 @@ public:
     QString filter() const { return m_filter; }
     // The schema name of the identity column, or empty.
     QString identityColumn() const;
+    // The class id of the table in the active model; -1 without one.
+    int classId() const;
+    // The rows that show the features with those ids, ascending; a feature
+    // the table does not show has none.
+    std::vector<int> rowsOfFeatures(const std::vector<int64_t>& ids) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -96,7 +102,6 @@ private:
     // Runs the id query; throws what the data access layer throws.
     void query();
     std::vector<int64_t> identityValues(const QModelIndexList& indexes) const;
-    int classId() const;
 
     vexa::DbHandle m_connection;
     std::vector<int> m_columns;
@@ -109,6 +114,8 @@ private:
     mutable QMap<int, QVector<QVariant>> m_cache;
     mutable QList<int> m_cacheOrder;
     std::shared_ptr<vexa::Scroller> m_scroller;
+    // The row of each feature id of the scroller, made at the first lookup.
+    mutable std::unordered_map<int64_t, int> m_rowOfFeature;
     int m_queries = 0;
 };
 

@@ -386,6 +386,45 @@ TEST_F(VexaTableModelTest, ViewSelectionAndEscapeDriveTheDocumentSelection)
     EXPECT_EQ(table->rowCount(), 3);
 }
 
+// A selection made elsewhere (the view, a search, a script) is highlighted
+// in the table, in whatever order it shows; the highlight selects nothing
+// itself.
+TEST_F(VexaTableModelTest, TheViewHighlightsTheRowsOfASelectionMadeElsewhere)
+{
+    zyl::ZylDocument* document = openWith(QStringLiteral("Follow"), {{L"a"}, {L"b"}, {L"c"}, {L"d"}, {L"e"}});
+    ASSERT_TRUE(init(document));
+    ASSERT_EQ(zyl::ZylApplication::Instance()->ActiveDocument(), document);
+    zyl::VexaTableView view;
+    view.setModel(table.get());
+    view.show();
+    const short buildings = short(table->classId());
+    ASSERT_GE(buildings, 0);
+    const auto highlighted = [&view] {
+        QCoreApplication::processEvents();
+        std::set<int> rows;
+        for (const QModelIndex& index : view.selectionModel()->selectedRows())
+            rows.insert(index.row());
+        return rows;
+    };
+    const auto select = [&](std::vector<int64_t> ids) {
+        zyl::FeedFromContainer<int64_t, std::vector<int64_t>> feed(ids);
+        document->GetSelectionSet()->combineFeatures(zyl::api::FeatureSet::Set, buildings, feed);
+    };
+    EXPECT_EQ(table->rowsOfFeatures({4, 2, 99}), (std::vector<int>{1, 3}));
+
+    select({1, 2});
+    EXPECT_EQ(highlighted(), (std::set<int>{0, 1}));
+    EXPECT_EQ(selected(document).size(), 2u) << "the highlight leaves the selection as it is";
+    table->sort(column(L"FeatId"), Qt::DescendingOrder);
+    EXPECT_EQ(highlighted(), (std::set<int>{3, 4})) << "sorted, the same features";
+    // The table's own selection is the document's; it stays as chosen.
+    view.selectRow(2);
+    EXPECT_EQ(highlighted(), (std::set<int>{2}));
+    EXPECT_EQ(selected(document), (std::set<std::pair<short, int64_t>>{{buildings, 3}}));
+    document->GetSelectionSet()->clear(-1);
+    EXPECT_TRUE(highlighted().empty());
+}
+
 TEST_F(VexaTableModelTest, CsvExportOfTheViewAppendsTheExtensionWithTheCsvFilter)
 {
     zyl::ZylDocument* document = openWith(QStringLiteral("ViewCsv"), {{L"a"}});

@@ -1,16 +1,26 @@
 #include "Widgets/DataTable/VexaTableView.h"
 #include "Utils/DialogRunner.h"
 
+#include "CityDatabase.h"
+#include "Enumerators.h"
 #include "File.h"
+#include "Model/ModelCity.h"
 #include "Model/VexaTableModel.h"
 #include "Utils/FileExtensionRegistry.h"
+#include "Utils/SelectionSet.h"
 #include "ZylApplication.h"
+#include "ZylDocument.h"
+#include "ZylMainWindow.h"
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QItemSelection>
 #include <QKeyEvent>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace zyl {
 
@@ -45,6 +55,16 @@ VexaTableView::VexaTableView(QWidget* parent) : QTableView(parent)
     connect(m_menu->csvAction(), &QAction::triggered, this, &VexaTableView::onCSVExport);
     connect(m_menu->deleteAction(), &QAction::triggered, this, &VexaTableView::onDelete);
     addAction(m_menu->deleteAction());
+    // A change of the selection comes as several notifications (a search
+    // clears, then adds class by class): the table follows once they ran.
+    m_follow = new QTimer(this);
+    m_follow->setSingleShot(true);
+    m_follow->setInterval(0);
+    connect(m_follow, &QTimer::timeout, this, &VexaTableView::applySelection);
+    if (ZylApplication* app = ZylApplication::Instance()) {
+        connect(app, &ZylApplication::DocumentActivated, this, &VexaTableView::watchDocument);
+        watchDocument(app->ActiveDocument());
+    }
 }
 
 VexaTableView::~VexaTableView()
@@ -55,6 +75,119 @@ VexaTableView::~VexaTableView()
 VexaTableModel* VexaTableView::tableModel() const
 {
     return qobject_cast<VexaTableModel*>(model());
+}
+
+void VexaTableView::setModel(QAbstractItemModel* model)
+{
+    if (QAbstractItemModel* previous = this->model())
+        disconnect(previous, nullptr, this, nullptr);
+    QTableView::setModel(model);
+    if (!model)
+        return;
+    // Other content, another order: the same features are highlighted.
+    connect(model, &QAbstractItemModel::layoutChanged, this, [this] { followSelection(false); });
+    connect(model, &QAbstractItemModel::modelReset, this, [this] { followSelection(false); });
+}
+
+void VexaTableView::watchDocument(ZylDocument* document)
+{
+    if (m_document == document)
+        return;
+    if (m_document)
+        disconnect(m_document, &ZylDocument::SelectionChanged, this, nullptr);
+    m_document = document;
+    if (document)
+        connect(document, &ZylDocument::SelectionChanged, this, [this] { followSelection(true); });
+    followSelection(true);
+}
+
+void VexaTableView::followSelection(bool mayTurn)
+{
+    m_turn = m_turn || mayTurn;
+    m_follow->start();
+}
+
+std::vector<int> VexaTableView::selectedFeatureRows() const
+{
+    VexaTableModel* m = tableModel();
+    const std::shared_ptr<SelectionSet> selection = m_document ? m_document->GetSelectionSet() : nullptr;
+    const int classId = m ? m->classId() : -1;
+    if (!selection || classId < 0)
+        return {};
+    std::vector<std::pair<short, int64_t>> features;
+    EnumerateIntoPushBackContainer<std::pair<short, int64_t>, std::vector<std::pair<short, int64_t>>> sink(features);
+    selection->queryClassFeatureIDs(sink, short(classId), FollowLimit);
+    std::vector<int64_t> ids;
+    ids.reserve(features.size());
+    for (const auto& feature : features)
+        ids.push_back(feature.second);
+    return m->rowsOfFeatures(ids);
+}
+
+void VexaTableView::applySelection()
+{
+    const bool mayTurn = m_turn;
+    m_turn = false;
+    VexaTableModel* m = tableModel();
+    ZylDocument* document = m_document;
+    const std::shared_ptr<SelectionSet> selection = document ? document->GetSelectionSet() : nullptr;
+    const std::shared_ptr<ModelCity> city = document ? document->City() : nullptr;
+    const std::shared_ptr<Database> db = city ? city->Db() : nullptr;
+    if (!m || !selection || !db || !isVisible())
+        return;
+    std::vector<int> rows = selectedFeatureRows();
+    if (rows.empty() && mayTurn) {
+        // The table shows none of the selected features: it turns to their
+        // class (the whole class when a subset of it left them out).
+        std::vector<short> used;
+        EnumerateIntoPushBackContainer<short, std::vector<short>> sink(used);
+        selection->getUsedClassIDs(sink);
+        const int shown = m->classId();
+        short target = used.empty() ? short(-1) : used.front();
+        if (std::find(used.begin(), used.end(), short(shown)) != used.end())
+            target = short(shown);
+        ZylApplication* app = ZylApplication::Instance();
+        ZylMainWindow* window = app ? app->MainWindow() : nullptr;
+        if (target >= 0 && window && !(target == shown && m->filter().isEmpty())) {
+            const std::wstring name = db->GetDBClassName(target);
+            window->UpdateDataTable(QString::fromStdWString(name), QString(),
+                                    QString::fromStdWString(db->GetSchemaInfo().displayName(name)));
+            rows = selectedFeatureRows();
+        }
+    }
+    highlightRows(rows);
+}
+
+void VexaTableView::highlightRows(const std::vector<int>& rows)
+{
+    QItemSelectionModel* selected = selectionModel();
+    QAbstractItemModel* m = model();
+    if (!selected || !m)
+        return;
+    std::vector<int> current;
+    for (const QModelIndex& index : selected->selectedRows())
+        current.push_back(index.row());
+    std::sort(current.begin(), current.end());
+    // The table's own selection, or one it shows already.
+    if (current == rows)
+        return;
+    QItemSelection selection;
+    const int lastColumn = std::max(0, m->columnCount() - 1);
+    for (size_t first = 0; first < rows.size();) {
+        size_t last = first;
+        while (last + 1 < rows.size() && rows[last + 1] == rows[last] + 1)
+            ++last;
+        selection.select(m->index(rows[first], 0), m->index(rows[last], lastColumn));
+        first = last + 1;
+    }
+    m_highlighting = true;
+    selected->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (!rows.empty()) {
+        const QModelIndex first = m->index(rows.front(), 0);
+        selected->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+        scrollTo(first, QAbstractItemView::PositionAtCenter);
+    }
+    m_highlighting = false;
 }
 
 void VexaTableView::onSelect()
@@ -127,8 +260,16 @@ void VexaTableView::mouseDoubleClickEvent(QMouseEvent* event)
 
 void VexaTableView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
 {
-    onSelect();
+    // Rows highlighted for the document's selection select nothing again.
+    if (!m_highlighting)
+        onSelect();
     QTableView::selectionChanged(selected, deselected);
+}
+
+void VexaTableView::showEvent(QShowEvent* event)
+{
+    QTableView::showEvent(event);
+    followSelection(true);
 }
 
 } // namespace zyl
