@@ -261,8 +261,11 @@ void CityObjectGenerator::emit()
         return;
     }
     // Composed tiles stand for many leaves seen from afar: trees, furniture,
-    // barriers, pipes and markups are too small to show there.
-    if (m_classes.empty() || m_settings.lod >= 3)
+    // barriers and pipes are too small to show there. Sketches are drawn to
+    // be seen, from wherever the view shows them.
+    const bool composed = m_settings.lod >= 3;
+    const auto drawn = [composed](const ClassRef& cls) { return !composed || cls.type == zyl::ClassTypeMarkups; };
+    if (std::none_of(m_classes.begin(), m_classes.end(), drawn))
         return;
     const FeatureWalk walk(m_settings, m_region, m_date.c_str());
     walk.dbRegion(); // throws when the region cannot be moved into the model's system
@@ -270,7 +273,8 @@ void CityObjectGenerator::emit()
     for (const ClassRef& cls : m_classes) {
         if (m_settings.cancelled())
             return;
-        emitClass(cls, walk);
+        if (drawn(cls))
+            emitClass(cls, walk);
     }
 }
 

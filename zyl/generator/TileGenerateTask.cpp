@@ -23,9 +23,10 @@ namespace zyl {
 
 namespace {
 
-// Composed tiles of these tile sets (ground, buildings, terrain textures)
-// get generated content; those of the others are empty tiles.
-constexpr int32_t ComposedContentMask = LayerTypeGround;
+// Composed tiles of these tile sets (ground, buildings, terrain textures,
+// sketches) get generated content; those of the others (trees, furniture,
+// barriers, pipes: too small to show from afar) are empty tiles.
+constexpr int32_t ComposedContentMask = LayerTypeGround | LayerTypeMarkups;
 constexpr int32_t BuildingsMask = LayerTypeBuildings;
 
 // Lets generation use every processor of the process, whatever affinity

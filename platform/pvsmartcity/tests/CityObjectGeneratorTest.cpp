@@ -570,25 +570,39 @@ TEST(CityObjectGenerator, DegenerateGeometryIsLeftOutWithOneWarning)
     }
 }
 
-TEST(CityObjectGenerator, ComposedLevelsGetNoObjects)
+// Composed tiles stand for many leaves seen from afar: of the city objects
+// only the sketches are drawn there, as they are in the leaves.
+TEST(CityObjectGenerator, ComposedLevelsGetTheSketchesAndNoOtherObjects)
 {
     ObjectModel model;
     model.insert(L"Trees", Point({20, 20}));
     model.insert(L"Barriers", Line({{20, 30}, {30, 30}}));
     model.insert(L"Pipelines", Line({{20, 30}, {30, 30}}));
     model.insert(L"PipeConnectors", Point({20, 20}));
-    model.insert(L"Markups", Polygon({{20, 30}, {30, 30}, {30, 40}}));
+    const int64_t sketch = model.insert(L"Markups", Polygon({{20, 30}, {30, 30}, {30, 40}}));
     const std::vector<std::wstring> classes = {L"Trees", L"Barriers", L"Pipelines", L"PipeConnectors", L"Markups"};
+    const auto sketchMeshes = [&](const RecordingProcessor& p) {
+        std::string text;
+        for (const RecordedMesh& m : p.meshes)
+            if (m.path == std::vector<int64_t>{model.classID(L"Markups"), sketch})
+                text += std::to_string(m.positions.size()) + "/" +
+                        std::to_string(m.materialCopy.diffuseColor.packed()) + " ";
+        return text;
+    };
+    const std::string leafSketch = sketchMeshes(Generate(model, Region, classes, 0));
+    ASSERT_FALSE(leafSketch.empty());
     for (int lod : {0, 1, 2, 3, 4}) {
         const RecordingProcessor p = Generate(model, Region, classes, lod);
+        std::set<std::vector<int64_t>> owners;
+        for (const RecordedMesh& m : p.meshes)
+            owners.insert(m.path);
+        EXPECT_EQ(sketchMeshes(p), leafSketch) << lod;
         if (lod < 3) {
-            std::set<std::vector<int64_t>> owners;
-            for (const RecordedMesh& m : p.meshes)
-                owners.insert(m.path);
             EXPECT_EQ(4u, owners.size()) << lod;
             EXPECT_EQ(1u, p.instances.size()) << lod;
         } else {
-            EXPECT_EQ((std::vector<std::string>{"BeginModel", "EndModel"}), p.calls) << lod;
+            EXPECT_EQ(1u, owners.size()) << lod;
+            EXPECT_TRUE(p.instances.empty()) << lod;
         }
     }
 }

@@ -225,7 +225,7 @@ TEST(TileGenerateTask, CancellingRemovesALeafAndTurnsAComposedTileIntoANullTile)
     }
 }
 
-TEST(TileGenerateTask, ComposedTilesGetContentOnlyForGroundBuildingsAndTerrainTextures)
+TEST(TileGenerateTask, ComposedTilesGetContentOnlyForGroundBuildingsTerrainTexturesAndSketches)
 {
     struct Case {
         int32_t mask;
@@ -234,7 +234,7 @@ TEST(TileGenerateTask, ComposedTilesGetContentOnlyForGroundBuildingsAndTerrainTe
     const Case cases[] = {
         {LayerTypeGround, true},    {LayerTypeBuildings, true},      {LayerTypeTerrainTexture, true},
         {LayerTypeTrees, false},    {LayerTypeCityFurniture, false}, {LayerTypePipes, false},
-        {LayerTypeBarriers, false}, {LayerTypeMarkups, false},
+        {LayerTypeBarriers, false}, {LayerTypeMarkups, true},
     };
     for (const Case& c : cases) {
         TaskFixture f;
