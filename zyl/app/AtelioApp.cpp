@@ -41,7 +41,7 @@
 
 namespace zyl {
 
-AtelioApp::AtelioApp(int& argc, char** argv) : zyl::ZylApplication(argc, argv)
+AtelioApp::AtelioApp(int& argc, char** argv) : ObjectWrapper(argc, argv)
 {
     // The dark style installed before this object brings its palette to
     // every widget of the program.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ObjectWrapper.h"
 #include "PanelRegistry.h"
 #include "ZylApplication.h"
 
@@ -38,8 +39,12 @@ namespace zyl {
 // the run ends by itself, with the status of app.Exit(status) (0 without),
 // unless a script asked to stay open (app.StayOpen()).
 //
+// Scripts see this object as the global "application"; as a script class
+// (ObjectWrapper) it refuses their calls of Qt's own members (quit,
+// aboutQt, destroyed, ...).
+//
 // GUI thread only.
-class AtelioApp : public zyl::ZylApplication {
+class AtelioApp : public vlmr::js::ObjectWrapper<AtelioApp, zyl::ZylApplication> {
     Q_OBJECT
 public:
     // What the window factory makes the main window show.

@@ -85,7 +85,7 @@ ZYLUnitTestSuite::StepRun::~StepRun()
 }
 
 ZYLUnitTestSuite::ZYLUnitTestSuite(QObject* parent, const int& netShareIndex, const int& dataSetIndex)
-    : QObject(parent)
+    : ObjectWrapper(parent)
     , m_dataSetIndex(dataSetIndex)
     , m_netShareIndex(netShareIndex)
 {

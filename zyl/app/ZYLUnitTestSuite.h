@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppServices.h"
+#include "ObjectWrapper.h"
 
 #include <QMessageBox>
 #include <QObject>
@@ -42,7 +43,7 @@ class ModelCity;
 // a WARN line and false.
 //
 // GUI thread only.
-class ZYLUnitTestSuite : public QObject {
+class ZYLUnitTestSuite : public vlmr::js::ObjectWrapper<ZYLUnitTestSuite, QObject> {
     Q_OBJECT
 public:
     ZYLUnitTestSuite(QObject* parent, const int& netShareIndex, const int& dataSetIndex);

@@ -14,7 +14,7 @@ namespace js {
 const QString File::NoCallbackText =
     QStringLiteral("File::MatchingEntries(): expects a callback function or an array as first argument");
 
-File::File(QObject* parent) : QObject(parent) {}
+File::File(QObject* parent) : ObjectWrapper(parent) {}
 File::~File() = default;
 
 namespace {

@@ -10,6 +10,7 @@
 #include "pvjavascript_export.h"
 
 #include "Int64.h"
+#include "ObjectWrapper.h"
 
 #include <QObject>
 #include <QScriptValue>
@@ -19,7 +20,7 @@
 namespace vlmr {
 namespace js {
 
-class PVJAVASCRIPT_EXPORT File : public QObject, public QScriptable {
+class PVJAVASCRIPT_EXPORT File : public ObjectWrapper<File, QObject> {
     Q_OBJECT
 
 public:

@@ -15,8 +15,15 @@
 // ToScriptValue with AutoOwnership and reuse of an existing wrapper, so a
 // parentless object is deleted by the engine's garbage collector and the same
 // object always arrives as the same script object.
+//
+// Qt's own members of every object (QObject's destroyed, objectNameChanged
+// and deleteLater, and those of any other Qt class below the first class of
+// the script API) are not callable from scripts: QtScript calls every member
+// through qt_metacall, which refuses them with a script error (see there).
 
 #include <QByteArray>
+#include <QMetaMethod>
+#include <QMetaObject>
 #include <QMetaType>
 #include <QObject>
 #include <QScriptContext>
@@ -27,6 +34,7 @@
 #include <QStringList>
 
 #include <cstring>
+#include <utility>
 
 namespace vlmr {
 namespace js {
@@ -42,7 +50,29 @@ namespace js {
 template <class T, class Base = QObject>
 class ObjectWrapper : public Base, public virtual QScriptable {
 public:
-    ObjectWrapper() = default;
+    // The arguments go to Base (a parent, or an application's argc and argv).
+    template <class... Args>
+    explicit ObjectWrapper(Args&&... args) : Base(std::forward<Args>(args)...)
+    {
+    }
+
+    // Emitting destroyed on a live object makes QtScript drop its bookkeeping
+    // of the wrapper and ends the process; deleteLater frees objects that the
+    // application still holds. A script's call of a member of Qt's own
+    // classes is therefore refused here, for every script class at once:
+    // the call becomes a script error that the script can catch, nothing
+    // runs. The members stay listed, signals stay connectable, and the
+    // object's own members and those of its script-class bases go through.
+    // Qt's own code never reaches these members through this function (its
+    // connections and deleteLater call them directly).
+    int qt_metacall(QMetaObject::Call call, int id, void** args) override
+    {
+        if (call == QMetaObject::InvokeMetaMethod && id >= 0 && id < QtOwnMethodCount()) {
+            RefuseQtOwnMember(id);
+            return -1;
+        }
+        return Base::qt_metacall(call, id, args);
+    }
 
     // moc lists only the direct bases of T, so QtScript would not find the
     // QScriptable part (and QScriptable::engine() would stay null in calls).
@@ -123,6 +153,31 @@ protected:
     virtual void setEngine(QScriptEngine* engine) { m_engine = engine; }
 
 private:
+    // The number of methods that Qt's own classes give T: those of the first
+    // class of Base's chain that is Qt's (its name starts with "Q" and has no
+    // namespace; the script API's classes all have one).
+    static int QtOwnMethodCount()
+    {
+        static const int count = [] {
+            const QMetaObject* meta = &Base::staticMetaObject;
+            while (meta->superClass() && !(meta->className()[0] == 'Q' && !std::strchr(meta->className(), ':')))
+                meta = meta->superClass();
+            return meta->methodCount();
+        }();
+        return count;
+    }
+
+    void RefuseQtOwnMember(int id) const
+    {
+        QScriptContext* context = QScriptable::context();
+        if (!context)
+            return;
+        const QMetaMethod method = T::staticMetaObject.method(id);
+        context->throwError(
+            QStringLiteral("%1.%2 is Qt's own and cannot be called from scripts")
+                .arg(QString::fromLatin1(PointerTypeName().chopped(1)), QString::fromLatin1(method.name())));
+    }
+
     QScriptEngine* m_engine = nullptr;
 };
 

@@ -20,7 +20,7 @@ Enums::MessageBoxButton Button(QMessageBox::StandardButton button)
 }
 } // namespace
 
-Ui::Ui(QObject* parent) : QObject(parent) {}
+Ui::Ui(QObject* parent) : ObjectWrapper(parent) {}
 Ui::~Ui() = default;
 
 QWidget* Ui::MainWindow()

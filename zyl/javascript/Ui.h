@@ -8,6 +8,7 @@
 #include "pvjavascript_export.h"
 
 #include "Enums.h"
+#include "ObjectWrapper.h"
 
 #include <QObject>
 #include <QScriptable>
@@ -19,7 +20,7 @@ class QWidget;
 namespace vlmr {
 namespace js {
 
-class PVJAVASCRIPT_EXPORT Ui : public QObject, public QScriptable {
+class PVJAVASCRIPT_EXPORT Ui : public ObjectWrapper<Ui, QObject> {
     Q_OBJECT
 
 public:

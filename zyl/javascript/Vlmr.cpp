@@ -3,7 +3,7 @@
 namespace vlmr {
 namespace js {
 
-Vlmr::Vlmr(QObject* parent) : QObject(parent) {}
+Vlmr::Vlmr(QObject* parent) : ObjectWrapper(parent) {}
 
 Vlmr::~Vlmr() = default;
 

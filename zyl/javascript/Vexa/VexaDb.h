@@ -40,10 +40,10 @@ class VexaDatabase;
 class VexaRow;
 class VexaTable;
 
-class PVJAVASCRIPT_EXPORT Vexa : public QObject, public QScriptable {
+class PVJAVASCRIPT_EXPORT Vexa : public ObjectWrapper<Vexa, QObject> {
     Q_OBJECT
 public:
-    explicit Vexa(QObject* parent = nullptr) : QObject(parent) {}
+    explicit Vexa(QObject* parent = nullptr) : ObjectWrapper(parent) {}
 
 public slots:
     // A database over the pooled connection for uri (the provider follows

@@ -4,15 +4,20 @@
 #include "ObjectWrapper.h"
 #include "ValueConversions.h"
 
+#include "TestPaths.h"
 #include "LogCapture.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QPointer>
+#include <QProcess>
 #include <QVector>
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace jstest {
 
@@ -43,6 +48,13 @@ public slots:
 
 int Probe::live = 0;
 
+// A script class over another script class, as the import kinds are.
+class DerivedProbe : public vlmr::js::ObjectWrapperWithScriptCtor<DerivedProbe, Probe> {
+    Q_OBJECT
+public slots:
+    QString Own() { return QStringLiteral("own"); }
+};
+
 // Another class: never a Probe.
 class Stranger : public vlmr::js::ObjectWrapper<Stranger, QObject> {
     Q_OBJECT
@@ -52,12 +64,37 @@ namespace {
 
 using vlmr::js::Int64;
 
+struct QtOwnCall {
+    const char* call;   // a statement of the script
+    const char* answer; // the error it raises, or "called"
+};
+
 class WrapperTest : public EngineTest {
 protected:
     WrapperTest()
     {
         Probe::AddClass(engine.get(), engine->globalObject(), QStringLiteral("Probe"));
         Stranger::AddClass(engine.get());
+        DerivedProbe::AddClass(engine.get(), engine->globalObject(), QStringLiteral("DerivedProbe"));
+    }
+
+    // The answers of the statements in turn, one line each, from a script
+    // run by js-run: a program of its own, since emitting destroyed on a
+    // live object ended the process inside QtScript. status: js-run's exit
+    // status, -1 when it did not end by itself.
+    QStringList jsRunAnswers(const std::vector<QtOwnCall>& calls, int& status)
+    {
+        QString script;
+        for (const QtOwnCall& c : calls)
+            script += QStringLiteral("try { %1; print('called'); } catch (e) { print(String(e)); }\n")
+                          .arg(QString::fromLatin1(c.call));
+        QProcess program;
+        program.start(QString::fromStdString(plenvia_test::Program("js-run")),
+                      {writeFile(QStringLiteral("qt-own.js"), script)});
+        if (!program.waitForFinished(30000))
+            program.kill();
+        status = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+        return QString::fromUtf8(program.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 };
 
@@ -136,6 +173,60 @@ TEST_F(WrapperTest, DefaultScriptConstructorIgnoresItsArguments)
                                    "a instanceof Object && !a.IsNull(a) && !b.IsNull(a)"))
                     .toBool());
     EXPECT_EQ(Probe::live, before + 2);
+}
+
+// Every script class refuses a script's call of Qt's own members: the
+// globals, values made with new and objects that calls hand out, while
+// their own members, signal connections and objectName go through.
+TEST_F(WrapperTest, QtOwnMembersOfTheScriptApiAreRefusedToScripts)
+{
+    const std::vector<QtOwnCall> calls = {
+        {"app.destroyed()", "Error: Application.destroyed is Qt's own and cannot be called from scripts"},
+        {"app.deleteLater()", "Error: Application.deleteLater is Qt's own and cannot be called from scripts"},
+        {"vlmr.destroyed()", "Error: Vlmr.destroyed is Qt's own and cannot be called from scripts"},
+        {"file['destroyed(QObject*)'](null)", "Error: File.destroyed is Qt's own and cannot be called from scripts"},
+        {"ui.destroyed()", "Error: Ui.destroyed is Qt's own and cannot be called from scripts"},
+        {"vexa.objectNameChanged('x')", "Error: Vexa.objectNameChanged is Qt's own and cannot be called from scripts"},
+        {"new vlmr.Vec2d(1, 2).destroyed()", "Error: Vec2d.destroyed is Qt's own and cannot be called from scripts"},
+        {"new vlmr.Vec2d(1, 2).Add(new vlmr.Vec2d(1, 1)).destroyed()",
+         "Error: Vec2d.destroyed is Qt's own and cannot be called from scripts"},
+        {"new vlmr.ThemeConfig().deleteLater()",
+         "Error: ThemeConfig.deleteLater is Qt's own and cannot be called from scripts"},
+        {"if (new vlmr.Vec2d(1, 2).Add(new vlmr.Vec2d(1, 1)).X != 2) throw 'own'", "called"},
+        {"new vlmr.Vec2d(1, 2).destroyed.connect(function () {})", "called"},
+        {"vlmr.objectName = 'n'; if (vlmr.objectName != 'n') throw 'name'", "called"},
+    };
+    int status = 0;
+    const QStringList answers = jsRunAnswers(calls, status);
+    EXPECT_EQ(status, 0) << "js-run ended otherwise (a signal is -1)";
+    ASSERT_EQ(answers.size(), int(calls.size())) << answers.join(QLatin1Char('\n')).toStdString();
+    for (size_t i = 0; i < calls.size(); ++i)
+        EXPECT_EQ(answers[int(i)], QString::fromLatin1(calls[i].answer)) << calls[i].call;
+}
+
+// The same for a class made with the templates and one over another script
+// class (as the import kinds are): deleteLater and objectNameChanged of Qt
+// are refused and change nothing, the class's own and inherited members go
+// through.
+TEST_F(WrapperTest, QtOwnMembersAreRefusedOnEveryLevelOfAScriptClass)
+{
+    const int before = Probe::live;
+    run(QStringLiteral("var kept = [new Probe(), new DerivedProbe()];"));
+    const QtOwnCall calls[] = {
+        {"kept[0].deleteLater()", "Error: Probe.deleteLater is Qt's own and cannot be called from scripts"},
+        {"kept[1].deleteLater()", "Error: DerivedProbe.deleteLater is Qt's own and cannot be called from scripts"},
+        {"kept[1].objectNameChanged('x')",
+         "Error: DerivedProbe.objectNameChanged is Qt's own and cannot be called from scripts"},
+        {"if (kept[1].Own() != 'own') throw 'own'", "called"},
+        {"if (kept[1].Pick(kept[0]) != 'picked') throw 'inherited'", "called"},
+    };
+    for (const QtOwnCall& c : calls)
+        EXPECT_EQ(run(QStringLiteral("try { %1; 'called' } catch (e) { String(e) }").arg(QString::fromLatin1(c.call)))
+                      .toString(),
+                  QString::fromLatin1(c.answer))
+            << c.call;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Probe::live, before + 2) << "nothing was deleted";
 }
 
 // Number of WARN lines with that text start.
