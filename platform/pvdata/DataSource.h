@@ -11,16 +11,12 @@ namespace zyl {
 // stores CONNECTION_PASSWORD_SENTINEL in place of any password (the full
 // string lives only in the importers' in-memory credential cache).
 //
-// Credentials in a connection string: "key=value" items separated by ";"
-// (or, when the text has no ";", by blanks, as in "PG:dbname=x user=y
-// password=z"); the user is the item "User", "UID", "User ID" or
-// "Username", the password "Password" or "PWD" (keys in any case). A value
-// may be quoted with double quotes; a quote inside is written twice. An
-// item whose value is itself such a list with credentials (an ODBC
-// connection string given whole, ConnectionString="DRIVER=..;PWD=..") has
-// them read and replaced there. A configuration string is read the same
-// way, and its record keeps it with CONNECTION_PASSWORD_SENTINEL in place
-// of the password as well.
+// Credentials in a connection or configuration string: every form that
+// ConnectionCredentials reads ("key=value" lists with User/UID and
+// Password/PWD items, ODBC strings with braced values, GDAL's comma form,
+// the user information of URLs, "user/password@service"). A configuration
+// string is read the same way, and its record keeps it with
+// CONNECTION_PASSWORD_SENTINEL in place of the password as well.
 class PVDATA_EXPORT DataSource : public DatabaseObject {
 public:
     explicit DataSource(const std::shared_ptr<Database>& database);
@@ -107,8 +103,8 @@ public:
     // string has none). The other items keep their order and text.
     static std::wstring replaceConnectionCredentials(const std::wstring& connection, const wchar_t* user,
                                                      const wchar_t* password);
-    // The string as a record keeps it: its password, when it has one,
-    // replaced by CONNECTION_PASSWORD_SENTINEL.
+    // The string as a record keeps it: every password it has replaced by
+    // CONNECTION_PASSWORD_SENTINEL.
     static std::wstring withHiddenPassword(const std::wstring& text);
     // Whether the string's password is CONNECTION_PASSWORD_SENTINEL: the one
     // the record had is not known here.

@@ -2,6 +2,7 @@
 
 #include "City.h"
 #include "CityObject.h"
+#include "ConnectionCredentials.h"
 #include "DataSource.h"
 #include "Layer.h"
 #include "VexaFilter.h"
@@ -254,6 +255,17 @@ TEST(PvdataRecords, CredentialsParseAndReplace)
         {L"/data/my roads.shp", false, L"", false, L""},
         // An ODBC connection string given whole: its credentials inside.
         {L"ConnectionString=\"DRIVER=SQLite3;Database=/d/a.db;UID=dora;PWD=odbc\"", true, L"dora", true, L"odbc"},
+        // ODBC's braces, GDAL's comma form, libpq's single quotes.
+        {L"DRIVER={SQLite3 ODBC Driver};Database=/d/a.db;UID=u;PWD={a;b}}c}", true, L"u", true, L"a;b}c"},
+        {L"ConnectionString=\"DRIVER={x};UID=dora;PWD={a;b}\"", true, L"dora", true, L"a;b"},
+        {L"MYSQL:city,user=root,password=TopSecret,host=db", true, L"root", true, L"TopSecret"},
+        {L"PG:dbname=city user=carl password='a b\\'c' host=h", true, L"carl", true, L"a b'c"},
+        // The user information of a URL, wherever the URL stands.
+        {L"https://ann:p%40ss@example.com/wfs?x=1", true, L"ann", true, L"p@ss"},
+        {L"WFS:https://ann:pw@example.com/wfs", true, L"ann", true, L"pw"},
+        {L"/vsicurl/https://ann:pw@example.com/dem.tif", true, L"ann", true, L"pw"},
+        {L"https://example.com/a@b/dem.tif", false, L"", false, L""},
+        {L"OCI:scott/tiger@orcl:roads", true, L"scott", true, L"tiger"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(W2A_SLOW(c.connection));
@@ -291,6 +303,14 @@ TEST(PvdataRecords, ARecordKeepsStringsWithTheirPasswordHidden)
         {L"PG:dbname=city user=carl password=pw", L"PG:dbname=city user=carl password=" + hidden},
         {L"ConnectionString=\"DRIVER=SQLite3;PWD=odbc;Database=/d/a.db\"",
          L"ConnectionString=\"DRIVER=SQLite3;PWD=" + hidden + L";Database=/d/a.db\""},
+        {L"DRIVER={SQLite3 ODBC Driver};UID=u;PWD={a;b};Database=/d/a.db",
+         L"DRIVER={SQLite3 ODBC Driver};UID=u;PWD={" + hidden + L"};Database=/d/a.db"},
+        {L"MYSQL:city,user=root,password=TopSecret,host=db", L"MYSQL:city,user=root,password=" + hidden + L",host=db"},
+        {L"PG:dbname=city password='a b' user=carl", L"PG:dbname=city password='" + hidden + L"' user=carl"},
+        {L"https://ann:TopSecret@example.com/wfs", L"https://ann:" + hidden + L"@example.com/wfs"},
+        {L"Url=https://ann:a;b@example.com/x;Layer=roads",
+         L"Url=https://ann:" + hidden + L"@example.com/x;Layer=roads"},
+        {L"OCI:scott/tiger@orcl", L"OCI:scott/" + hidden + L"@orcl"},
         {L"<cfg/>", L"<cfg/>"},
         {L"File=/data/roads.shp", L"File=/data/roads.shp"},
         {L"", L""},
@@ -301,6 +321,26 @@ TEST(PvdataRecords, ARecordKeepsStringsWithTheirPasswordHidden)
         EXPECT_EQ(c.kept != c.text, zyl::DataSource::hasHiddenPassword(c.kept));
         EXPECT_FALSE(zyl::DataSource::hasHiddenPassword(c.text));
     }
+}
+
+// What the program shows of a connection: each password as asterisks, one
+// per character, the rest as it was.
+TEST(PvdataRecords, ShownConnectionsMaskEveryPasswordInEachForm)
+{
+    const struct {
+        std::wstring text, shown;
+    } cases[] = {
+        {L"Server=db;User=anna;Password=s3cret", L"Server=db;User=anna;Password=******"},
+        {L"DSN=x;PWD={a;b};UID=u", L"DSN=x;PWD=***;UID=u"},
+        {L"ConnectionString=\"DRIVER={x};PWD=odbc\";UserId=u", L"ConnectionString=\"DRIVER={x};PWD=****\";UserId=u"},
+        {L"MYSQL:city,user=root,password=TopSecret", L"MYSQL:city,user=root,password=*********"},
+        {L"/vsicurl/https://ann:p%40ss@example.com/dem.tif", L"/vsicurl/https://ann:****@example.com/dem.tif"},
+        {L"OCI:scott/tiger@orcl", L"OCI:scott/*****@orcl"},
+        {L"=Password=x;Host", L"=Password=x;Host"},
+        {L"PasswordHint=abc", L"PasswordHint=abc"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.shown, zyl::ConnectionCredentials::Masked(c.text)) << W2A_SLOW(c.text);
 }
 
 TEST(PvdataRecords, DataSourcePasswordNeverStoredInClear)
@@ -316,6 +356,19 @@ TEST(PvdataRecords, DataSourcePasswordNeverStoredInClear)
     source.setVisibility(true);
     int64_t id = 0;
     ASSERT_TRUE(source.insert(&id));
+    // The other forms of the sources a model takes.
+    const wchar_t* const others[] = {
+        L"DRIVER={SQLite3 ODBC Driver};Database=/d/a.db;UID=u;PWD={OdbcSecret42;b}",
+        L"MYSQL:city,user=root,password=MySqlSecret42,host=db",
+        L"WFS:https://ann:UrlSecret42@example.com/wfs",
+    };
+    for (const wchar_t* other : others) {
+        zyl::DataSource more(model.Db());
+        more.setGUID(L"{0f8fad5b-d9cb-469f-a165-70867728950f}");
+        ASSERT_TRUE(more.setConnectionString(other));
+        int64_t otherId = 0;
+        ASSERT_TRUE(more.insert(&otherId));
+    }
 
     zyl::DataSource read(model.Db());
     VexaPtr<VexaFilter> byGuid(zyl::DataSource::CreateFilterByGUID(L"{0f8fad5b-d9cb-469f-a165-70867728950e}",
@@ -349,7 +402,8 @@ TEST(PvdataRecords, DataSourcePasswordNeverStoredInClear)
         std::fclose(f);
     }
     EXPECT_FALSE(bytes.empty());
-    EXPECT_EQ(std::string::npos, bytes.find("TopSecret42"));
+    for (const char* secret : {"TopSecret42", "OdbcSecret42", "MySqlSecret42", "UrlSecret42"})
+        EXPECT_EQ(std::string::npos, bytes.find(secret)) << secret;
 }
 
 TEST(PvdataRecords, PooledConnectionsOnFourThreadsReadWhileOneWrites)

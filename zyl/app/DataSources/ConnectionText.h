@@ -14,12 +14,12 @@ public:
     // unchanged, else quoted (a password with ";", "=", a quote, or blanks at
     // either end).
     static QString Value(const QString& value);
-    // The string with every password value ("Password", "PWD", any letter
-    // case, blanks around the name allowed) replaced by one "*" per
+    // The string with every password it holds replaced by one "*" per
     // character of the value (its content when quoted), at least one; the
-    // other parts, the separators and their order stay as they are. A ";"
-    // inside a quoted value does not split it, so no part of a quoted
-    // password is shown.
+    // rest stays as it is. Passwords are found as the records find them
+    // (ConnectionCredentials): "Password" and "PWD" items in any letter
+    // case, inside a quoted value, in braces, in GDAL's comma form, in a
+    // URL's user information.
     static QString MaskPasswords(const QString& connection);
 
 private:
