@@ -296,8 +296,13 @@ void GrafoGraphicsContext::UpdateDefaultTargets()
     int w = 0, h = 0;
     if (!readClientArea(w, h) || w < 1 || h < 1)
         return;
-    d.width = w;
-    d.height = h;
+    // A video export draws every frame at its own size, however the window
+    // changes meanwhile; stopping it takes the window's size from these
+    // targets.
+    if (!d.videoExportActive) {
+        d.width = w;
+        d.height = h;
+    }
     d.colorTarget = d.device->CreateWindowTarget(d.window, uint32_t(w), uint32_t(h),
                                                  IsUsingDx9() ? kFormatBGRA8 : kFormatRGBA8, 1, 0);
     d.depthTarget = d.device->CreateDepthStencilTarget(uint32_t(w), uint32_t(h), 1, 1, 0, 1, 0, 0);

@@ -180,3 +180,40 @@ TEST(GrafoGraphicsContext, AVideoFrameHasTheSamePixelsAsAWindowFrameOfTheSameCam
         EXPECT_EQ(colours.count({c.r, c.g, c.b}), 1u) << c.r << " " << c.g << " " << c.b;
     EXPECT_GE(colours.size(), 3u);
 }
+
+// The window may change its size while a video is recorded (its layout
+// settles while the export lets events through): every frame keeps the
+// video's size and picture, and the window's new size counts once the
+// export stops.
+TEST(GrafoGraphicsContext, AWindowResizedDuringAVideoLeavesItsFramesAsTheFirst)
+{
+    FRAME_REQUIRE_DEVICE();
+    auto context = MakeContext(48, 36);
+    AutoPtr<GeometryNode> red = AddCube(*context, vec3<float>(1, 0, 0));
+    AutoPtr<GeometryNode> green = AddCube(*context, vec3<float>(0, 1, 0), 300, 420, 80);
+    CameraMover mover(context->Camera());
+    ASSERT_TRUE(context->AddRenderCallback(&mover));
+    context->Render();
+    auto sink = std::make_shared<ImageSink>();
+    ASSERT_TRUE(context->startVideoExport(sink, 40, 30, 25.0));
+    context->renderNextVideoFrame();
+    context->Resize(96, 24);
+    EXPECT_EQ(context->DeviceWidth(), 40);
+    EXPECT_EQ(context->DeviceHeight(), 30);
+    context->renderNextVideoFrame();
+    context->stopVideoExport();
+    context->RemoveRenderCallback(&mover);
+    EXPECT_EQ(context->DeviceWidth(), 96) << "the window's size once the export stops";
+    EXPECT_EQ(context->DeviceHeight(), 24);
+
+    ASSERT_EQ(sink->images.size(), 2u);
+    const zyl::IImage& first = *sink->images[0];
+    const zyl::IImage& second = *sink->images[1];
+    ASSERT_EQ(second.width(), first.width());
+    ASSERT_EQ(second.height(), first.height());
+    int differing = 0;
+    for (uint64_t y = 0; y < first.height(); ++y)
+        for (uint64_t x = 0; x < first.width(); ++x)
+            differing += ImagePixel(first, x, y) == ImagePixel(second, x, y) ? 0 : 1;
+    EXPECT_EQ(differing, 0);
+}
