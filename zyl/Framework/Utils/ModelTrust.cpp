@@ -2,12 +2,19 @@
 
 #include "FrameworkConstants.h"
 #include "Log.h"
+#include "Model/CityDirectory.h"
+#include "ModelFile.h"
+#include "Widgets/ModelExplorerTree/ModelExplorerSerializerDeserializer.h"
 #include "ZylApplication.h"
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QSettings>
+
+#include <string>
 
 namespace zyl {
 
@@ -16,16 +23,39 @@ namespace {
 constexpr char AllowedValue[] = "allowed";
 constexpr char RefusedValue[] = "refused";
 
-// The settings key of a model: its canonical path (the absolute one while it
-// does not exist), as hexadecimal UTF-8, so that no character of it means
-// anything to the settings file.
+// The file of a model that carries the scripts its answer is about.
+QString ScriptsFile(const QFileInfo& model)
+{
+    return model.absolutePath() + QLatin1Char('/') + model.completeBaseName() +
+           QLatin1String(CityDirectory::ResourceSuffix) + QLatin1Char('/') +
+           QLatin1String(ModelExplorerSerializerDeserializer::FileName);
+}
+
+// The settings key of a model: a digest of its canonical path (the absolute
+// one while it does not exist) and of the bytes of its file of scripts (or
+// why there are none to read: missing, no regular file, too large), so that
+// the key changes with either.
 QString KeyOf(const QString& modelFile)
 {
     const QFileInfo info(modelFile);
     QString path = info.canonicalFilePath();
     if (path.isEmpty())
         path = info.absoluteFilePath();
-    return QLatin1String(SettingsKeys::ModelTrustGroup) + QLatin1Char('/') + QString::fromLatin1(path.toUtf8().toHex());
+    std::string bytes;
+    const ModelFile::Status status =
+        ModelFile::Read(QFile::encodeName(ScriptsFile(QFileInfo(path))).toStdString(), bytes);
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    digest.addData(path.toUtf8());
+    digest.addData("\0", 1);
+    switch (status) {
+    case ModelFile::Status::Read: digest.addData(bytes.data(), int(bytes.size())); break;
+    case ModelFile::Status::Missing: digest.addData("\0missing"); break;
+    case ModelFile::Status::NotRegular: digest.addData("\0not a regular file"); break;
+    case ModelFile::Status::TooLarge: digest.addData("\0too large"); break;
+    case ModelFile::Status::Failed: digest.addData("\0unreadable"); break;
+    }
+    return QLatin1String(SettingsKeys::ModelTrustGroup) + QLatin1Char('/') +
+           QString::fromLatin1(digest.result().toHex());
 }
 
 // Whether AskUser asks someone (dialogs enabled, a screen a user looks at).
@@ -63,6 +93,24 @@ void ModelTrust::Remember(const QString& modelFile, bool allowed)
         return;
     store->setValue(KeyOf(modelFile), QLatin1String(allowed ? AllowedValue : RefusedValue));
     store->sync();
+}
+
+bool ModelTrust::Rewrite(const QString& modelFile, const std::function<bool()>& write)
+{
+    QSettings* store = Store();
+    const QString before = store && !modelFile.isEmpty() ? KeyOf(modelFile) : QString();
+    const QVariant answer = before.isEmpty() ? QVariant() : store->value(before);
+    if (!write())
+        return false;
+    if (!answer.isValid())
+        return true;
+    const QString after = KeyOf(modelFile);
+    if (after != before) {
+        store->remove(before);
+        store->setValue(after, answer);
+        store->sync();
+    }
+    return true;
 }
 
 bool ModelTrust::Allows(const QString& modelFile)

@@ -374,6 +374,49 @@ TEST_F(FeatureToolTipTest, PagesOfAReceivedModelRunScriptsAfterTheUsersYesOnly)
     ClassToolTipExplorer::definition = QStringLiteral("class %FeatId%");
 }
 
+// The user's answer holds for a model and the scripts it carries: the
+// program's own writes of the model explorer's file keep it (for an allowed
+// model as for a refused one), but a model someone sent, saved over the
+// path of the user's own model, is not the user's: its class tooltip's page
+// asks before its scripts run.
+TEST_F(FeatureToolTipTest, AModelSavedOverAnAllowedOnesPathIsAskedAbout)
+{
+    ASSERT_NE(openModel(), nullptr);
+    const QString own = modelPath(QStringLiteral("Tips"));
+    const QString scripts = m_models + QStringLiteral("/Tips.files/ModelExplorer.xml");
+    const auto writeScripts = [&](const char* text) {
+        QFile file(scripts);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) > 0;
+    };
+    ASSERT_EQ(zyl::ModelTrust::Remembered(own), zyl::ModelTrust::Answer::Allowed);
+    EXPECT_TRUE(zyl::ModelTrust::Rewrite(own, [&] { return writeScripts("<ModelExplorer version=\"1.0\"/>"); }));
+    EXPECT_EQ(zyl::ModelTrust::Remembered(own), zyl::ModelTrust::Answer::Allowed) << "the program's own write";
+    EXPECT_FALSE(zyl::ModelTrust::Rewrite(own, [] { return false; }));
+    EXPECT_EQ(zyl::ModelTrust::Remembered(own), zyl::ModelTrust::Answer::Allowed);
+
+    application->CloseAllDocuments();
+    vexa::DbPool::CloseAllFreeConnections();
+    // What someone sent, saved over the user's own model.
+    ASSERT_TRUE(writeScripts("<ModelExplorer version=\"1.0\"><Category name=\"Buildings\"><Feature "
+                             "className=\"Buildings\"><ToolTip>http://127.0.0.1:9/sent</ToolTip></Feature>"
+                             "</Category></ModelExplorer>"));
+    EXPECT_EQ(zyl::ModelTrust::Remembered(own), zyl::ModelTrust::Answer::None);
+    ASSERT_NE(open(own), nullptr);
+    ClassToolTipExplorer::definition = QStringLiteral("<tooltip><radius>2</radius></tooltip>http://127.0.0.1:9/sent");
+    application->questions.clear();
+    application->answer = -1;
+    ToolTip::Show(ToolTip::FeatureKey{buildings, 3}, ToolTip::Pinned);
+    EXPECT_FALSE(PageScripts(ToolTip::PinnedToolTip({buildings, 3})));
+    ASSERT_EQ(application->questions.size(), 1);
+    EXPECT_TRUE(application->questions.value(0).contains(QStringLiteral("Tips.sqlite")));
+
+    // A refusal goes with the program's own writes as well.
+    zyl::ModelTrust::Remember(own, false);
+    EXPECT_TRUE(zyl::ModelTrust::Rewrite(own, [&] { return writeScripts("<ModelExplorer version=\"1.0\"/>"); }));
+    EXPECT_EQ(zyl::ModelTrust::Remembered(own), zyl::ModelTrust::Answer::Refused);
+    ClassToolTipExplorer::definition = QStringLiteral("class %FeatId%");
+}
+
 TEST_F(FeatureToolTipTest, LengthsInTheUsersUnit)
 {
     ASSERT_NE(openModel(), nullptr);

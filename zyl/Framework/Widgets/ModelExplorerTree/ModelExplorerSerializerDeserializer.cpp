@@ -2,6 +2,7 @@
 
 #include "Model/DamagedModelFile.h"
 #include "Model/ModelCity.h"
+#include "Utils/ModelTrust.h"
 #include "Utils/SchemaUtil.h"
 #include "Widgets/ModelExplorerTree/CategoryItem.h"
 #include "Widgets/ModelExplorerTree/FeatureTypeItem.h"
@@ -477,9 +478,14 @@ bool ModelExplorerSerializerDeserializer::save(QStandardItemModel& model, const 
     if (!DamagedModelFile::MayWrite(path))
         return false;
     // A new file renamed over the old one: a link of that name is
-    // replaced, never followed.
+    // replaced, never followed. The user's answer about the model's scripts
+    // goes with the file the program wrote.
     std::string reason;
-    if (!ModelFile::Write(QFile::encodeName(path).toStdString(), bytes.constData(), size_t(bytes.size()), &reason)) {
+    const bool written = ModelTrust::Rewrite(city->GetCityUri(), [&] {
+        return ModelFile::Write(QFile::encodeName(path).toStdString(), bytes.constData(), size_t(bytes.size()),
+                                &reason);
+    });
+    if (!written) {
         ZYL_LOG_WARN(L"The model explorer settings could not be written to "
                      << path.toStdWString() << L": " << QString::fromStdString(reason).toStdWString());
         return false;

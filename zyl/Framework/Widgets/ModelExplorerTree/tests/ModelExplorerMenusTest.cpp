@@ -18,6 +18,8 @@
 #include "Widgets/ToolTips/ToolTipEditor.h"
 #include "Widgets/Visibility/GSVManager.h"
 #include "Widgets/Visibility/GSVModel.h"
+#include "FrameworkConstants.h"
+#include "Utils/ModelTrust.h"
 #include "Utils/SelectionSet.h"
 
 #include <QAction>
@@ -27,6 +29,7 @@
 #include <QMenu>
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QSettings>
 #include <QTest>
 #include <QTimer>
 
@@ -442,9 +445,12 @@ TEST_F(MenusTest, TheDeleteKeyRemovesSubsetsOnly)
     EXPECT_EQ(explorer->itemFromIndex(buildings)->rowCount(), 0);
 }
 
-// The tooltip and link entries store their texts in the model explorer file.
+// The tooltip and link entries store their texts in the model explorer file;
+// the user's answer about the model's scripts goes with the file the
+// program writes (one answer kept for the model).
 TEST_F(MenusTest, TooltipAndLinkAreStoredInTheExplorerFile)
 {
+    zyl::ModelTrust::Remember(modelPath, true);
     QString tooltipClass;
     fwtest::ModalAnswers answers({
         [&](QWidget* w) {
@@ -470,6 +476,11 @@ TEST_F(MenusTest, TooltipAndLinkAreStoredInTheExplorerFile)
     const QString file = readFile();
     EXPECT_TRUE(file.contains(QStringLiteral("https://example.org/[ExternalID]"))) << file.toStdString();
     EXPECT_TRUE(file.contains(QStringLiteral("RoofHeight"))) << file.toStdString();
+    EXPECT_EQ(zyl::ModelTrust::Remembered(modelPath), zyl::ModelTrust::Answer::Allowed);
+    QSettings* settings = application->UserSettings();
+    settings->beginGroup(QLatin1String(zyl::SettingsKeys::ModelTrustGroup));
+    EXPECT_EQ(settings->childKeys().size(), 1);
+    settings->endGroup();
 
     // Cancelled: nothing changes.
     fwtest::ModalAnswers cancelled({[](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); }});
