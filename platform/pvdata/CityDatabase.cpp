@@ -9,6 +9,7 @@
 #include "DbVersions.h"
 #include "ModelRepository.h"
 #include "Log.h"
+#include "ModelFile.h"
 #include "Row.h"
 #include "SRSCoordSys.h"
 #include "StringConvert.h"
@@ -581,18 +582,21 @@ bool Database::IsGuid(const std::wstring& text)
     return true;
 }
 
-std::wstring Database::ResolveInternalResourcePath(const std::wstring& relativePath) const
+namespace {
+
+// A resource path inside the model in the form "Resources/<GUID>/...",
+// "Rasters/Textures/<GUID>/..." or "Rasters/Surfaces/<GUID>/..." (either
+// separator, a leading one optional), as its parts joined by "/" with a
+// trailing "/"; empty for any other form, a GUID of wrong syntax or a part
+// "." or "..".
+std::wstring ResourceForm(const std::wstring& relativePath)
 {
-    if (m_filesPath.empty())
-        return std::wstring();
     std::vector<std::wstring> parts;
     std::wstring part;
-    bool trailing = false;
     for (wchar_t c : relativePath + L"/") {
         if (c == L'/' || c == L'\\') {
             if (!part.empty())
                 parts.push_back(part);
-            trailing = part.empty();
             part.clear();
         } else if (c == 0) {
             return std::wstring();
@@ -600,34 +604,54 @@ std::wstring Database::ResolveInternalResourcePath(const std::wstring& relativeP
             part += c;
         }
     }
-    (void)trailing;
-    size_t fixed = 0;
-    if (parts.size() >= 2 && parts[0] == L"Resources" && IsGuid(parts[1]))
-        fixed = 2;
-    else if (parts.size() >= 3 && parts[0] == L"Rasters" && (parts[1] == L"Textures" || parts[1] == L"Surfaces") &&
-             IsGuid(parts[2]))
-        fixed = 3;
-    else
+    const bool resources = parts.size() >= 2 && parts[0] == L"Resources" && Database::IsGuid(parts[1]);
+    const bool rasters = parts.size() >= 3 && parts[0] == L"Rasters" &&
+                         (parts[1] == L"Textures" || parts[1] == L"Surfaces") && Database::IsGuid(parts[2]);
+    if (!resources && !rasters)
         return std::wstring();
-    std::wstring result = m_filesPath;
-    for (size_t i = 0; i < parts.size(); ++i) {
-        if (parts[i] == L"." || parts[i] == L"..")
+    std::wstring joined;
+    for (const std::wstring& p : parts) {
+        if (p == L"." || p == L"..")
             return std::wstring();
-        result += parts[i] + L"/";
+        joined += p + L"/";
     }
-    (void)fixed;
+    return joined;
+}
+
+} // namespace
+
+std::wstring Database::ResolveInternalResourcePath(const std::wstring& relativePath) const
+{
+    if (m_filesPath.empty())
+        return std::wstring();
+    const std::wstring form = ResourceForm(relativePath);
+    if (form.empty())
+        return std::wstring();
     // A link inside the files folder must not lead out of it either.
-    std::error_code ec;
-    const fs::path base = fs::weakly_canonical(ToPath(m_filesPath), ec);
-    if (ec)
+    if (ModelFile::Inside(W2A_SLOW(m_filesPath), W2A_SLOW(form)).empty())
         return std::wstring();
-    const fs::path target = fs::weakly_canonical(ToPath(result), ec);
-    if (ec)
+    return m_filesPath + form;
+}
+
+std::wstring Database::OwnInternalResourceFolder(const std::wstring& relativePath, std::wstring* problem) const
+{
+    const std::wstring form = m_filesPath.empty() ? std::wstring() : ResourceForm(relativePath);
+    if (form.empty()) {
+        if (problem)
+            *problem = relativePath + L" is no folder of the model's resources";
         return std::wstring();
-    const std::string b = base.string(), t = target.string();
-    if (t.compare(0, b.size(), b) != 0 || (t.size() > b.size() && t[b.size()] != '/' && b.back() != '/'))
+    }
+    std::vector<std::string> notes;
+    std::string reason;
+    const std::string owned = ModelFile::OwnFolder(W2A_SLOW(m_filesPath), W2A_SLOW(form), false, &notes, &reason);
+    for (const std::string& note : notes)
+        ZYL_LOG_WARN(L"City model database: " << m_path << L": " << A2W_SLOW(note) << L".");
+    if (owned.empty()) {
+        if (problem)
+            *problem = A2W_SLOW(reason);
         return std::wstring();
-    return result;
+    }
+    return ResolveInternalResourcePath(form);
 }
 
 } // namespace zyl

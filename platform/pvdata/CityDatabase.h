@@ -98,6 +98,13 @@ public:
     // "." or "..", or a path that would leave the files folder (links
     // included).
     std::wstring ResolveInternalResourcePath(const std::wstring& relativePath) const;
+    // ResolveInternalResourcePath for a folder the program is about to write
+    // into: first every part of its way that is a link leading out of the
+    // files folder, or no folder at all, is set aside (ModelFile::OwnFolder;
+    // a WARN names each), so that what is written lands in the model. Empty
+    // with the reason in problem when that cannot be done or the path is no
+    // such resource path. Nothing is made.
+    std::wstring OwnInternalResourceFolder(const std::wstring& relativePath, std::wstring* problem = nullptr) const;
     // True for "xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx" in hex digits, in
     // braces or not.
     static bool IsGuid(const std::wstring& text);

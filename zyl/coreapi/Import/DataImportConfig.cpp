@@ -495,6 +495,22 @@ const wchar_t* DataImportConfig::detectCoordSysWktInSource() const
     return nullptr;
 }
 
+bool DataImportConfig::ownWriteFolders() const
+{
+    refreshResPath();
+    const Database* db = sharedDb().get();
+    if (!db)
+        return true;
+    std::wstring problem;
+    if (db->OwnInternalResourceFolder(m_resPath, &problem).empty()) {
+        ZYL_LOG_ERROR(L"The import of " << m_name << L" cannot write into the model's folder " << m_resPath << L": "
+                                        << problem << L".");
+        return false;
+    }
+    refreshResPath();
+    return true;
+}
+
 void DataImportConfig::refreshResPath() const
 {
     m_resPath = L"/Resources/" + m_guid + L"/";

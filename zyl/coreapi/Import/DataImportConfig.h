@@ -100,6 +100,13 @@ struct PVCOREAPI_EXPORT DataImportConfig {
     virtual void addFeaturesTo(SelectionSet* set);
     virtual const wchar_t* getResourcePath() const;
     virtual const wchar_t* getAbsResourcePath() const;
+    // Before an import writes: the folders it writes into (the source's
+    // resource folder, and those of its kind) are made the model's own, a
+    // link leading out of the model or anything but a folder on their way
+    // set aside with a WARN (Database::OwnInternalResourceFolder), so that
+    // nothing is written through a link elsewhere. False, with an ERROR,
+    // when that cannot be done.
+    virtual bool ownWriteFolders() const;
     virtual const wchar_t* detectCoordSysWktInSource() const;
     // The layer of a source file that holds several (a GeoPackage's table);
     // empty when the file is the source as a whole.

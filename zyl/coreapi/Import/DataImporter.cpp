@@ -412,6 +412,9 @@ bool DataImporter::execute(const std::function<void()>& bookkeeping)
     std::optional<DbVersions::ChangeLock> changes;
     if (versionsOfModel)
         changes.emplace(*versionsOfModel);
+    // What the import writes goes into the model's own folders only.
+    if (!m_config->ownWriteFolders())
+        return false;
     ModelTransaction transaction(m_config->db());
     if (!transaction.isOpen()) {
         ZYL_LOG_ERROR(L"The import of " << m_config->m_name
@@ -737,9 +740,15 @@ void DataImporter::geoTransform(GeometryBuffer& geometry) const
 void DataImporter::internalResourceName(const std::wstring& name, std::wstring& relative, std::wstring& absolute)
 {
     const std::wstring folder = m_config->getAbsResourcePath();
-    if (!folder.empty())
-        File::CheckCreateDirectory(folder);
     relative = std::wstring(m_config->getResourcePath()) + name;
+    // Without a folder of the model there is nowhere to write: never the
+    // current folder of the process.
+    if (folder.empty()) {
+        ZYL_LOG_ERROR(L"The import of " << m_config->m_name << L" has no folder inside the model for " << name << L".");
+        absolute.clear();
+        return;
+    }
+    File::CheckCreateDirectory(folder);
     absolute = folder + name;
 }
 

@@ -6,6 +6,7 @@
 #include "CityDatabase.h"
 #include "Enumerators.h"
 #include "File.h"
+#include "Log.h"
 #include "PropertyBag.h"
 #include "StringUtils.h"
 #include "TerrainSurface.h"
@@ -124,6 +125,20 @@ std::wstring RasterDataImportConfig::rasterFolder(bool absolute) const
         return relative;
     const Database* db = sharedDb().get();
     return db ? db->ResolveInternalResourcePath(relative) : std::wstring();
+}
+
+bool RasterDataImportConfig::ownWriteFolders() const
+{
+    if (!DataImportConfig::ownWriteFolders())
+        return false;
+    const Database* db = sharedDb().get();
+    std::wstring problem;
+    if (db && db->OwnInternalResourceFolder(rasterFolder(false), &problem).empty()) {
+        ZYL_LOG_ERROR(L"The import of " << m_name << L" cannot write into the model's folder " << rasterFolder(false)
+                                        << L": " << problem << L".");
+        return false;
+    }
+    return true;
 }
 
 void RasterDataImportConfig::potentialTargetClassesImpl(IEnumerate<const wchar_t*>& sink) const

@@ -45,6 +45,8 @@ struct PVCOREAPI_EXPORT RasterDataImportConfig : DataImportConfig {
     // "Rasters/" + "Textures/" or "Surfaces/" + GUID + "/"; with absolute,
     // resolved inside the model's files folder (empty when it cannot be).
     virtual std::wstring rasterFolder(bool absolute) const;
+    // The base's folders and the raster folder.
+    bool ownWriteFolders() const override;
 
     RasterType getType() const;
     bool isTexture() const { return getType() == Texture; }

@@ -3,12 +3,17 @@
 // LandXML surfaces; each import a version of its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <memory>
+
+#include <gdal_priv.h>
 
 #include "CityChainSupport.h"
 #include "CityObject.h"
 #include "DbPool.h"
 #include "ScratchFolder.h"
+#include "VexaGdal.h"
 
 namespace {
 
@@ -188,6 +193,124 @@ TEST_F(CityImportKindsTest, ALandXmlSurfaceImportedAgainRewritesItsFileInTheMode
     EXPECT_NE(before, ReadFile(files[0]));
     EXPECT_FALSE(fs::exists(stray));
     fs::remove(stray);
+}
+
+namespace {
+
+// A height grid of 8 x 8 cells of 10 m at (500000, 5500000) in UTM 32N.
+void WriteHeightGrid(const std::string& path)
+{
+    vexa::RegisterGdalDrivers();
+    GDALDriver* gtiff = GetGDALDriverManager()->GetDriverByName("GTiff");
+    ASSERT_TRUE(gtiff);
+    std::unique_ptr<GDALDataset> grid(gtiff->Create(path.c_str(), 8, 8, 1, GDT_Float32, nullptr));
+    ASSERT_TRUE(grid);
+    double placement[6] = {500000, 10, 0, 5500080, 0, -10};
+    grid->SetGeoTransform(placement);
+    OGRSpatialReference utm;
+    utm.importFromEPSG(32632);
+    grid->SetSpatialRef(&utm);
+    std::vector<float> heights(64, 100.0f);
+    ASSERT_EQ(CE_None, grid->GetRasterBand(1)->RasterIO(GF_Write, 0, 0, 8, 8, heights.data(), 8, 8, GDT_Float32, 0, 0));
+}
+
+// A picture of 4 x 4 red pixels.
+void WritePng(const std::string& path)
+{
+    vexa::RegisterGdalDrivers();
+    GDALDriver* memory = GetGDALDriverManager()->GetDriverByName("MEM");
+    GDALDriver* png = GetGDALDriverManager()->GetDriverByName("PNG");
+    ASSERT_TRUE(memory && png);
+    std::unique_ptr<GDALDataset> picture(memory->Create("", 4, 4, 3, GDT_Byte, nullptr));
+    ASSERT_TRUE(picture);
+    for (int band = 1; band <= 3; ++band)
+        picture->GetRasterBand(band)->Fill(band == 1 ? 255 : 0);
+    std::unique_ptr<GDALDataset> file(png->CreateCopy(path.c_str(), picture.get(), FALSE, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(file);
+}
+
+std::vector<std::string> Names(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
+// A folder the import writes into that is a link out of the model (a
+// received model's "Resources" or "Rasters") is set aside, with a warning
+// that names it, and the model's own folder takes its place: a 3D model, a
+// LandXML surface and a raster write their files into the model, never
+// into the folder the program runs in or where the link pointed, and the
+// building stands as its model, not as an extrusion of its footprint.
+TEST_F(CityImportKindsTest, AnImportWritesOnlyIntoTheModelsOwnFolders)
+{
+    {
+        // The box with a texture.
+        std::ofstream obj(folder.file("box.obj"));
+        obj << "mtllib box.mtl\nusemtl m\n";
+        for (int h : {0, 20})
+            obj << "v 0 " << h << " 0\nv 10 " << h << " 0\nv 10 " << h << " -8\nv 0 " << h << " -8\n";
+        obj << "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n";
+        for (const char* face : {"1 4 3 2", "5 6 7 8", "1 2 6 5", "2 3 7 6", "3 4 8 7", "4 1 5 8"}) {
+            int k = 0;
+            obj << "f";
+            for (const char* v = face; *v; ++v)
+                if (*v != ' ')
+                    obj << ' ' << *v << '/' << ++k;
+            obj << '\n';
+        }
+    }
+    std::ofstream(folder.file("box.mtl")) << "newmtl m\nKd 1 1 1\nmap_Kd tex.png\n";
+    WritePng(folder.file("tex.png"));
+    WriteHeightGrid(folder.file("dem.tif"));
+    std::ofstream(folder.file("site.xml")) << LandXmlSurface("5500100 500100 103");
+    const struct {
+        const char* what;
+        const char* link;
+        std::vector<std::string> import;
+        const char* written; // a file of that name in the model's own folder
+    } cases[] = {
+        {"a 3D model", "Resources", {folder.file("box.obj"), "--at", "500200,5500300"}, "box.sff"},
+        {"its texture", "Resources", {folder.file("box.obj"), "--at", "500200,5500300"}, "tex.png.jpg"},
+        {"a LandXML surface", "Resources", {folder.file("site.xml")}, "Site.ovix"},
+        {"a raster", "Rasters", {folder.file("dem.tif")}, "0_0.tif"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path at = folder.fsPath() / ("case" + std::to_string(n++));
+        const fs::path outside = at / "outside", cwd = at / "cwd", city = at / "city.sqlite";
+        fs::create_directories(outside);
+        fs::create_directories(cwd);
+        std::ofstream(outside / "theirs.txt") << "theirs";
+        ASSERT_EQ(0, City({"create", city.string(), "--crs", "EPSG:32632"}).status);
+        const fs::path files = at / "city.files";
+        fs::create_directory_symlink(outside, files / c.link);
+        std::vector<std::string> args = {"env", "-C", cwd.string(), PLENVIA_CITY_PROGRAM, "import", city.string()};
+        args.insert(args.end(), c.import.begin(), c.import.end());
+        const Outcome o = RunTool(args);
+        ASSERT_EQ(0, o.status) << o.err;
+        EXPECT_NE(std::string::npos, o.err.find(std::string(c.link) + " is a link to " + outside.string() +
+                                                ", outside the model's folder: it is kept as " + c.link + ".damaged"))
+            << o.err;
+        EXPECT_EQ(std::vector<std::string>{}, Names(cwd)) << "written where the program ran";
+        EXPECT_EQ(std::vector<std::string>{"theirs.txt"}, Names(outside)) << "written where the link pointed";
+        EXPECT_TRUE(fs::is_symlink(files / (std::string(c.link) + ".damaged")));
+        EXPECT_FALSE(fs::is_symlink(files / c.link));
+        int found = 0;
+        for (const auto& entry : fs::recursive_directory_iterator(files / c.link))
+            found += entry.path().filename() == c.written && entry.is_regular_file() && fs::file_size(entry) > 0;
+        EXPECT_EQ(1, found) << c.written << " in the model's " << c.link;
+        if (std::string(c.written) == "box.sff") {
+            const Outcome tiles = City({"generate", city.string()});
+            ASSERT_EQ(0, tiles.status) << tiles.err;
+            EXPECT_EQ(std::string::npos, tiles.err.find("extruded instead")) << tiles.err;
+        }
+    }
 }
 
 // The XML reader (with Xerces-C) and assimp (with Draco) load when an import
