@@ -449,10 +449,11 @@ bool ZylApplication::ExecuteCommand(const QString& name, CommandArguments* pArgs
         const CommandPtr command = factory.CreateCommand(name);
         if (!command)
             return false;
-        // The caller's manager is only borrowed for this execution.
+        // The caller's manager is only borrowed for this execution; a
+        // command outside the history runs without one.
         CommandManagerPtr documentManager;
-        CommandManager* manager = pCmdMgr;
-        if (!manager) {
+        CommandManager* manager = command->RunsOutsideHistory() ? nullptr : pCmdMgr;
+        if (!manager && !command->RunsOutsideHistory()) {
             documentManager = ActiveCommandManager();
             manager = documentManager.get();
         }

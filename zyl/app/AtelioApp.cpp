@@ -14,6 +14,7 @@
 #include "JsToolTip.h"
 #include "Log.h"
 #include "ProgramPanels.h"
+#include "menus/ProgramMenus.h"
 #include "ProgramServices.h"
 #include "QvlmrDarkStyle.h"
 #include "ServicePlugin.h"
@@ -80,6 +81,7 @@ bool AtelioApp::Initialize()
     // The dock panels, and the services of the documents and of the
     // program's parts.
     RegisterProgramPanels(m_panels);
+    RegisterProgramCommands(m_commands);
     RegisterProgramServices();
     // Updates that peers send over the link are loaded into the open model.
     if (zyl::HoplinkHandler* link = getHoplinkHandler())

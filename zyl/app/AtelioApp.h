@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MenuCommands.h"
 #include "ObjectWrapper.h"
 #include "PanelRegistry.h"
 #include "ZylApplication.h"
@@ -73,6 +74,9 @@ public:
     // The dock panels of the main windows; Initialize registers the
     // program's (ProgramPanels.h). Tests replace entries here.
     PanelRegistry& Panels() { return m_panels; }
+    // The main window's menu commands; Initialize registers the program's
+    // (menus/ProgramMenus.h). Tests replace entries here.
+    MenuCommandRegistry& Commands() { return m_commands; }
     QString GetName() const override;
     QString GetVersion() const override;
     int GetVersionYear() const override;
@@ -200,6 +204,7 @@ private:
     ViewOptions m_viewOptions;
     QString m_viewError;
     PanelRegistry m_panels;
+    MenuCommandRegistry m_commands;
 };
 
 } // namespace zyl

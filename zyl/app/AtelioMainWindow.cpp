@@ -286,6 +286,8 @@ void AtelioMainWindow::CreatePanelActions()
     for (const PanelDescriptor& panel : Panels().Panels()) {
         auto* action = new QAction(this);
         action->setObjectName(panel.actionName);
+        // Its command (Command.Window.ShowPanel) reads the panel here.
+        action->setProperty("Window.Panel", panel.id);
         action->setCheckable(true);
         action->setText(panel.actionText);
         if (!panel.iconText.isEmpty())
@@ -335,8 +337,7 @@ void AtelioMainWindow::CreateMainToolbar()
     m_quickSearch->addSearchType(QStringLiteral("Feature"));
     m_quickSearch->setActiveSearchType(QStringLiteral("Feature"));
     m_quickSearchAction = m_mainToolbar->addWidget(m_quickSearch);
-    zyl::CommandActionMediator::Instance()->RegisterAction(m_quickSearchAction, QString(), false,
-                                                           zyl::CommandActionMediator::RouteTargetsFirst);
+    m_quickSearchAction->setObjectName(QStringLiteral("Action.Edit.QuickSearch"));
     connect(m_quickSearch, qOverload<QString, QString>(&zyl::QuickSearchWidget::search), this,
             &AtelioMainWindow::QuickSelect);
     m_mainToolbar->setVisible(ReadVisibleSetting(QStringLiteral("MainWindow/Toolbar"), true) && !IsFullScreen());

@@ -2,10 +2,10 @@
 
 #include "AppServices.h"
 #include "ZylMainWindow.h"
+#include "Commands/Command.h"
 
 #include "BBox.h"
 
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -45,6 +45,8 @@ class ZylView;
 namespace zyl {
 
 class DockWidget;
+class MenuCommandRegistry;
+struct MenuCommand;
 class PanelRegistry;
 struct PanelDescriptor;
 class ViewWindow;
@@ -68,12 +70,16 @@ private:
 // to documents added, activated and removed, the data table's title and the
 // visibility settings ("MainWindow/<piece>/Visible").
 //
-// Menu and toolbar actions have no slots of their own: they are registered
-// with the command action mediator, which offers their updates and triggers
-// to the active view, its document, this window and the application in
-// turn and then to the named command (AtelioMainWindowCommands.cpp). The
-// model commands and the menus rebuilt while they open are in
-// AtelioMainWindowModel.cpp.
+// Menu and toolbar actions have no slots of their own: each is registered
+// with the command action mediator under the id of its menu command
+// (MenuCommands.h; the commands in menus/, one file per menu), and the
+// mediator offers its updates and triggers to the active view, its
+// document, this window and the application in turn and then to a command
+// class of that name. This window answers through the command's rule (the
+// entry is enabled, or disabled with the reason as its tooltip), its state
+// and its handler (AtelioMainWindowCommands.cpp); scripts run the same
+// commands by their ids (RunCommand). The model commands and the menus
+// rebuilt while they open are in AtelioMainWindowModel.cpp.
 //
 // The dock panels and their Window entries come from the application's
 // panel registry (PanelRegistry.h): the entries are made with the window,
@@ -133,6 +139,26 @@ public:
     // The panels this window shows: the application's registry (an empty
     // one without the program's application).
     PanelRegistry& Panels() const;
+    // The menu commands this window answers: the application's registry
+    // (an empty one without the program's application).
+    MenuCommandRegistry& Commands() const;
+    // Runs the menu command as the user would: a command with an action of
+    // its own has its entry brought up to date and, when enabled, triggered
+    // (so that the view and the document answer first, as they do for the
+    // user), with "checked" setting a checkable entry's state; another one
+    // runs its handler with the arguments. False, with a WARN naming the
+    // reason, for an unknown or disabled command; otherwise what its
+    // handler answered.
+    bool RunCommand(const QString& id, const CommandArguments& arguments);
+    // Registers an entry of this window with the command action mediator
+    // under the command's id (by default the id of the command that names
+    // the entry) and keeps its own tooltip for when it is enabled.
+    void Bind(QAction* action, const QString& command = QString());
+    // Whether a class the selection can choose from holds features (kept by
+    // OnSelectableClassIDsHaveChanged).
+    bool HasSelectableFeatures() const { return m_selectableFeatures; }
+    QSettings* Settings() const { return m_settings; }
+    bool DockShown(const DockWidget* dock) const;
     // Shows or hides the dock of the registered panel (made on its first
     // show, as its descriptor says); the dock, null while there is none.
     DockWidget* ShowPanel(const QString& id, bool show);
@@ -216,6 +242,20 @@ public:
     // The window's protected settings writer, for the preferences dialog.
     void WriteWindowSettings() { WriteSettings(); }
 
+    // What the menu commands do on the window.
+    using ZylMainWindow::SelectAllVisible;
+    void ToggleFullScreen();
+    void RunGeneration(bool finish, const QString& title);
+    void SetSky(const QString& file, bool userSky);
+    void SetGeneratorLod(int lod);
+    int GeneratorLod() const;
+    // Makes the selection tool of the action (point, window, rectangle,
+    // polygon or circle) the active view's current tool.
+    void ActivateSelectionTool(QAction* action);
+    void ActivateEditTool();
+    // Links and tooltips of every document view as the View menu has them.
+    void ApplyLinksAndToolTips();
+
 signals:
     void MainWindowClosing();
     void DialogOpened(QObject* dialog);
@@ -266,11 +306,8 @@ private:
     void FillSkyMenu(bool userSkies, QMenu* menu);
     void FillDefaultSkyMenu();
     void FillQuickSearchCompletions(zyl::ZylDocument* document);
-    void ToggleFullScreen();
-    void RunGeneration(bool finish, const QString& title);
-    void SetSky(const QString& file, bool userSky);
-    void SetGeneratorLod(int lod);
-    int GeneratorLod() const;
+    // The menu command the action is registered under; null for none.
+    const MenuCommand* CommandOf(QAction* action) const;
     // The Window entries (and toolbar buttons) of the registered panels.
     void CreatePanelActions();
     // The panel's dock, made hidden with its content when there is none;
@@ -278,7 +315,6 @@ private:
     DockWidget* MakePanelDock(const PanelDescriptor& panel);
     // The standard show: made on the first show, then shown or hidden.
     DockWidget* ShowPanelDock(const PanelDescriptor& panel, bool show);
-    bool DockShown(const DockWidget* dock) const;
     // Counts the active view's frames and ends the run after the last one.
     void WatchFrames(int frames, const std::string& screenshot, bool timing);
     // The panel of a Window entry, empty for another action.
@@ -288,12 +324,6 @@ private:
     // view's default tool), window selection and look-at.
     struct ViewTools;
     std::map<zyl::ZylView*, std::unique_ptr<ViewTools>> m_viewTools;
-    // Makes click selection (navigation) or window selection the active
-    // view's current tool.
-    void ActivateSelectionTool(QAction* action);
-    void ActivateEditTool();
-    // Links and tooltips of every document view as the View menu has them.
-    void ApplyLinksAndToolTips();
 
     QSettings* m_settings = nullptr;
     QToolBar* m_mainToolbar = nullptr;
@@ -321,7 +351,11 @@ private:
     QAction* m_selectRectangle = nullptr;
     QAction* m_selectPolygon = nullptr;
     QAction* m_selectCircle = nullptr;
-    QSet<QAction*> m_viewActions;
+    // The arguments of the script running a command through its entry
+    // (RunCommand), and what its handler answered.
+    const CommandArguments* m_callArguments = nullptr;
+    bool m_callSucceeded = true;
+    bool m_selectableFeatures = false;
     std::shared_ptr<Ui_AtelioMainWindow> m_ui;
     std::shared_ptr<zyl::ADragDropEventHandler> m_importHandler;
     // The city-styles wrapper registered for the framework while this window

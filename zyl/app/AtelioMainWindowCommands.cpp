@@ -1,16 +1,15 @@
 // The main window's command actions: their registration with the command
-// action mediator, their states and what each does, the selection command
-// states, the navigation widget menu, the quick search and the usage-data
-// record of every menu action.
+// action mediator under their menu commands' ids, the window's answer to
+// their updates and triggers through those commands (menus/, one file per
+// menu), a command run by a script, the selection command states, the
+// navigation widget menu, the quick search and the usage-data record of
+// every menu action.
 #include "AtelioMainWindow.h"
-#include "Utils/DialogRunner.h"
 
 #include "AtelioApp.h"
 #include "AtelioView.h"
-#include "StatusBar.h"
+#include "MenuCommands.h"
 #include "CityDatabase.h"
-#include "DockWidget.h"
-#include "PanelRegistry.h"
 #include "Enumerators.h"
 #include "Helmring.h"
 #include "Hoplink/HoplinkHandler.h"
@@ -25,7 +24,6 @@
 #include "ZylDocument.h"
 #include "ZylNavoraManager.h"
 #include "ZylView.h"
-#include "Widgets/Dialogs/ScreenShotDialog.h"
 #include "Commands/CommandActionMediator.h"
 #include "Model/ModelCity.h"
 #include "Utils/Async.h"
@@ -39,12 +37,9 @@
 #include "Table.h"
 #include "TableDef.h"
 
-#include <QDesktopServices>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QRegularExpression>
 #include <QScriptValue>
-#include <QSettings>
 #include <QToolBar>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -54,13 +49,20 @@ namespace zyl {
 
 namespace {
 
-constexpr auto kRouted = zyl::CommandActionMediator::RouteTargetsFirst;
+// The tooltip an action was made with, kept for when its command is
+// available again (a disabled entry's tooltip says why).
+constexpr char kOwnToolTip[] = "MenuCommand.ToolTip";
 // The type codes above this are feature classes a user selects in.
 constexpr int kFirstFeatureClassType = 200;
 
-void Register(QAction* action, const QString& command = QString())
+// The text Qt shows as the tooltip of an action that has none of its own.
+QString StrippedText(QString text)
 {
-    zyl::CommandActionMediator::Instance()->RegisterAction(action, command, false, kRouted);
+    text.remove(QStringLiteral("..."));
+    for (int i = 0; i < text.size(); ++i)
+        if (text.at(i) == QLatin1Char('&'))
+            text.remove(i, 1);
+    return text.trimmed();
 }
 
 Navora::Helmring* Wheel(zyl::ZylView* view)
@@ -96,6 +98,36 @@ public:
 };
 
 } // namespace
+
+MenuCommandRegistry& AtelioMainWindow::Commands() const
+{
+    static MenuCommandRegistry none;
+    AtelioApp* app = AtelioApp::Instance();
+    return app ? app->Commands() : none;
+}
+
+void AtelioMainWindow::Bind(QAction* action, const QString& command)
+{
+    if (!action)
+        return;
+    QString id = command;
+    if (id.isEmpty())
+        for (const MenuCommand& entry : Commands().Commands())
+            if (!entry.action.isEmpty() && entry.action == action->objectName())
+                id = entry.id;
+    if (!action->property(kOwnToolTip).isValid()) {
+        const QString tip = action->toolTip();
+        action->setProperty(kOwnToolTip, tip == StrippedText(action->text()) ? QString() : tip);
+    }
+    zyl::CommandActionMediator::Instance()->RegisterAction(action, id, false,
+                                                           zyl::CommandActionMediator::RouteTargetsFirst);
+}
+
+const MenuCommand* AtelioMainWindow::CommandOf(QAction* action) const
+{
+    zyl::CommandActionMediator* mediator = zyl::CommandActionMediator::Instance();
+    return action && mediator->IsRegistered(action) ? Commands().Find(mediator->CommandName(action)) : nullptr;
+}
 
 void AtelioMainWindow::RegisterCommandActions()
 {
@@ -135,61 +167,32 @@ void AtelioMainWindow::RegisterCommandActions()
     m_redo->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
     const QList<QAction*> editEntries = ui.menu_Edit->actions();
     ui.menu_Edit->insertActions(editEntries.isEmpty() ? nullptr : editEntries.first(), {m_undo, m_redo});
-    for (QAction* history : {m_undo, m_redo}) {
+    for (QAction* history : {m_undo, m_redo})
         history->setEnabled(false);
-        zyl::CommandActionMediator::Instance()->RegisterAction(history, history->objectName(), true, kRouted);
+
+    // Every action a menu command names, under that command's id.
+    for (const MenuCommand& command : Commands().Commands())
+        if (!command.action.isEmpty())
+            for (QAction* action : findChildren<QAction*>(command.action))
+                Bind(action, command.id);
+    for (QAction* history : {m_undo, m_redo}) {
+        zyl::CommandActionMediator::Instance()->SetAutoUpdateStateEnabled(history, true);
         addAction(history);
     }
     OnSelectionChanged();
     OnSelectableClassIDsHaveChanged();
 
-    for (QAction* action :
-         {ui.action_About, ui.action_UFP_Dialog, ui.action_Exit, ui.action_Help, ui.action_ProductPage,
-          ui.action_Application_Preferences, ui.action_City_Close, ui.action_City_New, ui.action_City_Open})
-        Register(action);
-    Register(ui.action_City_Save_As, QStringLiteral("Command.File.SaveAs"));
-    for (QAction* action : {ui.action_City_Properties,
-                            ui.action_City_Camera_Snapshot,
-                            ui.action_City_Update_Project_Thumbnail,
-                            ui.action_City_ExportToYbx,
-                            ui.action_Edit_AttributeFilter,
-                            ui.action_Edit_Delete,
-                            ui.action_Edit_Invert_Selection,
-                            ui.action_Edit_Select_All,
-                            ui.action_Edit_Select_All_Visible,
-                            ui.action_Edit_Unselect_All,
-                            ui.action_Edit_Zoom_to_Selected_Now,
-                            ui.action_Edit_Zoom_to_Selected_on_off,
-                            ui.action_View_CreateSkyCubemap,
-                            ui.action_View_ShowToolStrip,
-                            ui.action_View_ShowDrawStrip,
-                            ui.action_View_ShowStatusbar,
-                            ui.action_View_ShowToolbar,
-                            ui.action_View_Full_Screen,
-                            ui.action_View_Reelcast,
-                            ui.action_View_Helmring,
-                            ui.action_View_Gyrant,
-                            ui.action_View_Links,
-                            ui.action_View_Tooltips,
-                            ui.action_View_Generate,
-                            ui.action_View_Resume_Generation,
-                            m_frameRate,
-                            m_editFeatures})
-        Register(action);
-
     connect(ui.menu_View_Navora, &QMenu::aboutToShow, this, &AtelioMainWindow::UpdateNavoraMenu);
     connect(ui.menu_View_Sky_Settings, &QMenu::aboutToShow, this, &AtelioMainWindow::UpdateSkyMenu);
 
     for (const auto& [id, action] : m_panelActions)
-        Register(action);
-    for (QAction* action : {m_selectPoint, m_selectWindow, m_selectRectangle, m_selectPolygon, m_selectCircle})
-        Register(action);
+        Bind(action, QStringLiteral("Command.Window.ShowPanel"));
 
     for (QAction*& recent : m_recent) {
         recent = new QAction(ui.menu_Recent_Cities);
         recent->setObjectName(QStringLiteral("Action.File.OpenRecent.Prefix"));
         ui.menu_Recent_Cities->addAction(recent);
-        Register(recent);
+        Bind(recent, QStringLiteral("Command.File.OpenRecent"));
     }
 
     // Send to: one sub-menu per peer application of the link.
@@ -206,11 +209,11 @@ void AtelioMainWindow::RegisterCommandActions()
         QAction* selection = menu->addAction(tr("Selection"));
         selection->setObjectName(QStringLiteral("Action.File.SendTo.Selection"));
         selection->setData(peer);
-        Register(selection);
+        Bind(selection, QStringLiteral("Command.File.SendToSelection"));
         QAction* region = menu->addAction(tr("Region..."));
         region->setObjectName(QStringLiteral("Action.File.SendTo.Region"));
         region->setData(peer);
-        Register(region);
+        Bind(region, QStringLiteral("Command.File.SendToRegion"));
     }
     ui.menu_File_SendTo->setEnabled(!peers.isEmpty());
     // Why the menu is off: no link, or no peer on it.
@@ -272,286 +275,71 @@ bool AtelioMainWindow::UpdateCommandAction(QAction* action)
     if (!action)
         return false;
     Ui_AtelioMainWindow& ui = *m_ui;
-    zyl::ZylView* view = ActiveDocumentView();
-    const bool haveView = view != nullptr;
-    if (m_viewActions.isEmpty()) {
-        m_viewActions = {ui.action_City_Close,
-                         ui.action_City_Camera_Snapshot,
-                         ui.action_City_ExportToYbx,
-                         ui.action_City_Save_As,
-                         ui.action_City_Update_Project_Thumbnail,
-                         ui.action_Edit_Zoom_to_Selected_on_off,
-                         ui.action_View_CreateSkyCubemap,
-                         ui.action_View_Reelcast,
-                         ui.action_View_ShowToolStrip,
-                         ui.action_View_ShowDrawStrip,
-                         ui.action_View_Helmring,
-                         ui.action_View_Gyrant,
-                         ui.action_View_Links,
-                         ui.action_View_Tooltips,
-                         ui.action_View_Generate,
-                         ui.action_View_Resume_Generation,
-                         m_editFeatures};
-        for (const auto& [id, entry] : m_panelActions)
-            if (const PanelDescriptor* panel = Panels().Find(id))
-                if (panel->needsDocument)
-                    m_viewActions.insert(entry);
-    }
-    // The document answers Undo and Redo before the window is asked; the
-    // window only has them when no model is open.
-    if (action == m_undo || action == m_redo) {
-        zyl::ZylApplication* app = zyl::ZylApplication::Instance();
-        if (!app || !app->ActiveDocument()) {
-            action->setText(action == m_undo ? tr("&Undo") : tr("&Redo"));
-            action->setEnabled(false);
-            action->setToolTip(tr("No model is open."));
-        }
-        return true;
-    }
-    bool handled = false;
-    if (m_viewActions.contains(action) || action == m_quickSearchAction) {
-        action->setEnabled(haveView);
-        handled = true;
-    }
+    const bool haveView = ActiveDocumentView() != nullptr;
     ui.menu_View_Sky_Settings->setEnabled(haveView);
     ui.menu_View_LOD->setEnabled(haveView);
     ui.menu_View_Navora->setEnabled(haveView);
-
-    // A panel that no part of the program supplies has no dock to show.
-    const QString panelId = PanelOfAction(action);
-    if (!panelId.isEmpty()) {
-        action->setChecked(DockShown(PanelDock(panelId)));
-        const PanelDescriptor* panel = Panels().Find(panelId);
-        if (!panel || !panel->factory)
-            action->setEnabled(false);
-        return true;
-    }
-    if (action == ui.action_View_Gyrant) {
-        action->setCheckable(haveView);
-        if (haveView)
-            action->setChecked(view->isGyrantVisible());
-        return true;
-    }
-    if (action == ui.action_View_Reelcast) {
-        action->setCheckable(haveView);
-        if (haveView) {
-            zyl::ZylNavoraManager* manager = view->navoraManager();
-            action->setChecked(manager && manager->isReelcastVisible());
-        }
-        return true;
-    }
-    if (action == ui.action_View_Helmring) {
-        action->setCheckable(haveView);
-        if (haveView) {
-            Navora::Helmring* wheel = Wheel(view);
-            action->setChecked(wheel && wheel->GetActiveWheelIndex() != Navora::ViewManager::kNoWheel);
-        }
-        return true;
-    }
-    if (action == ui.action_View_ShowToolStrip || action == ui.action_View_ShowDrawStrip) {
-        if (auto* atelio = qobject_cast<AtelioView*>(view)) {
-            action->setCheckable(true);
-            action->setChecked(action == ui.action_View_ShowToolStrip ? atelio->IsToolStripVisible()
-                                                                      : atelio->IsDrawStripVisible());
-        }
-        return true;
-    }
-    if (action == ui.action_View_ShowToolbar) {
-        action->setChecked(m_mainToolbar && m_mainToolbar->isVisible());
-        return true;
-    }
-    if (action == ui.action_View_Links) {
-        action->setChecked(m_settings && m_settings->value(QStringLiteral("View/ShowLinks"), false).toBool());
-        return true;
-    }
-    if (action == ui.action_View_Tooltips) {
-        action->setChecked(!m_settings || m_settings->value(QStringLiteral("View/ShowToolTips"), true).toBool());
-        return true;
-    }
-    if (action == ui.action_View_ShowStatusbar) {
-        if (ReadVisibleSetting(QStringLiteral("MainWindow/Statusbar"), true) != action->isChecked())
-            action->trigger();
-        return true;
-    }
-    if (action == ui.action_View_Generate || action == ui.action_View_Resume_Generation ||
-        action == ui.action_City_Properties) {
-        action->setEnabled(haveView && view->Document() && view->Document()->City());
-        return true;
-    }
-    if (action == ui.action_Edit_Zoom_to_Selected_on_off) {
-        action->setChecked(m_settings && m_settings->value(QStringLiteral("Edit/FitSelection"), false).toBool());
-        return true;
-    }
-    if (action == ui.action_View_Full_Screen) {
-        action->setChecked(IsFullScreen());
-        return true;
-    }
-    return handled || zyl::ZylMainWindow::UpdateCommandAction(action);
+    const MenuCommand* command = CommandOf(action);
+    if (!command)
+        return zyl::ZylMainWindow::UpdateCommandAction(action);
+    const MenuCall call(*this, action);
+    const QString reason = command->rule ? command->rule(call) : QString();
+    action->setEnabled(reason.isEmpty());
+    action->setToolTip(reason.isEmpty() ? action->property(kOwnToolTip).toString() : reason);
+    if (command->state)
+        command->state(call, *action);
+    return true;
 }
 
 bool AtelioMainWindow::ExecuteCommandAction(QAction* action)
 {
-    if (!action)
-        return false;
-    Ui_AtelioMainWindow& ui = *m_ui;
-    zyl::ZylApplication* app = zyl::ZylApplication::Instance();
-    zyl::ZylView* view = ActiveDocumentView();
-    zyl::ZylDocument* document = app ? app->ActiveDocument() : nullptr;
-    const bool checked = action->isChecked();
-    const QString name = action->objectName();
-
-    if (action == ui.action_UFP_Dialog) {
-        if (app)
-            app->ShowUFPDialog();
-    } else if (action == ui.action_City_Properties) {
-        ShowCityProperties();
-    } else if (action == ui.action_Application_Preferences) {
-        ShowAppPreferences();
-    } else if (action == ui.action_City_New) {
-        ShowFileNew();
-    } else if (action == ui.action_City_Open) {
-        ShowFileOpen();
-    } else if (action == ui.action_Edit_Zoom_to_Selected_Now) {
-        if (zyl::ZylView* active = ActiveDocumentView())
-            active->ZoomToSelection();
-    } else if (SelectionToolActions().contains(action)) {
-        ActivateSelectionTool(action);
-    } else if (action == m_editFeatures) {
-        ActivateEditTool();
-    } else if (action == ui.action_Edit_Zoom_to_Selected_on_off) {
-        if (m_settings)
-            m_settings->setValue(QStringLiteral("Edit/FitSelection"), checked);
-    } else if (action == ui.action_City_ExportToYbx) {
-        if (document)
-            document->ExportToYBX();
-    } else if (action == ui.action_Edit_Delete) {
-        if (document && document->DeleteSelection())
-            if (const std::shared_ptr<zyl::SelectionSet> selection = document->GetSelectionSet())
-                selection->clear(-1);
-    } else if (action == ui.action_Edit_Select_All) {
-        if (document) {
-            if (const std::shared_ptr<zyl::SelectionSet> selection = document->GetSelectionSet()) {
-                selection->clear(-1);
-                selection->invert(-1);
-            }
-            OnSelectionChanged();
-        }
-    } else if (action == ui.action_Edit_Select_All_Visible) {
-        SelectAllVisible();
-    } else if (action == ui.action_Edit_Unselect_All) {
-        if (document)
-            if (const std::shared_ptr<zyl::SelectionSet> selection = document->GetSelectionSet())
-                selection->clear(-1);
-    } else if (action == ui.action_Edit_Invert_Selection) {
-        if (document) {
-            if (const std::shared_ptr<zyl::SelectionSet> selection = document->GetSelectionSet())
-                selection->invert(-1);
-            OnSelectionChanged();
-        }
-    } else if (action == ui.action_Edit_AttributeFilter) {
-        ShowVexaExpressionEditor();
-    } else if (!PanelOfAction(action).isEmpty()) {
-        ShowPanel(PanelOfAction(action), checked);
-    } else if (action == ui.action_View_Gyrant) {
-        if (view)
-            view->setGyrantVisible(checked);
-    } else if (action == ui.action_View_CreateSkyCubemap) {
-        ShowCubeMapEditor();
-    } else if (action == ui.action_View_Reelcast) {
-        zyl::ZylNavoraManager* manager = view ? view->navoraManager() : nullptr;
-        if (manager && manager->isCoordinateSystemValid())
-            manager->setReelcastVisible(!manager->isReelcastVisible());
-    } else if (action == ui.action_View_Helmring) {
-        if (Navora::Helmring* wheel = Wheel(view))
-            wheel->ShowWheel(wheel->GetActiveWheelIndex() == Navora::ViewManager::kNoWheel
-                                 ? 2u
-                                 : unsigned(Navora::ViewManager::kNoWheel));
-    } else if (name == QLatin1String("Action.View.SetSky")) {
-        if (view)
-            SetSky(action->property("View.Sky.DDSFile").toString(), action->property("View.Sky.IsUserSky").toBool());
-    } else if (action == ui.action_View_Links) {
-        if (m_settings)
-            m_settings->setValue(QStringLiteral("View/ShowLinks"), checked);
-        ApplyLinksAndToolTips();
-    } else if (action == ui.action_View_Tooltips) {
-        if (m_settings)
-            m_settings->setValue(QStringLiteral("View/ShowToolTips"), checked);
-        ApplyLinksAndToolTips();
-    } else if (action == ui.action_View_Generate) {
-        RunGeneration(false, tr("Generating model"));
-    } else if (action == ui.action_View_Resume_Generation) {
-        RunGeneration(true, tr("Generating model"));
-    } else if (action == ui.action_View_ShowToolStrip) {
-        if (auto* atelio = qobject_cast<AtelioView*>(view))
-            atelio->SetToolStripVisible(checked);
-        WriteVisibleSetting(QStringLiteral("MainWindow/Toolstrip"), checked);
-    } else if (action == ui.action_View_ShowDrawStrip) {
-        // Flipped from the view's own state (the action's may disagree);
-        // without a program view the setting flips.
-        auto* atelio = qobject_cast<AtelioView*>(view);
-        const bool shown =
-            atelio ? !atelio->IsDrawStripVisible() : !ReadVisibleSetting(QStringLiteral("MainWindow/Drawstrip"), false);
-        if (atelio)
-            atelio->SetDrawStripVisible(shown);
-        WriteVisibleSetting(QStringLiteral("MainWindow/Drawstrip"), shown);
-        action->setChecked(shown);
-    } else if (action == ui.action_View_ShowToolbar) {
-        if (m_mainToolbar)
-            m_mainToolbar->setVisible(checked);
-        WriteVisibleSetting(QStringLiteral("MainWindow/Toolbar"), checked);
-    } else if (action == ui.action_View_ShowStatusbar) {
-        if (auto* atelio = qobject_cast<AtelioView*>(view))
-            if (StatusBar* bar = atelio->GetStatusBar())
-                bar->SetShown(checked);
-        WriteVisibleSetting(QStringLiteral("MainWindow/Statusbar"), checked);
-    } else if (name == QLatin1String("Action.View.PreferredLOD")) {
-        if (checked) {
-            const int lod = action->data().toInt();
-            if (m_settings)
-                m_settings->setValue(QStringLiteral("View/LOD"), lod);
-            SetGeneratorLod(lod);
-        }
-    } else if (action == ui.action_Help) {
-        ShowHelpDock(checked);
-    } else if (action == ui.action_ProductPage) {
-        if (app)
-            QDesktopServices::openUrl(app->GetProductPageUrl());
-    } else if (name.startsWith(QLatin1String("Action.File.OpenRecent.Prefix"))) {
-        if (app)
-            app->OpenDocument(action->data().toString(), QString());
-    } else if (name.startsWith(QLatin1String("Action.File.SendTo.Selection"))) {
-        if (document)
-            document->SendToSelection(action->data().toString());
-    } else if (name.startsWith(QLatin1String("Action.File.SendTo.Region"))) {
-        if (document)
-            document->SendToRegion(action->data().toString());
-    } else if (action == ui.action_View_Full_Screen) {
-        ToggleFullScreen();
-    } else if (action == m_frameRate) {
-        if (auto* atelio = qobject_cast<AtelioView*>(view))
-            if (StatusBar* bar = atelio->GetStatusBar())
-                bar->ToggleFrameRate();
-    } else if (action == ui.action_City_Close) {
-        if (document && app && !app->CloseDocument(document))
-            zyl::DialogRunner::Information(this, tr("Close Model"), tr("The current model can not be closed."),
-                                           QMessageBox::Close);
-    } else if (action == ui.action_Exit) {
-        if (app)
-            app->AppExit();
-    } else if (action == ui.action_About) {
-        if (app)
-            app->AppAbout();
-    } else if (action == ui.action_City_Update_Project_Thumbnail) {
-        const auto writeThumbnail = zyl::AppServices::Get<zyl::ZylDocument::ThumbnailWriter>();
-        if (view && writeThumbnail)
-            writeThumbnail(view, true);
-    } else if (action == ui.action_City_Camera_Snapshot) {
-        if (view)
-            zyl::ScreenShotDialog::SaveScreenShot(view);
-    } else {
+    const MenuCommand* command = CommandOf(action);
+    if (!command || !command->run)
         return zyl::ZylMainWindow::ExecuteCommandAction(action);
-    }
+    // A copy: the handler may change the registry.
+    const MenuCommand::Handler run = command->run;
+    const MenuCall call(*this, action, m_callArguments ? *m_callArguments : CommandArguments());
+    m_callSucceeded = run(call);
     return true;
+}
+
+bool AtelioMainWindow::RunCommand(const QString& id, const CommandArguments& arguments)
+{
+    const MenuCommand* command = Commands().Find(id);
+    if (!command || !command->run) {
+        ZYL_LOG_WARN(L"No menu command " << id.toStdWString() << L" runs in the main window.");
+        return false;
+    }
+    QList<QAction*> actions;
+    if (!command->action.isEmpty())
+        actions = findChildren<QAction*>(command->action);
+    if (actions.isEmpty()) {
+        const MenuCall call(*this, nullptr, arguments);
+        const QString reason = command->rule ? command->rule(call) : QString();
+        if (!reason.isEmpty()) {
+            ZYL_LOG_WARN(L"The command " << id.toStdWString() << L" cannot run now: " << reason.toStdWString());
+            return false;
+        }
+        const MenuCommand::Handler run = command->run;
+        return run(call);
+    }
+    // As the user does it: the entry's state first (the view and the
+    // document answer before this window), then its trigger.
+    QAction* action = actions.first();
+    zyl::CommandActionMediator::Instance()->UpdateCommandAction(action);
+    if (!action->isEnabled()) {
+        ZYL_LOG_WARN(L"The command " << id.toStdWString() << L" cannot run now: " << action->toolTip().toStdWString());
+        return false;
+    }
+    const QString checked = QStringLiteral("checked");
+    if (action->isCheckable() && arguments.contains(checked))
+        action->setChecked(!arguments.value(checked).toBool()); // the trigger turns it
+    const CommandArguments* outer = m_callArguments;
+    m_callArguments = &arguments;
+    m_callSucceeded = true;
+    action->trigger();
+    m_callArguments = outer;
+    return m_callSucceeded;
 }
 
 void AtelioMainWindow::ToggleFullScreen()
@@ -592,52 +380,41 @@ void AtelioMainWindow::RunGeneration(bool finish, const QString& title)
 
 void AtelioMainWindow::OnSelectionChanged()
 {
-    zyl::ZylView* view = ActiveDocumentView();
-    if (!view)
-        return;
-    zyl::ZylDocument* document = view->Document();
-    const std::shared_ptr<zyl::SelectionSet> selection = document ? document->GetSelectionSet() : nullptr;
-    const bool selected = selection && !selection->queryIsEmpty(-1);
+    // Their rules read the selection (this window answers them; it may not
+    // be the application's main window yet).
     for (QAction* action : {m_ui->action_Edit_Delete, m_ui->action_Edit_Invert_Selection,
                             m_ui->action_Edit_Unselect_All, m_ui->action_Edit_Zoom_to_Selected_Now})
-        action->setEnabled(selected);
+        UpdateCommandAction(action);
 }
 
 void AtelioMainWindow::OnSelectableClassIDsHaveChanged()
 {
-    for (QAction* action :
-         {m_ui->action_Edit_AttributeFilter, m_ui->action_Edit_Select_All, m_ui->action_Edit_Select_All_Visible})
-        action->setEnabled(false);
+    m_selectableFeatures = false;
     zyl::ZylView* view = ActiveDocumentView();
     zyl::ZylDocument* document = view ? view->Document() : nullptr;
     const std::shared_ptr<zyl::Database>& db = zyl::ModelCity::GetActiveCityDb();
-    if (!document || !db)
-        return;
-    const std::shared_ptr<zyl::SelectionSet> selection = document->GetSelectionSet();
-    if (!selection)
-        return;
-    std::vector<short> ids;
-    zyl::EnumerateIntoPushBackContainer<short, std::vector<short>> sink(ids);
-    selection->getSelectableClassIDs(sink);
-    vexa::Database* connection = db->GetPooledConnection();
-    if (!connection)
-        return;
-    bool found = false;
-    for (short id : ids) {
-        const std::wstring className = db->GetDBClassName(id);
-        if (className.empty() || db->GetClassType(className) <= kFirstFeatureClassType)
-            continue;
-        vexa::Table* table = (*connection)[className.c_str()];
-        if (table && !table->IsEmpty(nullptr)) {
-            found = true;
-            break;
+    const std::shared_ptr<zyl::SelectionSet> selection = document ? document->GetSelectionSet() : nullptr;
+    vexa::Database* connection = db && selection ? db->GetPooledConnection() : nullptr;
+    if (connection) {
+        std::vector<short> ids;
+        zyl::EnumerateIntoPushBackContainer<short, std::vector<short>> sink(ids);
+        selection->getSelectableClassIDs(sink);
+        for (short id : ids) {
+            const std::wstring className = db->GetDBClassName(id);
+            if (className.empty() || db->GetClassType(className) <= kFirstFeatureClassType)
+                continue;
+            vexa::Table* table = (*connection)[className.c_str()];
+            if (table && !table->IsEmpty(nullptr)) {
+                m_selectableFeatures = true;
+                break;
+            }
         }
+        vexa::DbPool::ReleaseConnection(connection, false);
     }
-    vexa::DbPool::ReleaseConnection(connection, false);
-    if (found)
-        for (QAction* action :
-             {m_ui->action_Edit_AttributeFilter, m_ui->action_Edit_Select_All, m_ui->action_Edit_Select_All_Visible})
-            action->setEnabled(true);
+    // Their rules read the answer.
+    for (QAction* action :
+         {m_ui->action_Edit_AttributeFilter, m_ui->action_Edit_Select_All, m_ui->action_Edit_Select_All_Visible})
+        UpdateCommandAction(action);
 }
 
 void AtelioMainWindow::OnFeaturesChanged(int classId)

@@ -44,12 +44,6 @@ namespace zyl {
 
 namespace {
 
-void RegisterModelAction(QAction* action)
-{
-    zyl::CommandActionMediator::Instance()->RegisterAction(action, QString(), false,
-                                                           zyl::CommandActionMediator::RouteTargetsFirst);
-}
-
 constexpr int kRecentTextLimit = 50;
 const char kDefaultSkyPrefix[] = ":/Resources/";
 const char kUserSkyPrefix[] = ":/User/";
@@ -222,7 +216,7 @@ void AtelioMainWindow::FillDefaultSkyMenu()
     none->setProperty("View.Sky.DDSFile", QString());
     none->setProperty("View.Sky.IsUserSky", false);
     none->setObjectName(QStringLiteral("Action.View.SetSky"));
-    RegisterModelAction(none);
+    Bind(none, QStringLiteral("Command.View.SetSky"));
     menu->addSeparator();
     FillSkyMenu(false, menu);
 }
@@ -253,7 +247,7 @@ void AtelioMainWindow::FillSkyMenu(bool userSkies, QMenu* menu)
         entry->setProperty("View.Sky.IsUserSky", userSkies);
         entry->setObjectName(QStringLiteral("Action.View.SetSky"));
         menu->addAction(entry);
-        RegisterModelAction(entry);
+        Bind(entry, QStringLiteral("Command.View.SetSky"));
     }
 }
 
@@ -288,14 +282,13 @@ void AtelioMainWindow::UpdateLODMenu()
     for (int lod = 0; lod < 3; ++lod) {
         QAction* entry = group->addAction(tr(names[lod]));
         entry->setData(lod);
+        entry->setObjectName(QStringLiteral("Action.View.PreferredLOD"));
+        // Its command's rule says why it is off without a view.
+        Bind(entry, QStringLiteral("Command.View.PreferredLOD"));
+        UpdateCommandAction(entry);
         if (haveView) {
-            entry->setEnabled(true);
             entry->setCheckable(true);
             entry->setChecked(lod == GeneratorLod());
-            entry->setObjectName(QStringLiteral("Action.View.PreferredLOD"));
-            RegisterModelAction(entry);
-        } else {
-            entry->setEnabled(false);
         }
     }
     menu->addActions(group->actions());

@@ -30,6 +30,11 @@ bool Command::IsUndoable() const
     return true;
 }
 
+bool Command::RunsOutsideHistory() const
+{
+    return false;
+}
+
 bool Command::Execute(CommandArguments*)
 {
     return Redo();

@@ -43,6 +43,12 @@ public:
     virtual QString Name() const;
     virtual QString Description() const;
     virtual bool IsUndoable() const;
+    // A command that only acts on the window or on the history itself (a
+    // dialog, a view switch, Undo and Redo) runs outside the document's
+    // history: the application runs it directly, so that it neither ends
+    // up in the history nor clears what can be redone. The base answers
+    // false.
+    virtual bool RunsOutsideHistory() const;
     // Runs the command for the first time. The base ignores the arguments
     // (the map may be null) and returns Redo(); a command with arguments
     // reads them and then calls the base.

@@ -5,6 +5,8 @@
 #include "Commands/ICommandActionTarget.h"
 #include "ZylApplication.h"
 
+#include "Log.h"
+
 #include <QAction>
 #include <QDebug>
 #include <QMenu>
@@ -149,8 +151,15 @@ bool CommandActionMediator::DoActionOperation(QAction* action, eActionOp op)
                 return true;
         }
     }
-    if (!CommandFactory::Instance().IsRegistered(entry.commandName))
+    if (!CommandFactory::Instance().IsRegistered(entry.commandName)) {
+        // A trigger that nobody takes would do nothing without a word.
+        if (op == eExecute)
+            ZYL_LOG_WARN(QStringLiteral("The action \"%1\" (%2) was not run: no target answers it and no command "
+                                        "is registered under its name \"%3\".")
+                             .arg(action->text(), action->objectName(), entry.commandName)
+                             .toStdWString());
         return false;
+    }
     if (op == eExecute) {
         if (!app)
             return false;

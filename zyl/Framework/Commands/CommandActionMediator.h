@@ -17,7 +17,8 @@ namespace zyl {
 // its execution are offered first to the objects of the current context
 // (the active view, its document, the main window, the application), the
 // first that answers true ends the routing, and then to the command factory:
-// a registered command is posted to the application for execution.
+// a registered command is posted to the application for execution. A
+// trigger that neither a target nor a command answers is logged (WARN).
 //
 // One mediator per process (Instance), kept until the process ends. The
 // mediator never enables, disables or checks an action itself: the target

@@ -29,7 +29,7 @@ bool CommandFactory::IsRegistered(const QString& name) const
 
 CommandPtr CommandFactory::CreateCommand(const QString& name) const
 {
-    const Creator create = m_creators.value(name, nullptr);
+    const Creator create = m_creators.value(name);
     if (!create)
         return CommandPtr();
     return CommandPtr(create());

@@ -7,16 +7,19 @@
 #include <QMap>
 #include <QString>
 
+#include <functional>
+
 namespace zyl {
 
 // The process-wide registry from a command name (compared case-sensitively)
-// to the function that creates a new command. Made on first use, so that
+// to the function that creates a new command (a plain function, or one that
+// carries what it needs, such as the name of a menu command it stands for). Made on first use, so that
 // registrations made during the static initialisation of any library find
 // it, and destroyed at process exit. GUI thread only once commands run;
 // registrations happen while libraries load.
 class PVFRAMEWORK_EXPORT CommandFactory {
 public:
-    using Creator = Command* (*)();
+    using Creator = std::function<Command*()>;
 
     static CommandFactory& Instance();
     // Nothing to do; callers may call it at shut-down.

@@ -7,6 +7,8 @@
 #include "Commands/CommandFactory.h"
 #include "Commands/ICommandActionTarget.h"
 
+#include "LogCapture.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QPointer>
@@ -108,7 +110,7 @@ protected:
 
 // The routing of an execution: the first target that answers ends it; an
 // action that no target takes and whose name is a registered command is
-// posted once, without arguments.
+// posted once, without arguments; one that nothing takes is logged.
 TEST_F(MediatorTest, ExecuteRoutesToTheFirstTargetThatAnswers)
 {
     struct Case {
@@ -119,6 +121,7 @@ TEST_F(MediatorTest, ExecuteRoutesToTheFirstTargetThatAnswers)
         bool result;
         QStringList asked;
         int posts;
+        int warnings = 0;
     };
     const QStringList all = {"view:execute:a", "document:execute:a", "window:execute:a", "app:execute:a"};
     const std::vector<Case> cases = {
@@ -127,8 +130,8 @@ TEST_F(MediatorTest, ExecuteRoutesToTheFirstTargetThatAnswers)
         {"window answers", "window", RegisteredName, Mediator::RouteTargetsFirst, true, all.mid(0, 3), 0},
         {"application answers", "app", RegisteredName, Mediator::RouteTargetsFirst, true, all, 0},
         {"nobody answers, registered command", "", RegisteredName, Mediator::RouteTargetsFirst, true, all, 1},
-        {"nobody answers, unknown command", "", "Command.Test.Unknown", Mediator::RouteTargetsFirst, false, all, 0},
-        {"nobody answers, no command", "", QString(), Mediator::RouteTargetsFirst, false, all, 0},
+        {"nobody answers, unknown command", "", "Command.Test.Unknown", Mediator::RouteTargetsFirst, false, all, 0, 1},
+        {"nobody answers, no command", "", QString(), Mediator::RouteTargetsFirst, false, all, 0, 1},
         {"factory only skips the targets", "view", RegisteredName, Mediator::RouteFactoryOnly, true, {}, 1},
         {"any other routing value is factory only", "view", RegisteredName, Mediator::CommandRouting(7), true, {}, 1},
     };
@@ -151,7 +154,11 @@ TEST_F(MediatorTest, ExecuteRoutesToTheFirstTargetThatAnswers)
         if (answering == "app")
             appAnswers.insert(&action);
         Mediator::Instance()->RegisterAction(&action, c.command, true, c.routing);
+        zyltest::LogCapture capture(zyl::LogLevel::Warn);
         EXPECT_EQ(Mediator::Instance()->ExecuteCommandAction(&action), c.result);
+        EXPECT_EQ(int(capture.events().size()), c.warnings);
+        if (c.warnings)
+            EXPECT_NE(capture.events().front().message.find("\"a\""), std::string::npos) << "the line names the action";
         deliver();
         EXPECT_EQ(journal, c.asked);
         EXPECT_EQ(posted.names.size(), c.posts);

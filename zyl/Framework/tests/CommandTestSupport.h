@@ -20,6 +20,8 @@ struct CommandScript {
     bool laterRedoFails = false;
     bool undoOk = true;
     bool undoable = true;
+    // The command acts on the window only (RunsOutsideHistory).
+    bool outsideHistory = false;
     // The command absorbs the next one offered to it.
     bool subsumes = false;
     std::function<void()> onExecute;
@@ -41,6 +43,7 @@ public:
     }
 
     bool IsUndoable() const override { return m_script.undoable; }
+    bool RunsOutsideHistory() const override { return m_script.outsideHistory; }
     bool SubsumeCommand(zyl::CommandPtr next) override
     {
         if (m_script.subsumes && m_journal && next)

@@ -126,6 +126,32 @@ TEST_F(ExecuteCommandTest, ChoosesTheManager)
     EXPECT_EQ(g_journal, QStringList({"r:Command.Test.A", "r:Command.Test.B", "r:Command.Test.C", "u:Command.Test.B"}));
 }
 
+// A command outside the history runs directly even with a document: it is
+// not recorded and leaves what can be undone and redone as it was.
+TEST_F(ExecuteCommandTest, ACommandOutsideTheHistoryLeavesItAlone)
+{
+    zyl::CommandFactory::Instance().RegisterCommand("Command.Test.Window", [] {
+        fwtest::CommandScript script;
+        script.undoable = false;
+        script.outsideHistory = true;
+        return new fwtest::JournalCommand(QStringLiteral("Command.Test.Window"), &g_journal, script);
+    });
+    application->documentManager = zyl::CommandManager::Factory();
+    ASSERT_TRUE(application->ExecuteCommand(NameA));
+    ASSERT_TRUE(application->ExecuteCommand(NameB));
+    ASSERT_TRUE(application->documentManager->Undo());
+    EXPECT_TRUE(application->ExecuteCommand("Command.Test.Window"));
+    EXPECT_TRUE(application->documentManager->CanRedo()) << "the redo of B is kept";
+    EXPECT_EQ(application->documentManager->UndoDescription(), QString::fromLatin1(NameA));
+    // A command given a manager of the caller's stays out of it too.
+    const zyl::CommandManagerPtr own = zyl::CommandManager::Factory();
+    EXPECT_TRUE(application->ExecuteCommand("Command.Test.Window", nullptr, own.get()));
+    EXPECT_TRUE(own->IsEmpty());
+    EXPECT_EQ(g_journal, QStringList({"r:Command.Test.A", "r:Command.Test.B", "u:Command.Test.B",
+                                      "r:Command.Test.Window", "r:Command.Test.Window"}));
+    zyl::CommandFactory::Instance().UnregisterCommand("Command.Test.Window");
+}
+
 // A command may change the map it is given: the caller with a pointer sees
 // it, the callers with a map or a posting do not. A posted map is copied
 // when posted.

@@ -1,22 +1,17 @@
 #include "DataSourceMenu.h"
 
 #include "DataSourceAdder.h"
-#include "DataSourceHooks.h"
 
 #include "AtelioMainWindow.h"
 #include "ui_AtelioMainWindow.h"
 
 #include "IDataProvider.h"
-#include "Log.h"
-#include "StringConvert.h"
 #include "Model/ModelCity.h"
 
 #include <QCoreApplication>
 #include <QAction>
 #include <QMenu>
 #include <QRegularExpression>
-
-#include <exception>
 
 namespace zyl {
 
@@ -41,33 +36,24 @@ QMenu* InstallDataSourceMenu(AtelioMainWindow& window)
     ui.menu_File->insertMenu(ui.action_City_ExportToYbx, menu);
     ui.menu_File->insertSeparator(ui.action_City_ExportToYbx);
 
+    // Their commands (Command.File.AddFile with the entry's provider,
+    // Command.File.ConnectDatabase) add through the adder.
+    window.Bind(database, QStringLiteral("Command.File.ConnectDatabase"));
     for (const std::shared_ptr<zyl::api::IDataProvider>& provider : zyl::DataSourceAdder::fileProviders()) {
         const wchar_t* friendly = provider->getFriendlyName();
         auto* action = new QAction(friendly ? QString::fromWCharArray(friendly) : QString(), &window);
-        action->setObjectName(QStringLiteral("Action.File.AddFile.") +
-                              QString::fromWCharArray(provider->getName())
-                                  .replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_")));
+        const QString name = QString::fromWCharArray(provider->getName());
+        action->setObjectName(
+            QStringLiteral("Action.File.AddFile.") +
+            QString(name).replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_")));
+        action->setProperty("DataSource.Provider", name);
         files->addAction(action);
-        QObject::connect(action, &QAction::triggered, adder, [adder, provider] {
-            GuardDataSourceAction(L"Adding data sources failed", [&] {
-                adder->setModel(zyl::ModelCity::GetActiveCity());
-                if (adder->model())
-                    adder->addFiles(provider);
-            });
-        });
+        window.Bind(action, QStringLiteral("Command.File.AddFile"));
     }
     // Both need an open model.
-    QObject::connect(menu, &QMenu::aboutToShow, menu, [files, database] {
-        const bool open = zyl::ModelCity::GetActiveCity() != nullptr;
-        files->setEnabled(open);
-        database->setEnabled(open);
-    });
-    QObject::connect(database, &QAction::triggered, adder, [adder] {
-        GuardDataSourceAction(L"Adding data sources failed", [&] {
-            adder->setModel(zyl::ModelCity::GetActiveCity());
-            if (adder->model())
-                adder->addDatabase();
-        });
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [files, database, owner] {
+        files->setEnabled(zyl::ModelCity::GetActiveCity() != nullptr);
+        owner->UpdateCommandAction(database);
     });
     return menu;
 }

@@ -36,6 +36,8 @@
 #include "DataSources/DataSourceExplorer.h"
 #include "DocumentServices.h"
 #include "ImportDnDHandler.h"
+#include "MenuWalk.h"
+#include "LogCapture.h"
 #include "Tools/DrawTools/EditTool.h"
 #include "Utils/DialogRunner.h"
 #include "Widgets/ModelExplorerTree/ModelExplorerModel.h"
@@ -386,6 +388,68 @@ TEST_F(MainWindowTest, WithoutADocumentViewDependentEntriesAreDisabled)
         EXPECT_FALSE(menu->isEnabled()) << menu->objectName().toStdString();
     EXPECT_FALSE(ui().action_View_Gyrant->isCheckable());
     EXPECT_FALSE(window->QuickSearchAction()->isEnabled());
+}
+
+// --- The window's commands.
+
+// Without a model every entry of the menus and the toolbar is a command a
+// script reaches by its name, and those that cannot run say why.
+TEST_F(MainWindowTest, EveryMenuAndToolbarEntryIsACommandThatRunsOrSaysWhyNot)
+{
+    const plenviatest::MenuWalk walk = plenviatest::WalkMenusAndToolbars(*window);
+    EXPECT_TRUE(walk.problems.isEmpty()) << walk.problems.join('\n').toStdString();
+    EXPECT_GT(walk.enabled, 10);
+    EXPECT_GT(walk.disabled, 20);
+    for (const char* id : {"Command.File.New", "Command.File.SaveAs", "Command.Edit.Undo", "Command.Edit.Redo",
+                           "Command.Edit.Delete", "Command.View.PreferredLOD", "Command.View.SetSky",
+                           "Command.Window.ShowPanel", "Command.Help.About", "Command.File.AddFile"})
+        EXPECT_TRUE(walk.commands.contains(QLatin1String(id))) << id;
+    // A disabled entry says why; its own tooltip comes back once it can run.
+    EXPECT_FALSE(ui().action_View_Generate->isEnabled());
+    EXPECT_EQ(ui().action_View_Generate->toolTip(), QStringLiteral("No model is open."));
+    EXPECT_EQ(ui().action_City_Open->toolTip(), QStringLiteral("Open an existing model"));
+}
+
+// A script runs the window's commands by their names as the user triggers
+// their entries; one that cannot run now answers false and logs why.
+TEST_F(MainWindowTest, ScriptsRunTheWindowsCommandsByTheirNames)
+{
+    window->show();
+    ASSERT_TRUE(window->MainToolbar()->isVisible());
+    EXPECT_TRUE(app()->ExecuteCommand("Command.View.Toolbar", {{"checked", false}}));
+    EXPECT_FALSE(window->MainToolbar()->isVisible());
+    EXPECT_FALSE(ui().action_View_ShowToolbar->isChecked());
+    EXPECT_FALSE(window->ReadVisibleSetting("MainWindow/Toolbar", true));
+    EXPECT_TRUE(app()->ExecuteCommand("Command.View.Toolbar", {})) << "without a state it toggles";
+    EXPECT_TRUE(window->MainToolbar()->isVisible());
+
+    // A command without an entry of its own takes its arguments.
+    EXPECT_TRUE(app()->ExecuteCommand("Command.Window.ShowPanel", {{"Window.Panel", "Log"}, {"checked", true}}));
+    ASSERT_TRUE(window->PanelDock("Log"));
+    EXPECT_TRUE(window->PanelDock("Log")->isVisible());
+    EXPECT_TRUE(app()->ExecuteCommand("Command.Window.ShowPanel", {{"Window.Panel", "Log"}}));
+    EXPECT_FALSE(window->PanelDock("Log")->isVisible()) << "without a state it toggles";
+
+    zyltest::LogCapture log(zyl::LogLevel::Warn);
+    const struct {
+        const char* id;
+        QVariantMap arguments;
+        const char* reason;
+    } refused[] = {
+        {"Command.Edit.Undo", {}, "No model is open."},
+        {"Command.Edit.Redo", {}, "No model is open."},
+        {"Command.File.Close", {}, "No model is open."},
+        {"Command.View.PreferredLOD", {{"View.LOD", 2}}, "No model is open."},
+        {"Command.Window.ShowPanel", {{"Window.Panel", "NoSuchPanel"}}, "There is no such panel."},
+    };
+    for (const auto& row : refused) {
+        EXPECT_FALSE(app()->ExecuteCommand(row.id, row.arguments)) << row.id;
+        EXPECT_EQ(log.count(QStringLiteral("The command %1 cannot run now: %2").arg(row.id, row.reason).toStdString()),
+                  1)
+            << row.id;
+    }
+    EXPECT_TRUE(zyl::CommandFactory::Instance().IsRegistered("Command.File.SaveAs"))
+        << "Save As stays a command class of its own";
 }
 
 // --- Recent models.

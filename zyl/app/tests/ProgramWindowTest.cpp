@@ -106,6 +106,7 @@
 #include "Widgets/DropDownHints.h"
 #include "Widgets/QuickSearchWidget.h"
 #include "DockWidget.h"
+#include "MenuWalk.h"
 #include "Gyrant.h"
 #include "Sequence.h"
 #include "Story.h"
@@ -391,6 +392,25 @@ TEST_F(ProgramWindowTest, OpeningAModelClosesTheOpenOneAndOpeningTheOpenOneBring
     ASSERT_TRUE(openFromRecentMenu(other)) << "the open model from the recent list";
     EXPECT_EQ(ActiveModel(), other);
     EXPECT_EQ(recentEntries().join('\n').toStdString(), QStringList({other, copy, town}).join('\n').toStdString());
+}
+
+// --- The window's commands.
+
+// With a model open every entry of the menus and the toolbar is a command
+// that runs or says why not, and an entry that can run shows its own
+// tooltip again.
+TEST_F(ProgramWindowTest, WithAModelEveryMenuAndToolbarEntryIsACommandThatRunsOrSaysWhyNot)
+{
+    ASSERT_TRUE(openFromFileMenu(Shared().town));
+    const plenviatest::MenuWalk walk = plenviatest::WalkMenusAndToolbars(*Window());
+    EXPECT_TRUE(walk.problems.isEmpty()) << walk.problems.join('\n').toStdString();
+    EXPECT_GT(walk.enabled, 40);
+    EXPECT_TRUE(ui().action_View_Generate->isEnabled());
+    EXPECT_EQ(ui().action_View_Generate->toolTip(),
+              QStringLiteral("Regenerates the entire model in a faster batch processing mode."));
+    EXPECT_FALSE(ui().action_Edit_Delete->isEnabled());
+    EXPECT_EQ(ui().action_Edit_Delete->toolTip(), QStringLiteral("Nothing is selected."));
+    EXPECT_TRUE(ui().action_Edit_Select_All->isEnabled()) << "the model's classes hold features";
 }
 
 // --- The sky.
