@@ -265,7 +265,7 @@ void DataImportConfig::save() const
     record.setConfig(PropertyBag::Encode(bag));
     if (stored) {
         record.update();
-        if (m_cityModel)
+        if (m_cityModel && !m_announceAfterRun)
             m_cityModel->signalDataSourceChange(m_id, CoreCityModel::DataSourceChanged);
     } else {
         int64_t id = 0;
@@ -354,16 +354,23 @@ bool DataImportConfig::import(BBox<2, double>* affected, uint64_t* inserted, uin
     // failed run rolls the record back and keeps the old date here too.
     // A run that found the source's features as they were keeps the date
     // of the import that wrote them: an unchanged source makes no version.
+    // The record is announced once the run committed: a listener on another
+    // connection (the Data Sources dock) reads it as the run left it.
     const std::wstring previous = m_dateOfImport;
     const bool ok = importer->execute([&] {
         if (previous.empty() || importer->changedFeatures())
             m_dateOfImport = DateTime::Now();
+        m_announceAfterRun = true;
         save();
+        m_announceAfterRun = false;
     });
+    m_announceAfterRun = false;
     if (!ok) {
         m_dateOfImport = previous;
         return false;
     }
+    if (m_cityModel)
+        m_cityModel->signalDataSourceChange(m_id, CoreCityModel::DataSourceChanged);
     if (affected)
         *affected = importer->affectedArea();
     if (inserted)

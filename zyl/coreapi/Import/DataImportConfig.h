@@ -151,6 +151,10 @@ struct PVCOREAPI_EXPORT DataImportConfig {
     std::wstring credentialCacheKey() const;
     // The model database as the shared pointer the record accessors take.
     const std::shared_ptr<Database>& sharedDb() const;
+    // While an import runs, save leaves the announcement of the updated
+    // record to the end of the run: a record written inside the run's
+    // transaction is announced once it committed.
+    mutable bool m_announceAfterRun = false;
 
 protected:
     ~DataImportConfig() = default;

@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <functional>
 #include <vector>
 
 #include "CityObject.h"
@@ -101,10 +102,14 @@ class RecordingModel : public zyl::api::CoreCityModel {
 public:
     std::vector<std::wstring> properties;
     mutable std::vector<std::pair<int64_t, int>> dataSourceChanges;
+    // Runs at each data source notification, when set.
+    std::function<void(int64_t, int)> onDataSourceChange;
 
     void signalDataSourceChange(int64_t id, DataSourceChangeType type) const override
     {
         dataSourceChanges.emplace_back(id, static_cast<int>(type));
+        if (onDataSourceChange)
+            onDataSourceChange(id, static_cast<int>(type));
     }
 
 protected:

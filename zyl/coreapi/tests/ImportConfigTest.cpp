@@ -11,6 +11,7 @@
 #include "VexaPtr.h"
 
 #include <cmath>
+#include <thread>
 
 using namespace coreapitest;
 using zyl::api::DataImportConfig;
@@ -342,6 +343,38 @@ TEST_F(ImportConfigTest, ImportInsertsThenUpdatesInPlaceAndSweeps)
     d->m_targetClassName = L"Trees";
     EXPECT_FALSE(d->import(nullptr, nullptr, nullptr, nullptr));
     EXPECT_EQ(0, d->id());
+}
+
+// A listener on another connection (the Data Sources dock on the GUI
+// thread while an import runs on a worker) reads the record when it is told
+// of the change: it must read what the run committed, the date of import.
+TEST_F(ImportConfigTest, AnImportAnnouncesItsRecordOnceTheRunCommitted)
+{
+    for (int run = 0; run < 2; ++run) {
+        auto c = make();
+        c->m_targetClassName = L"Buildings";
+        c->m_rows = {{run ? L"b" : L"a", L"POINT (8.1 47.1)"}};
+        std::vector<std::wstring> seen;
+        rec().onDataSourceChange = [&](int64_t id, int type) {
+            if (type != zyl::api::CoreCityModel::DataSourceChanged)
+                return;
+            std::wstring date = L"<none>";
+            std::thread reader([&] {
+                zyl::DataSource record(m_model->Db());
+                if (record.queryAndRead(id) && !record.isNull(zyl::DataSource::_DateOfImport()))
+                    date = record.getDateOfImport();
+            });
+            reader.join();
+            seen.push_back(date);
+        };
+        ASSERT_TRUE(c->import(nullptr, nullptr, nullptr, nullptr)) << "run " << run;
+        rec().onDataSourceChange = nullptr;
+        ASSERT_TRUE(c->hasBeenImported());
+        ASSERT_EQ(seen.size(), 1u) << "run " << run;
+        // The record keeps the date in the data layer's form: the same
+        // second as the configuration's.
+        EXPECT_EQ(seen[0].substr(0, 19), std::wstring(c->getDateOfImport()).substr(0, 19)) << "run " << run;
+    }
 }
 
 TEST_F(ImportConfigTest, UnavailableSourceFailsAfterSavingAndKeepsTheDate)
