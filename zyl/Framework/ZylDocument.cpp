@@ -15,6 +15,7 @@
 #include "Database.h"
 #include "DatabaseDef.h"
 #include "DbHandle.h"
+#include "DbJournal.h"
 #include "HighlightingManager.h"
 #include "Log.h"
 #include "NewCityModelConfig.h"
@@ -272,37 +273,41 @@ QString ZylDocument::Description() const
 
 bool ZylDocument::IsModified() const
 {
+    // Every edit is written to the model file at once; the change journal
+    // names the features written since the last version was made.
+    const std::shared_ptr<Database> db = m_city ? m_city->Db() : nullptr;
+    if (!db || !db->Versions())
+        return false;
+    vexa::DbHandle connection(db->GetPooledConnection());
+    if (!connection)
+        return false;
+    bool dirty = false;
+    std::wstring message;
+    try {
+        if (VexaCatch([&] { dirty = DbJournal::IsDirty(connection); }, message))
+            return dirty;
+    } catch (const std::exception& e) {
+        message = ExceptionMessage(e);
+    }
+    ZYL_LOG_WARN(L"Whether the model " << Name().toStdWString() << L" holds edits that no version holds is unknown: "
+                                       << message);
     return false;
 }
 
 bool ZylDocument::SaveModified()
 {
+    // A modified model has its edits in its file already: there is nothing
+    // to save and nothing to ask.
     for (ZylView* view : m_views)
         view->writeReelcastState();
-    if (!IsModified())
-        return true;
-    ZylApplication* app = ZylApplication::Instance();
-    const int answer = app ? app->AskUser(QMessageBox::Warning, tr("Save Modified"),
-                                          tr("Save document '%1'?").arg(Name(), 0, QLatin1Char(' ')),
-                                          QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Save)
-                           : QMessageBox::Save;
-    return answer != QMessageBox::Cancel;
+    return true;
 }
 
 bool ZylDocument::AllowClose()
 {
-    // The model is held by a running export: the document stays open.
-    if (m_exports > 0)
-        return false;
-    if (!IsModified())
-        return true;
-    ZylApplication* app = ZylApplication::Instance();
-    const int answer = app ? app->AskUser(QMessageBox::Warning, tr("Close Document"),
-                                          tr("'%1' has been modified.\nClose the document and lose your changes?")
-                                              .arg(Name(), 0, QLatin1Char(' ')),
-                                          QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel)
-                           : QMessageBox::Cancel;
-    return answer != QMessageBox::Cancel;
+    // The model is held by a running export: the document stays open. Its
+    // edits are in the model file: closing loses none of them.
+    return m_exports <= 0;
 }
 
 void ZylDocument::WillBeClosed()

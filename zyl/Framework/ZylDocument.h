@@ -92,10 +92,16 @@ public:
     virtual QString Uri() const;
     virtual QString Name() const;
     virtual QString Description() const;
+    // Whether the model holds edits that no version of it holds yet: a
+    // feature written (by the window, a script or a tool of its own) since
+    // the last version was made (an import makes one, so do the proposals'
+    // switches). The edits are in the model file already; a model without
+    // versions is never modified.
     virtual bool IsModified() const;
-    // Lets every view write its storyboard; asks about unsaved changes
-    // (never in this class). False when the user cancelled.
+    // Lets every view write its storyboard. The model's edits are written
+    // at once, so nothing is asked; true.
     virtual bool SaveModified();
+    // False while an export holds the model; closing never loses an edit.
     virtual bool AllowClose();
     virtual void WillBeClosed();
     // Closes the document: its views go, and with autoClose the document is
