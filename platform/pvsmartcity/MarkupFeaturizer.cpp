@@ -1,5 +1,6 @@
 #include "MarkupFeaturizer.h"
 
+#include "Building.h"
 #include "CityDatabase.h"
 #include "CityFeature.h"
 #include "ClassType.h"
@@ -17,6 +18,7 @@
 #include "VexaPtr.h"
 #include "wexception.h"
 
+#include <cmath>
 #include <exception>
 
 namespace SmartCity {
@@ -82,6 +84,19 @@ bool SetIfPresent(zyl::DatabaseObject& record, const wchar_t* column, const T& v
     return !record.hasColumn(column) || record.setValue(column, value);
 }
 
+// The height of a new feature in its class's height column: a building's
+// roof height above its base, a barrier's height; other classes have none.
+bool SetHeight(zyl::DatabaseObject& record, int classType, double height)
+{
+    switch (classType) {
+    case zyl::ClassTypeBuildings:
+        return SetIfPresent(record, zyl::Building::_RoofHeight(), height) &&
+               SetIfPresent(record, zyl::Building::_RoofHeightAbsolute(), false);
+    case zyl::ClassTypeBarriers: return SetIfPresent(record, L"Height", height);
+    default: return true;
+    }
+}
+
 } // namespace
 
 MarkupFeaturizer::MarkupFeaturizer(const std::shared_ptr<zyl::Database>& database,
@@ -140,7 +155,7 @@ int64_t MarkupFeaturizer::SaveMarkup(const zyl::GeometryBuffer& sketch, const Ma
 }
 
 bool MarkupFeaturizer::FeaturizeMarkup(int64_t markupId, std::vector<int64_t>& createdIds,
-                                       const std::wstring& modelStyle)
+                                       const std::wstring& modelStyle, double height)
 {
     try {
         if (!m_database)
@@ -177,6 +192,8 @@ bool MarkupFeaturizer::FeaturizeMarkup(int64_t markupId, std::vector<int64_t>& c
             WriteGeometry(feature, geometry) && feature.setExternalID(externalId) && feature.setDataSourceID(MadeHere);
         if (set && !modelStyle.empty())
             set = SetIfPresent(feature, zyl::CityFeature::_ManualStyle(), modelStyle);
+        if (set && std::isfinite(height) && height > 0)
+            set = SetHeight(feature, m_database->GetClassType(target), height);
         int64_t id = 0;
         if (!set || !feature.insert(&id) || id <= 0 || !transaction.commit()) {
             ZYL_LOG_ERROR(L"The feature of markup " << markupId << L" could not be written to " << target << L".");

@@ -5,6 +5,7 @@
 #include "MarkupStyle.h"
 
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -51,11 +52,14 @@ public:
     int64_t SaveMarkup(const zyl::GeometryBuffer& sketch, const MarkupStyle& style);
     // Makes the feature of the markup's target class (the markup's asset
     // type, or the class of the style it was saved with by this object) with
-    // the markup's geometry, external id and data source id "-1", and the
-    // manual style modelStyle when not empty. The new feature ids are
-    // appended to createdIds. False (nothing made) without such a markup,
-    // without a target class in the model, or on a failed write.
-    bool FeaturizeMarkup(int64_t markupId, std::vector<int64_t>& createdIds, const std::wstring& modelStyle);
+    // the markup's geometry, external id and data source id "-1", the
+    // manual style modelStyle when not empty, and a finite positive height
+    // (metres) in the class's height column: a building's relative roof
+    // height, a barrier's height. The new feature ids are appended to
+    // createdIds. False (nothing made) without such a markup, without a
+    // target class in the model, or on a failed write.
+    bool FeaturizeMarkup(int64_t markupId, std::vector<int64_t>& createdIds, const std::wstring& modelStyle,
+                         double height = std::numeric_limits<double>::quiet_NaN());
     // Gives the features of the markup (its external id, data source "-1",
     // in the city feature classes) the markup's geometry, all in one
     // transaction; the number of features changed, -1 on failure (then none

@@ -32,6 +32,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 #include <vector>
 
@@ -323,6 +324,22 @@ private:
     zyl::AtelioView* m_view;
 };
 
+// The height of the program's own definition of the tool, the template
+// every new model gets: models made before definitions gave a height draw
+// with it. Not a number when it gives none or cannot be read.
+double TemplateHeight(const std::shared_ptr<ModelCity>& model, const char* file)
+{
+    ZylApplication* app = ZylApplication::Instance();
+    if (!app)
+        return std::numeric_limits<double>::quiet_NaN();
+    const std::wstring styles = (app->GetResourceDataPath() + QStringLiteral("/styles/")).toStdWString();
+    try {
+        return DrawToolSettings(model, (styles + A2W_SLOW(file)).c_str(), styles).height();
+    } catch (const std::exception&) {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+}
+
 } // namespace
 
 const std::vector<DrawToolbar::Definition>& DrawToolbar::DefinitionFiles()
@@ -406,7 +423,10 @@ bool DrawToolbar::LoadToolSettings()
         XML::InitializeAndTerminationGuard xml;
         for (const Definition& definition : DefinitionFiles()) {
             const std::wstring path = folder + A2W_SLOW(definition.file);
-            m_definitions[definition.type] = std::make_shared<DrawToolSettings>(model, path.c_str());
+            auto settings = std::make_shared<DrawToolSettings>(model, path.c_str());
+            if (!std::isfinite(settings->height()))
+                settings->setHeight(TemplateHeight(model, definition.file));
+            m_definitions[definition.type] = settings;
         }
     } catch (const std::exception& e) {
         ZYL_LOG_WARN(L"The drawing tool definitions could not be read: " << A2W_SLOW(e.what()));

@@ -98,7 +98,7 @@ TEST(MarkupFeaturizer, EachSketchGivesOneMarkupAndOneFeatureOfItsClass)
             const int64_t markupId = featurizer.SaveMarkup(Sketch(c.type, c.points), style);
             ASSERT_GT(markupId, 0);
             std::vector<int64_t> created;
-            ASSERT_TRUE(featurizer.FeaturizeMarkup(markupId, created, L"Some:Style"));
+            ASSERT_TRUE(featurizer.FeaturizeMarkup(markupId, created, L"Some:Style", 12.5));
             ASSERT_EQ(created.size(), 1u);
             EXPECT_EQ(Count(model.db, L"Markups"), markupsBefore + 1);
             EXPECT_EQ(Count(model.db, c.className), featuresBefore + 1);
@@ -125,6 +125,13 @@ TEST(MarkupFeaturizer, EachSketchGivesOneMarkupAndOneFeatureOfItsClass)
             EXPECT_EQ(feature.getExternalID(), markup.getExternalID());
             EXPECT_EQ(feature.getDataSourceID(), L"-1");
             EXPECT_EQ(feature.getManualStyle(), L"Some:Style");
+            // The height goes where the class keeps one: a building's roof,
+            // above its base.
+            EXPECT_EQ(feature.hasColumn(L"RoofHeight"), std::wstring(c.className) == L"Buildings");
+            if (feature.hasColumn(L"RoofHeight")) {
+                EXPECT_EQ(feature.getDoubleValue(L"RoofHeight"), 12.5);
+                EXPECT_FALSE(feature.getBooleanValue(L"RoofHeightAbsolute"));
+            }
         }
     }
 }

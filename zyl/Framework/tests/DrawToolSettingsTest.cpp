@@ -9,6 +9,7 @@
 #include <QTextStream>
 
 #include <climits>
+#include <cmath>
 #include <functional>
 #include <stdexcept>
 
@@ -122,11 +123,12 @@ TEST_F(DrawToolSettingsTest, AttributesAreReadByTheirRules)
              EXPECT_EQ(s.geometryType(), VexaGeometryType_None);
              EXPECT_EQ(s.snapType(), 0);
              EXPECT_EQ(s.snapDistance(), 0.0);
+             EXPECT_TRUE(std::isnan(s.height())) << "no height of its own";
          }},
         {"numbers",
          Tool("", "ScaleX=\" 2.5m\" ScaleY=\"+3\" FillScale=\"1e1\" SmoothParam=\"0.25\" "
                   "HeightOffset=\"-1.5\" SnapType=\"6\" SnapDistance=\"0.75\" StrokeFile=\"s.png\" "
-                  "FillFile=\"f.png\""),
+                  "FillFile=\"f.png\" Height=\"12.5\""),
          [](const DrawToolSettings& s) {
              EXPECT_EQ(s.scaleX, 2.5);
              EXPECT_EQ(s.scaleY, 3.0);
@@ -138,10 +140,11 @@ TEST_F(DrawToolSettingsTest, AttributesAreReadByTheirRules)
              EXPECT_EQ(s.snapDistance(), 0.75);
              EXPECT_EQ(s.strokeFile, L"s.png");
              EXPECT_EQ(s.fillFile, L"f.png");
+             EXPECT_EQ(s.height(), 12.5);
          }},
         {"bad numbers",
          Tool("", "ScaleX=\"wide\" ScaleY=\"\" FillScale=\"x1\" SmoothParam=\"n/a\" "
-                  "HeightOffset=\"high\" SnapType=\"many\" SnapDistance=\"far\""),
+                  "HeightOffset=\"high\" SnapType=\"many\" SnapDistance=\"far\" Height=\"tall\""),
          [](const DrawToolSettings& s) {
              EXPECT_EQ(s.scaleX, 1.0);
              EXPECT_EQ(s.scaleY, 1.0);
@@ -151,6 +154,7 @@ TEST_F(DrawToolSettingsTest, AttributesAreReadByTheirRules)
              EXPECT_EQ(s.heightOffset, 0.0);
              EXPECT_EQ(s.snapType(), 0);
              EXPECT_EQ(s.snapDistance(), 0.0);
+             EXPECT_TRUE(std::isnan(s.height())) << "no height rather than a made-up one";
          }},
         {"argb with alpha", Tool("", "Argb=\"FF336699\""),
          [](const DrawToolSettings& s) { EXPECT_EQ(s.argb, 0xFF336699u); }},

@@ -348,6 +348,45 @@ TEST_F(ProgramViewTest, TheDrawingToolbarHasTheModelsToolsAndADrawingReturnsToTh
     view->SetDrawStripVisible(false);
 }
 
+// A drawn building gets the height its definition gives; a model whose
+// definition was written before definitions gave one takes the height of
+// the program's own definition, the template of every new model.
+TEST_F(ProgramViewTest, ADrawnBuildingsHeightComesFromItsDefinitionOrTheProgramsTemplate)
+{
+    view->SetDrawStripVisible(true);
+    ASSERT_NE(view->DrawToolbar(), nullptr);
+    const auto building = [&] { return view->DrawToolbar()->ToolDefinitions().at(zyl::ClassTypeBuildings); };
+    EXPECT_EQ(building()->height(), 10.0) << "the model's own definition";
+    view->SetDrawStripVisible(false);
+
+    // The definition of an older model, without a height.
+    AtelioApp* app = AtelioApp::Instance();
+    const QString file = app->ActiveDocument()->City()->GetStylesDataFolder() + "draw_tools/zyl_building_tool.xml";
+    ASSERT_TRUE(app->CloseDocument(app->ActiveDocument()));
+    QFile definition(file);
+    ASSERT_TRUE(definition.open(QIODevice::ReadOnly));
+    const QByteArray text = definition.readAll();
+    definition.close();
+    ASSERT_TRUE(text.contains(" Height=\"10\""));
+    QByteArray older = text;
+    older.replace(" Height=\"10\"", "");
+    ASSERT_TRUE(definition.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    definition.write(older);
+    definition.close();
+
+    ASSERT_TRUE(app->openModel(Shared().model));
+    view = qobject_cast<AtelioView*>(app->ActiveDocumentView());
+    ASSERT_NE(view, nullptr);
+    view->SetDrawStripVisible(true);
+    ASSERT_NE(view->DrawToolbar(), nullptr);
+    EXPECT_EQ(building()->height(), 10.0) << "the program's template";
+    view->SetDrawStripVisible(false);
+
+    ASSERT_TRUE(definition.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    definition.write(text);
+    definition.close();
+}
+
 TEST_F(ProgramViewTest, ARecentStyleFlyoutOfAClassWithoutListLogsAndDoesNotCrash)
 {
     view->SetDrawStripVisible(true);

@@ -28,6 +28,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMap>
@@ -62,6 +63,7 @@
 #include "Utils/DialogRunner.h"
 #include "AtelioMainWindow.h"
 #include "AtelioView.h"
+#include "DrawToolbar.h"
 #include "DataSources/DataSourceAdder.h"
 #include "QvlmrDarkStyle.h"
 #include "StyleRule.h"
@@ -97,10 +99,12 @@
 #include "ZylDocument.h"
 #include "ZylView.h"
 #include "Commands/CommandActionMediator.h"
+#include "Commands/CommandManager.h"
 #include "Model/ModelCity.h"
 #include "Model/VexaTableModel.h"
 #include "CityDatabase.h"
 #include "FeatureSet.h"
+#include "Enumerators.h"
 #include "Utils/ModelTrust.h"
 #include "Utils/SelectionSet.h"
 #include "Widgets/DropDownHints.h"
@@ -114,6 +118,10 @@
 #include "StoryboardLayout.h"
 #include "ViewManager.h"
 #include "ZylNavoraManager.h"
+#include "Tools/DrawTools/DrawTool.h"
+#include "Tools/DrawTools/DrawToolSettings.h"
+#include "Tools/ToolManager.h"
+#include "Widgets/Properties/CityObjectPropertyWidget.h"
 #include "../../navigation/tests/CubePicture.h"
 #include "Widgets/ModelExplorerTree/ModelExplorerTreeView.h"
 #include "Widgets/ModelExplorerTree/ModelExplorerTreeWidget.h"
@@ -1131,6 +1139,108 @@ TEST_F(ProgramWindowTest, TheStoryboardsButtonsSayWhatTheyDoAndItsPlusTilesAnswe
     board->CloseShotEditor();
     ui().action_View_Reelcast->setChecked(false);
     zyl::CommandActionMediator::Instance()->ExecuteCommandAction(ui().action_View_Reelcast);
+}
+
+// --- Drawing.
+
+namespace {
+
+// The camera of the active view looks down at the middle of the model from
+// above its south side, once the tiles are in.
+void LookDown()
+{
+    LookLevel();
+    zyl::ZylView* view = AtelioApp::Instance()->ActiveDocumentView();
+    zyl::GrafoGraphicsContext* gc = view->GetGC();
+    const zyl::BBox<3, float> box = gc->getTileCacheExtent();
+    const zyl::Vec<3, float> middle((box.min.x + box.max.x) / 2, (box.min.y + box.max.y) / 2, box.min.z);
+    gc->Camera()->SetViewPoint(
+        zyl::ViewPoint<float>(middle + zyl::Vec<3, float>(0, -250, 350), middle, zyl::Vec<3, float>(0, 0, 1)));
+    ViewFrame();
+}
+
+void PressKey(QWidget* widget, Qt::Key key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
+
+} // namespace
+
+// Create Buildings: four clicks on the ground and Return make a building
+// that stands as a block, and it is selected, so that Properties shows it.
+TEST_F(ProgramWindowTest, ReturnFinishesADrawnBuildingThatStandsAsABlockAndIsSelected)
+{
+    ASSERT_TRUE(openFromFileMenu(Shared().town));
+    auto* view = qobject_cast<AtelioView*>(AtelioApp::Instance()->ActiveDocumentView());
+    ASSERT_NE(view, nullptr);
+    LookDown();
+    Window()->PanelAction("Properties")->setChecked(true);
+    zyl::CommandActionMediator::Instance()->ExecuteCommandAction(Window()->PanelAction("Properties"));
+    view->SetDrawStripVisible(true);
+    zyl::DrawToolbar* toolbar = view->DrawToolbar();
+    ASSERT_NE(toolbar, nullptr);
+    int buildingsButton = -1;
+    for (int i = 1; i < toolbar->ButtonCount(); ++i)
+        if (toolbar->DrawToolAt(i) && toolbar->DrawToolAt(i)->Settings()->classType() == zyl::ClassTypeBuildings)
+            buildingsButton = i;
+    ASSERT_GT(buildingsButton, 0);
+    toolbar->ActivateItem(toolbar->Button(buildingsButton));
+    zyl::DrawTool* tool = toolbar->DrawToolAt(buildingsButton);
+    ASSERT_EQ(view->GetToolManager()->CurrentTool(), tool);
+
+    const qlonglong before = ReadText(Shared().town, "SELECT COUNT(*) FROM Buildings").toLongLong();
+    const qlonglong last = ReadText(Shared().town, "SELECT MAX(FeatId) FROM Buildings").toLongLong();
+    zyltest::LogCapture log(zyl::LogLevel::Warn);
+    const QPoint centre(view->width() / 2, view->height() / 2);
+    // On the lawn north of the crossing in the middle of the view.
+    for (const QPoint& corner : {QPoint(-35, -100), QPoint(25, -100), QPoint(25, -55), QPoint(-35, -55)}) {
+        Click(view, centre + corner);
+        QCoreApplication::processEvents();
+    }
+    view->setFocus();
+    PressKey(view, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    for (const std::string& message : log.messages())
+        EXPECT_EQ(message.find("degenerate"), std::string::npos) << message;
+
+    // The building is in the model with a height, and the drawing is over.
+    ASSERT_EQ(ReadText(Shared().town, "SELECT COUNT(*) FROM Buildings").toLongLong(), before + 1);
+    const QString made = QString::number(last + 1);
+    const double height =
+        ReadText(Shared().town, ("SELECT RoofHeight FROM Buildings WHERE FeatId = " + made).toUtf8().constData())
+            .toDouble();
+    EXPECT_GE(height, 3.0) << "a block, not a flat patch";
+    EXPECT_NE(view->GetToolManager()->CurrentTool(), tool) << "Return ends the drawing as a double click does";
+
+    // Selected, and Properties shows it.
+    EXPECT_EQ(SelectedBuildings(), 1);
+    auto* properties = qobject_cast<zyl::CityObjectPropertyWidget*>(Window()->PanelDock("Properties")->widget());
+    ASSERT_NE(properties, nullptr);
+    EXPECT_TRUE(ProcessEventsUntil([&] { return properties->caption() == QStringLiteral("Buildings (1)"); }, 5000))
+        << properties->caption().toStdString();
+
+    // The block on the screen once the tiles of its place are made anew.
+    QElapsedTimer settle;
+    settle.start();
+    ProcessEventsUntil(
+        [&] {
+            view->update();
+            return settle.elapsed() > 3000 && view->GetGC()->tilesComplete();
+        },
+        20000);
+    KeepShot(QStringLiteral("drawn-building"), QGuiApplication::primaryScreen()->grabWindow(0).toImage());
+    AtelioApp::Instance()->ActiveDocument()->GetSelectionSet()->clear(-1);
+    KeepShot(QStringLiteral("drawn-building-unselected"), ViewOnScreen());
+
+    // Back as it was for the other tests.
+    const zyl::CommandManagerPtr commands = AtelioApp::Instance()->ActiveDocument()->GetCommandManager();
+    ASSERT_TRUE(commands && commands->CanUndo());
+    commands->Undo();
+    EXPECT_EQ(ReadText(Shared().town, "SELECT COUNT(*) FROM Buildings").toLongLong(), before);
+    view->SetDrawStripVisible(false);
 }
 
 // --- Help > About and the sample project.

@@ -278,7 +278,9 @@ bool DrawTool::OnMousePosition(QMouseEvent* event)
     const BBox<2, double> box = m_previewGeometry->GetBBox2d();
     const bool flat =
         box.max.x < box.min.x || box.max.y < box.min.y || (box.max.x == box.min.x && box.max.y == box.min.y);
-    if (!flat) {
+    // A polygon of two corners is a line: it has no area to style yet.
+    const bool tooFew = m_settings->geometryType() == VexaGeometryType_Polygon && m_geometry->point_count() < 2;
+    if (!flat && !tooFew) {
         if (!m_preview && Grafo() && m_generator) {
             m_preview = new PolylineGizmo(Grafo(), m_generator.get());
             Grafo()->AddGizmo(static_cast<AGizmo3D*>(m_preview));
@@ -304,12 +306,12 @@ bool DrawTool::TargetClassKnown()
     return false;
 }
 
-bool DrawTool::OnMouseButtonDoubleClick(QMouseEvent*)
+bool DrawTool::FinishSketch()
 {
     ClearLabel();
     const int n = m_geometry->point_count();
     if (n == 0)
-        return true;
+        return false;
     if (m_settings->supportsSingleFeatureMode() && n == 1) {
         m_geometry->SetGeometryType(VexaGeometryType_Point);
         m_singleFeature = true;
@@ -317,25 +319,31 @@ bool DrawTool::OnMouseButtonDoubleClick(QMouseEvent*)
     const int type = m_geometry->geom_type();
     if (type == VexaGeometryType_Polygon) {
         if (n < 3)
-            return true;
+            return false;
         m_geometry->Close();
     } else if (type == VexaGeometryType_LineString) {
         if (n < 2 || m_geometry->PolylineLength(0) <= 1e-10)
-            return true;
+            return false;
     }
     // A class the model does not have: nothing is written, the sketch stays.
     if (!TargetClassKnown()) {
         m_singleFeature = false;
-        return true;
+        return false;
     }
     m_lastError.clear();
-    const int64_t markupId = SaveAndFeaturize();
+    std::vector<int64_t> created;
+    const int64_t markupId = SaveAndFeaturize(created);
     if (markupId != 0)
-        if (const std::shared_ptr<Database> db = Db())
-            UpdateSelection(ObjectInfo(short(db->GetClassID(Markup::ClassName())), markupId));
+        UpdateSelection(markupId, created);
     if (m_singleFeature)
         InitGeom();
-    else
+    return true;
+}
+
+bool DrawTool::OnMouseButtonDoubleClick(QMouseEvent*)
+{
+    // The release that follows the double-click ends the tool.
+    if (FinishSketch() && !m_singleFeature)
         m_finishPending = true;
     return true;
 }
@@ -353,7 +361,7 @@ int64_t DrawTool::SaveMarkup()
     return m_featurizer->SaveMarkup(*m_geometry, *m_settings);
 }
 
-int64_t DrawTool::SaveAndFeaturize()
+int64_t DrawTool::SaveAndFeaturize(std::vector<int64_t>& createdIds)
 {
     const std::shared_ptr<Database> db = Db();
     if (!db)
@@ -369,10 +377,11 @@ int64_t DrawTool::SaveAndFeaturize()
         rows.Made(markupClass, markupId);
         // No markup without its feature: a failed featurizing undoes both.
         std::vector<int64_t> created;
-        if (targetClass < 0 || !m_featurizer->FeaturizeMarkup(markupId, created, m_style3d))
+        if (targetClass < 0 || !m_featurizer->FeaturizeMarkup(markupId, created, m_style3d, m_settings->height()))
             return false;
         for (const int64_t id : created)
             rows.Made(targetClass, id);
+        createdIds = created;
         return true;
     };
     RemoveGrafoPolygon();
@@ -396,14 +405,22 @@ int64_t DrawTool::SaveAndFeaturize()
     return markupId;
 }
 
-void DrawTool::UpdateSelection(const ObjectInfo& object)
+void DrawTool::UpdateSelection(int64_t markupId, const std::vector<int64_t>& createdIds)
 {
     const std::shared_ptr<Database> db = Db();
     const std::shared_ptr<SelectionSet> selection = GetSelectionSet();
     if (!db || !selection)
         return;
     api::SelectionSet temporary(db, nullptr);
-    MarkupSelector(db).SelectFeatures(temporary, object.classID(), object.featureID(), false);
+    // The features just made; the markup leads to them only where the
+    // model's markups name their class.
+    const short targetClass = short(db->GetClassID(m_settings->className()));
+    if (targetClass >= 0 && !createdIds.empty()) {
+        for (const int64_t id : createdIds)
+            temporary.combineFeature(api::SelectionSet::OperationType::Add, targetClass, id);
+    } else {
+        MarkupSelector(db).SelectFeatures(temporary, short(db->GetClassID(Markup::ClassName())), markupId, false);
+    }
     selection->combineSet(api::SelectionSet::OperationType::Set, temporary);
 }
 
@@ -487,6 +504,13 @@ bool DrawTool::OnKeyDown(QKeyEvent* event)
         ClearLabel();
         InitGeom();
         emit actionCanceled(this);
+        return true;
+    }
+    // Return finishes as a double-click does; no release follows, so the
+    // tool ends at once.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_geometry->point_count() > 0) {
+        if (FinishSketch() && !m_singleFeature)
+            emit actionFinished(this);
         return true;
     }
     return NavToolBase::OnKeyDown(event);

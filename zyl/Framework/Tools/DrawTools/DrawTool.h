@@ -4,11 +4,11 @@
 #include "pvframework_export.h"
 
 #include "BBox.h"
-#include "ObjectInfo.h"
 
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tezora {
 class LineBuffer;
@@ -34,9 +34,10 @@ class SRSTransform;
 // definition unless exactly Control is held; a styled preview and length or
 // area labels follow the cursor; a double-click stores the sketch as a
 // markup, turns it into a feature of the definition's class, regenerates the
-// touched tiles and selects the new feature. Trees and city furniture place
-// single points and stay active; other sketches end the tool at the release
-// after the double-click. Escape discards the sketch and cancels. The view
+// touched tiles and selects the new feature; Return finishes as the
+// double-click does. Trees and city furniture place single points and stay
+// active; other sketches end the tool at the release after the double-click
+// (at once after Return). Escape discards the sketch and cancels. The view
 // pans while the cursor is within 40 pixels of an edge. Everything else is
 // NavToolBase's navigation.
 //
@@ -91,9 +92,14 @@ private:
     int64_t SaveMarkup();
     // Stores the sketch as a markup and makes its feature, as one edit of
     // the document (undoable; the touched tiles regenerated once); the
-    // markup's id, 0 when nothing was written.
-    int64_t SaveAndFeaturize();
-    void UpdateSelection(const ObjectInfo& object);
+    // markup's id, 0 when nothing was written, and the ids of the features
+    // made.
+    int64_t SaveAndFeaturize(std::vector<int64_t>& createdIds);
+    // The finish of a double-click or Return: false (the sketch stays) with
+    // too few points or a class the model does not have.
+    bool FinishSketch();
+    // Selects what a finished sketch made.
+    void UpdateSelection(int64_t markupId, const std::vector<int64_t>& createdIds);
     bool TargetClassKnown();
     bool RepeatsLastClick(int x, int y) const;
     void RememberClick(int x, int y);

@@ -76,9 +76,10 @@ const wchar_t* DrawToolSettings::SchemaFile()
     return L"draw_tools/zyl_draw_tool.xsd";
 }
 
-DrawToolSettings::DrawToolSettings(const std::shared_ptr<ModelCity>& model, const wchar_t* path)
+DrawToolSettings::DrawToolSettings(const std::shared_ptr<ModelCity>& model, const wchar_t* path,
+                                   const std::wstring& schemaFolder)
 {
-    loadFromFile(model, path);
+    loadFromFile(model, path, schemaFolder);
 }
 
 DrawToolSettings::DrawToolSettings(const MarkupStyle& style, const wchar_t* buttonImage, VexaGeometryType geometryType,
@@ -172,13 +173,15 @@ const wchar_t* DrawToolSettings::modelStyle() const
     }
 }
 
-void DrawToolSettings::loadFromFile(const std::shared_ptr<ModelCity>& model, const wchar_t* path)
+void DrawToolSettings::loadFromFile(const std::shared_ptr<ModelCity>& model, const wchar_t* path,
+                                    const std::wstring& schemaFolder)
 {
     if (!model || !path)
         throw std::runtime_error("Invalid draw tool definition");
     // The schema location: the namespace and the schema's file URL, with the
     // characters that a URL cannot hold as they are escaped.
-    std::wstring schemaPath = model->GetStylesDataFolder().toStdWString() + SchemaFile();
+    std::wstring schemaPath =
+        (schemaFolder.empty() ? model->GetStylesDataFolder().toStdWString() : schemaFolder) + SchemaFile();
     schemaPath = StringUtils::Replace(schemaPath, L"%", L"%25");
     schemaPath = StringUtils::Replace(schemaPath, L" ", L"%20");
     while (!schemaPath.empty() && schemaPath[0] == L'/')
@@ -240,6 +243,8 @@ void DrawToolSettings::loadFromFile(const std::shared_ptr<ModelCity>& model, con
         read.m_snapType = ReadInt(value);
     if (style(L"SnapDistance"))
         read.m_snapDistance = ReadDouble(value, 0.0);
+    if (style(L"Height"))
+        read.m_height = ReadDouble(value, std::numeric_limits<double>::quiet_NaN());
     *this = read;
 }
 

@@ -7,6 +7,7 @@
 #include "VexaTypes.h"
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -28,7 +29,8 @@ using MarkupStyle = SmartCity::MarkupStyle;
 // The file: root element Tool (attributes Name, ButtonRegular,
 // GeometryType) with an optional child MarkupStyle (BaseAssetType,
 // StrokeFile, FillFile, ScaleX, ScaleY, FillScale, SmoothParam, Argb,
-// HeightOffset, SnapType, SnapDistance), both in the namespace Namespace().
+// HeightOffset, SnapType, SnapDistance, Height), both in the namespace
+// Namespace().
 // Absent attributes leave the member as it was; numbers that cannot be read
 // take fixed values (see loadFromFile).
 class PVFRAMEWORK_EXPORT DrawToolSettings : public MarkupStyle {
@@ -41,7 +43,8 @@ public:
 
     // Default style, empty button image and name, geometry type none, no
     // snapping, then loadFromFile; an exception from loading leaves no object.
-    DrawToolSettings(const std::shared_ptr<ModelCity>& model, const wchar_t* path);
+    DrawToolSettings(const std::shared_ptr<ModelCity>& model, const wchar_t* path,
+                     const std::wstring& schemaFolder = std::wstring());
     DrawToolSettings(const MarkupStyle& style, const wchar_t* buttonImage, VexaGeometryType geometryType, int snapType,
                      double snapDistance);
     DrawToolSettings(const DrawToolSettings&) = default;
@@ -52,8 +55,11 @@ public:
     // "Invalid draw tool definition: <reason>" when the file cannot be read, does
     // not validate against "<styles folder>draw_tools/zyl_draw_tool.xsd",
     // or has no Tool element; the object is then unchanged. An unknown class
-    // name is logged (ERROR) and kept with class type 0.
-    void loadFromFile(const std::shared_ptr<ModelCity>& model, const wchar_t* path);
+    // name is logged (ERROR) and kept with class type 0. schemaFolder: the
+    // styles folder whose schema the file is validated against; empty, the
+    // model's.
+    void loadFromFile(const std::shared_ptr<ModelCity>& model, const wchar_t* path,
+                      const std::wstring& schemaFolder = std::wstring());
 
     const wchar_t* className() const { return MarkupStyle::className.c_str(); }
     ClassType classType() const { return static_cast<ClassType>(MarkupStyle::classType); }
@@ -62,6 +68,10 @@ public:
     double snapDistance() const { return m_snapDistance; }
     const wchar_t* uiButton() const { return m_buttonImage.c_str(); }
     const std::wstring& name() const { return m_name; }
+    // The height in metres a new feature of the class gets (a building's
+    // roof height); not a number when the definition gives none.
+    double height() const { return m_height; }
+    void setHeight(double height) { m_height = height; }
     const MarkupStyle* lineStyle() const { return this; }
     bool needsSmoothing() const { return smoothParam != 0.0; }
     // Trees and city furniture: a one-point sketch places a single feature.
@@ -86,6 +96,7 @@ private:
     VexaGeometryType m_geometryType = VexaGeometryType_None;
     int m_snapType = 0;
     double m_snapDistance = 0.0;
+    double m_height = std::numeric_limits<double>::quiet_NaN();
 };
 
 } // namespace zyl
