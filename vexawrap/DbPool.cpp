@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -44,6 +45,9 @@ struct PoolState {
     std::vector<std::thread> opening;
     std::map<std::wstring, int> pending;
     std::condition_variable landed;
+    // Connections in use whose data store was closed (CloseConnections):
+    // destroyed when their last use is given back.
+    std::set<Database*> retired;
 
     // Waits for the connections being opened ahead; they are free then.
     void JoinOpening()
@@ -276,7 +280,8 @@ void DbPool::ReleaseConnection(Database* db, bool destroy)
         holder->second.erase(entry);
         if (holder->second.empty())
             g_pool.inUse.erase(holder);
-        if (destroy)
+        bool const retired = g_pool.retired.erase(db) > 0;
+        if (destroy || retired)
             closed.reset(db);
         else
             g_pool.free[key].push_back(db);
@@ -326,6 +331,35 @@ void DbPool::CloseAllFreeConnections()
         taken = g_pool.TakeFree();
     }
     PoolState::Close(taken, true);
+}
+
+int DbPool::CloseConnections(wchar_t const* connection)
+{
+    g_pool.JoinOpening();
+    std::wstring const writable = MakeKey(connection, nullptr, nullptr);
+    std::wstring const readOnly = writable + L"|ReadOnly";
+    std::map<std::wstring, std::vector<Database*>> taken;
+    int inUse = 0;
+    {
+        std::lock_guard<std::mutex> guard(g_pool.lock);
+        for (std::wstring const& key : {writable, readOnly}) {
+            auto stack = g_pool.free.find(key);
+            if (stack == g_pool.free.end())
+                continue;
+            taken[key].swap(stack->second);
+            g_pool.free.erase(stack);
+        }
+        for (auto& thread : g_pool.inUse)
+            for (auto const& entry : thread.second)
+                if (entry.first == writable || entry.first == readOnly) {
+                    g_pool.retired.insert(entry.second.db);
+                    ++inUse;
+                }
+    }
+    // Those in use keep the file open until they go; closing the free ones
+    // side by side would only race them for the last close.
+    PoolState::Close(taken, inUse == 0);
+    return inUse;
 }
 
 void DbPool::DestroyConnection(Database* db)

@@ -53,6 +53,15 @@ public:
     // last of them alone), after those being opened ahead are open; it
     // returns when all are closed. Connections in use stay.
     static void CloseAllFreeConnections();
+    // Closes every connection to connection (as GetConnection keys it with
+    // no provider or configuration, writable and read-only): the free ones
+    // now, after those being opened ahead are open; one still in use on
+    // some thread when its last use is given back, instead of keeping it.
+    // For the owner of a data store that closes it for good (a model that
+    // closes): its file is closed, and SQLite's last connection moves the
+    // write-ahead log into it, once no thread uses it any more. Returns the
+    // number still in use.
+    static int CloseConnections(wchar_t const* connection);
     static void DestroyConnection(Database* db);
 };
 

@@ -25,6 +25,7 @@
 #include <cwctype>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <pwd.h>
 #include <set>
@@ -49,6 +50,23 @@ bool FirstTime(const std::wstring& text)
     static std::set<std::wstring> said;
     std::lock_guard<std::mutex> lock(mutex);
     return said.insert(text).second;
+}
+
+// The open database objects of each model path in the process (the start
+// page reads a model that a document has open, an upgraded model is opened
+// again): the connections to a model close with the last of them. Adds
+// change to the count of path; true when that leaves none.
+bool OpenObjects(const std::wstring& path, int change)
+{
+    static std::mutex mutex;
+    static std::map<std::wstring, int> open;
+    std::lock_guard<std::mutex> lock(mutex);
+    int& count = open[path];
+    count += change;
+    if (count > 0)
+        return false;
+    open.erase(path);
+    return true;
 }
 
 const wchar_t* const kClassRecord = L"vexa_pvdata_classes";
@@ -110,11 +128,25 @@ Database::~Database()
 {
     // DbVersions gives its own connection back when it goes.
     m_versions.reset();
-    if (m_open) {
-        // Ask for this thread's connection once more and give it back for
-        // good, so the file is closed when no one else uses it.
-        if (vexa::Database* db = vexa::DbPool::GetConnection(m_path.c_str(), nullptr, nullptr, true, m_readOnly))
-            vexa::DbPool::ReleaseConnection(db, true);
+    if (!m_open || !OpenObjects(m_path, -1))
+        return;
+    // The last object of the model closes: it keeps no connection. Every
+    // thread's free one closes now, and the last of them moves the
+    // write-ahead log into the file and removes it, so the model file alone
+    // holds all its work. One that a thread still uses (a script's table)
+    // closes when it is given back; meanwhile a checkpoint of its own copies
+    // the log into the file.
+    if (vexa::DbPool::CloseConnections(m_path.c_str()) == 0 || m_readOnly)
+        return;
+    if (vexa::Database* db = vexa::DbPool::CreateConnection(m_path.c_str(), nullptr, nullptr, false)) {
+        try {
+            VexaSql::QueryInt(VexaSql::ConnectionOf(db).get(), L"PRAGMA wal_checkpoint(TRUNCATE)");
+        } catch (const std::exception& e) {
+            ZYL_LOG_WARN(L"City model database: " << m_path << L": " << A2W_SLOW(e.what()));
+        } catch (...) {
+            ZYL_LOG_WARN(L"City model database: " << m_path << L": the checkpoint failed");
+        }
+        vexa::DbPool::DestroyConnection(db);
     }
 }
 
@@ -508,6 +540,7 @@ bool Database::Open(const std::wstring& path, bool versioned, std::wstring* erro
             m_srs = SRSCoordSys::Create(wkt);
     }
     m_open = true;
+    OpenObjects(m_path, 1);
 
     if (versioned && m_versionsProblem.empty()) {
         vexa::Database* db = GetPooledConnection();

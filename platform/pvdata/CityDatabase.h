@@ -26,8 +26,10 @@ class SRSCoordSys;
 // folder "<name>.files/" (styles, skies, schema information, tile cache,
 // the git working tree of the versions).
 //
-// Held by shared pointer; the last release closes it (versions first, then
-// the releasing thread's free pooled connection to the file).
+// Held by shared pointer; the last release closes it: versions first, then
+// every pooled connection to the file, on whichever thread it was made (one
+// still in use closes when it is given back), so no write-ahead log is left
+// beside a closed model.
 //
 // Class ids: a class id is the index of the class's table in Schema() and in
 // every pooled connection's definition. The provider lists classes in the

@@ -91,6 +91,23 @@ public:
         return raster;
     }
 
+    // Lets go of the rasters whose files lie under folder: their files
+    // close once no sampler reads them any more.
+    void forgetUnder(const std::wstring& folder)
+    {
+        if (folder.empty())
+            return;
+        std::vector<Entry> gone;
+        std::lock_guard<std::mutex> guard(m_lock);
+        for (size_t i = m_entries.size(); i-- > 0;) {
+            if (m_entries[i].path.compare(0, folder.size(), folder) != 0)
+                continue;
+            gone.push_back(std::move(m_entries[i]));
+            m_entries[i] = std::move(m_entries.back());
+            m_entries.pop_back();
+        }
+    }
+
 private:
     struct Stamp {
         uint64_t device, inode;
@@ -429,6 +446,11 @@ std::vector<short> GroundHeightSampler::addModelSurfaces(const FeatureWalk& walk
         return true;
     });
     return classes;
+}
+
+void GroundHeightSampler::CloseGridsUnder(const std::wstring& folder)
+{
+    TheOpenRasters().forgetUnder(folder);
 }
 
 void GroundHeightSampler::OpenModelGrids(const std::shared_ptr<zyl::Database>& db)

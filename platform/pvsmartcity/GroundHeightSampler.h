@@ -70,6 +70,9 @@ public:
     // sampler). For a generation to do while it decides what to make
     // first. Failures are left for the samplers to report.
     static void OpenModelGrids(const std::shared_ptr<zyl::Database>& db);
+    // Lets go of the open grid files under folder (a model's files folder,
+    // when the model closes): each closes once no sampler reads it.
+    static void CloseGridsUnder(const std::wstring& folder);
 
     size_t surfaceCount() const;
     int64_t surfaceFeatureID(size_t index) const;

@@ -254,6 +254,36 @@ TEST_F(DbPoolTest, ClosingManyFreeConnectionsClosesEveryOneBeforeItReturns)
     EXPECT_EQ(DbPool::GetConnection(city.c_str()), nullptr); // none was kept
 }
 
+// Closing one data store's connections closes those every thread gave back
+// (writable and read-only) at once and one still in use when its holder
+// gives it back; another data store's free connection stays open.
+TEST_F(DbPoolTest, ClosingADataStoresConnectionsReachesEveryThreadAndLeavesOthers)
+{
+    Database* held = DbPool::GetConnection(city.c_str());
+    ASSERT_NE(held, nullptr);
+    const int one = OpenDescriptors(dir.File("city.gpkg"));
+    ASSERT_GE(one, 1);
+    std::thread([&] {
+        DbPool::ReleaseConnection(DbPool::GetConnection(city.c_str()), false);
+        DbPool::ReleaseConnection(DbPool::GetConnection(city.c_str(), nullptr, nullptr, true, true), false);
+    }).join();
+    DbPool::ReleaseConnection(DbPool::GetConnection(parcels.c_str()), false);
+    ASSERT_GE(OpenDescriptors(dir.File("city.gpkg")), 3 * one);
+    ASSERT_GE(OpenDescriptors(dir.File("parcels.shp")), 1);
+
+    EXPECT_EQ(DbPool::CloseConnections(city.c_str()), 1) << "one still in use";
+    EXPECT_EQ(OpenDescriptors(dir.File("city.gpkg")), one) << "the free ones closed at once";
+    EXPECT_EQ(CountRows(held, L"roads"), 3) << "the one in use works on";
+    EXPECT_EQ(DbPool::GetConnection(city.c_str()), held) << "and stays its thread's";
+    DbPool::ReleaseConnection(held, false);
+    DbPool::ReleaseConnection(held, false);
+    EXPECT_EQ(OpenDescriptors(dir.File("city.gpkg")), 0) << "given back, it closed";
+    EXPECT_GE(OpenDescriptors(dir.File("parcels.shp")), 1);
+    EXPECT_EQ(DbPool::CloseConnections(city.c_str()), 0);
+    Hide("city.gpkg");
+    EXPECT_EQ(DbPool::GetConnection(city.c_str()), nullptr) << "none was kept";
+}
+
 // Threads that ask while connections are being opened ahead take those:
 // no thread opens one of its own meanwhile.
 TEST_F(DbPoolTest, ThreadsTakeTheConnectionsOpenedAhead)

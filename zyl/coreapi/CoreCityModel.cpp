@@ -10,6 +10,7 @@
 #include "DataSource.h"
 #include "DateTime.h"
 #include "File.h"
+#include "GroundHeightSampler.h"
 #include "Log.h"
 #include "SRSCoordSys.h"
 #include "SchemaInfo.h"
@@ -68,7 +69,14 @@ bool ReadText(const std::shared_ptr<Database>& db, const wchar_t* column, IEnume
 
 CoreCityModel::CoreCityModel() = default;
 
-CoreCityModel::~CoreCityModel() = default;
+CoreCityModel::~CoreCityModel()
+{
+    // A closed model leaves none of its files open: its database (the last
+    // owner closes every connection to it) and the terrain grids that tile
+    // generation keeps open from one tile to the next.
+    m_db.reset();
+    SmartCity::GroundHeightSampler::CloseGridsUnder(m_cityDataFolder);
+}
 
 const std::shared_ptr<Database>& CoreCityModel::Db() const
 {

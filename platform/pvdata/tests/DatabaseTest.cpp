@@ -9,6 +9,8 @@
 #include "ColumnDef.h"
 #include "CoordSys.h"
 #include "TableDef.h"
+#include "VexaIConnection.h"
+#include "VexaSql.h"
 
 #include <sqlite3.h>
 
@@ -17,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <thread>
 
 using pvdatatest::Model;
 using zyl::A2W_SLOW;
@@ -361,4 +364,94 @@ TEST(PvdataDatabase, OpenRecordsTheClassesOfAModelWithoutRecord)
     EXPECT_EQ(210, sqlite3_column_int(s, 1));
     sqlite3_finalize(s);
     sqlite3_close(raw);
+}
+
+namespace {
+
+// Descriptors of the process open on the file.
+int OpenDescriptors(const std::wstring& file)
+{
+    namespace fs = std::filesystem;
+    const fs::path target = fs::canonical(W2A_SLOW(file));
+    int n = 0;
+    std::error_code ec;
+    for (const auto& fd : fs::directory_iterator("/proc/self/fd", ec)) {
+        std::error_code linkError;
+        if (fs::read_symlink(fd.path(), linkError) == target && !linkError)
+            ++n;
+    }
+    return n;
+}
+
+// Rows of the Buildings class, read from a copy of the model file alone
+// (as a user copies it): what the file itself holds.
+int64_t BuildingsInTheFileAlone(const std::wstring& file)
+{
+    const std::string copy = W2A_SLOW(file) + ".copy";
+    std::filesystem::copy_file(W2A_SLOW(file), copy, std::filesystem::copy_options::overwrite_existing);
+    sqlite3* db = nullptr;
+    int64_t n = -1;
+    if (sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM Buildings", -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW)
+            n = sqlite3_column_int64(statement, 0);
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    std::filesystem::remove(copy);
+    return n;
+}
+
+void AddBuilding(const zyl::Database& db, const wchar_t* name)
+{
+    vexa::Database* connection = db.GetPooledConnection();
+    ASSERT_NE(connection, nullptr);
+    zyl::VexaSql::Exec(zyl::VexaSql::ConnectionOf(connection).get(),
+                       std::wstring(L"INSERT INTO Buildings (Name) VALUES ('") + name + L"')");
+    vexa::DbPool::ReleaseConnection(connection, false);
+}
+
+} // namespace
+
+// A model is closed when the last of its database objects goes (the start
+// page reads a model that a document has open): then every connection that
+// any thread made to it closes, and the write-ahead log goes into the file,
+// so the file alone holds every row and no log is left beside it. A
+// connection that a thread still uses closes when it is given back; the
+// file holds the rows meanwhile.
+TEST(PvdataDatabase, TheLastObjectOfAModelClosesEveryConnectionAndTheFileAloneHoldsItsRows)
+{
+    Model model;
+    model.Reset();
+    const std::string wal = W2A_SLOW(model.File()) + "-wal";
+    auto open = [&](bool versioned) {
+        auto db = std::make_shared<zyl::Database>();
+        std::wstring error;
+        EXPECT_TRUE(db->Open(model.File(), versioned, &error)) << W2A_SLOW(error);
+        return db;
+    };
+    std::shared_ptr<zyl::Database> document = open(true);
+    std::shared_ptr<zyl::Database> startPage = open(false);
+    AddBuilding(*document, L"on the opening thread");
+    std::thread([&] { AddBuilding(*document, L"on a worker"); }).join();
+    startPage.reset();
+    EXPECT_GT(OpenDescriptors(model.File()), 0) << "the model is still open";
+    AddBuilding(*document, L"after the start page let go");
+    document.reset();
+    EXPECT_EQ(OpenDescriptors(model.File()), 0);
+    EXPECT_FALSE(std::filesystem::exists(wal));
+    EXPECT_EQ(BuildingsInTheFileAlone(model.File()), 3);
+
+    document = open(true);
+    AddBuilding(*document, L"held");
+    vexa::Database* held = document->GetPooledConnection();
+    ASSERT_NE(held, nullptr);
+    document.reset();
+    EXPECT_EQ(BuildingsInTheFileAlone(model.File()), 4) << "the log was copied into the file";
+    EXPECT_EQ(zyl::VexaSql::QueryInt(zyl::VexaSql::ConnectionOf(held).get(), L"SELECT count(*) FROM Buildings"), 4)
+        << "the connection in use works on";
+    vexa::DbPool::ReleaseConnection(held, false);
+    EXPECT_EQ(OpenDescriptors(model.File()), 0);
+    EXPECT_FALSE(std::filesystem::exists(wal));
 }

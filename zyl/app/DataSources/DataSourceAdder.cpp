@@ -63,9 +63,9 @@ DataSourceAdder::~DataSourceAdder() = default;
 
 bool DataSourceAdder::hasModel() const
 {
-    if (!m_model)
+    if (!model())
         ZYL_LOG_ERROR(L"Data sources are added to an open model; none is open.");
-    return m_model != nullptr;
+    return model() != nullptr;
 }
 
 QWidget* DataSourceAdder::dialogParent() const
@@ -164,7 +164,8 @@ DataSourceAdder::ConfigList DataSourceAdder::addDatabase()
         emit added(0);
         return {};
     }
-    ConnectDataSourceDlg dialog(m_model.get(), dialogParent());
+    const std::shared_ptr<api::CoreCityModel> target = model();
+    ConnectDataSourceDlg dialog(target.get(), dialogParent());
     const ConnectDialogRunner::Function runner = AppServices::Get<ConnectDialogRunner>();
     const int result = runner        ? runner(dialog)
                        : m_runDialog ? m_runDialog(dialog)
@@ -212,7 +213,8 @@ DataSourceAdder::ConfigList DataSourceAdder::addDatabase()
 void DataSourceAdder::connectFiles(const std::shared_ptr<api::IDataProvider>& provider, const QStringList& files,
                                    SourceMap* sources, bool* needsSelection, QStringList* errors) const
 {
-    if (!sources || !needsSelection || !m_model)
+    const std::shared_ptr<api::CoreCityModel> target = model();
+    if (!sources || !needsSelection || !target)
         return;
     api::CoreApplication* core = api::CoreApplication::Instance();
     if (!core)
@@ -221,7 +223,7 @@ void DataSourceAdder::connectFiles(const std::shared_ptr<api::IDataProvider>& pr
     for (const QString& file : files)
         paths.push_back(file.toStdWString());
     const api::ImportService::Connected connected =
-        core->getImportService().connect(*m_model, paths, provider, api::ImportOptions());
+        core->getImportService().connect(*target, paths, provider, api::ImportOptions());
     for (const api::ImportService::Source& source : connected.sources) {
         ConfigList configs;
         for (const ConfigPtr& config : source.configs)

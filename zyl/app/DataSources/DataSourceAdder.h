@@ -72,9 +72,11 @@ public:
     // say); unset: AtelioMainWindow::ExecProgramDialog.
     void setDialogRunner(std::function<int(QDialog&)> runner) { m_runDialog = std::move(runner); }
 
-    // The model the sources are added to; null: none is open.
+    // The model the sources are added to; null: none is open. The adder
+    // outlives the models it serves (it is a child of a window): it never
+    // keeps one open, so a closed model's files are closed.
     void setModel(const std::shared_ptr<api::CoreCityModel>& model) { m_model = model; }
-    const std::shared_ptr<api::CoreCityModel>& model() const { return m_model; }
+    std::shared_ptr<api::CoreCityModel> model() const { return m_model.lock(); }
     // The folder the next file dialog opens in.
     const QString& userDataSourceFolder() const { return m_folder; }
 
@@ -130,7 +132,7 @@ private:
     void informNothingFound() const;
     QStringList chooseFiles(const QString& caption, const QString& filter) const;
 
-    std::shared_ptr<api::CoreCityModel> m_model;
+    std::weak_ptr<api::CoreCityModel> m_model;
     QString m_folder;
     std::function<int(QDialog&)> m_runDialog;
     QStringList m_lastErrors;

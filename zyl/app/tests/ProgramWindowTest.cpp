@@ -56,6 +56,7 @@
 
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -65,6 +66,7 @@
 #include "AtelioView.h"
 #include "DrawToolbar.h"
 #include "DataSources/DataSourceAdder.h"
+#include "DataSources/DataSourceExplorer.h"
 #include "QvlmrDarkStyle.h"
 #include "StyleRule.h"
 #include "StyleRuleIO.h"
@@ -212,6 +214,37 @@ QString ReadText(const QString& model, const char* sql)
         sqlite3_finalize(statement);
     }
     sqlite3_close(db);
+    return text;
+}
+
+// The files of the process (its descriptors in /proc/self/fd) that lie in
+// folder, one entry per descriptor.
+QStringList OpenFilesIn(const QString& folder)
+{
+    namespace fs = std::filesystem;
+    const std::string prefix = fs::canonical(folder.toStdString()).string() + "/";
+    QStringList found;
+    std::error_code ec;
+    for (const auto& fd : fs::directory_iterator("/proc/self/fd", ec)) {
+        std::error_code linkError;
+        const std::string target = fs::read_symlink(fd.path(), linkError).string();
+        if (!linkError && target.compare(0, prefix.size(), prefix) == 0)
+            found << QString::fromStdString(target.substr(prefix.size()));
+    }
+    found.sort();
+    return found;
+}
+
+// The model file alone, copied as a user copies it (without the files
+// SQLite keeps beside it), and one number read from the copy.
+QString ReadFromCopyOf(const QString& model, const char* sql)
+{
+    const QString copy = model + ".copy";
+    QFile::remove(copy);
+    if (!QFile::copy(model, copy))
+        return QStringLiteral("<no copy>");
+    const QString text = ReadText(copy, sql);
+    QFile::remove(copy);
     return text;
 }
 
@@ -1571,6 +1604,123 @@ TEST_F(ProgramWindowTest, AReceivedModelsQuestionGoesThroughTheProgramsDialogRun
     EXPECT_TRUE(zyl::ModelTrust::Allows(model));
     EXPECT_EQ(asked.size(), 2);
     QObject::disconnect(listener);
+}
+
+// --- Closing a model.
+
+// A model the user worked on (Add File and Refresh, a deleted building, a
+// style rule applied, its tiles drawn over its elevation grid) and then
+// closed by File > Open of another model or by File > Close keeps no file
+// open in the process, leaves no write-ahead log beside it, and its model
+// file alone holds all the work.
+TEST_F(ProgramWindowTest, AClosedModelKeepsNoFileOpenAndItsFileAloneHoldsItsWork)
+{
+    const QString folder = Shared().home + "/worked";
+    QDir(folder).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString model = folder + "/city.sqlite";
+    QString out;
+    ASSERT_EQ(viewtest::RunTool("cp", folder, {Shared().town, model}, &out), 0) << out.toStdString();
+    ASSERT_EQ(viewtest::RunTool("cp", folder, {"-a", Shared().home + "/Town.files", folder + "/city.files"}, &out), 0)
+        << out.toStdString();
+    const int before = ReadText(model, "SELECT count(*) FROM Buildings").toInt();
+    ASSERT_GT(before, 1);
+
+    ASSERT_TRUE(openFromFileMenu(model));
+    LookLevel();
+    ViewFrame();
+    // Add File of three buildings, then Refresh of the data source it made
+    // (Add File selects it).
+    const QString buildingsFile = folder + "/new buildings.geojson";
+    {
+        QFile geojson(buildingsFile);
+        ASSERT_TRUE(geojson.open(QIODevice::WriteOnly));
+        QString features;
+        for (int i = 0; i < 3; ++i) {
+            const double x = 500100 + 40 * i, y = 5500100;
+            features +=
+                QString(
+                    "%1{\"type\":\"Feature\",\"properties\":{\"id\":\"n%2\",\"height\":9},"
+                    "\"geometry\":{\"type\":\"Polygon\",\"coordinates\":[[[%3,%4],[%5,%4],[%5,%6],[%3,%6],[%3,%4]]]}}")
+                    .arg(i ? "," : "")
+                    .arg(i)
+                    .arg(x, 0, 'f', 0)
+                    .arg(y, 0, 'f', 0)
+                    .arg(x + 20, 0, 'f', 0)
+                    .arg(y + 20, 0, 'f', 0);
+        }
+        geojson.write(
+            ("{\"type\":\"FeatureCollection\",\"name\":\"Buildings\",\"crs\":{\"type\":\"name\",\"properties\":"
+             "{\"name\":\"urn:ogc:def:crs:EPSG::32632\"}},\"features\":[" +
+             features + "]}")
+                .toUtf8());
+    }
+    Window()->ShowDataSourceExplorerDock(true);
+    auto* explorer = qobject_cast<zyl::DataSourceExplorer*>(Window()->GetDataSourceExplorer());
+    ASSERT_NE(explorer, nullptr);
+    QAction* addVectors = nullptr;
+    for (auto it = explorer->addFileProviders().cbegin(); it != explorer->addFileProviders().cend(); ++it)
+        if (it.key()->objectName() == QStringLiteral("AddFile.Tesmo_OGR"))
+            addVectors = it.key();
+    ASSERT_NE(addVectors, nullptr);
+    {
+        const zyl::AppServices::Replacement<zyl::DataSourceAdder::FilesChooser> files(
+            [&](QWidget*, const QString&, const QString&, const QString&) { return QStringList{buildingsFile}; });
+        addVectors->trigger();
+    }
+    ASSERT_EQ(explorer->selectedConfigs().size(), 1);
+    explorer->onRefreshDataSourcesAction();
+    ASSERT_EQ(explorer->lastOperationResult().counts.size(), 1);
+    EXPECT_EQ(explorer->lastOperationResult().counts.first().inserted, 3u);
+    // Edit > Delete of one building, and a style rule for every building.
+    zyl::ZylDocument* document = AtelioApp::Instance()->ActiveDocument();
+    const short buildings = short(document->City()->Db()->GetClassID(L"Buildings"));
+    document->GetSelectionSet()->combineFeature(zyl::api::FeatureSet::Set, buildings, 1);
+    ASSERT_TRUE(zyl::CommandActionMediator::Instance()->ExecuteCommandAction(ui().action_Edit_Delete));
+    zyl::CommandActionMediator* mediator = zyl::CommandActionMediator::Instance();
+    QAction* rules = Window()->PanelAction("StyleRules");
+    mediator->UpdateCommandAction(rules);
+    rules->setChecked(true);
+    ASSERT_TRUE(mediator->ExecuteCommandAction(rules));
+    zyl::DockWidget* dock = Window()->Dock("RuleExplorerDock");
+    auto* panel = dock ? qobject_cast<SmartCityUI::StyleRulesWidget*>(dock->widget()) : nullptr;
+    ASSERT_NE(panel, nullptr);
+    {
+        const zyl::AppServices::Replacement<SmartCityUI::StyleRulesWidget::RuleDialogRunner> fill([](QDialog& dialog) {
+            dialog.findChild<QComboBox*>("comboBoxClass")->setCurrentText("Buildings");
+            dialog.findChild<QLineEdit*>("lineEditStyle")->setText("Colors:Red");
+            return int(QDialog::Accepted);
+        });
+        panel->findChild<QPushButton*>("buttonAdd")->click();
+    }
+    EXPECT_GT(panel->ApplyRules(), 0);
+    ViewFrame();
+    ASSERT_FALSE(OpenFilesIn(folder).isEmpty()) << "the open model's files are open";
+    const int expected = before - 1 + 3;
+
+    // File > Open of another model.
+    ASSERT_TRUE(openFromFileMenu(Shared().other));
+    EXPECT_EQ(OpenFilesIn(folder).join("\n").toStdString(), "") << "descriptors left on the closed model's files";
+    EXPECT_FALSE(QFileInfo::exists(model + "-wal"));
+    EXPECT_FALSE(QFileInfo::exists(model + "-shm"));
+    EXPECT_EQ(ReadFromCopyOf(model, "SELECT count(*) FROM Buildings").toInt(), expected);
+    EXPECT_EQ(ReadFromCopyOf(model, "SELECT count(*) FROM Buildings WHERE FeatId = 1").toInt(), 0);
+    EXPECT_EQ(ReadFromCopyOf(model, "SELECT count(*) FROM Buildings WHERE RuleStyle = 'Colors:Red'").toInt(), expected);
+
+    // File > Close after one more edit.
+    ASSERT_TRUE(openFromFileMenu(model));
+    LookLevel();
+    document = AtelioApp::Instance()->ActiveDocument();
+    document->GetSelectionSet()->combineFeature(zyl::api::FeatureSet::Set, buildings, 2);
+    ASSERT_TRUE(mediator->ExecuteCommandAction(ui().action_Edit_Delete));
+    ASSERT_TRUE(mediator->ExecuteCommandAction(ui().action_City_Close));
+    EXPECT_EQ(AtelioApp::Instance()->DocumentCount(), 0);
+    EXPECT_EQ(OpenFilesIn(folder).join("\n").toStdString(), "") << "descriptors left on the closed model's files";
+    EXPECT_FALSE(QFileInfo::exists(model + "-wal"));
+    EXPECT_EQ(ReadFromCopyOf(model, "SELECT count(*) FROM Buildings").toInt(), expected - 1);
+    // The panels go as they came.
+    Window()->ShowPanel(QStringLiteral("StyleRules"), false);
+    Window()->ShowDataSourceExplorerDock(false);
 }
 
 int main(int argc, char** argv)
