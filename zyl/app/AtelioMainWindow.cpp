@@ -1,4 +1,5 @@
 #include "AtelioMainWindow.h"
+#include "ScriptingWidget.h"
 #include "Utils/DialogRunner.h"
 
 #include "AtelioApp.h"
@@ -839,6 +840,14 @@ void AtelioMainWindow::UpdateStylePreviews(QStringList catalogues)
 
 void AtelioMainWindow::closeEvent(QCloseEvent* event)
 {
+    // The script of the Scripting window goes with the program: an unsaved
+    // one is saved, dropped or kept (the close refused) as the user says.
+    if (DockWidget* dock = PanelDock(QStringLiteral("Scripting")))
+        if (auto* scripting = qobject_cast<zyl::ScriptingWidget*>(dock->widget()))
+            if (!scripting->MayDropScript()) {
+                event->ignore();
+                return;
+            }
     zyl::ZylMainWindow::closeEvent(event);
     if (event->isAccepted())
         emit MainWindowClosing();

@@ -128,22 +128,28 @@ void ScriptingWidget::LoadScript()
     QTextStream in(&file);
     in.setCodec("UTF-8");
     SetScriptText(in.readAll());
+    m_savedText = ScriptText();
     SetEvaluationFolder(QFileInfo(path).canonicalPath());
 }
 
 void ScriptingWidget::SaveScript()
 {
+    saveToFile();
+}
+
+bool ScriptingWidget::saveToFile()
+{
     if (ScriptText().isEmpty())
-        return;
+        return false;
     QString path = ChooseSaveFile(tr("Save Script"), EvaluationFolder(), tr("Script Files (*.js)"));
     if (path.isEmpty())
-        return;
+        return false;
     if (!path.endsWith(QLatin1String(".js"), Qt::CaseInsensitive))
         path += QLatin1String(".js");
     QFile file(path);
     if (!file.open(QFile::WriteOnly | QFile::Truncate | QFile::Text)) {
         Warn(tr("Save Script"), tr("Cannot write file %1:\n%2.").arg(path, file.errorString()));
-        return;
+        return false;
     }
     WaitCursor wait;
     QTextStream out(&file);
@@ -151,7 +157,31 @@ void ScriptingWidget::SaveScript()
     out << ScriptText();
     out.flush();
     file.close();
+    if (file.error() != QFile::NoError) {
+        Warn(tr("Save Script"), tr("Cannot write file %1:\n%2.").arg(path, file.errorString()));
+        return false;
+    }
+    m_savedText = ScriptText();
     SetEvaluationFolder(QFileInfo(path).canonicalPath());
+    return true;
+}
+
+bool ScriptingWidget::HasUnsavedScript() const
+{
+    const QString text = ScriptText();
+    return !text.isEmpty() && text != m_savedText;
+}
+
+bool ScriptingWidget::MayDropScript()
+{
+    if (!HasUnsavedScript())
+        return true;
+    switch (AskToSave(tr("Scripting"), tr("The script in the Scripting window is not saved.\n"
+                                          "Save it before it is closed?"))) {
+    case QMessageBox::Save: return saveToFile();
+    case QMessageBox::Discard: return true;
+    default: return false;
+    }
 }
 
 void ScriptingWidget::ChooseFolder()
@@ -223,6 +253,12 @@ QString ScriptingWidget::ChooseOpenFile(const QString& title, const QString& fol
 QString ScriptingWidget::ChooseSaveFile(const QString& title, const QString& folder, const QString& filter)
 {
     return zyl::DialogRunner::SaveFileName(this, title, folder, filter);
+}
+
+QMessageBox::StandardButton ScriptingWidget::AskToSave(const QString& title, const QString& text)
+{
+    return zyl::DialogRunner::Warning(this, title, text, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                                      QMessageBox::Save);
 }
 
 QString ScriptingWidget::ChooseDirectory(const QString& title, const QString& folder)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMessageBox>
 #include <QString>
 #include <QWidget>
 
@@ -27,6 +28,12 @@ public:
     QString ScriptText() const;
     void SetScriptText(const QString& text);
     QString OutputText() const;
+    // Whether the editor holds text that was not loaded or saved as it is.
+    bool HasUnsavedScript() const;
+    // Before the script goes (the program ends): true when it may go. An
+    // unsaved script asks Save, Discard or Cancel; Save saves it first
+    // (false when that was cancelled or failed), Cancel keeps it.
+    bool MayDropScript();
 
 public slots:
     void ScriptTextChanged();
@@ -48,11 +55,18 @@ protected:
     virtual QString ChooseOpenFile(const QString& title, const QString& folder, const QString& filter);
     virtual QString ChooseSaveFile(const QString& title, const QString& folder, const QString& filter);
     virtual QString ChooseDirectory(const QString& title, const QString& folder);
+    // Save, Discard or Cancel (Save the default) for an unsaved script.
+    virtual QMessageBox::StandardButton AskToSave(const QString& title, const QString& text);
 
     std::shared_ptr<Ui_ScriptingWidgetClass> m_ui;
 
 private:
     void append(const QString& text);
+    // The save of SaveScript: true when the file was written.
+    bool saveToFile();
+
+    // The text as it was last loaded or saved (empty at first).
+    QString m_savedText;
 };
 
 } // namespace zyl

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
 #include <QPushButton>
@@ -1001,4 +1002,49 @@ int main(int argc, char** argv)
     }
     Q_INIT_RESOURCE(plenvia_icons);
     return RUN_ALL_TESTS();
+}
+
+// Closing the program with an unsaved script in the Scripting window asks
+// first, through the dialog runner: Cancel keeps the window and the
+// script, Discard lets it close. A script as it was loaded or saved, or
+// none, closes without a question.
+TEST_F(MainWindowTest, ClosingTheWindowAsksBeforeAnUnsavedScriptGoes)
+{
+    window->show();
+    window->PanelAction(QStringLiteral("Scripting"))->setChecked(true);
+    zyl::CommandActionMediator::Instance()->ExecuteCommandAction(window->PanelAction(QStringLiteral("Scripting")));
+    DockWidget* dock = window->PanelDock(QStringLiteral("Scripting"));
+    ASSERT_NE(dock, nullptr);
+    auto* scripting = qobject_cast<zyl::ScriptingWidget*>(dock->widget());
+    ASSERT_NE(scripting, nullptr);
+
+    QStringList asked;
+    QMessageBox::StandardButton answer = QMessageBox::Cancel;
+    const QMetaObject::Connection watch =
+        QObject::connect(zyl::DialogRunner::Instance(), &zyl::DialogRunner::DialogOpened, [&](QObject* dialog) {
+            auto* box = qobject_cast<QMessageBox*>(dialog);
+            if (!box)
+                return;
+            asked << box->windowTitle() + ": " + box->text();
+            const QString folder = QString::fromLocal8Bit(qgetenv("PLENVIA_WINDOW_SHOTS"));
+            if (!folder.isEmpty() && QDir().mkpath(folder))
+                box->grab().save(folder + "/scripting-unsaved-question.png");
+            box->done(answer);
+        });
+
+    EXPECT_TRUE(window->close()) << "an empty script goes without a question";
+    EXPECT_TRUE(asked.isEmpty());
+    window->show();
+    scripting->SetScriptText(QStringLiteral("print('mine');"));
+    EXPECT_TRUE(scripting->HasUnsavedScript());
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible()) << "Cancel keeps the program";
+    EXPECT_EQ(scripting->ScriptText(), QStringLiteral("print('mine');"));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].startsWith("Scripting: The script in the Scripting window is not saved"))
+        << asked[0].toStdString();
+    answer = QMessageBox::Discard;
+    EXPECT_TRUE(window->close()) << "Discard lets it go";
+    EXPECT_EQ(asked.size(), 2);
+    QObject::disconnect(watch);
 }
