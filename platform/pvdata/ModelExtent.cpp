@@ -11,6 +11,7 @@
 #include "DatabaseDef.h"
 #include "GeometryBuffer.h"
 #include "Log.h"
+#include "ModelPlace.h"
 #include "SRSCoordSys.h"
 #include "TableDef.h"
 
@@ -21,22 +22,16 @@ namespace {
 // Ids named in a class's note; the rest are counted.
 constexpr size_t NamedIds = 5;
 
-// Whether every point of the VGF geometry lies at a plausible place; a
-// geometry that cannot be read has no place (and none that could break a
-// box).
-bool PlausibleGeometry(const std::vector<unsigned char>& vgf, double metresPerUnit)
+// Whether the VGF geometry lies at a place the model can hold; a geometry
+// that cannot be read has no place (and none that could break a box).
+bool HeldGeometry(const std::vector<unsigned char>& vgf, const ModelPlace& place)
 {
     if (vgf.empty())
         return true;
     GeometryBuffer geometry;
     if (!geometry.LoadFromVgf(vgf.data(), vgf.size()))
         return true;
-    for (int i = 0; i < geometry.point_count(); ++i) {
-        const Vec<3, double> p = geometry.GetPoint(i);
-        if (!ModelExtent::Plausible(p.x, metresPerUnit) || !ModelExtent::Plausible(p.y, metresPerUnit))
-            return false;
-    }
-    return true;
+    return place.holds(geometry);
 }
 
 } // namespace
@@ -50,16 +45,6 @@ double ModelExtent::MetresPerUnit(const SRSCoordSys* system)
 bool ModelExtent::Plausible(double value, double metresPerUnit)
 {
     return std::isfinite(value) && std::fabs(value) * metresPerUnit <= MaxMetres;
-}
-
-bool ModelExtent::Plausible(const BBox<2, double>& box, double metresPerUnit)
-{
-    for (int axis = 0; axis < 2; ++axis) {
-        if (!Plausible(box.min[axis], metresPerUnit) || !Plausible(box.max[axis], metresPerUnit) ||
-            box.max[axis] < box.min[axis])
-            return false;
-    }
-    return true;
 }
 
 std::wstring ModelExtent::Number(double value)
@@ -84,7 +69,7 @@ ModelExtent::Result ModelExtent::Compute(const std::shared_ptr<Database>& db)
     Result result;
     if (!db)
         return result;
-    const double metres = MetresPerUnit(db->GetCoordinateSystem().get());
+    const ModelPlace place(db->GetCoordinateSystem());
     const vexa::DatabaseDef& schema = db->Schema();
     for (int i = 0; i < schema.Count(); ++i) {
         const vexa::TableDef& def = schema[i];
@@ -93,17 +78,17 @@ ModelExtent::Result ModelExtent::Compute(const std::shared_ptr<Database>& db)
         CityObject features(db, def.Name());
         if (!features.isValid())
             continue;
-        // The class's box from its index; only a class whose box is not
-        // plausible is read feature by feature.
+        // The class's box from its index; only a class whose box the model
+        // cannot hold is read feature by feature.
         const BBox<2, double> whole = features.queryExtent(nullptr);
-        if (whole.isEmpty() || Plausible(whole, metres)) {
+        if (whole.isEmpty() || place.holds(whole)) {
             result.extent.grow(whole);
             continue;
         }
         std::vector<int64_t> ids;
         features.querySequential(nullptr, DatabaseObject::_ID(), true);
         while (features.readNext()) {
-            if (PlausibleGeometry(features.getGeometry(), metres))
+            if (HeldGeometry(features.getGeometry(), place))
                 result.extent.grow(features.getExtentOfGeometry());
             else
                 ids.push_back(features.getID());
@@ -147,7 +132,7 @@ bool ModelExtent::Recompute(const std::shared_ptr<Database>& db)
                                         << L" is computed anew from its features: " << Text(computed.extent)
                                         << (leftOut.empty() ? std::wstring()
                                                             : L"; left out, for coordinates that are not finite or "
-                                                              L"lie farther than a model can reach: " +
+                                                              L"lie at no place on the earth: " +
                                                                   leftOut +
                                                                   L" (delete them, or import their "
                                                                   L"source again once it is mended)")

@@ -13,15 +13,17 @@ namespace zyl {
 class Database;
 class SRSCoordSys;
 
-// Where a model's coordinates can lie, and the model's extent as the union
-// of the places its features take.
+// How far a model's coordinates can reach, and the model's extent as the
+// union of the places its features take.
 //
-// A place is plausible when every coordinate is a finite number within
-// MaxMetres of the origin (in metres, through the system's unit scale): a
-// billion metres reaches far beyond any place on the earth, while a NaN, an
-// infinity or a value like 1e300 (a broken geotransform, a file's "nan")
-// makes every box it joins unusable for the tiling and the views. Importers
-// refuse such coordinates; the extent leaves out features that hold them.
+// A coordinate is plausible when it is a finite number within MaxMetres of
+// the origin (in metres, through the system's unit scale): a billion metres
+// reaches far beyond any place on the earth, while a NaN, an infinity or a
+// value like 1e300 (a broken geotransform, a file's "nan") makes every box
+// it joins unusable for the tiling and the views. Whether a place is one a
+// model can hold is ModelPlace's answer (the same numbers, and a longitude
+// and latitude where the model's system has a place on the earth): the
+// extent leaves out features that are not held.
 class PVDATA_EXPORT ModelExtent {
 public:
     static constexpr double MaxMetres = 1e9;
@@ -29,9 +31,6 @@ public:
     // Metres per unit of the system (1 without one).
     static double MetresPerUnit(const SRSCoordSys* system);
     static bool Plausible(double value, double metresPerUnit);
-    // A box that is empty (maximum below minimum, as an empty area is) is
-    // not plausible either.
-    static bool Plausible(const BBox<2, double>& box, double metresPerUnit);
 
     // The extent of the features, computed by Compute.
     struct Result {
@@ -43,7 +42,8 @@ public:
     };
     // The union of the 2D boxes of every feature of the model's feature
     // classes (terrain, markups, city features), leaving out features whose
-    // box is not plausible. Reads through the calling thread's connection.
+    // place the model cannot hold (ModelPlace). Reads through the calling
+    // thread's connection.
     static Result Compute(const std::shared_ptr<Database>& db);
 
     // Replaces the model item's extent by Compute's, with a WARN line that

@@ -132,16 +132,22 @@ bool SRSTransform::Transform(GeometryBuffer& geometry) const
 
 bool SRSTransform::Transform(const IDataArray<Vec<2, double>>& points) const
 {
+    if (TryTransform(points))
+        return true;
+    logTransformError();
+    return false;
+}
+
+bool SRSTransform::TryTransform(const IDataArray<Vec<2, double>>& points) const
+{
     if (points.empty())
         return true;
     try {
         const size_t done =
             m_engine->Transform(&points.data->x, &points.data->y, sizeof(Vec<2, double>), size_t(points.size()));
-        if (done == points.size())
-            return true;
+        return done == points.size();
     } catch (const tezora::TzCoordinateSystemException&) {
     }
-    logTransformError();
     return false;
 }
 

@@ -41,6 +41,9 @@ public:
     bool Transform(Vec<2, double>& p) const override;
     bool Transform(double& x, double& y, double& z) const override;
     bool Transform(double& x, double& y) const override;
+    // As Transform of the points, without the ERROR line a failure logs:
+    // for callers that ask whether points have a place at all.
+    bool TryTransform(const IDataArray<Vec<2, double>>& points) const;
 
     void scaleZ(double& z) const;
 

@@ -17,6 +17,7 @@
 #include "IEnumeration.h"
 #include "Layer.h"
 #include "ModelExtent.h"
+#include "ModelPlace.h"
 #include "LayerTiling.h"
 #include "Log.h"
 #include "SRSCoordSys.h"
@@ -304,8 +305,7 @@ bool CityGenerator::GenerateCity(const std::shared_ptr<GenerationContext>& conte
         // An extent that is no place (left by an import of broken
         // coordinates) cannot be tiled: it is computed anew from the
         // features, leaving out those that hold such coordinates.
-        if (!IsEmptyBox(extent) &&
-            !ModelExtent::Plausible(extent, ModelExtent::MetresPerUnit(db->GetCoordinateSystem().get()))) {
+        if (!IsEmptyBox(extent) && !ModelPlace(db->GetCoordinateSystem()).holds(extent)) {
             if (!ModelExtent::Recompute(db) || !ReadCity(city)) {
                 ZYL_LOG_ERROR(L"The model's extent " << ModelExtent::Text(extent)
                                                      << L" is no place a model can hold -- generation failed.\n");

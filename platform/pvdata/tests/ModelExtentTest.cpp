@@ -9,7 +9,10 @@
 
 #include "City.h"
 #include "CityObject.h"
+#include "GeometryBuffer.h"
 #include "ModelExtent.h"
+#include "ModelPlace.h"
+#include "SRSCoordSys.h"
 
 using namespace zyl;
 
@@ -52,9 +55,49 @@ TEST(ModelExtentTest, APlaceIsFiniteAndWithinABillionMetres)
         SCOPED_TRACE(std::to_string(c.value) + " at " + std::to_string(c.metresPerUnit) + " m per unit");
         EXPECT_EQ(c.plausible, ModelExtent::Plausible(c.value, c.metresPerUnit));
     }
-    EXPECT_TRUE(ModelExtent::Plausible(BBox<2, double>(Vec<2, double>(0, 0), Vec<2, double>(1, 1)), 1));
-    EXPECT_FALSE(ModelExtent::Plausible(BBox<2, double>(), 1)) << "an empty box is no place";
-    EXPECT_FALSE(ModelExtent::Plausible(BBox<2, double>(Vec<2, double>(0, nan), Vec<2, double>(1, 1)), 1));
+}
+
+// The one bound of every import and of the extent: finite numbers within a
+// billion metres, and, where the model's system has a place on the earth,
+// a longitude and latitude there (9e7 m in a UTM zone has none).
+TEST(ModelExtentTest, APlaceIsOneOnTheEarthWhereTheModelsSystemHasOne)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::shared_ptr<SRSCoordSys> utm = SRSCoordSys::Create(L"EPSG:32632");
+    const std::shared_ptr<SRSCoordSys> geographic = SRSCoordSys::Create(L"LL84");
+    ASSERT_TRUE(utm && geographic);
+    const auto box = [](double x0, double y0, double x1, double y1) {
+        return BBox<2, double>(Vec<2, double>(x0, y0), Vec<2, double>(x1, y1));
+    };
+    struct Case {
+        const char* what;
+        std::shared_ptr<SRSCoordSys> system;
+        BBox<2, double> place;
+        bool held;
+    };
+    const Case cases[] = {
+        {"a town in its UTM zone", utm, box(500000, 5400000, 501000, 5401000), true},
+        {"a zone's far edge", utm, box(-2000000, 1000000, -1990000, 1010000), true},
+        {"9e7 m out in a UTM zone", utm, box(500000, 5400000, 9e7, 5400100), false},
+        {"a point at 9e7 m", utm, box(9e7, 5400000, 9e7, 5400000), false},
+        {"NaN", utm, box(500000, nan, 501000, 5401000), false},
+        {"an empty box", utm, BBox<2, double>(), false},
+        {"degrees on the earth", geographic, box(11, 47, 12, 48), true},
+        {"degrees past the pole", geographic, box(11, 47, 12, 95), false},
+        {"9e7 without a system: only the numbers", nullptr, box(0, 0, 9e7, 10), true},
+        {"2e9 without a system", nullptr, box(0, 0, 2e9, 10), false},
+    };
+    for (const Case& c : cases) {
+        const ModelPlace place(c.system);
+        EXPECT_EQ(c.held, place.holds(c.place)) << c.what;
+        GeometryBuffer outline(c.place);
+        if (!c.place.isEmpty())
+            EXPECT_EQ(c.held, place.holds(outline)) << c.what << " (as a geometry)";
+    }
+    const ModelPlace place(utm);
+    EXPECT_TRUE(place.holds(Vec<3, double>(500000, 5400000, 120)));
+    EXPECT_FALSE(place.holds(Vec<3, double>(500000, 5400000, nan))) << "z is a number too";
+    EXPECT_FALSE(place.holds(Vec<2, double>(9e7, 5400000)));
 }
 
 TEST(ModelExtentTest, TheExtentIsTheUnionOfTheFeaturesLeavingOutThoseAtNoPlace)

@@ -6,12 +6,11 @@
 #include "ClassType.h"
 #include "CompositeTransform.h"
 #include "GeometryBuffer.h"
-#include "IDataArray.h"
 #include "Log.h"
+#include "ModelPlace.h"
 #include "Processors.h"
 #include "Progress.h"
 #include "SRSCoordSys.h"
-#include "SRSTransform.h"
 #include "StringConvert.h"
 
 #include "Database.h"
@@ -33,7 +32,6 @@
 #include <exception>
 #include <functional>
 #include <mutex>
-#include <optional>
 #include <thread>
 #include <vector>
 #include <chrono>
@@ -95,90 +93,6 @@ void ClosedLinesToPolygons(GeometryBuffer& g)
     if (IsClosedLine(g))
         g.SetGeometryType(g.cntr_count() == 1 ? tezora::GeometryType_Polygon : tezora::GeometryType_MultiPolygon);
 }
-
-// Where the model's features can lie: every coordinate a number and, for
-// a system with a place on the earth, a longitude and latitude at the
-// corners and centre of the feature's box. A feature outside (a stray
-// 1e15 in the source, a point the transform into the model could not
-// place) would stretch the model's extent past anything that can be tiled
-// or framed, and fail the whole generation; it is left out instead.
-//
-// The transform is made on the first feature's thread, which is the thread
-// that uses it: a transform sets itself up once for the thread that makes
-// it and again for every other (reading PROJ's database each time).
-class ModelArea {
-public:
-    explicit ModelArea(const std::shared_ptr<SRSCoordSys>& model) : m_model(model) {}
-
-    bool holds(const GeometryBuffer& g) const
-    {
-        const bool z = g.Is3D();
-        for (int i = 0; i < g.point_count(); ++i) {
-            if (!std::isfinite(g.x_coord(i)) || !std::isfinite(g.y_coord(i)) || (z && !std::isfinite(g.z_coord(i))))
-                return false;
-        }
-        std::call_once(m_made, [this] {
-            if (m_model && !m_model->IsArbitrary())
-                m_toLonLat = SRSTransform::Create(m_model, SRSCoordSys::Create(L"LL84"));
-            if (m_toLonLat)
-                m_known = knownArea();
-        });
-        if (!m_toLonLat)
-            return true;
-        const BBox<3, double> box = g.GetBBox3d();
-        if (m_known && box.min.x >= m_known->min.x && box.max.x <= m_known->max.x && box.min.y >= m_known->min.y &&
-            box.max.y <= m_known->max.y)
-            return true;
-        Vec<2, double> probes[5] = {{box.min.x, box.min.y},
-                                    {box.max.x, box.min.y},
-                                    {box.min.x, box.max.y},
-                                    {box.max.x, box.max.y},
-                                    {(box.min.x + box.max.x) / 2, (box.min.y + box.max.y) / 2}};
-        // The five in one call: one trip through the transform per feature.
-        return m_toLonLat->Transform(IDataArray<Vec<2, double>>(probes, 5)) && onEarth(probes, 5);
-    }
-
-private:
-    static bool onEarth(const Vec<2, double>* points, int count)
-    {
-        for (int i = 0; i < count; ++i) {
-            const Vec<2, double>& p = points[i];
-            // A geographic model passes its numbers through unchanged: the
-            // ranges are the test there.
-            if (!std::isfinite(p.x) || !std::isfinite(p.y) || std::abs(p.y) > 90.0 + 1e-9 || std::abs(p.x) > 540.0)
-                return false;
-        }
-        return true;
-    }
-
-    // The model system's area of use in its own coordinates, where a grid of
-    // points over all of it, its edges and corners among them, lies on the
-    // earth: a feature inside it needs no transform of its own. None where
-    // the system has no such area or a point of the grid fails.
-    std::optional<BBox<2, double>> knownArea() const
-    {
-        const BBox<2, double> area = m_model->GetBoundary();
-        const double w = area.max.x - area.min.x, h = area.max.y - area.min.y;
-        if (!std::isfinite(w) || !std::isfinite(h) || !(w > 0) || !(h > 0))
-            return std::nullopt;
-        constexpr int Steps = 32;
-        std::vector<Vec<2, double>> grid;
-        grid.reserve((Steps + 1) * (Steps + 1));
-        for (int i = 0; i <= Steps; ++i)
-            for (int j = 0; j <= Steps; ++j)
-                grid.push_back({i == Steps ? area.max.x : area.min.x + w * i / Steps,
-                                j == Steps ? area.max.y : area.min.y + h * j / Steps});
-        const int count = static_cast<int>(grid.size());
-        if (!m_toLonLat->Transform(IDataArray<Vec<2, double>>(grid.data(), count)) || !onEarth(grid.data(), count))
-            return std::nullopt;
-        return area;
-    }
-
-    const std::shared_ptr<SRSCoordSys> m_model;
-    mutable std::once_flag m_made;
-    mutable std::shared_ptr<SRSTransform> m_toLonLat;
-    mutable std::optional<BBox<2, double>> m_known;
-};
 
 bool IsArea(int type)
 {
@@ -450,7 +364,7 @@ bool BaseVexaDataImporter::impl()
         ~QueryScope() { table->EndQuery(); }
     } query{table};
     table->Query(filter.get(), nullptr, true);
-    const ModelArea area(config()->db() ? config()->db()->GetCoordinateSystem() : nullptr);
+    const ModelPlace area(config()->db() ? config()->db()->GetCoordinateSystem() : nullptr);
     int64_t outside = 0;
     // Classes drawn from areas only (buildings, water, coverages) leave
     // points and lines out, counted and told once, instead of taking rows

@@ -21,6 +21,7 @@
 #include "GeometryBuffer.h"
 #include "Log.h"
 #include "ModelExtent.h"
+#include "ModelPlace.h"
 #include "VexaConnectionString.h"
 #include "Mat.h"
 #include "MatrixTransform.h"
@@ -121,18 +122,17 @@ bool GrowModelExtent(const std::shared_ptr<Database>& model, const BBox<2, doubl
 {
     if (!model || area.isEmpty())
         return true;
-    const double metres = ModelExtent::MetresPerUnit(model->GetCoordinateSystem().get());
-    if (!ModelExtent::Plausible(area, metres)) {
+    const ModelPlace place(model->GetCoordinateSystem());
+    if (!place.holds(area)) {
         ZYL_LOG_ERROR(L"The features of " << name << L" lie at " << ModelExtent::Text(area)
-                                          << L", which is no place a model can hold (a coordinate that is not a "
-                                             L"finite number, or farther than a billion metres out).");
+                                          << L", which is no place a model can hold (" << ModelPlace::Reason << L").");
         return false;
     }
     City city(model);
     if (!city.read())
         return true;
     BBox<2, double> extent = city.getExtent();
-    if (!extent.isEmpty() && !ModelExtent::Plausible(extent, metres))
+    if (!extent.isEmpty() && !place.holds(extent))
         return ModelExtent::Recompute(model);
     const BBox<2, double> before = extent;
     extent.grow(area);

@@ -20,6 +20,7 @@
 #include "LandXML/LandXMLSurfaceConverter.h"
 #include "Log.h"
 #include "ModelExtent.h"
+#include "ModelPlace.h"
 #include "PipeConnector.h"
 #include "PipeConnectorType.h"
 #include "Pipeline.h"
@@ -59,21 +60,64 @@ std::wstring Number(double value)
     return ModelExtent::Number(value);
 }
 
-// Throws when a point of the geometry (in the model's coordinates) is no
-// place a model can hold: a coordinate that is not finite, or one farther
-// out than any model reaches.
-void CheckPlace(const GeometryBuffer& geometry, double metresPerUnit)
+// Throws when the geometry (in the model's coordinates) lies at no place a
+// model can hold (ModelPlace), naming its first point that does.
+void CheckPlace(const GeometryBuffer& geometry, const ModelPlace& place)
 {
+    if (place.holds(geometry))
+        return;
     const bool z = geometry.Is3D();
+    int which = 0;
     for (int i = 0; i < geometry.point_count(); ++i) {
         const Vec<3, double> p = geometry.GetPoint(i);
-        if (ModelExtent::Plausible(p.x, metresPerUnit) && ModelExtent::Plausible(p.y, metresPerUnit) &&
-            (!z || ModelExtent::Plausible(p.z, metresPerUnit)))
+        if (z ? !place.holds(p) : !place.holds(Vec<2, double>(p.x, p.y))) {
+            which = i;
+            break;
+        }
+    }
+    const Vec<3, double> p = geometry.GetPoint(which);
+    throw wexception(L"its point " + std::to_wstring(which + 1) + L" lies at (" + Number(p.x) + L", " + Number(p.y) +
+                     (z ? L", " + Number(p.z) : std::wstring()) +
+                     L") in the model, which is no place a model can hold (" + ModelPlace::Reason + L")");
+}
+
+// A point of a surface as the file names it: by its id or name, else by its
+// place among the points.
+std::wstring PointName(const LX::Pnts& points, size_t i)
+{
+    if (points.hasId(i))
+        return L"the point with id " + std::to_wstring(points.id(i));
+    if (const std::wstring* name = points.name(i))
+        return L"the point " + LX::ShownName(*name);
+    return L"point " + std::to_wstring(i + 1);
+}
+
+// Its coordinates as the file gives them (northing, easting, elevation).
+std::wstring GivenCoordinates(const LX::Pnts& points, size_t i)
+{
+    std::wstring given;
+    for (int c = 0; c < points.coordinateCount(i); ++c)
+        given += (c ? L" " : L"") + Number(points.coordinate(i, c));
+    return given;
+}
+
+// Throws when a point of the surface, taken into the model, lies at no
+// place a model can hold (ModelPlace), naming the first such point. Called
+// when the surface's box in the model is not held, so each point is taken
+// into the model only then.
+void CheckPointPlaces(const LX::Surface& surface, const ITransform* toModel, const ModelPlace& place)
+{
+    if (!surface.definition || !surface.definition->pnts)
+        return;
+    const LX::Pnts& points = *surface.definition->pnts;
+    for (size_t i = 0; i < points.size(); ++i) {
+        Vec<2, double> p(points.x(i), points.y(i));
+        const bool placed = !toModel || toModel->Transform(p);
+        if (placed && place.holds(p))
             continue;
-        throw wexception(L"its point " + std::to_wstring(i + 1) + L" lies at (" + Number(p.x) + L", " + Number(p.y) +
-                         (z ? L", " + Number(p.z) : std::wstring()) +
-                         L") in the model, which is no place a model can hold (a coordinate that is not a "
-                         L"finite number, or farther than a billion metres out)");
+        throw wexception(PointName(points, i) + L" has the coordinates \"" + GivenCoordinates(points, i) +
+                         L"\": it lies at (" + Number(p.x) + L", " + Number(p.y) +
+                         L") in the model, which is no place a model can hold (" + ModelPlace::Reason + L")");
     }
 }
 
@@ -91,26 +135,11 @@ void CheckPoints(const LX::Surface& surface, double metresPerUnit)
             const double v = points.coordinate(i, k);
             if (ModelExtent::Plausible(v, metresPerUnit))
                 continue;
-            std::wstring which;
-            if (points.hasId(i))
-                which = L"the point with id " + std::to_wstring(points.id(i));
-            else if (const std::wstring* name = points.name(i))
-                which = L"the point " + LX::ShownName(*name);
-            else
-                which = L"point " + std::to_wstring(i + 1);
-            std::wstring given;
-            for (int c = 0; c < count; ++c)
-                given += (c ? L" " : L"") + Number(points.coordinate(i, c));
-            throw wexception(which + L" has the coordinates \"" + given + L"\": " +
+            throw wexception(PointName(points, i) + L" has the coordinates \"" + GivenCoordinates(points, i) + L"\": " +
                              (std::isfinite(v) ? L"the value " + Number(v) + L" lies farther out than any model reaches"
                                                : Number(v) + L" is not a finite number"));
         }
     }
-}
-
-double ModelMetres(const DataImportConfig& config)
-{
-    return ModelExtent::MetresPerUnit(config.db() ? config.db()->GetCoordinateSystem().get() : nullptr);
 }
 
 // Gives the geometry to the object as VGF.
@@ -259,7 +288,7 @@ void LandXmlDataImporter::insertCenterLineIntoDB(const LX::Alignment* alignment,
 {
     TransportationBase& line = *m_corridor;
     geoTransform(*geometry);
-    CheckPlace(*geometry, ModelMetres(*m_configuration));
+    CheckPlace(*geometry, place());
     SetVgf(line, *geometry);
     line.setExternalID(alignment->name);
     line.setDescription(alignment->desc);
@@ -283,7 +312,7 @@ void LandXmlDataImporter::import(const LX::Parcel* parcel)
     const std::shared_ptr<GeometryBuffer> boundary =
         LandXMLAlignmentConverter(ChordError, m_curveBudget.get()).convert(parcel->coordGeom.get());
     geoTransform(*boundary);
-    CheckPlace(*boundary, ModelMetres(*m_configuration));
+    CheckPlace(*boundary, place());
     boundary->SetGeometryType(VexaGeometryType_Polygon);
     boundary->Close();
     Coverage& coverage = *m_parcel;
@@ -326,15 +355,25 @@ void LandXmlDataImporter::import(const LX::Surface* surface)
     if (tin->GetNumberOfTriangles() == 0)
         throw wexception(L"the surface has no triangle (no face of three of its points)");
     const BBox<3, double> box = tin->GetExtent();
-    const GeometryBuffer outline(
-        BBox<2, double>(Vec<2, double>(box.min.x, box.min.y), Vec<2, double>(box.max.x, box.max.y)));
-    CheckPlace(outline, ModelMetres(*m_configuration));
+    const BBox<2, double> plan(Vec<2, double>(box.min.x, box.min.y), Vec<2, double>(box.max.x, box.max.y));
+    if (!place().holds(plan))
+        CheckPointPlaces(*surface, transform().get(), place());
+    const GeometryBuffer outline(plan);
+    CheckPlace(outline, place());
     SetVgf(feature, outline);
     feature.setUri(relative);
     feature.setSurfaceType(Decimal(1));
     feature.setNumberOfTriangles(tin->GetNumberOfTriangles());
     feature.setExternalID(name);
     commit(feature);
+}
+
+const ModelPlace& LandXmlDataImporter::place() const
+{
+    if (!m_place)
+        m_place = std::make_shared<const ModelPlace>(
+            m_configuration->db() ? m_configuration->db()->GetCoordinateSystem() : nullptr);
+    return *m_place;
 }
 
 const LandXmlDataImporter::PointRefs& LandXmlDataImporter::getPointRefs() const
@@ -419,7 +458,7 @@ void LandXmlDataImporter::insertIntoCityDB(const LX::Struct* structure, const st
     connector.setOrientation(orientation);
     connector.setConnectorType(Decimal(type));
     geoTransform(*geometry);
-    CheckPlace(*geometry, ModelMetres(*m_configuration));
+    CheckPlace(*geometry, place());
     SetVgf(connector, *geometry);
     connector.setSizeX(UnitConverter::UnitToMeters(m_diameterUnits, sizeX));
     connector.setSizeY(UnitConverter::UnitToMeters(m_diameterUnits, sizeY));
@@ -516,7 +555,7 @@ void LandXmlDataImporter::insertIntoCityDB(const LX::Pipe* pipe, const std::wstr
         LandXMLPipeConverter::Convert(*start, *end, pipe->center.get(), startElevation ? *startElevation : start->z,
                                       endElevation ? *endElevation : end->z);
     geoTransform(*path);
-    CheckPlace(*path, ModelMetres(*m_configuration));
+    CheckPlace(*path, place());
     SetVgf(line, *path);
     line.setManualStyle(m_configuration->m_style);
     commit(line);

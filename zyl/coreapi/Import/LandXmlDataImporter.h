@@ -21,6 +21,7 @@ class Surface;
 namespace zyl {
 
 class Coverage;
+class ModelPlace;
 struct CurveBudget;
 class GeometryBuffer;
 class LandXMLParser;
@@ -97,6 +98,8 @@ private:
     void computeStructToElevation();
     void insertIntoCityDB(const LX::Struct* structure, const std::wstring& key);
     void insertIntoCityDB(const LX::Pipe* pipe, const std::wstring& key);
+    // Where the model's features can lie, made on first use.
+    const ModelPlace& place() const;
 
     const LandXmlDataImportConfig* m_configuration;
     std::shared_ptr<LandXMLParser> m_parser;
@@ -109,6 +112,7 @@ private:
     std::shared_ptr<CurveBudget> m_curveBudget;
     mutable PointRefs m_pointRefs;
     mutable bool m_pointRefsCollected = false;
+    mutable std::shared_ptr<const ModelPlace> m_place;
     StructInverts m_structInverts;
     Unit m_sourceUnits;
     Unit m_diameterUnits;

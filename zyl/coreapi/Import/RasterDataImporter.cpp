@@ -14,6 +14,7 @@
 #include "ImageUtil.h"
 #include "Log.h"
 #include "ModelExtent.h"
+#include "ModelPlace.h"
 #include "MultiSourceRasterData.h"
 #include "Progress.h"
 #include "RS_BufferOutputStream.h"
@@ -67,12 +68,13 @@ bool IsValid(const BBox<2, double>& box)
 }
 
 // Why the corner cells of the region lie at no place a model can hold (a
-// geotransform of 1e300, a cell size that is not a number), naming the
-// first such cell and where it lies: in the raster's system (source metres
-// per unit given) and, through the run's transform, in the model's. Empty
-// when every corner is plausible.
+// geotransform of 1e300, a cell size that is not a number, an origin at
+// 9e7 m), naming the first such cell and where it lies: in the raster's
+// system (source metres per unit given) and, through the run's transform,
+// in the model's (ModelPlace, the bound of every import). Empty when every
+// corner is held.
 std::wstring CornerProblem(const RasterCellBox& region, const Mat3d& orientation, double sourceMetres,
-                           const std::function<void(GeometryBuffer&)>& toModel, double modelMetres)
+                           const std::function<void(GeometryBuffer&)>& toModel, const ModelPlace& model)
 {
     const int64_t xs[2] = {region.min.x, region.max.x}, ys[2] = {region.min.y, region.max.y};
     for (int64_t row : ys) {
@@ -87,14 +89,13 @@ std::wstring CornerProblem(const RasterCellBox& region, const Mat3d& orientation
                 point.AddPoint(true, p);
                 toModel(point);
                 const Vec<3, double> m = point.GetPoint(0);
-                if (ModelExtent::Plausible(m.x, modelMetres) && ModelExtent::Plausible(m.y, modelMetres))
+                if (model.holds(Vec<2, double>(m.x, m.y)))
                     continue;
                 where = L"(" + ModelExtent::Number(m.x) + L", " + ModelExtent::Number(m.y) + L") in the model";
             }
             return L"the corner of cell (" + std::to_wstring(column) + L", " + std::to_wstring(row) + L") lies at " +
-                   where +
-                   L", which is no place a model can hold (a coordinate that is not a finite number, or farther than a "
-                   L"billion metres out): its geotransform (origin and cell size) is broken";
+                   where + L", which is no place a model can hold (" + ModelPlace::Reason +
+                   L"): its geotransform (origin and cell size) is broken";
         }
     }
     return {};
@@ -261,7 +262,7 @@ bool RasterDataImporter::CreateRasterTiles(const IDataArray<const std::wstring>&
     const std::wstring misplaced = CornerProblem(
         region, raster->getCellOrientation(), ModelExtent::MetresPerUnit(sourceCS().get()),
         [this](GeometryBuffer& g) { geoTransform(g); },
-        ModelExtent::MetresPerUnit(config.db() ? config.db()->GetCoordinateSystem().get() : nullptr));
+        ModelPlace(config.db() ? config.db()->GetCoordinateSystem() : nullptr));
     if (!misplaced.empty()) {
         ZYL_LOG_ERROR(L"Refused the raster " << config.m_connectionString << L": " << misplaced << L".");
         return false;

@@ -153,6 +153,28 @@ TEST_F(CityPlacesTest, ALandXmlPointThatIsNoPlaceIsRefusedWithThePointNamed)
     }
 }
 
+// A point with finite numbers that lie at no place on the earth in the
+// model's system (9e7 m east in a UTM zone) is refused as the vector rows
+// are: the generation could not find a longitude and latitude for it.
+TEST_F(CityPlacesTest, ALandXmlPointAtNoPlaceOnTheEarthIsRefusedAsAVectorRowIs)
+{
+    const std::string file = folder.file("far.xml");
+    std::ofstream(file) << LandXmlSurface("5500100 90000000 103");
+    const Outcome o = City({"import", model.string(), file});
+    EXPECT_EQ(1, o.status) << o.err;
+    EXPECT_NE(std::string::npos,
+              o.err.find("Failed to import element 'Site'. Reason: the point with id 3 has the coordinates \"5500100 "
+                         "90000000 103\": it lies at (90000000, 5500100) in the model, which is no place a model can "
+                         "hold (a coordinate that is not a finite number, or no place on the earth in the model's "
+                         "coordinate system)"))
+        << o.err;
+    EXPECT_EQ(std::string::npos, o.err.find("transform error")) << "a question, not a failure: " << o.err;
+    const ModelState after = State(model);
+    EXPECT_TRUE(after.extent == before.extent);
+    EXPECT_EQ(before.log, after.log) << "no version";
+    EXPECT_EQ(0, City({"generate", model.string()}).status);
+}
+
 TEST_F(CityPlacesTest, ARasterWhoseGeotransformIsNoPlaceIsRefusedWithTheCellNamed)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -169,6 +191,9 @@ TEST_F(CityPlacesTest, ARasterWhoseGeotransformIsNoPlaceIsRefusedWithTheCellName
          "the corner of cell (20, 0) lies at (2e+301, 5500000)"},
         {"cells of no number", {500000, nan, 0, 5500000, 0, -5}, "the corner of cell (0, 0) lies at (nan"},
         {"far east", {4e9, 5, 0, 5500000, 0, -5}, "the corner of cell (0, 0) lies at (4000000000, 5500000)"},
+        {"9e7 east, no place on the earth",
+         {9e7, 5, 0, 5500000, 0, -5},
+         "the corner of cell (0, 0) lies at (90000000, 5500000) in the model"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -204,6 +229,42 @@ TEST_F(CityPlacesTest, ABrokenModelIsRepairedByImportingTheMendedFileAgain)
     EXPECT_EQ(0, generated.status) << generated.err;
 }
 
+// What an earlier release left of a surface with a point at 9e7 m: the
+// surface there, the extent grown over it. Importing the mended file gives
+// the extent computed from what the model holds, and the model generates.
+TEST_F(CityPlacesTest, AnExtentAtNoPlaceOnTheEarthIsComputedAnewByTheMendedImport)
+{
+    {
+        auto db = std::make_shared<zyl::Database>();
+        ASSERT_TRUE(db->Open(zyl::A2W_SLOW(model.string()), false, nullptr));
+        zyl::CityObject surfaces(db, L"TerrainSurfaces");
+        surfaces.querySequential(nullptr, zyl::DatabaseObject::_ID(), true);
+        ASSERT_TRUE(surfaces.readNext());
+        const int64_t id = surfaces.getID();
+        surfaces.endQuery();
+        ASSERT_TRUE(surfaces.queryAndRead(id));
+        ASSERT_TRUE(surfaces.setGeometryText(L"POLYGON ((500000 5500000, 90000000 5500000, 90000000 5500100, 500000 "
+                                             L"5500100, 500000 5500000))"));
+        ASSERT_TRUE(surfaces.update());
+        zyl::City city(db);
+        ASSERT_TRUE(city.read());
+        ASSERT_TRUE(city.setExtent(
+            zyl::BBox<2, double>(zyl::Vec<2, double>(500000, 5500000), zyl::Vec<2, double>(9e7, 5500100))));
+        ASSERT_TRUE(city.write());
+    }
+    vexa::DbPool::CloseAllFreeConnections();
+    std::ofstream(folder.file("site.xml")) << LandXmlSurface("5500100 500100 104");
+    const Outcome o = City({"import", model.string(), folder.file("site.xml")});
+    ASSERT_EQ(0, o.status) << o.err;
+    EXPECT_NE(std::string::npos,
+              o.err.find("is computed anew from its features: (500000, 5500000) - (500100, 5500100)"))
+        << o.err;
+    EXPECT_TRUE(Near(State(model).extent, 500000, 5500000, 500100, 5500100));
+    const Outcome generated = City({"generate", model.string()});
+    EXPECT_EQ(0, generated.status) << generated.err;
+    EXPECT_EQ(std::string::npos, generated.err.find("no longitude and latitude")) << generated.err;
+}
+
 // A broken feature whose source is not at hand: the generation computes
 // the extent anew, names the feature it leaves out, and tiles the rest.
 TEST_F(CityPlacesTest, TheGenerationComputesABrokenExtentAnewAndNamesWhatItLeavesOut)
@@ -219,8 +280,8 @@ TEST_F(CityPlacesTest, TheGenerationComputesABrokenExtentAnewAndNamesWhatItLeave
     EXPECT_NE(std::string::npos,
               o.err.find("is computed anew from its features: (500200, 5500200) - (500220, 5500220)"))
         << o.err;
-    EXPECT_NE(std::string::npos, o.err.find("left out, for coordinates that are not finite or lie farther than a "
-                                            "model can reach: 1 feature of TerrainSurfaces (id 1)"))
+    EXPECT_NE(std::string::npos, o.err.find("left out, for coordinates that are not finite or lie at no place on "
+                                            "the earth: 1 feature of TerrainSurfaces (id 1)"))
         << o.err;
     EXPECT_TRUE(Near(State(model).extent, 500200, 5500200, 500220, 5500220));
     EXPECT_NE(std::string::npos, o.err.find("Generated ")) << o.err;
