@@ -47,6 +47,9 @@ namespace {
 constexpr int kRecentTextLimit = 50;
 const char kDefaultSkyPrefix[] = ":/Resources/";
 const char kUserSkyPrefix[] = ":/User/";
+// The one choice among no sky, the default skies and the model's own: an
+// exclusive group of the Sky Settings menu, made anew at each opening.
+const char kSkyChoice[] = "SkyChoice";
 
 } // namespace
 
@@ -197,6 +200,13 @@ void AtelioMainWindow::ShowAppPreferences()
 
 void AtelioMainWindow::UpdateSkyMenu()
 {
+    // The entries go with their menus' clearing; the group of the last
+    // opening goes here, so that openings leave nothing behind.
+    delete m_ui->menu_View_Sky_Settings->findChild<QActionGroup*>(QLatin1String(kSkyChoice),
+                                                                  Qt::FindDirectChildrenOnly);
+    auto* choice = new QActionGroup(m_ui->menu_View_Sky_Settings);
+    choice->setObjectName(QLatin1String(kSkyChoice));
+    choice->setExclusive(true);
     FillDefaultSkyMenu();
     m_ui->menu_View_Sky_User->clear();
     FillSkyMenu(true, m_ui->menu_View_Sky_User);
@@ -216,6 +226,8 @@ void AtelioMainWindow::FillDefaultSkyMenu()
     none->setProperty("View.Sky.DDSFile", QString());
     none->setProperty("View.Sky.IsUserSky", false);
     none->setObjectName(QStringLiteral("Action.View.SetSky"));
+    if (auto* choice = m_ui->menu_View_Sky_Settings->findChild<QActionGroup*>(QLatin1String(kSkyChoice)))
+        choice->addAction(none);
     Bind(none, QStringLiteral("Command.View.SetSky"));
     menu->addSeparator();
     FillSkyMenu(false, menu);
@@ -238,6 +250,7 @@ void AtelioMainWindow::FillSkyMenu(bool userSkies, QMenu* menu)
     const QString currentPath = folder.absoluteFilePath(current);
     const QFileInfoList files =
         folder.entryInfoList({QStringLiteral("*.dds")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    QActionGroup* choice = m_ui->menu_View_Sky_Settings->findChild<QActionGroup*>(QLatin1String(kSkyChoice));
     for (const QFileInfo& file : files) {
         QAction* entry = new QAction(file.baseName(), menu);
         entry->setCheckable(true);
@@ -246,6 +259,8 @@ void AtelioMainWindow::FillSkyMenu(bool userSkies, QMenu* menu)
         entry->setProperty("View.Sky.DDSFile", file.fileName());
         entry->setProperty("View.Sky.IsUserSky", userSkies);
         entry->setObjectName(QStringLiteral("Action.View.SetSky"));
+        if (choice)
+            choice->addAction(entry);
         menu->addAction(entry);
         Bind(entry, QStringLiteral("Command.View.SetSky"));
     }
@@ -273,25 +288,25 @@ int AtelioMainWindow::GeneratorLod() const
 
 void AtelioMainWindow::UpdateLODMenu()
 {
+    // The three levels are one exclusive choice, made at the first opening;
+    // each opening shows which one the generator works at (their command's
+    // state) and whether a view lets them be chosen.
     QMenu* menu = m_ui->menu_View_LOD;
-    menu->clear();
-    auto* group = new QActionGroup(menu);
-    group->setExclusive(true);
-    const bool haveView = ActiveDocumentView() != nullptr;
-    const char* names[] = {"Low", "Medium", "High"};
-    for (int lod = 0; lod < 3; ++lod) {
-        QAction* entry = group->addAction(tr(names[lod]));
-        entry->setData(lod);
-        entry->setObjectName(QStringLiteral("Action.View.PreferredLOD"));
-        // Its command's rule says why it is off without a view.
-        Bind(entry, QStringLiteral("Command.View.PreferredLOD"));
-        UpdateCommandAction(entry);
-        if (haveView) {
+    if (menu->actions().isEmpty()) {
+        auto* group = new QActionGroup(menu);
+        group->setExclusive(true);
+        const char* names[] = {"Low", "Medium", "High"};
+        for (int lod = 0; lod < 3; ++lod) {
+            QAction* entry = group->addAction(tr(names[lod]));
+            entry->setData(lod);
+            entry->setObjectName(QStringLiteral("Action.View.PreferredLOD"));
             entry->setCheckable(true);
-            entry->setChecked(lod == GeneratorLod());
+            Bind(entry, QStringLiteral("Command.View.PreferredLOD"));
         }
+        menu->addActions(group->actions());
     }
-    menu->addActions(group->actions());
+    for (QAction* entry : menu->actions())
+        UpdateCommandAction(entry);
 }
 
 // --- The attribute filter.

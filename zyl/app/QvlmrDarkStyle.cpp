@@ -51,6 +51,30 @@ void swapButtonAndWindow(QPalette& palette)
     }
 }
 
+// Hands the option, its palette changed by edit, to draw as a copy of its
+// own class: Plastique reads the fields of that class (a radio button's
+// check state and features, a frame's line width), which a copy of the
+// base class leaves out of the object it reads; a radio indicator drawn
+// from such a copy came out blank.
+template <class Edit, class Draw>
+void WithPalette(const QStyleOption* option, Edit edit, Draw draw)
+{
+    const auto edited = [&](auto copy) {
+        edit(copy.palette);
+        draw(&copy);
+    };
+    if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option))
+        edited(QStyleOptionButton(*button));
+    else if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option))
+        edited(QStyleOptionFrame(*frame));
+    else if (const auto* tabs = qstyleoption_cast<const QStyleOptionTabWidgetFrame*>(option))
+        edited(QStyleOptionTabWidgetFrame(*tabs));
+    else if (const auto* tool = qstyleoption_cast<const QStyleOptionToolButton*>(option))
+        edited(QStyleOptionToolButton(*tool));
+    else
+        edited(QStyleOption(*option));
+}
+
 const char* const kCheckMark[9] = {"........X", ".......XX", "......XXX", ".....XXX.", "X...XXX..",
                                    "XX.XXX...", "XXXXX....", ".XXX.....", "..X......"};
 
@@ -121,42 +145,47 @@ QPalette QvlmrDarkStyle::standardPalette() const
 void QvlmrDarkStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                                    const QWidget* widget) const
 {
+    const auto plastique = [&](const QStyleOption* copy) {
+        QProxyStyle::drawPrimitive(element, copy, painter, widget);
+    };
     switch (element) {
-    case PE_FrameTabWidget: {
-        QStyleOption copy(*option);
-        swapButtonAndWindow(copy.palette);
-        QProxyStyle::drawPrimitive(element, &copy, painter, widget);
-        return;
-    }
+    case PE_FrameTabWidget: WithPalette(option, swapButtonAndWindow, plastique); return;
     case PE_PanelButtonTool:
         if ((option->state & State_Enabled) && (option->state & State_On)) {
-            QStyleOption copy(*option);
-            const QColor window = copy.palette.color(QPalette::Highlight).lighter(200);
-            for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-                copy.palette.setColor(group, QPalette::Button, ToolButtonOnColor);
-                copy.palette.setColor(group, QPalette::Window, window);
-            }
-            QProxyStyle::drawPrimitive(element, &copy, painter, widget);
+            const QColor window = option->palette.color(QPalette::Highlight).lighter(200);
+            WithPalette(
+                option,
+                [&](QPalette& palette) {
+                    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+                        palette.setColor(group, QPalette::Button, ToolButtonOnColor);
+                        palette.setColor(group, QPalette::Window, window);
+                    }
+                },
+                plastique);
             return;
         }
         break;
     case PE_FrameLineEdit:
     case PE_PanelLineEdit:
-    case PE_IndicatorRadioButton: {
-        QStyleOption copy(*option);
-        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-            copy.palette.setColor(group, QPalette::Shadow, copy.palette.color(group, QPalette::Window).lighter(144));
-        QProxyStyle::drawPrimitive(element, &copy, painter, widget);
+    case PE_IndicatorRadioButton:
+        WithPalette(
+            option,
+            [](QPalette& palette) {
+                for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+                    palette.setColor(group, QPalette::Shadow, palette.color(group, QPalette::Window).lighter(144));
+            },
+            plastique);
         return;
-    }
-    case PE_IndicatorBranch: {
-        QStyleOption copy(*option);
-        const QColor dark = copy.palette.color(QPalette::Active, QPalette::Light).lighter(160);
-        copy.palette.setColor(QPalette::Active, QPalette::Dark, dark);
-        copy.palette.setColor(QPalette::Inactive, QPalette::Dark, dark);
-        QProxyStyle::drawPrimitive(element, &copy, painter, widget);
+    case PE_IndicatorBranch:
+        WithPalette(
+            option,
+            [](QPalette& palette) {
+                const QColor dark = palette.color(QPalette::Active, QPalette::Light).lighter(160);
+                palette.setColor(QPalette::Active, QPalette::Dark, dark);
+                palette.setColor(QPalette::Inactive, QPalette::Dark, dark);
+            },
+            plastique);
         return;
-    }
     case PE_IndicatorCheckBox:
         if (qstyleoption_cast<const QStyleOptionButton*>(option)) {
             drawCheckBox(option, painter, widget);

@@ -65,6 +65,12 @@ bool PreferredLod(const MenuCall& call)
     return true;
 }
 
+// The level the generator works at is the checked entry.
+void PreferredLodState(const MenuCall& call, QAction& action)
+{
+    action.setChecked(call.View() && action.data().toInt() == call.Window().GeneratorLod());
+}
+
 // A setting of the View menu and its checked entry.
 struct ViewSetting {
     const char* key;
@@ -278,7 +284,7 @@ void RegisterViewMenu(MenuCommandRegistry& registry)
     using namespace MenuRules;
     registry.Register({"Command.View.SetSky", {}, NeedsView, SetSky});
     registry.Register({"Command.View.CreateSkyCubemap", "action_View_CreateSkyCubemap", NeedsView, CreateSkyCubemap});
-    registry.Register({"Command.View.PreferredLOD", {}, NeedsView, PreferredLod});
+    registry.Register({"Command.View.PreferredLOD", {}, NeedsView, PreferredLod, PreferredLodState});
     registry.Register(
         {"Command.View.Links", "action_View_Links", NeedsView, SettingSwitch(kLinks), SettingState(kLinks)});
     registry.Register({"Command.View.Tooltips", "action_View_Tooltips", NeedsView, SettingSwitch(kToolTips),

@@ -1,12 +1,18 @@
 // The dark style: its palette, metrics and hints over the Plastique style.
 #include <gtest/gtest.h>
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStyleOptionButton>
 #include <QTabBar>
+
+#include <algorithm>
 
 #include "QvlmrDarkStyle.h"
 
@@ -16,6 +22,28 @@ QvlmrDarkStyle& style()
 {
     static QvlmrDarkStyle* s = new QvlmrDarkStyle; // lives with the process
     return *s;
+}
+
+// The lightest and the darkest grey of a part of a picture.
+std::pair<int, int> LightnessRange(const QImage& image, const QRect& part)
+{
+    int lightest = 0, darkest = 255;
+    const QRect inside = part.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const int l = image.pixelColor(x, y).lightness();
+            lightest = std::max(lightest, l);
+            darkest = std::min(darkest, l);
+        }
+    return {lightest, darkest};
+}
+
+// A widget drawn by the style with its palette.
+template <class W>
+void Dress(W& widget)
+{
+    widget.setStyle(&style());
+    widget.setPalette(style().standardPalette());
 }
 
 } // namespace
@@ -134,4 +162,58 @@ TEST(DarkStyle, TabBarsGetButtonAndWindowSwapped)
         EXPECT_EQ(bar.palette().color(group, QPalette::Window), QColor(100, 100, 100)) << group;
         EXPECT_EQ(bar.palette().color(group, QPalette::Button), QColor(68, 68, 68)) << group;
     }
+}
+
+// A radio button and an exclusive menu choice show their indicator on the
+// dark window: the chosen one a light dot, the others a dark disc with its
+// ring (the video export's "Set Resolution" and "Use Viewport Resolution",
+// View > Preferred LOD). The window itself is grey 68.
+TEST(DarkStyle, RadioIndicatorsAreSeenOnButtonsAndInMenus)
+{
+    QWidget window;
+    Dress(window);
+    window.resize(220, 60);
+    QRadioButton chosen(QStringLiteral("Set Resolution"), &window),
+        other(QStringLiteral("Use Viewport Resolution"), &window);
+    for (QRadioButton* button : {&chosen, &other})
+        Dress(*button);
+    chosen.setChecked(true);
+    other.move(0, 30);
+    const QImage picture = window.grab().toImage();
+    const auto indicator = [&](QRadioButton& button) {
+        QStyleOptionButton option;
+        option.initFrom(&button);
+        return style().subElementRect(QStyle::SE_RadioButtonIndicator, &option, &button).translated(button.pos());
+    };
+    EXPECT_GE(LightnessRange(picture, indicator(chosen)).first, 200) << "the chosen one's dot";
+    EXPECT_LE(LightnessRange(picture, indicator(other)).second, 55) << "the other's disc";
+
+    QMenu menu;
+    Dress(menu);
+    QActionGroup group(&menu);
+    for (const char* level : {"Low", "Medium", "High"}) {
+        QAction* entry = group.addAction(QString::fromLatin1(level));
+        entry->setCheckable(true);
+        entry->setChecked(QLatin1String(level) == QLatin1String("Medium"));
+    }
+    menu.addActions(group.actions());
+    menu.show();
+    const QImage drawn = menu.grab().toImage();
+    const auto leftOf = [&](QAction* entry) {
+        const QRect row = menu.actionGeometry(entry);
+        return QRect(row.left(), row.top(), row.height(), row.height());
+    };
+    EXPECT_GE(LightnessRange(drawn, leftOf(group.actions()[1])).first, 200) << "the chosen level's dot";
+    EXPECT_LE(LightnessRange(drawn, leftOf(group.actions()[0])).second, 55) << "another level's disc";
+}
+
+// The line edit's frame is drawn from its own frame option: the field
+// stands out from the window (its base is 42).
+TEST(DarkStyle, ALineEditIsFramedOnTheDarkWindow)
+{
+    QLineEdit edit;
+    Dress(edit);
+    edit.resize(120, 24);
+    const QImage picture = edit.grab().toImage();
+    EXPECT_LE(LightnessRange(picture, QRect(10, 8, 20, 8)).second, 50) << "the field";
 }
