@@ -228,7 +228,11 @@ void TileCacheUpdater::updateTraversal()
         if (state == Stopping)
             return;
         if (state == Forced) {
-            // A pause or stop that came meanwhile stays in force.
+            // The next pass is the forced one: its progress starts from 0
+            // before the caller can see the state taken over, so an earlier
+            // pass's end is never taken for its end. A pause or stop that
+            // came meanwhile stays in force.
+            m_progressPercent.store(0);
             int32_t forced = Forced;
             m_state.compare_exchange_strong(forced, Running);
             return;
@@ -341,26 +345,21 @@ bool TileCacheUpdater::forceUpdate()
     }
     setState(Forced);
 
-    bool restarted = false;
+    // The update thread takes the forced state over when the forced pass
+    // begins (its progress set back to 0 then) and sets 100 at its end,
+    // which wakes the wait at once: also when this thread looks only later
+    // (its events took longer than the pass).
+    const auto passEnded = [this] { return m_state.load() != Forced && m_progressPercent.load() >= 100; };
     bool cancelled = false;
-    uint32_t percent = 0;
-    do {
-        if (!restarted) {
-            if (m_state.load() != Forced) {
-                restarted = true;
-                m_progressPercent.exchange(0);
-            }
-        } else {
-            percent = m_progressPercent.load();
-        }
-        if (!report.updateValue(percent)) {
+    while (!passEnded()) {
+        if (!report.updateValue(m_state.load() != Forced ? m_progressPercent.load() : 0)) {
             cancelled = true;
             break;
         }
-        // Once the forced pass runs, its end wakes the wait at once.
-        WaitForUpdateThread(m_mutex, m_threadEvent, ForcedPollSlice,
-                            [&] { return restarted && m_progressPercent.load() >= 100; });
-    } while (percent < 100);
+        WaitForUpdateThread(m_mutex, m_threadEvent, ForcedPollSlice, passEnded);
+    }
+    if (!cancelled)
+        report.updateValue(100);
 
     // The update thread lets go of the report at the end of its pass, also
     // after a cancel; only then may it die.

@@ -108,6 +108,8 @@ public:
     // thread that waits while nothing can change adds a few a second, one
     // that spins thousands.
     uint64_t walkCycles() const { return m_walkCycles.load(std::memory_order_relaxed); }
+    // Passes the update thread has begun so far.
+    uint64_t passesBegun() const { return m_passesBegun.load(); }
 
     // Registration (each between a pause and a resume of its own).
     void registerTileSets(const std::vector<std::shared_ptr<const TileSetInfo>>& tileSets,

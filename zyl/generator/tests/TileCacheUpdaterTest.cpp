@@ -229,6 +229,32 @@ TEST_F(TileCacheUpdaterTest, ACancelledForcedUpdateReturnsOnceTheThreadLetsGoOfI
     EXPECT_GT(engine->runCount(), runsAtReturn);
 }
 
+// The window's first frame after a generation began (shaders compiled,
+// tens of milliseconds) keeps the caller from looking at the forced pass
+// until that pass has ended: the update ends with it, not with the pass
+// after it, which begins only after the rest between passes.
+TEST_F(TileCacheUpdaterTest, AForcedPassThatEndsWhileTheCallerIsBusyEndsTheUpdate)
+{
+    int argc = 1;
+    char name[] = "pvgenerator_tests";
+    char* argv[] = {name, nullptr};
+    QCoreApplication application(argc, argv);
+
+    AddBuildings(model);
+    ASSERT_TRUE(CityGenerator::GenerateCity(model.context(), false));
+    TileCacheUpdater& updater = TileCacheUpdater::Instance();
+    ASSERT_TRUE(updater.waitForCompletePass(60s));
+
+    // Busy for less than the rest between passes (200 ms), so that the pass
+    // after the forced one has not begun when the caller looks again.
+    QTimer::singleShot(0, [] { std::this_thread::sleep_for(150ms); });
+    // The thread's pass that takes the forced state over ends at once; the
+    // forced pass follows it.
+    const uint64_t passesBefore = updater.passesBegun();
+    EXPECT_TRUE(updater.forceUpdate());
+    EXPECT_EQ(2u, updater.passesBegun() - passesBefore);
+}
+
 TEST_F(TileCacheUpdaterTest, AForcedUpdateOnTheApplicationThreadKeepsItsEventsFlowing)
 {
     int argc = 1;
