@@ -355,7 +355,7 @@ TEST(MainCacheLoader, StopThreadReturnsWithinOneLoad)
     EXPECT_LT(took, 200ms + 150ms);
     EXPECT_EQ(rig.source->loads().size(), 1u) << "the load in progress ends, no other starts";
 
-    // Idle: at most one pause of the loop.
+    // Idle: the pause of the loop ends at the stop.
     rig.cache->startThread();
     std::this_thread::sleep_for(30ms);
     const auto idleStop = Clock::now();
@@ -364,6 +364,25 @@ TEST(MainCacheLoader, StopThreadReturnsWithinOneLoad)
     // Stopping a stopped cache only clears the flag.
     rig.cache->stopThread();
     EXPECT_FALSE(rig.cache->isRunning());
+}
+
+// A window that closes its model stops the loader once per layer (and an
+// operation of the owner holds it for its length): an idle loader ends at
+// the stop, not at the end of its pause.
+TEST(MainCacheLoader, AnIdleLoaderStopsAtOnce)
+{
+    Rig rig;
+    std::this_thread::sleep_for(30ms);
+    constexpr int Stops = 20;
+    const auto start = Clock::now();
+    for (int i = 0; i < Stops; ++i) {
+        rig.cache->stopThread();
+        ASSERT_FALSE(rig.cache->isRunning());
+        rig.cache->startThread();
+        std::this_thread::sleep_for(1ms); // the loader begins its pause
+    }
+    // Waiting out each pause would take Stops x 20 ms.
+    EXPECT_LT(Clock::now() - start, Stops * 1ms + 150ms);
 }
 
 TEST(MainCache, ExistenceOfMissingAndEmptyTiles)

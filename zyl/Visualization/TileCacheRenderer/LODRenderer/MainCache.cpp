@@ -387,6 +387,7 @@ void MainCache::stopThread()
         std::lock_guard<std::mutex> lock(m_mutex);
         m_running = false;
     }
+    m_wake.notify_all();
     // The loop ends at its next pass; the loader cannot wait for itself.
     if (!onLoaderThread())
         m_loader->join();
@@ -454,7 +455,9 @@ bool MainCache::loaderPass()
 
     const std::shared_ptr<std::vector<TileID>> requests = m_state.requestedTiles;
     if (!requests || m_nextRequest >= requests->size()) {
-        std::this_thread::sleep_for(IdlePause);
+        // A stop ends the pause at once: the owner's thread waits for it.
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_wake.wait_for(lock, IdlePause, [this] { return !m_running.load(); });
         return true;
     }
     const TileID tile = (*requests)[m_nextRequest++];

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -138,7 +139,7 @@ public:
     bool isRunning() const { return m_running.load(); }
     void startThread();
     // Stops loading and waits for the loader thread to end: at most one tile
-    // load or one idle pause.
+    // load (an idle pause ends at once).
     void stopThread();
     std::shared_ptr<StatePipe> getLatestStatePipe() const { return m_pipe; }
 
@@ -179,6 +180,8 @@ private:
     std::map<TileID, std::shared_ptr<const TileData>> m_tiles;
     std::atomic<bool> m_running{false};
     mutable std::mutex m_mutex;
+    // Wakes the loader's idle pause when the loader is stopped.
+    std::condition_variable m_wake;
     std::unique_ptr<LoaderThread> m_loader;
     std::shared_ptr<ThreadMessenger> m_messenger;
     std::shared_ptr<TileModificationManager> m_modifications;
