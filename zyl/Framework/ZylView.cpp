@@ -529,13 +529,14 @@ void ZylView::liftHomeToGround()
     ground = target;
     if (!gc->ProbeElevation(ground)) {
         // The tiles under the target may still be on their way: another
-        // frame asks for them, until the view has all it shows and still
+        // frame asks for them, until nothing is on its way (the view has all
+        // it shows, or a model without tiles has nothing to show) and still
         // no ground there.
-        m_homeCalmFrames = gc->tilesComplete() ? m_homeCalmFrames + 1 : 0;
+        m_homeCalmFrames = gc->tilesPending() ? 0 : m_homeCalmFrames + 1;
         if (m_homeCalmFrames >= kHomeCalmFrames)
             m_homeAwaitsGround = false;
-        else
-            Update();
+        else if (pauseAnimationCount() == 0)
+            Update(); // while the animation is paused (a generation), its next frame asks again
         return;
     }
     m_homeAwaitsGround = false;

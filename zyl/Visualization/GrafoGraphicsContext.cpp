@@ -963,15 +963,25 @@ bool GrafoGraphicsContext::tilesComplete() const
     const std::shared_ptr<TileCacheRenderer>& runtime = m_impl->tileCacheRenderer;
     if (!runtime)
         return true;
-    if (runtime->gpuCache()->tileUploadInProgress() || runtime->lastRequestCount() != 0)
+    if (tilesPending())
         return false;
-    bool shown = false;
-    for (const LODControl::ActiveTile& t : runtime->debug_getLODControl()->activeTiles()) {
+    for (const LODControl::ActiveTile& t : runtime->debug_getLODControl()->activeTiles())
+        if (t.inScene)
+            return true;
+    return false;
+}
+
+bool GrafoGraphicsContext::tilesPending() const
+{
+    const std::shared_ptr<TileCacheRenderer>& runtime = m_impl->tileCacheRenderer;
+    if (!runtime)
+        return false;
+    if (runtime->gpuCache()->tileUploadInProgress() || runtime->lastRequestCount() != 0)
+        return true;
+    for (const LODControl::ActiveTile& t : runtime->debug_getLODControl()->activeTiles())
         if (t.visible && !t.inScene)
-            return false;
-        shown = shown || t.inScene;
-    }
-    return shown;
+            return true;
+    return false;
 }
 
 GG::ARenderList* GrafoGraphicsContext::GetInstancedModel(const wchar_t* path)

@@ -202,8 +202,13 @@ public:
     // the developer tools.
     std::shared_ptr<TileCacheRenderer> tileCacheRuntime() const;
     // After a frame: whether every visible tile is in the scene and no tile
-    // is requested or uploading (true without tile caches: nothing to load).
+    // is requested or uploading, with at least one tile shown (true without
+    // tile caches: nothing to load).
     bool tilesComplete() const;
+    // After a frame: whether a tile is requested, uploading, or visible and
+    // not in the scene yet (false without tile caches, and for tile caches
+    // that hold no tile: nothing is on its way).
+    bool tilesPending() const;
 
     // --- Conversions, rays and picking
     void TileToScene(Vec<3, float>& scene, const Vec<3, double>& world) const;

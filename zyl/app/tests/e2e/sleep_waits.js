@@ -2,7 +2,9 @@
 // A job waits with app.Sleep: the wait lasts as long as asked, events are
 // handled meanwhile (the application's idle ticks reach the script), and
 // the process sleeps instead of spinning: the kernel's count of its
-// processor time grows by far less than the wait.
+// processor time grows by far less than the wait. The same with a new
+// model in the window, which has no tile to show yet: its 3D view draws a
+// few frames and then waits too.
 var passed = 0, failed = 0;
 function check(what, ok) {
     if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
@@ -33,6 +35,17 @@ check("a wait of nothing returns at once", (function() {
     app.Sleep(-1);
     return new Date().getTime() - t < 100;
 })());
+
+var config = new vlmr.NewModelConfig();
+config.Name = "Idle";
+config.CoordSysWkt = "EPSG:32632";
+check("a new model opens as the document", app.NewDocument(config, args[0] + "/idle.sqlite") != null);
+app.Sleep(0.5);
+before = cpuSeconds();
+app.Sleep(2);
+used = cpuSeconds() - before;
+print("with a new model, Sleep(2) used " + used + " s of processor time");
+check("the window of a model without tiles does not draw on and on", used < 0.5);
 print(passed + " passed, " + failed + " failed");
 if (failed == 0)
     print("E2E PASS");
