@@ -27,6 +27,7 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -200,6 +201,47 @@ inline std::set<const QMetaObject*> RegisteredPointerClasses(const char* prefix)
             classes.insert(meta);
     }
     return classes;
+}
+
+// The methods a class itself adds whose row shows a call form
+// ("Member(a, b)") but none with as many arguments as the member's longest
+// overload takes: the page would hide what the member can be given (a
+// shorter overload is the same member with defaults). Lines "kind name
+// (...)" as CompareApiNames gives them; members without a row, or whose row
+// shows no form, are not looked at here.
+inline QStringList CompareApiForms(const QMetaObject* meta, const ApiReference& reference, const QString& kindPrefix,
+                                   const QString& page)
+{
+    std::map<QString, int> longest;
+    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+        const QMetaMethod method = meta->method(i);
+        if (method.access() == QMetaMethod::Private || method.methodType() == QMetaMethod::Signal ||
+            method.methodType() == QMetaMethod::Constructor)
+            continue;
+        int& most = longest[QString::fromLatin1(method.name())];
+        most = std::max(most, method.parameterCount());
+    }
+    QStringList faults;
+    const QString cls = ShortClassName(meta);
+    for (const auto& [member, arguments] : longest) {
+        const QString name = cls + QLatin1Char('.') + member;
+        const auto row = reference.rows.find({kindPrefix + QStringLiteral("method"), name});
+        if (row == reference.rows.end())
+            continue;
+        const QRegularExpression form(QStringLiteral("(?:^|[^A-Za-z0-9_.])%1\\(([^()]*)\\)").arg(member));
+        auto forms = form.globalMatch(row->second.text);
+        int shown = -1;
+        while (forms.hasNext()) {
+            const QString inside = forms.next().captured(1).trimmed();
+            shown = std::max(shown, inside.isEmpty() ? 0 : int(inside.count(QLatin1Char(',')) + 1));
+        }
+        if (shown >= 0 && shown < arguments)
+            faults << QStringLiteral("%1method %2: %3 line %4 shows no form with its %5 arguments")
+                          .arg(kindPrefix, name, page)
+                          .arg(row->second.line)
+                          .arg(arguments);
+    }
+    return faults;
 }
 
 // The differences of the two sides as lines "kind name (...)": names the

@@ -130,6 +130,12 @@ TEST_F(ScriptApiProgram, ListsEveryNameTheProgramAddsAndNoOther)
     for (const QString& fault :
          plenviatest::CompareApiNames(names, reference, QStringLiteral("program "), QStringLiteral("API.md")))
         ADD_FAILURE() << fault.toStdString();
+    // Each method's row shows its longest form (ExecuteCommand(name,
+    // arguments), not only ExecuteCommand(name)).
+    for (const QMetaObject* meta : classes)
+        for (const QString& fault :
+             plenviatest::CompareApiForms(meta, reference, QStringLiteral("program "), QStringLiteral("API.md")))
+            ADD_FAILURE() << fault.toStdString();
     // The walk reached what the program registers, so an empty walk
     // cannot pass.
     EXPECT_TRUE(names.count({QStringLiteral("program global"), QStringLiteral("args")}));

@@ -209,6 +209,9 @@ TEST_F(ScriptApiReference, ListsEveryNameTheEngineRegistersAndNoOther)
         if (row.first.first != QLatin1String("sandbox"))
             fullRows.rows.insert(row);
     ExpectNoFaults(plenviatest::CompareApiNames(walk.names, fullRows, QString(), QStringLiteral("API.md")));
+    // Each method's row shows its longest form.
+    for (const QMetaObject* meta : walk.classes)
+        ExpectNoFaults(plenviatest::CompareApiForms(meta, reference, QString(), QStringLiteral("API.md")));
     // The walk reaches every part of the API, so an empty walk cannot pass.
     EXPECT_GT(walk.constructors.size(), 10u);
     EXPECT_TRUE(walk.names.count({QStringLiteral("global"), vlmr::js::Engine::CurrentFolderProperty}));
