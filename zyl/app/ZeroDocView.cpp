@@ -11,8 +11,10 @@
 #include "UFPWaypoint.h"
 #include "ZylApplication.h"
 #include "Model/CityDirectory.h"
+#include "Utils/ModelPicture.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -32,11 +34,30 @@ namespace zyl {
 namespace {
 
 const QString kMruCities = QStringLiteral("Mru.Cities");
+// The side of a thumbnail in the page's pixels (it shows at most 100 CSS
+// pixels), twice over for screens of two pixels per point.
+constexpr int ThumbnailShown = 200;
 
 zyl::AtelioMainWindow* StartPageMainWindow()
 {
     ZylApplication* app = ZylApplication::Instance();
     return qobject_cast<zyl::AtelioMainWindow*>(app ? app->MainWindow() : nullptr);
+}
+
+// The thumbnail as the page shows it: read within the pixel budget of a
+// model's pictures and put into the page as a small PNG (the page never
+// decodes the model's file itself); the program's icon without one.
+QString ThumbnailSource(const QString& path)
+{
+    const QImage picture = ModelPicture::Read(path, QSize(ThumbnailShown, ThumbnailShown));
+    if (picture.isNull())
+        return QStringLiteral("icon.png");
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!picture.save(&buffer, "PNG"))
+        return QStringLiteral("icon.png");
+    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
 }
 
 // One list item of a readable model.
@@ -49,8 +70,7 @@ QString ListItem(const QString& path, const CityInfo& info)
     const QString thumbnail = QStringLiteral("%1/%2%3/%4")
                                   .arg(folder, base, QLatin1String(CityDirectory::ResourceSuffix),
                                        QLatin1String(CityDirectory::ThumbnailFileName));
-    const QString image = QFileInfo(thumbnail).isFile() ? QUrl::fromLocalFile(thumbnail).toString(QUrl::FullyEncoded)
-                                                        : QStringLiteral("icon.png");
+    const QString image = ThumbnailSource(thumbnail);
     QString item;
     item += QStringLiteral("<div class=\"mru-wrapper\">\n");
     item += QStringLiteral("<a href=\"zyl-opencity:%1\" title=\"%2\">\n")

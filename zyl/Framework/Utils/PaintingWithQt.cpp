@@ -1,5 +1,7 @@
 #include "Utils/PaintingWithQt.h"
 
+#include "Utils/ModelPicture.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QStyle>
@@ -35,8 +37,11 @@ void PaintingWithQt::DrawIcon(QPainter* painter, const QStyleOptionViewItem& opt
 {
     if (!painter)
         return;
-    QImage image;
-    if (!image.load(path))
+    // A model's explorer settings name the icon: read within the budget of
+    // a model's pictures, fitted to the row.
+    const QSize fit = option.rect.isValid() ? option.rect.size() : QSize(64, 64);
+    const QImage image = ModelPicture::Read(path, fit);
+    if (image.isNull())
         return;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
