@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "LandXML/LXChunkedArray.h"
 #include "LandXML/LandXMLParser.h"
 #include "LandXMLSamples.h"
 #include "SRSCoordSys.h"
@@ -552,6 +553,50 @@ TEST(LandXMLParser, NumbersAreReadWithoutTheLocale)
     EXPECT_EQ(p.y(1), 1000.0);
     EXPECT_TRUE(std::isinf(p.x(1)) && p.x(1) < 0);
     EXPECT_TRUE(std::isnan(p.z(1)));
+}
+
+// An element that counts how many of its kind were made: a block of the
+// array makes all of its elements at once.
+struct Counted {
+    static size_t made;
+    Counted() { ++made; }
+    size_t value = 0;
+};
+size_t Counted::made = 0;
+
+// The arrays of a surface's points and faces take room by need, a few
+// elements for a small surface, and keep each element at its address and
+// index however far they grow.
+TEST(LandXMLChunkedArray, BlocksAreMadeByNeedAndElementsStayWhereTheyAre)
+{
+    {
+        Counted::made = 0;
+        LX::ChunkedArray<Counted> small;
+        for (size_t i = 0; i < 3; ++i)
+            small.push_back(Counted{});
+        EXPECT_EQ(Counted::made, size_t(3) + 64) << "one block of 64, not 65,536";
+    }
+    LX::ChunkedArray<Counted> array;
+    Counted value;
+    value.value = 0;
+    array.push_back(value);
+    const Counted* first = &array[0];
+    const size_t count = 3 * LX::ChunkedArray<Counted>::BlockSize + 17;
+    const Counted* kept = nullptr;
+    for (size_t i = 1; i < count; ++i) {
+        value.value = i;
+        array.push_back(value);
+        if (i == 1000)
+            kept = &array[1000];
+    }
+    ASSERT_EQ(array.size(), count);
+    size_t wrong = 0;
+    for (size_t i = 0; i < count; ++i)
+        wrong += array[i].value != i;
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_EQ(first, &array[0]);
+    EXPECT_EQ(kept, &array[1000]);
+    EXPECT_LT(Counted::made, count + count / 2 + 128) << "room grows with the elements";
 }
 
 // A large surface is streamed into flat arrays: every point and face is

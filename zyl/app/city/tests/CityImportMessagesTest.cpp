@@ -498,6 +498,29 @@ TEST_F(CityImportMessagesTest, EveryLandXmlRefusalSaysItsCause)
 
 // Imports that fail say why: a 3D model without a triangle, a raster that
 // lies outside the model's extent.
+// A file of a thousand small surfaces takes memory by what it holds: the
+// reader once set aside room for 65,536 points and faces for each surface
+// (4.7 MB of address space), so a 200 KB file needed 4.7 GB and failed
+// under the limit with "Out of memory".
+TEST_F(CityImportMessagesTest, AFileOfAThousandSmallSurfacesImportsWithinItsLimits)
+{
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                       "<LandXML xmlns=\"http://www.landxml.org/schema/LandXML-1.2\" version=\"1.2\">"
+                       "<Units><Metric linearUnit=\"meter\"/></Units>\n"
+                       "<CoordinateSystem name=\"WGS 84 / UTM 32N\" epsgCode=\"32632\"/>\n<Surfaces>\n";
+    for (int i = 0; i < 1000; ++i) {
+        const std::string x = std::to_string(500000 + (i % 40) * 10), y = std::to_string(5500000 + (i / 40) * 10);
+        text += "<Surface name=\"S" + std::to_string(i) + "\"><Definition surfType=\"TIN\"><Pnts><P id=\"1\">" + y +
+                " " + x + " 100</P><P id=\"2\">" + y + " " + x + ".5 101</P><P id=\"3\">" + y + ".5 " + x +
+                " 102</P></Pnts><Faces><F>1 2 3</F></Faces></Definition></Surface>\n";
+    }
+    text += "</Surfaces></LandXML>\n";
+    std::ofstream(folder.file("many.xml")) << text;
+    const Outcome o = CityLimited({"import", model.string(), folder.file("many.xml")});
+    EXPECT_EQ(0, o.status) << o.err;
+    EXPECT_NE(std::string::npos, o.err.find("1000 inserted")) << o.err;
+}
+
 TEST_F(CityImportMessagesTest, FailedModelAndRasterImportsSayTheirCause)
 {
     realdata::Polygon house;
