@@ -47,6 +47,12 @@ void FeatureEditCommand::Rows::Name(short classId, int64_t featureId, bool made)
     c.m_entries.push_back(std::move(entry));
 }
 
+void FeatureEditCommand::Rows::Regenerate(const RegionMap& regions)
+{
+    if (!regions.empty())
+        m_command.m_alsoRegenerate.push_back(regions);
+}
+
 FeatureEditCommand::FeatureEditCommand(const std::shared_ptr<ModelCity>& model, ZylDocument* document,
                                        const QString& description, Change change)
     : m_model(model)
@@ -118,7 +124,8 @@ FeatureEditCommand::Image FeatureEditCommand::Read(vexa::Database& connection, s
     return image;
 }
 
-void FeatureEditCommand::Write(vexa::Database& connection, const Entry& entry, const Image& image)
+void FeatureEditCommand::Write(vexa::Database& connection, const Entry& entry, const Image& image,
+                               const Image& expected)
 {
     vexa::Table* table = TableOf(connection, entry.classId);
     const std::wstring what =
@@ -128,6 +135,13 @@ void FeatureEditCommand::Write(vexa::Database& connection, const Entry& entry, c
     if (!image.exists) {
         if (present && !table->Delete(entry.featureId))
             throw wexception(what + L" cannot be deleted");
+        return;
+    }
+    // A row this edit found and left in place that is gone now was deleted
+    // by something outside the history: it stays deleted.
+    if (!present && expected.exists) {
+        ZYL_LOG_WARN(L"The edit \"" << m_description.toStdWString() << L"\" leaves " << what
+                                    << L" deleted: it was deleted after the edit.");
         return;
     }
     vexa::Row row(&table->Def());
@@ -190,7 +204,7 @@ bool FeatureEditCommand::OnRedo()
     if (m_done) {
         const bool ok = InTransaction([this](vexa::Database& connection) {
             for (const Entry& entry : m_entries)
-                Write(connection, entry, entry.after);
+                Write(connection, entry, entry.after, entry.before);
         });
         if (ok)
             Finish(true);
@@ -198,6 +212,7 @@ bool FeatureEditCommand::OnRedo()
     }
     m_entries.clear();
     m_index.clear();
+    m_alsoRegenerate.clear();
     const bool ok = InTransaction([this](vexa::Database& connection) {
         Rows rows(*this, m_model->Db());
         if (!m_change || !m_change(rows))
@@ -208,6 +223,7 @@ bool FeatureEditCommand::OnRedo()
     if (!ok) {
         m_entries.clear();
         m_index.clear();
+        m_alsoRegenerate.clear();
         return false;
     }
     m_done = true;
@@ -221,7 +237,7 @@ bool FeatureEditCommand::OnUndo()
 {
     const bool ok = InTransaction([this](vexa::Database& connection) {
         for (auto entry = m_entries.rbegin(); entry != m_entries.rend(); ++entry)
-            Write(connection, *entry, entry->before);
+            Write(connection, *entry, entry->before, entry->after);
     });
     if (ok)
         Finish(false);
@@ -238,18 +254,22 @@ void FeatureEditCommand::Finish(bool after)
     for (const Entry& entry : m_entries) {
         const Image& now = after ? entry.after : entry.before;
         const Image& was = after ? entry.before : entry.after;
+        // A bookkeeping row (the model item's extent, say) is drawn nowhere.
+        if (!db || db->GetClassType(db->GetDBClassName(entry.classId)) <= kBookkeepingType)
+            continue;
         for (const Image* image : {&now, &was})
             if (image->exists && image->box.min.x <= image->box.max.x)
                 m_regions[entry.classId].grow(image->box);
-        if (!db || db->GetClassType(db->GetDBClassName(entry.classId)) <= kBookkeepingType)
-            continue;
         auto& cls = announced[entry.classId];
         cls.first.push_back(entry.featureId);
         cls.second = cls.second || now.exists != was.exists;
     }
-    if (m_model && !m_regions.empty()) {
+    if (m_model && (!m_regions.empty() || !m_alsoRegenerate.empty())) {
         WaitCursor wait;
-        m_model->Generate(&m_regions, false, false);
+        if (!m_regions.empty())
+            m_model->Generate(&m_regions, false, false);
+        for (RegionMap regions : m_alsoRegenerate)
+            m_model->Generate(&regions, false, false);
     }
     ZylDocument* document = m_document.data();
     if (!document)

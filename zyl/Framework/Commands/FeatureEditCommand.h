@@ -29,8 +29,10 @@ class ZylDocument;
 
 // The one way the window changes the model's features (the property panel,
 // the edit tool's moves, turns, scalings and vertex edits, Delete
-// Selection, the draw tools' sketches and the features made of them, a
-// style dropped on a feature): an edit that can be undone and redone.
+// Selection and the data table's Delete, the draw tools' sketches and the
+// features made of them, a style dropped on a feature, the style rules'
+// Apply, the base layers' visibility and order, the sketches' 2D or 3D
+// display): an edit that can be undone and redone.
 //
 // The first redo runs the change in one transaction of the GUI thread's
 // pooled connection, which every record accessor of the thread writes
@@ -38,14 +40,17 @@ class ZylDocument;
 // before it writes or deletes it (Rows::Touch) and each row it inserts
 // (Rows::Made); the command keeps every named row as it was before and as
 // it is after. Undo puts the rows back as they were before, a later redo as
-// they were after, each in one transaction. After each of them the command
-// regenerates the tiles of what changed once (per class, the boxes of the
-// rows before and after) and tells the document: Modified, then per class
+// they were after, each in one transaction; a row the edit found and kept
+// that was deleted since (by a write outside the history) stays deleted.
+// After each of them the command regenerates the tiles of what changed
+// once (per class, the boxes of the rows before and after, and the regions
+// the change asked for) and tells the document: Modified, then per class
 // (ascending) FeatureChanged for each feature changed in place when fewer
 // than ManyFeatures were, else (or when features were made or deleted) one
 // FeaturesChanged; rows of the model's bookkeeping classes (type 0) are
-// announced to nobody. A change that fails or throws, or a transaction that does not
-// commit, leaves every row as it was (ERROR line) and the command failed.
+// announced to nobody and make no tiles of their own. A change that fails
+// or throws, or a transaction that does not commit, leaves every row as it
+// was (ERROR line) and the command failed.
 //
 // GUI thread only.
 class PVFRAMEWORK_EXPORT FeatureEditCommand : public Command {
@@ -61,6 +66,12 @@ public:
         void Touch(short classId, int64_t featureId) { Name(classId, featureId, false); }
         // After the row was inserted: before the edit there was none.
         void Made(short classId, int64_t featureId) { Name(classId, featureId, true); }
+        // Tiles to make again after each step besides those of the rows
+        // (an edit of a bookkeeping row, such as a data source's
+        // visibility, changes how other features look).
+        void Regenerate(short classId, const BBox<2, double>& box) { Regenerate(RegionMap{{classId, box}}); }
+        // The same for regions of several classes at once.
+        void Regenerate(const RegionMap& regions);
         const std::shared_ptr<Database>& Db() const { return m_db; }
 
     private:
@@ -122,7 +133,9 @@ private:
     bool InTransaction(const std::function<void(vexa::Database&)>& body);
     vexa::Table* TableOf(vexa::Database& connection, short classId);
     Image Read(vexa::Database& connection, short classId, int64_t featureId);
-    void Write(vexa::Database& connection, const Entry& entry, const Image& image);
+    // Puts the row as image has it; expected is how this edit left it (the
+    // other image), so that a row deleted since is not made again.
+    void Write(vexa::Database& connection, const Entry& entry, const Image& image, const Image& expected);
     void Finish(bool after);
 
     std::shared_ptr<ModelCity> m_model;
@@ -135,6 +148,8 @@ private:
     std::map<short, vexa::Table*> m_tables;
     vexa::Database* m_connection = nullptr;
     RegionMap m_regions;
+    // The regions the change asked for, each map regenerated on its own.
+    std::vector<RegionMap> m_alsoRegenerate;
     QString m_error;
 };
 

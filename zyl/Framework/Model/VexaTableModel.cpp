@@ -1,7 +1,7 @@
 #include "VexaTableModel.h"
 #include "Utils/DialogRunner.h"
 
-#include "BBox.h"
+#include "Commands/FeatureEditCommand.h"
 #include "CityDatabase.h"
 #include "DatabaseObject.h"
 #include "Database.h"
@@ -24,6 +24,7 @@
 #include "ZylApplication.h"
 #include "ZylDocument.h"
 #include "ZylMainWindow.h"
+#include "wexception.h"
 
 #include <algorithm>
 
@@ -31,7 +32,6 @@
 #include <QMessageBox>
 #include <QTextStream>
 
-#include <limits>
 #include <stdexcept>
 
 namespace zyl {
@@ -134,12 +134,6 @@ bool VexaTableModel::initialize(vexa::Database* connection, const QString& table
         return false;
     }
     emit layoutChanged();
-    // One forwarding to the active document, however often the model is
-    // initialised.
-    if (ZylApplication* app = ZylApplication::Instance())
-        if (ZylDocument* document = app->ActiveDocument())
-            connect(this, &VexaTableModel::FeaturesChanged, document, &ZylDocument::FeaturesChanged,
-                    Qt::UniqueConnection);
     return true;
 }
 
@@ -391,39 +385,44 @@ void VexaTableModel::deleteSelectedFeatures(const QModelIndexList& indexes)
 {
     ZylApplication* app = ZylApplication::Instance();
     ZylDocument* document = app ? app->ActiveDocument() : nullptr;
-    if (!document || !m_connection)
+    if (!document || !document->City() || !m_connection)
         return;
     if (!askDeleteConfirmation())
         return;
     const int id = classId();
+    if (id < 0) {
+        ZYL_LOG_ERROR(L"The table " << m_tableName.toStdWString()
+                                    << L" is no feature class of the model: nothing was deleted.");
+        return;
+    }
     const std::vector<int64_t> ids = identityValues(indexes);
+    if (ids.empty())
+        return;
+    // One edit of the model: Edit > Undo brings the rows back, the tiles
+    // over them are made again once and the document hears of it.
+    const auto change = [&](FeatureEditCommand::Rows& rows) {
+        vexa::DbHandle connection(rows.Db()->GetPooledConnection());
+        vexa::Database* database = connection;
+        if (!database)
+            throw wexception(L"the model cannot be connected");
+        vexa::Table& table = (*database)[short(id)];
+        for (const int64_t feature : ids) {
+            rows.Touch(short(id), feature);
+            if (!table.Delete(feature))
+                throw wexception(L"feature " + std::to_wstring(feature) + L" of " + m_tableName.toStdWString() +
+                                 L" could not be deleted");
+        }
+        return true;
+    };
+    if (!FeatureEditCommand::Run(document->City(), document, tr("Delete Features"), change)) {
+        ZYL_LOG_ERROR(L"The selected rows of " << m_tableName.toStdWString() << L" were not deleted.");
+        return;
+    }
     FeedFromContainer<int64_t, std::vector<int64_t>> feed(ids);
     VexaPtr<VexaFilter> filter(CreateVexaIdInFilter(DatabaseObject::_ID(), feed));
-    vexa::Table* table = (*static_cast<vexa::Database*>(m_connection))[m_tableName.toStdWString().c_str()];
-    if (!table || !filter)
-        return;
-    const double inf = std::numeric_limits<double>::infinity();
-    double box[4] = {inf, inf, -inf, -inf};
-    std::wstring message;
-    if (!guarded(
-            [&] {
-                table->GetExtent(box, filter.get());
-                table->Delete(filter.get());
-            },
-            message)) {
-        ZYL_LOG_ERROR(L"Failed to delete features: " << message);
-        return;
-    }
-    if (box[2] >= box[0] && box[3] >= box[1]) {
-        if (const std::shared_ptr<ModelCity>& city = ModelCity::GetActiveCity()) {
-            ModelCity::RegionMap regions;
-            regions[short(id)] = BBox<2, double>(Vec<2, double>(box[0], box[1]), Vec<2, double>(box[2], box[3]));
-            city->Generate(&regions, false, false);
-        }
-    }
-    if (const std::shared_ptr<SelectionSet> selection = document->GetSelectionSet())
+    const std::shared_ptr<SelectionSet> selection = document->GetSelectionSet();
+    if (selection && filter)
         selection->combineFilter(api::FeatureSet::Remove, filter.get(), short(id));
-    emit FeaturesChanged(id);
 }
 
 } // namespace zyl

@@ -40,8 +40,10 @@ namespace zyl {
 //
 // Select, subset and delete take the view's selected indexes and use only
 // the identity column's cells: a row counts when its identity cell is
-// among them. GUI thread only (the connection is the calling thread's
-// pooled one).
+// among them. A delete is an edit of the model (FeatureEditCommand): Edit >
+// Undo brings the rows back, and the document's FeaturesChanged brings
+// the table up to date. GUI thread only (the connection is the calling
+// thread's pooled one).
 class PVFRAMEWORK_EXPORT VexaTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -92,9 +94,6 @@ public:
     // The question before a delete, an entry of AppServices that tests set;
     // answers whether the user agreed. Unset: the question box.
     struct DeleteConfirmation : AppService<bool()> {};
-
-signals:
-    void FeaturesChanged(int classId);
 
 private:
     static bool askDeleteConfirmation();

@@ -7,6 +7,7 @@
 #include "Proposals/ProposalDialogForm.h"
 #include "Proposals/StatComputer.h"
 
+#include "Commands/FeatureEditCommand.h"
 #include "Model/ModelCity.h"
 #include "Tools/DrawTools/EditTool.h"
 #include "Tools/IView.h"
@@ -473,22 +474,26 @@ void ProposalDialog::UpdateDsExplorer(api::CoreCityModel::DataSourceChangeType t
 
 void ProposalDialog::OnToggleDisplayMode()
 {
-    if (!m_document || !m_database)
+    if (!m_document || !m_document->City() || !m_database)
         return;
     const bool twoD = m_ui->displayModeButton->isChecked();
-    {
-        City city(m_database);
-        city.read();
+    // One edit of the model item: Edit > Undo takes the display back. The
+    // sketches' tiles are made again in their classes' regions.
+    const std::shared_ptr<Database> db = m_database;
+    const auto change = [&](FeatureEditCommand::Rows& rows) {
+        City city(db);
+        if (!city.read())
+            throw wexception(L"the model item cannot be read");
+        rows.Touch(static_cast<short>(db->GetClassID(City::ClassName())), city.getID());
         city.setValue(City::_Sketch(), twoD ? City::Sketch2D() : City::Sketch3D());
-        city.write();
-    }
-    ModelCity::RegionMap regions;
-    BBox<2, double> total;
-    {
-        Markup markup(m_database);
+        if (!city.write())
+            throw wexception(L"the model item cannot be written");
+        ModelCity::RegionMap regions;
+        BBox<2, double> total;
+        Markup markup(db);
         markup.querySequential(nullptr, nullptr, true);
         while (markup.readNext()) {
-            const int classId = m_database->GetClassID(markup.getAssetType());
+            const int classId = db->GetClassID(markup.getAssetType());
             const BBox<2, double> extent = markup.getExtentOfGeometry();
             auto found = regions.find(static_cast<short>(classId));
             if (found == regions.end())
@@ -499,10 +504,26 @@ void ProposalDialog::OnToggleDisplayMode()
             }
         }
         markup.endQuery();
-    }
-    regions[static_cast<short>(m_database->GetClassID(Markup::ClassName()))] = total;
-    m_document->City()->Generate(&regions, false, false);
+        regions[static_cast<short>(db->GetClassID(Markup::ClassName()))] = total;
+        rows.Regenerate(regions);
+        return true;
+    };
+    FeatureEditCommand::Run(m_document->City(), m_document,
+                            twoD ? tr("Show Sketches in 2D") : tr("Show Sketches in 3D"), change);
+    ShowSketchMode(true);
+}
 
+void ProposalDialog::ShowSketchMode(bool always)
+{
+    if (!m_document || !m_database)
+        return;
+    City city(m_database);
+    if (!city.read())
+        return;
+    const bool twoD = city.getSketch2DMode();
+    if (!always && twoD == m_ui->displayModeButton->isChecked())
+        return;
+    m_ui->displayModeButton->setChecked(twoD);
     const int64_t layer = Layer::GetMarkupLayerID(m_database);
     if (layer == InvalidLayerID())
         return;
@@ -1042,6 +1063,8 @@ void ProposalDialog::RunSelection(bool selectAll, short classId)
 void ProposalDialog::OnDocumentModified()
 {
     ComputeStats();
+    // Undo and Redo may have switched the sketches' display.
+    ShowSketchMode(false);
 }
 
 void ProposalDialog::ComputeStats()

@@ -96,6 +96,9 @@ private slots:
     void OnToggleDisplayMode();
 
 private:
+    // The sketches' display as the model item has it: the button and the
+    // markup layer of the view; unless always, only when the button differs.
+    void ShowSketchMode(bool always);
     // Panel.
     void InitializeProposalComboBox();
     void RefreshCatalogs(DiffStat* stat);

@@ -185,13 +185,10 @@ TEST_F(TransformFeaturesTest, AScaleChangesRoofHeightAndModelScalesButNotTheFoot
         EXPECT_EQ(after.GetPoint(i).x, footprint.GetPoint(i).x);
 }
 
-TEST_F(TransformFeaturesTest, TheTouchedRegionsGoToGenerateAndTheChangesAreAnnounced)
+// What is told of the edit is the edit command's (the document hears it);
+// the tool hands it the rows and their regions.
+TEST_F(TransformFeaturesTest, TheTouchedRegionsGoToGenerate)
 {
-    std::vector<std::pair<int, qint64>> one;
-    std::vector<int> many;
-    QObject::connect(tool.get(), &zyl::EditTool::FeatureChanged, [&](int c, qint64 f) { one.emplace_back(c, f); });
-    QObject::connect(tool.get(), &zyl::EditTool::FeaturesChanged, [&](int c) { many.push_back(c); });
-
     const int refreshes = generator.refreshCalls;
     ASSERT_TRUE(tool->TransformFeatures({object(L"Buildings", building1)}, V3(5, -3, 0), zero, zero, this->one));
     EXPECT_EQ(generator.refreshCalls, refreshes + 1);
@@ -202,24 +199,14 @@ TEST_F(TransformFeaturesTest, TheTouchedRegionsGoToGenerateAndTheChangesAreAnnou
     EXPECT_DOUBLE_EQ(region.min.y, 97);
     EXPECT_DOUBLE_EQ(region.max.x, 115);
     EXPECT_DOUBLE_EQ(region.max.y, 120);
-    ASSERT_EQ(one.size(), 1u);
-    EXPECT_EQ(one[0], std::make_pair(int(classId(L"Buildings")), qint64(building1)));
 
-    one.clear();
     ASSERT_TRUE(tool->TransformFeatures(
         {object(L"Trees", tree), object(L"Buildings", building1), object(L"Buildings", building2)}, V3(1, 0, 0), zero,
         zero, this->one));
-    EXPECT_TRUE(one.empty());
-    const std::vector<int> expected = {std::min(classId(L"Trees"), classId(L"Buildings")),
-                                       std::max(classId(L"Trees"), classId(L"Buildings"))};
-    EXPECT_EQ(many, expected);
     EXPECT_EQ(generator.lastRegions.size(), 2u);
 
-    // Markups alone are written and regenerated but announced to nobody.
-    many.clear();
+    // Markups alone are written and regenerated.
     ASSERT_TRUE(tool->TransformFeatures({object(L"Markups", markup)}, V3(1, 0, 0), zero, zero, this->one));
-    EXPECT_TRUE(one.empty());
-    EXPECT_TRUE(many.empty());
     EXPECT_EQ(generator.lastRegions.count(classId(L"Markups")), 1u);
 }
 
@@ -240,16 +227,12 @@ TEST_F(TransformFeaturesTest, AFailedWriteInTheMiddleLeavesEveryFeatureAsItWas)
     const std::vector<unsigned char> first = read(L"Buildings", building1)->getGeometry();
     const std::vector<unsigned char> trees = read(L"Trees", tree)->getGeometry();
     const int refreshes = generator.refreshCalls;
-    int announced = 0;
-    QObject::connect(tool.get(), &zyl::EditTool::FeaturesChanged, [&](int) { ++announced; });
-
     EXPECT_FALSE(tool->TransformFeatures(
         {object(L"Buildings", building1), object(L"Buildings", building2), object(L"Trees", tree)}, V3(7, 7, 0), zero,
         zero, one));
     EXPECT_EQ(read(L"Buildings", building1)->getGeometry(), first);
     EXPECT_EQ(read(L"Trees", tree)->getGeometry(), trees);
     EXPECT_EQ(generator.refreshCalls, refreshes);
-    EXPECT_EQ(announced, 0);
     EXPECT_TRUE(log.contains("were not transformed"));
 }
 

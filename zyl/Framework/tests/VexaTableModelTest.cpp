@@ -1,10 +1,17 @@
 // The data table model over a feature class of an open model: the row
 // cache, the roles and columns, sorting, CSV, and select, subset and delete
-// by the identity cells; and its table view.
+// by the identity cells (a delete is an edit Edit > Undo takes back); and
+// its table view.
 
 #include "DocumentTestSupport.h"
 
+#include "Commands/CommandManager.h"
+#include "Commands/FeatureEditCommand.h"
+#include "Database.h"
+#include "DbHandle.h"
 #include "DocumentItemModels.h"
+#include "LogCapture.h"
+#include "Table.h"
 #include "Enumerators.h"
 #include "Model/VexaTableModel.h"
 #include "Utils/SelectionSet.h"
@@ -319,20 +326,85 @@ TEST_F(VexaTableModelTest, DeleteByIdentityRegeneratesAndUpdatesTheSelection)
     EXPECT_EQ(table->rowCount(), 3);
 
     zyl::AppServices::Set<zyl::VexaTableModel::DeleteConfirmation>([] { return true; });
-    auto changes = doctest::CountSignal(table.get(), &zyl::VexaTableModel::FeaturesChanged);
     auto documentChanges = doctest::CountSignal(document, &zyl::ZylDocument::FeaturesChanged);
     const int before = generator.generateCalls + generator.refreshCalls;
     QModelIndexList cells = idCells({1});
     cells.append(table->index(2, column(L"RoofMaterial")));
+    const qint64 deleted = cells.first().data().toLongLong();
     table->deleteSelectedFeatures(cells);
-    EXPECT_EQ(*changes, 1);
-    // Initialised twice, the model still reaches the document once.
-    EXPECT_EQ(*documentChanges, 1);
+    EXPECT_EQ(*documentChanges, 1) << "the edit tells the document once";
     EXPECT_GT(generator.generateCalls + generator.refreshCalls, before);
     EXPECT_EQ(selected(document).size(), 2u);
     table->updateModel();
     EXPECT_EQ(table->rowCount(), 2);
+
+    // Edit > Undo brings the row back as it was; Redo deletes it again.
+    const zyl::CommandManagerPtr history = document->GetCommandManager();
+    ASSERT_TRUE(history && history->CanUndo());
+    EXPECT_EQ(history->UndoDescription(), QStringLiteral("Delete Features"));
+    ASSERT_TRUE(history->Undo());
+    EXPECT_EQ(*documentChanges, 2);
+    zyl::Building back(document->City()->Db());
+    ASSERT_TRUE(back.queryAndRead(deleted));
+    EXPECT_EQ(back.getRoofMaterial(), L"b");
+    table->updateModel();
+    EXPECT_EQ(table->rowCount(), 3);
+    ASSERT_TRUE(history->Redo());
+    table->updateModel();
+    EXPECT_EQ(table->rowCount(), 2);
+    EXPECT_FALSE(zyl::Building(document->City()->Db()).queryAndRead(deleted));
     (void)classId;
+}
+
+// An edit, then a delete of its row: Undo goes back step by step. A row
+// deleted behind the history's back stays deleted when an earlier edit of
+// it is undone (the undo once inserted it again).
+TEST_F(VexaTableModelTest, UndoAfterADeleteBringsBackOnlyWhatTheHistoryDeleted)
+{
+    zyl::ZylDocument* document = openWith(QStringLiteral("UndoDelete"), {{L"a"}, {L"b"}, {L"c"}});
+    ASSERT_TRUE(init(document));
+    const std::shared_ptr<zyl::Database> db = document->City()->Db();
+    const short buildings = short(db->GetClassID(L"Buildings"));
+    const qint64 second = idCells({1}).first().data().toLongLong();
+    const auto material = [&] {
+        zyl::Building row(db);
+        return row.queryAndRead(second) ? row.getRoofMaterial() : std::wstring(L"(deleted)");
+    };
+    const auto paint = [&] {
+        return zyl::FeatureEditCommand::Run(
+            document->City(), document, QStringLiteral("Paint"), [&](zyl::FeatureEditCommand::Rows& rows) {
+                rows.Touch(buildings, second);
+                zyl::Building row(db);
+                return row.queryAndRead(second) && row.setRoofMaterial(L"painted") && row.update();
+            });
+    };
+    ASSERT_TRUE(paint());
+    // The user deletes the row in the table view.
+    zyl::AppServices::Set<zyl::VexaTableModel::DeleteConfirmation>([] { return true; });
+    zyl::VexaTableView view;
+    view.setModel(table.get());
+    view.selectRow(1);
+    view.contextMenu()->deleteAction()->trigger();
+    EXPECT_EQ(material(), L"(deleted)");
+    const zyl::CommandManagerPtr history = document->GetCommandManager();
+    ASSERT_TRUE(history->Undo());
+    EXPECT_EQ(material(), L"painted") << "the delete is taken back first";
+    ASSERT_TRUE(history->Undo());
+    EXPECT_EQ(material(), L"b");
+
+    // Painted again, then deleted by a write outside the history.
+    ASSERT_TRUE(paint());
+    {
+        vexa::DbHandle connection(db->GetPooledConnection());
+        vexa::Database* database = connection;
+        ASSERT_TRUE(database && (*database)[buildings].Delete(second));
+    }
+    zyltest::LogCapture log(zyl::LogLevel::Warn);
+    EXPECT_TRUE(history->Undo()) << "the rest of the edit is taken back";
+    EXPECT_EQ(material(), L"(deleted)") << "the undo does not make the row again";
+    EXPECT_EQ(log.count("it was deleted after the edit"), 1);
+    table->updateModel();
+    EXPECT_EQ(table->rowCount(), 2);
 }
 
 TEST_F(VexaTableModelTest, DeleteWithoutGeometryAsksForNoRegeneration)

@@ -110,6 +110,7 @@
 #include "Utils/ModelTrust.h"
 #include "Utils/SelectionSet.h"
 #include "Widgets/DropDownHints.h"
+#include "Widgets/DataTable/VexaTableView.h"
 #include "Widgets/QuickSearchWidget.h"
 #include "DockWidget.h"
 #include "MenuWalk.h"
@@ -575,6 +576,61 @@ TEST_F(ProgramWindowTest, TheDataTableShowsTheModelExplorersActiveItemWhenItCome
     mediator->ExecuteCommandAction(Window()->PanelAction("DataTable"));
     EXPECT_EQ(Window()->GetDataTableModel()->rowCount(), 0);
     EXPECT_EQ(Window()->Dock("DataTableDock")->windowTitle(), QStringLiteral("Data Table"));
+    Window()->PanelAction("DataTable")->setChecked(false);
+    mediator->ExecuteCommandAction(Window()->PanelAction("DataTable"));
+}
+
+// Rows the user deletes in the data table are one edit: Edit > Undo brings
+// them back into the model file, Edit > Redo deletes them again.
+TEST_F(ProgramWindowTest, RowsDeletedInTheDataTableComeBackWithEditUndo)
+{
+    ASSERT_TRUE(openFromFileMenu(Shared().town));
+    zyl::CommandActionMediator* mediator = zyl::CommandActionMediator::Instance();
+    Window()->PanelAction("ModelExplorer")->setChecked(true);
+    ASSERT_TRUE(mediator->ExecuteCommandAction(Window()->PanelAction("ModelExplorer")));
+    auto* tree = qobject_cast<zyl::ModelExplorerTreeWidget*>(Window()->Dock("ModelExplorerDock")->widget());
+    ASSERT_NE(tree, nullptr);
+    zyl::ModelExplorerTreeView* explorer = tree->otherView();
+    const QModelIndexList found =
+        explorer->model()->match(explorer->model()->index(0, 0), Qt::DisplayRole, QStringLiteral("Buildings"), 1,
+                                 Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(found.size(), 1);
+    explorer->selectionModel()->select(found.first(), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    Window()->PanelAction("DataTable")->setChecked(true);
+    ASSERT_TRUE(mediator->ExecuteCommandAction(Window()->PanelAction("DataTable")));
+    auto* view = qobject_cast<zyl::VexaTableView*>(Window()->Dock("DataTableDock")->widget());
+    ASSERT_NE(view, nullptr);
+    const std::shared_ptr<zyl::VexaTableModel> table = Window()->GetDataTableModel();
+    const QString file = Shared().town;
+    const int buildings = ReadText(file, "SELECT COUNT(*) FROM Buildings").toInt();
+    ASSERT_EQ(table->rowCount(), buildings);
+    ASSERT_GT(buildings, 2);
+
+    // The user selects two rows and presses Delete, and agrees.
+    zyl::AppServices::Replacement<zyl::VexaTableModel::DeleteConfirmation> agree([] { return true; });
+    view->selectRow(0);
+    view->selectionModel()->select(table->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    view->contextMenu()->deleteAction()->trigger();
+    EXPECT_EQ(ReadText(file, "SELECT COUNT(*) FROM Buildings").toInt(), buildings - 2);
+    EXPECT_EQ(table->rowCount(), buildings - 2) << "the table follows";
+
+    QAction* undo = Window()->findChild<QAction*>(QStringLiteral("Command.Edit.Undo"));
+    QAction* redo = Window()->findChild<QAction*>(QStringLiteral("Command.Edit.Redo"));
+    ASSERT_TRUE(undo && redo);
+    mediator->UpdateCommandAction(undo);
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_EQ(undo->text(), QStringLiteral("Undo Delete Features"));
+    undo->trigger();
+    EXPECT_EQ(ReadText(file, "SELECT COUNT(*) FROM Buildings").toInt(), buildings);
+    EXPECT_EQ(table->rowCount(), buildings);
+    mediator->UpdateCommandAction(redo);
+    EXPECT_EQ(redo->text(), QStringLiteral("Redo Delete Features"));
+    redo->trigger();
+    EXPECT_EQ(ReadText(file, "SELECT COUNT(*) FROM Buildings").toInt(), buildings - 2);
+    // The shared model as it was.
+    mediator->UpdateCommandAction(undo);
+    undo->trigger();
+    EXPECT_EQ(ReadText(file, "SELECT COUNT(*) FROM Buildings").toInt(), buildings);
     Window()->PanelAction("DataTable")->setChecked(false);
     mediator->ExecuteCommandAction(Window()->PanelAction("DataTable"));
 }

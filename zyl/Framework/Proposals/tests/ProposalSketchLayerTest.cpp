@@ -1,5 +1,6 @@
 // The 2D/3D sketch display of the proposals panel shows and hides the
-// markup layer in the graphics context of the document's first view.
+// markup layer in the graphics context of the document's first view; it is
+// an edit that Undo takes back.
 
 #include "ProposalTestSupport.h"
 
@@ -9,6 +10,8 @@
 #include "Tools/DrawTools/DrawToolSettings.h"
 #include "Tools/DrawTools/EditTool.h"
 #include "Tools/ToolManager.h"
+
+#include "Commands/CommandManager.h"
 
 #include "City.h"
 #include "Layer.h"
@@ -58,6 +61,35 @@ TEST_F(ProposalSketchTest, TwoDShowsTheMarkupLayerAndThreeDHidesIt)
     mode->click();
     ASSERT_TRUE(mode->isChecked());
     EXPECT_EQ((std::vector<std::pair<int64_t, bool>>{{id, true}}), context()->visible);
+}
+
+// The display is an edit of the model item: Edit > Undo takes it back, and
+// the button and the layer follow the model.
+TEST_F(ProposalSketchTest, UndoTakesTheDisplayBackAndTheButtonAndLayerFollow)
+{
+    ASSERT_NE(context(), nullptr);
+    const int64_t id = addSketchLayer();
+    auto* mode = child<QToolButton>("displayModeButton");
+    ASSERT_TRUE(mode->isChecked());
+    mode->click();
+    const auto sketch = [&] {
+        zyl::City city(db);
+        return city.read() ? city.getSketch() : std::wstring();
+    };
+    ASSERT_EQ(sketch(), L"3D");
+    const zyl::CommandManagerPtr history = document->GetCommandManager();
+    ASSERT_TRUE(history && history->CanUndo());
+    EXPECT_EQ(history->UndoDescription(), QStringLiteral("Show Sketches in 3D"));
+    context()->clearCalls();
+    ASSERT_TRUE(history->Undo());
+    EXPECT_EQ(sketch(), L"2D");
+    EXPECT_TRUE(mode->isChecked());
+    EXPECT_EQ((std::vector<std::pair<int64_t, bool>>{{id, true}}), context()->visible);
+    context()->clearCalls();
+    ASSERT_TRUE(history->Redo());
+    EXPECT_EQ(sketch(), L"3D");
+    EXPECT_FALSE(mode->isChecked());
+    EXPECT_EQ((std::vector<std::pair<int64_t, bool>>{{id, false}}), context()->visible);
 }
 
 TEST_F(ProposalSketchTest, ThreeDLeavesTheLayerAloneWhileTheEditToolIsCurrent)

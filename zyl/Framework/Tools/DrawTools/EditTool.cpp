@@ -42,7 +42,6 @@
 
 #include <cmath>
 #include <limits>
-#include <set>
 
 namespace zyl {
 
@@ -289,13 +288,7 @@ bool EditTool::TransformFeatures(const std::vector<ObjectInfo>& objects, const V
         turn = std::make_unique<MatrixTransform>(m);
     }
 
-    std::set<short> classIds;
-    int features = 0;
-    short singleClass = -1;
-    int64_t singleFeature = -1;
     const auto change = [&](FeatureEditCommand::Rows& rows) {
-        classIds.clear();
-        features = 0;
         for (const ObjectInfo& object : objects) {
             const short classId = object.classID();
             const std::wstring className = m_db->GetDBClassName(classId);
@@ -315,12 +308,6 @@ bool EditTool::TransformFeatures(const std::vector<ObjectInfo>& objects, const V
             GeometryBuffer geometry(8, VexaDimensionality_Z, false);
             if (!geometry.LoadFromVgf(bytes.data(), bytes.size()))
                 continue;
-            if (isFeature) {
-                ++features;
-                classIds.insert(classId);
-                singleClass = classId;
-                singleFeature = object.featureID();
-            }
             if (m_city2Tile && !m_city2Tile->Transform(geometry))
                 throw wexception(L"the geometry of feature " + std::to_wstring(object.featureID()) + L" of " +
                                  className + L" cannot be moved into the view's system");
@@ -375,12 +362,6 @@ bool EditTool::TransformFeatures(const std::vector<ObjectInfo>& objects, const V
     if (!RunEdit(description, change)) {
         ZYL_LOG_ERROR(L"The features were not transformed (every one is as it was).");
         return false;
-    }
-    if (features == 1) {
-        emit FeatureChanged(singleClass, singleFeature);
-    } else if (features > 1) {
-        for (short classId : classIds)
-            emit FeaturesChanged(classId);
     }
     return true;
 }

@@ -79,11 +79,10 @@ public:
     // Moves, rotates (about the vertical through pivot, in scene
     // coordinates; rotation.z in radians) or scales (scale.z, only when
     // above 0 and the vector is not (1, 1, 1): roof heights and model
-    // scales, not the geometry) the objects in the database, all in one
-    // transaction, then regenerates what they cover and emits FeatureChanged
-    // (one feature) or FeaturesChanged (per class, ascending). A failed
-    // write leaves every object as it was: nothing is regenerated or
-    // emitted, an ERROR is logged and the answer is false. Objects that
+    // scales, not the geometry) the objects in the database as one edit
+    // (RunEdit), which regenerates what they cover and tells the document.
+    // A failed write leaves every object as it was: nothing is regenerated
+    // or told, an ERROR is logged and the answer is false. Objects that
     // cannot be read or have no geometry are skipped.
     bool TransformFeatures(const std::vector<ObjectInfo>& objects, const Vec<3, float>& translation,
                            const Vec<3, float>& rotation, const Vec<3, float>& pivot, const Vec<3, float>& scale);
@@ -123,10 +122,6 @@ public:
     // of AppServices; unset: only the box gizmo is made.
     struct FeatureEditGizmoMaker : AppService<AGizmo*(EditTool* tool, const ObjectInfo& feature)> {};
     static bool IsEditable(ClassType type);
-
-Q_SIGNALS:
-    void FeatureChanged(int classId, qint64 featureId);
-    void FeaturesChanged(int classId);
 
 public Q_SLOTS:
     void OnSelectionChanged() override;

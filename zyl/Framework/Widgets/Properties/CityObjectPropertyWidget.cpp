@@ -436,11 +436,8 @@ void CityObjectPropertyWidget::executeCommitAndUpdate()
     if (modified.isEmpty() || !selection || !db)
         return;
     const std::vector<short> classes = EditedClasses(*selection, *db);
-    // What was written, per class: the count and (below ManyFeatures) the
-    // ids, announced after the edit.
-    std::map<short, std::pair<int, std::vector<int64_t>>> written;
+    // The edit tells the document what it wrote.
     const auto change = [&](FeatureEditCommand::Rows& rows) {
-        written.clear();
         for (const short id : classes) {
             CityObject object(db, db->GetDBClassName(id));
             VexaPtr<VexaFilter> filter(selection->getFilter(id, true));
@@ -456,11 +453,8 @@ void CityObjectPropertyWidget::executeCommitAndUpdate()
             for (QtProperty* property : modified)
                 if (const vexa::ColumnDef* column = d->manager->column(property))
                     qt2vexaRowValue(object, *column, d->manager->value(property, false));
-            const int count = object.update(filter.get());
-            if (count < 0)
+            if (object.update(filter.get()) < 0)
                 throw wexception(L"the attributes of " + db->GetDBClassName(id) + L" could not be written");
-            if (count > 0)
-                written[id] = std::make_pair(count, count >= ManyFeatures ? std::vector<int64_t>() : ids);
         }
         return true;
     };
@@ -475,14 +469,6 @@ void CityObjectPropertyWidget::executeCommitAndUpdate()
     }
     for (QtProperty* property : modified)
         d->manager->setInitialValue(property, d->manager->value(property, false));
-    for (const auto& entry : written) {
-        if (entry.second.first >= ManyFeatures) {
-            emit FeaturesChanged(entry.first);
-            continue;
-        }
-        for (const int64_t featureId : entry.second.second)
-            emit FeatureChanged(entry.first, featureId);
-    }
 }
 
 void CityObjectPropertyWidget::commitAndUpdate()

@@ -27,9 +27,9 @@ class ZylDocument;
 // ordered by priority as the model's schema information says, each with the
 // value the features share or "<various values>". Edited values are written
 // to every selected feature in the model database, at once (Auto Update) or
-// when Update is pressed; the document then hears which features changed
-// (FeatureChanged for fewer than 20 features of a class, else one
-// FeaturesChanged) and the model regenerates the tiles over them. The unit
+// when Update is pressed, as one edit (FeatureEditCommand: the document
+// hears which features changed, the model regenerates the tiles over them,
+// Edit > Undo takes it back). The unit
 // box chooses the unit in which lengths are shown and typed.
 //
 // The panel follows the application's active document by itself. With Auto
@@ -40,10 +40,6 @@ class ZylDocument;
 class PVFRAMEWORK_EXPORT CityObjectPropertyWidget : public QWidget {
     Q_OBJECT
 public:
-    // A commit of this many features of one class or more is told as one
-    // FeaturesChanged, fewer feature by feature.
-    static constexpr int ManyFeatures = 20;
-
     explicit CityObjectPropertyWidget(QWidget* parent = nullptr);
     ~CityObjectPropertyWidget() override;
 
@@ -59,10 +55,6 @@ public:
     QAction* clearAction() const { return m_clear; }
     QAction* resetAction() const { return m_reset; }
     QAction* selectEqualAction() const { return m_selectEqual; }
-
-signals:
-    void FeaturesChanged(int classId);
-    void FeatureChanged(int classId, qint64 featureId);
 
 public slots:
     // Rebuilds the content 50 ms after the last of a burst of calls.

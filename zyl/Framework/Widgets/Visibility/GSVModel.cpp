@@ -1,6 +1,9 @@
 #include "Widgets/Visibility/GSVModel.h"
 
+#include "Commands/FeatureEditCommand.h"
 #include "Model/ModelCity.h"
+#include "ZylApplication.h"
+#include "ZylDocument.h"
 #include "Utils/SchemaUtil.h"
 
 #include "CityDatabase.h"
@@ -25,11 +28,6 @@
 namespace zyl {
 
 using api::DataImportConfig;
-
-struct GSVModel::Region {
-    short classId;
-    BBox<2, double> box;
-};
 
 namespace {
 
@@ -270,33 +268,10 @@ void GSVModel::updateDirty()
     updateDirty(true);
 }
 
-bool GSVModel::writeRecords(const ModelCity& city, bool regenerate, std::vector<Region>& regions)
+bool GSVModel::writeRecords(const ModelCity& city, bool regenerate, FeatureEditCommand::Rows& rows)
 {
     const std::shared_ptr<Database>& db = city.Db();
-    // One connection for the whole commit: the records are read and written
-    // on this thread's pooled connection, inside its transaction.
-    vexa::DbHandle connection(db->GetPooledConnection());
-    if (!connection) {
-        ZYL_LOG_ERROR(L"The base layers cannot be written: the model cannot be connected.");
-        return false;
-    }
-    vexa::Database* database = connection;
-    if (!database->BeginTransaction()) {
-        ZYL_LOG_ERROR(L"The base layers cannot be written: no transaction can be started (the model is busy).");
-        return false;
-    }
-    // Rolls back unless the transaction was committed, also when a write
-    // throws.
-    struct Rollback {
-        vexa::Database* database;
-        bool done = false;
-        ~Rollback()
-        {
-            if (!done)
-                database->RollbackTransaction();
-        }
-    } rollback{database};
-
+    const short records = static_cast<short>(db->GetClassID(DataSource::ClassName()));
     for (int g = 0; g < rowCount(); ++g) {
         const QModelIndex group = index(g, NameColumn);
         const bool reorderRegenerates = group.data(BaseLayerIdRole).toInt() != RoadsAndRailways;
@@ -323,13 +298,14 @@ bool GSVModel::writeRecords(const ModelCity& city, bool regenerate, std::vector<
             const short classId = static_cast<short>(db->GetClassID(c->m_targetClassName));
             const BBox<2, double> box = c->queryExtent();
             const int64_t priority = n - j;
-            c->m_renderPriority = priority;
-            c->m_visible = visible[j];
-            c->save();
-            // save() reports no failure of its own: the record must read back
-            // what was written.
-            const std::shared_ptr<DataImportConfig> stored = city.getDataImportConfig(c->m_id);
-            if (!stored || stored->m_renderPriority != priority || stored->m_visible != visible[j]) {
+            // The record's two fields only, through the edit's transaction.
+            rows.Touch(records, c->m_id);
+            DataSource record(db);
+            const bool written = record.queryAndRead(c->m_id) && record.setRenderPriority(static_cast<int>(priority)) &&
+                                 record.setVisibility(visible[j]) && record.update();
+            DataSource stored(db);
+            if (!written || !stored.queryAndRead(c->m_id) || stored.getRenderPriority() != priority ||
+                stored.getVisibility() != visible[j]) {
                 ZYL_LOG_ERROR(L"The data source record " << c->m_id << L" (" << c->m_name
                                                          << L") could not be written.");
                 return false;
@@ -337,7 +313,7 @@ bool GSVModel::writeRecords(const ModelCity& city, bool regenerate, std::vector<
             if (!regenerate)
                 continue;
             if (oldVisible[j] != visible[j]) {
-                regions.push_back({classId, box});
+                rows.Regenerate(classId, box);
                 continue;
             }
             if (!reorderRegenerates)
@@ -348,15 +324,10 @@ bool GSVModel::writeRecords(const ModelCity& city, bool regenerate, std::vector<
                     continue;
                 BBox<2, double> overlap;
                 if (Intersect(box, d->queryExtent(), overlap))
-                    regions.push_back({classId, overlap});
+                    rows.Regenerate(classId, overlap);
             }
         }
     }
-    if (!database->CommitTransaction()) {
-        ZYL_LOG_ERROR(L"The base layers could not be written: the transaction was not committed.");
-        return false;
-    }
-    rollback.done = true;
     return true;
 }
 
@@ -373,29 +344,23 @@ bool GSVModel::commit(bool regenerate)
         ZYL_LOG_WARN(L"missing database.");
         return false;
     }
-    // The model's own writes must not mark it for reload.
-    connectCity(false);
-    std::vector<Region> regions;
-    bool written = false;
-    std::wstring message;
-    try {
-        const bool ok = VexaCatch([&] { written = writeRecords(*city, regenerate, regions); }, message);
-        if (!ok)
-            written = false;
-    } catch (const std::exception& e) {
-        message = ExceptionMessage(e);
-        written = false;
-    }
-    connectCity(true);
-    if (!written) {
-        ZYL_LOG_ERROR(L"The base layer changes were not applied; no data source record changed."
-                      << (message.empty() ? L"" : L" ") << message);
+    // One edit of the model: Edit > Undo puts the records back and makes
+    // the same tiles again; the tiles are made once the records are in
+    // place.
+    ZylApplication* app = ZylApplication::Instance();
+    ZylDocument* document = app ? app->ActiveDocument() : nullptr;
+    if (document && document->City() != city)
+        document = nullptr;
+    const auto change = [&](FeatureEditCommand::Rows& rows) {
+        bool written = false;
+        std::wstring message;
+        if (!VexaCatch([&] { written = writeRecords(*city, regenerate, rows); }, message))
+            throw wexception(message);
+        return written;
+    };
+    if (!FeatureEditCommand::Run(city, document, tr("Base Layers"), change)) {
+        ZYL_LOG_ERROR(L"The base layer changes were not applied; no data source record changed.");
         return false;
-    }
-    // Regenerated only once the records are in place.
-    for (const Region& region : regions) {
-        ModelCity::RegionMap map{{region.classId, region.box}};
-        city->Generate(&map, false, false);
     }
     if (m_dirty) {
         m_dirty = false;

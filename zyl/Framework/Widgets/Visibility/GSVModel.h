@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DocumentItemModels.h"
+#include "Commands/FeatureEditCommand.h"
 #include "pvframework_export.h"
 
 #include <QList>
@@ -68,11 +69,13 @@ public:
     // Drops the edits (reloads) when there are any.
     void reset();
     // Writes visibility and render priorities (n..1 from the top of each
-    // group of n rows) of every listed data source in one transaction and,
-    // with regenerate, has the regions regenerated whose look changed. True
-    // when there was nothing to write or everything was written; false,
-    // logged, when the model or its database is gone or a write failed
-    // (then no record changed and the edits stay).
+    // group of n rows) of every listed data source as one edit of the model
+    // (FeatureEditCommand, in the active document's history when it is this
+    // model's: Edit > Undo puts the records back) and, with regenerate, has
+    // the regions regenerated whose look changed. True when there was
+    // nothing to write or everything was written; false, logged, when the
+    // model or its database is gone or a write failed (then no record
+    // changed and the edits stay).
     bool commit(bool regenerate);
     bool isDirty() const { return m_dirty; }
     bool needsReload() const { return m_needsReload; }
@@ -100,10 +103,9 @@ private slots:
 private:
     using ConfigList = QList<std::shared_ptr<api::DataImportConfig>>;
     void addConfigs(ConfigList configs, BaseLayerGroup group);
-    // The record writes of commit inside its transaction; the regions to
-    // regenerate are collected in order.
-    struct Region;
-    bool writeRecords(const ModelCity& city, bool regenerate, std::vector<Region>& regions);
+    // The record writes of commit inside its edit, which regenerates the
+    // regions they name.
+    bool writeRecords(const ModelCity& city, bool regenerate, FeatureEditCommand::Rows& rows);
     void connectCity(bool on);
 
     bool m_dirty = false;

@@ -90,7 +90,9 @@ void GSVTreeView::prepareView()
     resize(0, 0);
     if (!model)
         return;
-    model->init(false);
+    // Without edits of its own the view shows the records as they are now
+    // (an Undo may have put them back).
+    model->init(!model->isDirty());
     if (model->rowCount() < 1)
         return;
     setItemDelegateForColumn(GSVModel::VisibilityColumn, new CheckBoxAsIconDelegate(this));

@@ -121,10 +121,11 @@ TEST_F(GSVManagerTest, MoveButtonsAndApplyFollowTheSelectionAndEdits)
     EXPECT_NE(model->index(0, 0, reloaded).data().toString(), second);
 
     // Unchecking an eye enables Apply, checking it again keeps it enabled.
+    // An opening shows the records as they are now.
     GSVManager again(window);
     again.show();
     EXPECT_FALSE(again.applyButton()->isEnabled());
-    const QModelIndex eye = model->index(0, 1, reloaded);
+    const QModelIndex eye = model->index(0, 1, model->groupIndex(G::GroundImageryAndCoverages));
     model->setData(eye, Qt::Unchecked, Qt::CheckStateRole);
     EXPECT_TRUE(again.applyButton()->isEnabled());
     model->setData(eye, Qt::Checked, Qt::CheckStateRole);

@@ -1,16 +1,20 @@
 // The base-layer model and its tree view over a real model with data
 // sources of all three base layers: grouping, order and tool tips, the
 // moves within a group, showing and hiding contents, and the commit (the
-// records read back afresh, the regions handed to Generate, and a commit
-// that fails in the middle changing no record). Widgets run off-screen.
+// records read back afresh, the regions handed to Generate, Undo and Redo
+// of it, and a commit that fails in the middle changing no record). Widgets
+// run off-screen.
 
 #include "BaseLayerTestSupport.h"
 
 #include "Widgets/Visibility/GSVTreeView.h"
 
+#include "Commands/CommandManager.h"
 #include "DataSource.h"
 
 #include <QContextMenuEvent>
+
+#include <algorithm>
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QSignalSpy>
@@ -288,6 +292,39 @@ TEST_F(GSVModelTest, CommitWritesRecordsAndRegeneratesWhatChanged)
 
     // A clean model commits without reading or writing.
     EXPECT_TRUE(model->commit(true));
+}
+
+// An applied change is one edit of the document: Edit > Undo puts the
+// records back and makes the same tiles again, Redo applies it again.
+TEST_F(GSVModelTest, AnAppliedChangeIsAnEditThatUndoTakesBack)
+{
+    const short coverages = static_cast<short>(city->Db()->GetClassID(L"Coverages"));
+    const qint64 c = idOf("coverC");
+    ASSERT_TRUE(c);
+    const std::map<qint64, Stored> before = storedAll();
+    const zyl::BBox<2, double> boxC = city->getDataImportConfig(c)->queryExtent();
+    ASSERT_TRUE(model->setData(rowOf("coverC", 1), Qt::Unchecked, Qt::CheckStateRole));
+    const QModelIndex ground = model->groupIndex(GSVModel::GroundImageryAndCoverages);
+    model->moveRow(ground, 2, 0);
+    ASSERT_TRUE(model->commit(true));
+    const std::map<qint64, Stored> applied = storedAll();
+    ASSERT_NE(applied, before);
+    const std::vector<zyl::ModelCity::RegionMap> regenerated = city->generated;
+    EXPECT_NE(std::find(regenerated.begin(), regenerated.end(), zyl::ModelCity::RegionMap{{coverages, boxC}}),
+              regenerated.end())
+        << "the hidden coverage's tiles";
+
+    const zyl::CommandManagerPtr history = document->GetCommandManager();
+    ASSERT_TRUE(history && history->CanUndo());
+    EXPECT_EQ(history->UndoDescription(), QStringLiteral("Base Layers"));
+    city->generated.clear();
+    ASSERT_TRUE(history->Undo());
+    EXPECT_EQ(storedAll(), before) << "every record as it was";
+    EXPECT_EQ(city->generated, regenerated) << "the same tiles are made again";
+    city->generated.clear();
+    ASSERT_TRUE(history->Redo());
+    EXPECT_EQ(storedAll(), applied);
+    EXPECT_EQ(city->generated, regenerated);
 }
 
 // A record that refuses its write in the middle of the commit (a trigger of
