@@ -224,7 +224,9 @@ void AtelioMainWindow::RegisterCommandActions()
                                : tr("The application link is off: switch it on in Edit > Preferences (General), "
                                     "then start Plenvia again."))
                         : QString());
-    ui.menu_File->setToolTipsVisible(true);
+    // A disabled entry says why in its tooltip; every menu shows them.
+    for (QMenu* menu : findChildren<QMenu*>())
+        menu->setToolTipsVisible(true);
 
     for (QMenu* menu : {ui.menu_File, ui.menu_Edit, ui.menu_View, ui.menu_Window, ui.menu_Help})
         connect(menu, &QMenu::aboutToShow, this, &AtelioMainWindow::UpdateCommandActionsInWidget);

@@ -65,6 +65,8 @@ inline MenuWalk WalkMenusAndToolbars(zyl::AtelioMainWindow& window)
     std::function<void(QMenu*, const QString&)> menuWalk = [&](QMenu* menu, const QString& where) {
         if (menu->objectName() == QLatin1String("menuTesting"))
             return;
+        if (!menu->toolTipsVisible())
+            walk.problems << where + ": its entries' tooltips are not shown";
         emit menu->aboutToShow();
         for (QAction* action : menu->actions()) {
             if (action->isSeparator() || !action->isVisible())
