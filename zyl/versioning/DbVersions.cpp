@@ -912,14 +912,31 @@ bool DbVersions::ApplySchemaChange(bool* changed)
     const VexaPtr<VexaIConnection> vexa = VexaSql::ConnectionOf(db);
     if (!vexa)
         return false;
+    const auto differs = [&](const std::wstring& version, vexa::DatabaseDef& versionSchema, SchemaDiff& diff) {
+        return GetSpecificSchema(version.c_str(), &versionSchema, true) && DiffSchemas(&diff, db->Def(), versionSchema);
+    };
+    bool pending = false;
+    for (const std::wstring& version : order) {
+        vexa::DatabaseDef versionSchema;
+        SchemaDiff diff;
+        if ((pending = differs(version, versionSchema, diff)))
+            break;
+    }
+    if (!pending)
+        return true;
+    // The visits bring each version's committed style catalogues into the
+    // model's folder. The model's own catalogues, changed since the last
+    // commit, go into the current version's upgrade commit first, which is
+    // why the current version is visited whenever any version is.
+    if (!StylesToTree())
+        return false;
     bool upgraded = false;
     bool allOk = true;
     for (const std::wstring& version : order) {
         vexa::DatabaseDef versionSchema;
-        if (!GetSpecificSchema(version.c_str(), &versionSchema, true))
-            continue;
         SchemaDiff diff;
-        if (!DiffSchemas(&diff, db->Def(), versionSchema))
+        const bool newer = differs(version, versionSchema, diff);
+        if (!newer && version != current)
             continue;
         // Like a switch: one transaction, committed after the checkout, with
         // the record that repairs a crash in between.
@@ -944,11 +961,15 @@ bool DbVersions::ApplySchemaChange(bool* changed)
             ok = WriteJournalled(db, diff) && ok;
         // New table files are new to git: stage everything, so that the
         // upgrade commit holds them.
-        if (!ok || m_git->AddAll() != 0 || m_git->Commit(L"Apply database schema modification.") != 0) {
+        if (!ok || m_git->AddAll() != 0) {
+            ZYL_LOG_ERROR(L"The schema upgrade of version \"" << version << L"\" could not be committed.");
+            allOk = false;
+        } else if ((newer || !m_git->WorkingTreeClean()) &&
+                   m_git->Commit(L"Apply database schema modification.") != 0) {
             ZYL_LOG_ERROR(L"The schema upgrade of version \"" << version << L"\" could not be committed.");
             allOk = false;
         }
-        upgraded = true;
+        upgraded = upgraded || newer;
     }
     if (upgraded) {
         ZYL_LOG_INFO(L"Repository schema upgraded successfully.");

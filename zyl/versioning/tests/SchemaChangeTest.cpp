@@ -31,6 +31,14 @@ void Schema(vexa::DatabaseDef& def, const std::vector<vexa::TableDef>& tables)
     def.Initialize(L"Default", array, static_cast<int>(tables.size()));
 }
 
+void WriteText(const fs::path& file, const std::string& text)
+{
+    std::FILE* f = std::fopen(file.c_str(), "wb");
+    ASSERT_TRUE(f);
+    std::fputs(text.c_str(), f);
+    std::fclose(f);
+}
+
 std::string Show(GitInterface* git, const std::wstring& object)
 {
     std::string text;
@@ -191,4 +199,49 @@ TEST(SchemaChange, ChangesNotCommittedYetAreKeptInTheCurrentVersion)
     EXPECT_NE(Show(versions->RawGit(), L"other:exploded/Roads/0").find("\"in other\""), std::string::npos);
     EXPECT_FALSE(DbJournal::IsDirty(&db)) << "the edit is committed with the upgrade";
     EXPECT_TRUE(versions->RawGit()->WorkingTreeClean());
+}
+
+// The visits bring each version's committed catalogues into the model's
+// folder; a catalogue the user added or changed since the last commit must
+// survive them, in the model and in the current version.
+TEST(SchemaChange, StyleCataloguesNotCommittedYetAreKeptInTheCurrentVersion)
+{
+    for (const bool currentIsNewer : {true, false}) {
+        SCOPED_TRACE(currentIsNewer ? "every version is upgraded" : "only the other version is upgraded");
+        Model model(false);
+        auto versions = std::make_unique<DbVersions>(model.Open(), model.Base().c_str());
+        vexa::Database& db = versions->Database();
+        const fs::path styles = fs::path(model.Folder().file("model.files/styles"));
+        fs::create_directories(styles);
+        WriteText(styles / "Facades.xml", "<committed/>\n");
+        ASSERT_TRUE(InsertRoad(db, Road{1, L"base", 1.0, 1, true, {}, Square(0, 0, 1)}));
+        ASSERT_TRUE(versions->CommitChanges(false, L"base"));
+        ASSERT_TRUE(versions->CreateVersion(L"other"));
+
+        vexa::DatabaseDef grown;
+        ModelSchema(grown, true, false);
+        ASSERT_TRUE(db.SetSchema(grown));
+        DbJournal::InstallJournal(&db, PipesName());
+        if (!currentIsNewer) {
+            // The current version holds the grown schema already.
+            ASSERT_TRUE(versions->CommitChanges(false, L"grown"));
+        }
+        WriteText(styles / "Facades.xml", "<changed/>\n");
+        WriteText(styles / "Red.xml", "<added/>\n");
+
+        bool changed = false;
+        ASSERT_TRUE(versions->ApplySchemaChange(&changed));
+        EXPECT_TRUE(changed);
+        std::wstring current;
+        versions->RawGit()->GetCurrentBranch(current);
+        EXPECT_EQ(current, L"master");
+        EXPECT_EQ(ReadText(styles / "Facades.xml"), "<changed/>\n");
+        EXPECT_EQ(ReadText(styles / "Red.xml"), "<added/>\n");
+        EXPECT_EQ(Show(versions->RawGit(), L"master:styles/Red.xml"), "<added/>\n");
+        EXPECT_EQ(Show(versions->RawGit(), L"other:styles/Facades.xml"), "<committed/>\n");
+        std::string absent;
+        EXPECT_NE(versions->RawGit()->ReadObject(L"other:styles/Red.xml", absent), 0)
+            << "the other version keeps its own catalogues";
+        EXPECT_TRUE(versions->RawGit()->WorkingTreeClean());
+    }
 }

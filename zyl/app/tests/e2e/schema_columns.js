@@ -7,10 +7,12 @@
 // e2e-check: test "$(sqlite3 OUT/older.sqlite "SELECT RoofSlope FROM Buildings WHERE Name = 'Sloped house'")" = "35.0"
 // e2e-check: CITYTOOL versions OUT/older.sqlite >OUT/versions.txt && test "$(grep -c 'Apply database schema modification' OUT/versions.txt)" = 1
 // e2e-check: grep -A1 'Apply database schema modification' OUT/versions.txt | tail -1 | grep -q 'Commit imported data' && test "$(grep -B1 'Apply database schema modification' OUT/versions.txt | head -1 | grep -c 'Source: water_widths')" = 0
+// e2e-check: tail -1 OUT/older.files/styles/Facade.xml | grep -q 'user own change' && git -C OUT/older.files/git show master:styles/Facade.xml | tail -1 | grep -q 'user own change'
 // A model made before the schema template grew the water areas' buffer
 // and bank widths and the buildings' roof slope opens in the program: its
 // tables get the columns in one version, every row kept as it was, and an
-// import of sources with those attributes stores their values.
+// import of sources with those attributes stores their values. A style
+// catalogue changed since the model's last version keeps the change.
 var passed = 0, failed = 0;
 function check(what, ok) {
     if (ok) { passed++; } else { failed++; print("FAILED: " + what); }

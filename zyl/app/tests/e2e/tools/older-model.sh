@@ -7,7 +7,8 @@
 # DIR/older.sqlite is the model, made by a copy of PLENVIA-CITY beside a
 # template without those columns (DIR/older-program/); DIR/rows-before.txt
 # holds its rows as sqlite3 reads them; DIR/src/water_widths.geojson and
-# DIR/src/sloped_buildings.geojson carry the new attributes.
+# DIR/src/sloped_buildings.geojson carry the new attributes. The model's
+# Facade.xml ends with a change made after its last version.
 set -euo pipefail
 dir=$1
 tool=$2
@@ -30,6 +31,8 @@ rows() {
                 SELECT 'T', FeatId, Name FROM Transportation ORDER BY FeatId"
 }
 rows "$dir/older.sqlite" >"$dir/rows-before.txt"
+# A change of the user's to a style catalogue that no version holds yet.
+echo '<!-- the user own change -->' >>"$dir/older.files/styles/Facade.xml"
 test -s "$dir/rows-before.txt"
 
 cat >"$dir/src/water_widths.geojson" <<'JSON'
