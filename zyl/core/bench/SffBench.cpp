@@ -12,12 +12,17 @@
 // into a ready buffer. Reported: min and median of both sides' round times
 // and the speed zlib time / ours (goals: writing at least 2, reading at
 // least 1.6), both rates, both compressed sizes and our page faults per
-// tile. The reading benchmark also times ISA-L's decompression alone (the
-// reader's decompressor) into a ready buffer in the same rounds
-// (inflater_alone and its speed
-// over zlib: what the reader's own work comes on top of). Both sides'
-// results are checked before timing and every round; a mismatch aborts the
-// run.
+// tile. The reading benchmarks also time libdeflate's decompression alone
+// (the reader's decompressor) and ISA-L's, each into a ready buffer, in the
+// same rounds (isal_alone, libdeflate_alone and their speeds over zlib:
+// what the reader's own work comes on top of, and whether the reader's
+// choice is still the faster one, reader_has_faster). BM_SffReadRealTiles
+// does the same on the tiles of a real model, the compressed ones under
+// the folder PLENVIA_BENCH_TILES names (skipped without it):
+//   PLENVIA_BENCH_TILES=demo-city/city.files/TileCache pvcore_bench
+//       --benchmark_filter=SffRead
+// Both sides' results are checked before timing and every round; a
+// mismatch aborts the run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -27,10 +32,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <vector>
 
 #include <isa-l/igzip_lib.h>
+#include <libdeflate.h>
+#include <string>
 #include <zlib.h>
 
 #include "BenchRounds.h"
@@ -361,6 +371,84 @@ BENCHMARK(BM_SffWriteVsZlib)
     ->Iterations(plenviatest::BenchRounds::Count(7))
     ->UseRealTime();
 
+// The two one-shot decompressors the reader could use, each alone into a
+// ready buffer, timed in the reader's rounds: what the reader's own work
+// (records, callbacks) comes on top of, and which of them is the faster on
+// these streams. The reader uses libdeflate's; "reader_has_faster" says
+// whether that is still the faster one (its median over ISA-L's).
+class Inflaters {
+public:
+    Inflaters() : m_libdeflate(libdeflate_alloc_decompressor()) {}
+    ~Inflaters() { libdeflate_free_decompressor(m_libdeflate); }
+    Inflaters(const Inflaters&) = delete;
+    Inflaters& operator=(const Inflaters&) = delete;
+
+    static double isal(inflate_state& st, const unsigned char* z, size_t n, std::vector<unsigned char>& out)
+    {
+        const double t0 = ThreadCpuClock::now();
+        isal_inflate_init(&st);
+        st.next_in = const_cast<unsigned char*>(z);
+        st.avail_in = static_cast<uint32_t>(n);
+        st.next_out = out.data();
+        st.avail_out = static_cast<uint32_t>(out.size());
+        st.crc_flag = ISAL_ZLIB;
+        if (isal_inflate_stateless(&st) != ISAL_DECOMP_OK || st.total_out != out.size())
+            fail("ISA-L did not give the plain records");
+        return ThreadCpuClock::now() - t0;
+    }
+    double libdeflate(const unsigned char* z, size_t n, std::vector<unsigned char>& out)
+    {
+        const double t0 = ThreadCpuClock::now();
+        size_t got = 0;
+        if (libdeflate_zlib_decompress(m_libdeflate, z, n, out.data(), out.size(), &got) != LIBDEFLATE_SUCCESS ||
+            got != out.size())
+            fail("libdeflate did not give the plain records");
+        return ThreadCpuClock::now() - t0;
+    }
+
+    // Both decompressors over the same stream tiles times, the order
+    // alternating with the rounds.
+    void round(plenviatest::BenchRounds& rounds, const unsigned char* z, size_t n, std::vector<unsigned char>& out,
+               int tiles)
+    {
+        double a = 0, b = 0;
+        const bool isalFirst = m_rounds++ % 2 == 0;
+        if (isalFirst)
+            for (int k = 0; k < tiles; ++k)
+                a += isal(m_isal, z, n, out);
+        for (int k = 0; k < tiles; ++k)
+            b += libdeflate(z, n, out);
+        if (!isalFirst)
+            for (int k = 0; k < tiles; ++k)
+                a += isal(m_isal, z, n, out);
+        rounds.note("isal_alone", a);
+        rounds.note("libdeflate_alone", b);
+    }
+    // Rounds over several streams: the caller notes the sums.
+    inflate_state& isalState() { return m_isal; }
+
+    static void report(benchmark::State& state, const plenviatest::BenchRounds& rounds)
+    {
+        using R = plenviatest::BenchRounds;
+        const double zlib = R::Median(rounds.anchor());
+        const double isal = R::Median(rounds.notes("isal_alone")),
+                     deflate = R::Median(rounds.notes("libdeflate_alone"));
+        state.counters["isal_alone_ratio"] = zlib / isal;
+        state.counters["libdeflate_alone_ratio"] = zlib / deflate;
+        state.counters["reader_has_faster"] = deflate <= isal ? 1 : 0;
+        std::printf("  decompression alone against zlib: libdeflate %.3fx (min %.3fx), ISA-L %.3fx (min %.3fx); "
+                    "the reader's (libdeflate) is %s\n",
+                    zlib / deflate, R::Min(rounds.anchor()) / R::Min(rounds.notes("libdeflate_alone")), zlib / isal,
+                    R::Min(rounds.anchor()) / R::Min(rounds.notes("isal_alone")),
+                    deflate <= isal ? "the faster" : "NOT the faster");
+    }
+
+private:
+    inflate_state m_isal;
+    libdeflate_decompressor* m_libdeflate;
+    int m_rounds = 0;
+};
+
 void BM_SffReadVsZlib(benchmark::State& state)
 {
     const Fixture& f = fixture(static_cast<int>(state.range(0)));
@@ -393,37 +481,166 @@ void BM_SffReadVsZlib(benchmark::State& state)
             fail("zlib did not give the plain records");
         return seconds;
     };
-    // ISA-L's decompression alone, into a ready buffer: what the reader's
-    // own work (records, callbacks) comes on top of.
-    inflate_state inflater;
-    auto decompressorOnly = [&] {
-        const double t0 = ThreadCpuClock::now();
-        for (int k = 0; k < tiles; ++k) {
-            isal_inflate_init(&inflater);
-            inflater.next_in = const_cast<unsigned char*>(f.packed.data() + 4);
-            inflater.avail_in = static_cast<uint32_t>(f.packed.size() - 4);
-            inflater.next_out = out.data();
-            inflater.avail_out = static_cast<uint32_t>(out.size());
-            inflater.crc_flag = ISAL_ZLIB;
-            if (isal_inflate_stateless(&inflater) != ISAL_DECOMP_OK || inflater.total_out != out.size())
-                fail("ISA-L did not give the plain records");
-        }
-        return ThreadCpuClock::now() - t0;
-    };
+    Inflaters inflaters;
     for (auto _ : state) {
         rounds.round(ours, theirs);
-        rounds.note("inflater_alone", decompressorOnly());
+        inflaters.round(rounds, f.packed.data() + 4, f.packed.size() - 4, out, tiles);
     }
     if (std::memcmp(out.data(), f.plain.data(), out.size()) != 0)
-        fail("ISA-L did not give the plain records");
+        fail("a decompressor did not give the plain records");
     report(state, f, rounds, tiles, faults);
-    state.counters["inflater_alone_ratio"] = plenviatest::BenchRounds::Median(rounds.anchor()) /
-                                             plenviatest::BenchRounds::Median(rounds.notes("inflater_alone"));
+    inflaters.report(state, rounds);
 }
 BENCHMARK(BM_SffReadVsZlib)
     ->Arg(1)
     ->Arg(4)
     ->Arg(16)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(plenviatest::BenchRounds::Count(7))
+    ->UseRealTime();
+
+// Real tiles: every compressed tile under PLENVIA_BENCH_TILES (a model's
+// TileCache folder, e.g. the demonstration city's), read as the window
+// reads them, against zlib's inflate of the same files, with both
+// decompressors alone beside them. Without the variable the row is
+// skipped. Each round reads every tile once; the checks are the same as
+// above (every decompressor gives zlib's bytes; the reader delivers the
+// same counts every time).
+struct AnySink : sff_read_callback {
+    uint64_t records = 0, values = 0;
+    void record(unsigned, unsigned, const void*, uint32_t) override { ++records; }
+    void positions(const float*, uint32_t c) override { values += c; }
+    void normals(const float*, uint32_t c) override { values += c; }
+    void texcoords(const float*, uint32_t c, uint32_t) override { values += c; }
+    void colors(const unsigned char*, uint32_t c) override { values += c; }
+    void indices(const uint32_t*, uint32_t c) override { values += c; }
+    void texture_image(const void*, uint32_t n) override { values += n; }
+    void bvh_nodes(const void*, uint32_t n) override { values += n; }
+    void bvh_primitives(const uint32_t*, uint32_t c) override { values += c; }
+};
+
+struct RealTile {
+    std::vector<unsigned char> file;  // "SFZ0" and the zlib stream
+    std::vector<unsigned char> plain; // zlib's inflate of it
+};
+
+std::vector<RealTile> realTiles(const char* folder)
+{
+    std::vector<RealTile> tiles;
+    namespace fs = std::filesystem;
+    for (const auto& e : fs::recursive_directory_iterator(folder)) {
+        if (!e.is_regular_file() || e.path().extension() != ".sff")
+            continue;
+        std::ifstream in(e.path(), std::ios::binary);
+        RealTile t;
+        t.file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (t.file.size() < 6 || std::memcmp(t.file.data(), "SFZ0", 4) != 0)
+            continue;
+        // The body's size is not stored: inflate into growing room.
+        z_stream zs{};
+        if (inflateInit(&zs) != Z_OK)
+            fail("inflateInit failed");
+        zs.next_in = t.file.data() + 4;
+        zs.avail_in = static_cast<uInt>(t.file.size() - 4);
+        int rc = Z_OK;
+        while (rc == Z_OK) {
+            t.plain.resize(t.plain.size() + 4 * t.file.size() + 65536);
+            zs.next_out = t.plain.data() + zs.total_out;
+            zs.avail_out = static_cast<uInt>(t.plain.size() - zs.total_out);
+            rc = inflate(&zs, Z_NO_FLUSH);
+        }
+        t.plain.resize(zs.total_out);
+        inflateEnd(&zs);
+        if (rc != Z_STREAM_END)
+            fail("a real tile does not inflate");
+        tiles.push_back(std::move(t));
+    }
+    return tiles;
+}
+
+void BM_SffReadRealTiles(benchmark::State& state)
+{
+    const char* folder = std::getenv("PLENVIA_BENCH_TILES");
+    if (!folder || !*folder) {
+        state.SkipWithError("PLENVIA_BENCH_TILES names no tile folder");
+        for (auto _ : state) {}
+        return;
+    }
+    const std::vector<RealTile> tiles = realTiles(folder);
+    if (tiles.empty())
+        fail("no compressed tile under PLENVIA_BENCH_TILES");
+    uint64_t plainBytes = 0, packedBytes = 0;
+    for (const RealTile& t : tiles) {
+        plainBytes += t.plain.size();
+        packedBytes += t.file.size() - 4;
+    }
+    // A ready buffer per tile for the decompressors, as for the tiles above.
+    std::vector<std::vector<unsigned char>> outs;
+    for (const RealTile& t : tiles)
+        outs.emplace_back(t.plain.size());
+    // Each round handles about 20 MB of records.
+    const int passes = std::max(1, int(20e6 / double(plainBytes)));
+    std::vector<AnySink> first;
+    auto readAll = [&](bool check) {
+        size_t i = 0;
+        for (const RealTile& t : tiles) {
+            AnySink sink;
+            sff_buff_is in(t.file.data(), t.file.size());
+            sff_reader reader(&in);
+            reader.read(sink);
+            if (!check)
+                first.push_back(sink);
+            else if (sink.records != first[i].records || sink.values != first[i].values)
+                fail("the reader delivered a real tile differently");
+            ++i;
+        }
+    };
+    readAll(false);
+    plenviatest::BenchRounds rounds(std::to_string(tiles.size()) + " real tiles, " + std::to_string(plainBytes) +
+                                        " bytes",
+                                    "zlib inflate", plenviatest::BenchRounds::Goal::AtLeast, 1.6);
+    auto ours = [&] {
+        const double t0 = ThreadCpuClock::now();
+        for (int p = 0; p < passes; ++p)
+            readAll(true);
+        return ThreadCpuClock::now() - t0;
+    };
+    auto zlibSide = [&] {
+        const double t1 = ThreadCpuClock::now();
+        for (int p = 0; p < passes; ++p)
+            for (size_t i = 0; i < tiles.size(); ++i)
+                zlibInflate(tiles[i].file.data() + 4, tiles[i].file.size() - 4, outs[i]);
+        return ThreadCpuClock::now() - t1;
+    };
+    Inflaters inflaters;
+    int order = 0;
+    for (auto _ : state) {
+        rounds.round(ours, zlibSide);
+        double a = 0, b = 0;
+        const bool isalFirst = order++ % 2 == 0;
+        for (int side = 0; side < 2; ++side) {
+            const bool isal = (side == 0) == isalFirst;
+            for (int p = 0; p < passes; ++p)
+                for (size_t i = 0; i < tiles.size(); ++i) {
+                    const RealTile& t = tiles[i];
+                    if (isal)
+                        a += Inflaters::isal(inflaters.isalState(), t.file.data() + 4, t.file.size() - 4, outs[i]);
+                    else
+                        b += inflaters.libdeflate(t.file.data() + 4, t.file.size() - 4, outs[i]);
+                    if (p == 0 && outs[i] != t.plain)
+                        fail("a decompressor did not give zlib's bytes of a real tile");
+                }
+        }
+        rounds.note("isal_alone", a);
+        rounds.note("libdeflate_alone", b);
+    }
+    rounds.report(state);
+    state.counters["tiles"] = double(tiles.size());
+    state.counters["plain_bytes"] = double(plainBytes);
+    state.counters["packed_bytes"] = double(packedBytes);
+    Inflaters::report(state, rounds);
+}
+BENCHMARK(BM_SffReadRealTiles)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(plenviatest::BenchRounds::Count(7))
     ->UseRealTime();

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 
-#include <isa-l/igzip_lib.h>
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include "sff_buff_is.h"
@@ -20,48 +21,44 @@ constexpr unsigned kInflateChunk = 65536;
 constexpr uint64_t kMaxRatio = 64;
 constexpr uint64_t kMinWhole = uint64_t(1) << 20;
 
-// ISA-L's inflater state (its tables, some 40 KB), one per thread, kept for
-// the thread's life (trivially destructible pointer, freed by the reaper at
-// thread exit).
-thread_local inflate_state* t_inflater = nullptr;
-struct InflaterReaper {
-    ~InflaterReaper()
+// libdeflate's decompressor (its tables, some 10 KB), one per thread, kept
+// for the thread's life (trivially destructible pointer, freed by the
+// reaper at thread exit). It decompresses faster than ISA-L's and zlib's
+// on tiles (the reading benchmark compares them on every run).
+thread_local libdeflate_decompressor* t_decompressor = nullptr;
+struct DecompressorReaper {
+    ~DecompressorReaper()
     {
-        delete t_inflater;
-        t_inflater = nullptr;
+        libdeflate_free_decompressor(t_decompressor);
+        t_decompressor = nullptr;
     }
 };
-thread_local InflaterReaper t_inflaterReaper;
+thread_local DecompressorReaper t_decompressorReaper;
 
-inflate_state* threadInflater()
+libdeflate_decompressor* threadDecompressor()
 {
-    if (!t_inflater) {
-        (void)&t_inflaterReaper;
-        t_inflater = new inflate_state;
+    if (!t_decompressor) {
+        (void)&t_decompressorReaper;
+        t_decompressor = libdeflate_alloc_decompressor();
+        if (!t_decompressor)
+            throw std::bad_alloc();
     }
-    return t_inflater;
+    return t_decompressor;
 }
 
-// ISA-L's one-shot decompression of the zlib stream in [in, in + inSize)
-// into [out, out + room): the wrapper and its Adler-32 are checked.
+// One-shot decompression of the zlib stream in [in, in + inSize) into
+// [out, out + room): the wrapper and its Adler-32 are checked.
 enum class Whole { Done, NoRoom, Refused };
 Whole inflateStateless(const unsigned char* in, uint64_t inSize, unsigned char* out, uint64_t room, uint64_t* produced)
 {
-    if (inSize > UINT32_MAX || room > UINT32_MAX)
-        return Whole::Refused;
-    inflate_state& st = *threadInflater();
-    isal_inflate_init(&st);
-    st.next_in = const_cast<unsigned char*>(in);
-    st.avail_in = static_cast<uint32_t>(inSize);
-    st.next_out = out;
-    st.avail_out = static_cast<uint32_t>(room);
-    st.crc_flag = ISAL_ZLIB;
-    const int rc = isal_inflate_stateless(&st);
-    if (rc == ISAL_DECOMP_OK && st.block_state == ISAL_BLOCK_FINISH) {
-        *produced = st.total_out;
+    size_t got = 0;
+    const libdeflate_result rc = libdeflate_zlib_decompress(threadDecompressor(), in, static_cast<size_t>(inSize), out,
+                                                            static_cast<size_t>(room), &got);
+    if (rc == LIBDEFLATE_SUCCESS) {
+        *produced = got;
         return Whole::Done;
     }
-    return rc == ISAL_OUT_OVERFLOW ? Whole::NoRoom : Whole::Refused;
+    return rc == LIBDEFLATE_INSUFFICIENT_SPACE ? Whole::NoRoom : Whole::Refused;
 }
 
 } // namespace
@@ -187,7 +184,7 @@ bool inflating_input_stream::inflate_whole(const unsigned char** body, uint64_t*
             break;
         room = std::min(cap, 4 * room);
     }
-    // Too large, or data the one-shot inflater refuses: zlib reads it from the start
+    // Too large, or data the one-shot decompressor refuses: zlib reads it from the start
     // and reports its failure where it lies.
     if (s.body.capacity() > sff_byte_buffer::keep_limit)
         s.body.release();

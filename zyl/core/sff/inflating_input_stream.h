@@ -8,12 +8,12 @@
 // Decompresses one zlib stream (RFC 1950) read from a borrowed source.
 //
 // Two ways: inflate_whole() takes the rest of the source and decompresses
-// it at once through ISA-L, bounded by the whole-body limit and by a
+// it at once through libdeflate, bounded by the whole-body limit and by a
 // fixed multiple of the compressed size (a compression bomb is refused
 // after a few times its own size, not after its full expansion); read()
 // streams through zlib in 64 KiB chunks, from the start of the body, when
 // inflate_whole() was not called or declined (a body beyond the limits, or
-// data that ISA-L refuses, whose failure zlib then reports as it
+// data that libdeflate refuses, whose failure zlib then reports as it
 // arrives). After the end of the compressed stream nothing more is
 // delivered; a truncated stream simply ends early.
 class PVCORE_EXPORT inflating_input_stream : public sff_input_stream {

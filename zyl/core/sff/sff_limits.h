@@ -6,7 +6,7 @@
 
 // Bodies of compressed ("SFZ0") files up to this many bytes (decompressed)
 // are compressed whole, in memory, through libdeflate, and decompressed
-// whole through ISA-L.
+// whole through libdeflate too.
 // Larger bodies stream through zlib in 64 KiB chunks: the writer switches
 // to zlib when its buffered body would grow past the limit, the reader when
 // the compressed bytes or the decompressed body would. Both forms are the

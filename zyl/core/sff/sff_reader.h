@@ -20,8 +20,8 @@ class inflating_input_stream;
 // compressed data). Callbacks made before a failure stay made.
 //
 // A compressed body of up to wholeLimit bytes (at most 4 GiB - 1) is
-// decompressed at once (ISA-L) and its records are handed out in place; a
-// larger one, or one that ISA-L refuses, streams through zlib
+// decompressed at once (libdeflate) and its records are handed out in place;
+// a larger one, or one that libdeflate refuses, streams through zlib
 // in 64 KiB chunks, so that failures are reported where they lie, after the
 // callbacks of the records before them (inflating_input_stream).
 //
