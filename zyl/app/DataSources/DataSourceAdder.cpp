@@ -22,7 +22,10 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMap>
 #include <QRegularExpression>
+#include <QSettings>
+#include <QVariant>
 #include <QWidget>
 #include <QtConcurrent>
 
@@ -51,13 +54,27 @@ void RunAndWait(const QString& title, Task task)
                        Async::AllEvents, true, title);
 }
 
-} // namespace
+// The user settings that every adder shares.
+const char* const LastFolderKey = "DataSources/LastFolder";
+const char* const LastProviderKey = "DataSources/LastFileProvider";
 
-DataSourceAdder::DataSourceAdder(QWidget* parent) : QObject(parent)
+QVariant ReadSetting(const char* key)
 {
     ZylApplication* app = ZylApplication::Instance();
-    m_folder = app ? app->GetUserDataSourcePath() : QString();
+    QSettings* settings = app ? app->UserSettings() : nullptr;
+    return settings ? settings->value(QLatin1String(key)) : QVariant();
 }
+
+void WriteSetting(const char* key, const QString& value)
+{
+    ZylApplication* app = ZylApplication::Instance();
+    if (QSettings* settings = app ? app->UserSettings() : nullptr)
+        settings->setValue(QLatin1String(key), value);
+}
+
+} // namespace
+
+DataSourceAdder::DataSourceAdder(QWidget* parent) : QObject(parent) {}
 
 DataSourceAdder::~DataSourceAdder() = default;
 
@@ -84,6 +101,42 @@ QList<std::shared_ptr<api::IDataProvider>> DataSourceAdder::fileProviders()
     return providers;
 }
 
+QList<std::shared_ptr<api::IDataProvider>> DataSourceAdder::fileProvidersByName()
+{
+    QMap<QString, std::shared_ptr<api::IDataProvider>> byName;
+    for (const std::shared_ptr<api::IDataProvider>& provider : fileProviders())
+        if (provider)
+            byName.insert(QString::fromWCharArray(provider->getFriendlyName()), provider);
+    return byName.values();
+}
+
+std::shared_ptr<api::IDataProvider> DataSourceAdder::fileProvider(const QString& name)
+{
+    for (const std::shared_ptr<api::IDataProvider>& provider : fileProviders())
+        if (provider && QString::fromWCharArray(provider->getName()) == name)
+            return provider;
+    return nullptr;
+}
+
+QString DataSourceAdder::lastFileProvider()
+{
+    return ReadSetting(LastProviderKey).toString();
+}
+
+void DataSourceAdder::setLastFileProvider(const QString& name)
+{
+    WriteSetting(LastProviderKey, name);
+}
+
+QString DataSourceAdder::userDataSourceFolder() const
+{
+    const QString last = ReadSetting(LastFolderKey).toString();
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    ZylApplication* app = ZylApplication::Instance();
+    return app ? app->GetUserDataSourcePath() : QString();
+}
+
 QString DataSourceAdder::fileFilter(const api::IDataProvider& provider)
 {
     QStringList extensions;
@@ -93,15 +146,20 @@ QString DataSourceAdder::fileFilter(const api::IDataProvider& provider)
     for (QString& extension : extensions)
         extension.replace(whole, QStringLiteral("*\\1"));
     const wchar_t* friendly = provider.getFriendlyName();
-    return QCoreApplication::translate("DataSourceExplorer", "%1 Files (%2);;All Files (*.*)")
-        .arg(friendly ? QString::fromWCharArray(friendly) : QString(), extensions.join(QLatin1Char(' ')));
+    const QString name = friendly ? QString::fromWCharArray(friendly) : QString();
+    // "Vector Files" is the name of files already.
+    const char* format = name.endsWith(QLatin1String("Files"), Qt::CaseInsensitive)
+                             ? QT_TRANSLATE_NOOP("DataSourceExplorer", "%1 (%2);;All Files (*.*)")
+                             : QT_TRANSLATE_NOOP("DataSourceExplorer", "%1 Files (%2);;All Files (*.*)");
+    return QCoreApplication::translate("DataSourceExplorer", format).arg(name, extensions.join(QLatin1Char(' ')));
 }
 
 QStringList DataSourceAdder::chooseFiles(const QString& caption, const QString& filter) const
 {
+    const QString folder = userDataSourceFolder();
     if (const FilesChooser::Function chooser = AppServices::Get<FilesChooser>())
-        return chooser(dialogParent(), caption, m_folder, filter);
-    QFileDialog dialog(dialogParent(), caption, m_folder, filter);
+        return chooser(dialogParent(), caption, folder, filter);
+    QFileDialog dialog(dialogParent(), caption, folder, filter);
     dialog.setObjectName(QStringLiteral("SelectFilesDialog"));
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -154,7 +212,7 @@ DataSourceAdder::ConfigList DataSourceAdder::addFiles(const std::shared_ptr<api:
     } else {
         store(chosen);
     }
-    m_folder = QFileInfo(files.first()).absolutePath();
+    WriteSetting(LastFolderKey, QFileInfo(files.first()).absolutePath());
     return chosen;
 }
 

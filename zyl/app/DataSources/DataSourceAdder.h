@@ -77,13 +77,26 @@ public:
     // keeps one open, so a closed model's files are closed.
     void setModel(const std::shared_ptr<api::CoreCityModel>& model) { m_model = model; }
     std::shared_ptr<api::CoreCityModel> model() const { return m_model.lock(); }
-    // The folder the next file dialog opens in.
-    const QString& userDataSourceFolder() const { return m_folder; }
+    // The folder the next file dialog opens in: the folder of the file added
+    // last through any adder (kept in the user settings, so it lasts
+    // beyond the run), else the application's user data source path.
+    QString userDataSourceFolder() const;
 
-    // The file providers of the core's registry, in its order: the entries
-    // of an "Add File" menu.
+    // The file providers of the core's registry, in its order.
     static QList<std::shared_ptr<api::IDataProvider>> fileProviders();
-    // "<friendly name> Files (*.a *.b);;All Files (*.*)".
+    // The entries of every "Add File" menu, in one order: the file
+    // providers by friendly name, ascending; of two of one name, the later
+    // in the registry.
+    static QList<std::shared_ptr<api::IDataProvider>> fileProvidersByName();
+    // The provider of that name among the file providers, or null.
+    static std::shared_ptr<api::IDataProvider> fileProvider(const QString& name);
+    // The name of the file provider chosen last in any "Add File" menu (a
+    // plain click on the menu repeats it; kept in the user settings), or
+    // empty; and its record.
+    static QString lastFileProvider();
+    static void setLastFileProvider(const QString& name);
+    // "<friendly name> Files (*.a *.b);;All Files (*.*)", or "<friendly
+    // name> (...)" when the name itself ends in "Files".
     static QString fileFilter(const api::IDataProvider& provider);
 
     // "Add File": asks for files, then addFiles with them. The stored
@@ -133,7 +146,6 @@ private:
     QStringList chooseFiles(const QString& caption, const QString& filter) const;
 
     std::weak_ptr<api::CoreCityModel> m_model;
-    QString m_folder;
     std::function<int(QDialog&)> m_runDialog;
     QStringList m_lastErrors;
 };

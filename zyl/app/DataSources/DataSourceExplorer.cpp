@@ -3,6 +3,7 @@
 #include "ui_DataSourceExplorer.h"
 
 #include "ConnectionText.h"
+#include "DataSourceAdder.h"
 
 #include "CityDatabase.h"
 #include "CoreApplication.h"
@@ -26,6 +27,7 @@
 #include <QDateTime>
 #include <QHideEvent>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMenu>
 #include <QRegularExpression>
 
@@ -257,27 +259,45 @@ QAction* DataSourceExplorer::makeAction(const char* name, const QString& text, c
 
 void DataSourceExplorer::fillAddFileMenu()
 {
-    api::CoreApplication* core = api::CoreApplication::Instance();
-    if (!core)
-        return;
-    std::vector<ProviderPtr> providers;
-    EnumerateIntoPushBackContainer<ProviderPtr, std::vector<ProviderPtr>> sink(providers);
-    core->getDataProviderRegistry().Enumerate(api::IDataProvider::FileType, sink);
-    // By friendly name; a later provider of the same name replaces the earlier.
-    QMap<QString, ProviderPtr> byName;
-    for (const ProviderPtr& provider : providers)
-        if (provider)
-            byName.insert(QString::fromWCharArray(provider->getFriendlyName()), provider);
-    for (auto it = byName.constBegin(); it != byName.constEnd(); ++it) {
-        auto* action = new QAction(QIcon(QLatin1String(kAddFilesIcon)), it.key(), m_addFileMenu);
+    // The order of every Add File menu; the entry chosen last in any of
+    // them is the button's plain click.
+    for (const ProviderPtr& provider : DataSourceAdder::fileProvidersByName()) {
+        const QString friendly = QString::fromWCharArray(provider->getFriendlyName());
+        const QString name = QString::fromWCharArray(provider->getName());
+        auto* action = new QAction(QIcon(QLatin1String(kAddFilesIcon)), friendly, m_addFileMenu);
         // Shown by the button once the entry is its default.
-        action->setToolTip(ExplorerTr("Add file data source (%1)").arg(it.key()));
-        action->setObjectName(QStringLiteral("AddFile.") +
-                              QString::fromWCharArray(it.value()->getName())
-                                  .replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_")));
-        m_addFileProviders.insert(action, it.value());
+        action->setToolTip(ExplorerTr("Add file data source (%1)").arg(friendly));
+        action->setObjectName(
+            QStringLiteral("AddFile.") +
+            QString(name).replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_")));
+        m_addFileProviders.insert(action, provider);
         m_addFileMenu->addAction(action);
     }
+    followLastFileProvider();
+}
+
+void DataSourceExplorer::followLastFileProvider()
+{
+    const QString last = DataSourceAdder::lastFileProvider();
+    for (auto it = m_addFileProviders.constBegin(); it != m_addFileProviders.constEnd(); ++it)
+        if (it.value() && QString::fromWCharArray(it.value()->getName()) == last) {
+            if (m_ui->btnAddFileDataSource->defaultAction() != it.key())
+                m_ui->btnAddFileDataSource->setDefaultAction(it.key());
+            return;
+        }
+}
+
+void DataSourceExplorer::noteAdded(int count)
+{
+    QLabel* note = m_ui->labelAddedNote;
+    if (count <= 0) {
+        note->clear();
+        note->hide();
+        return;
+    }
+    note->setText(count == 1 ? ExplorerTr("1 data source added, not imported yet: Refresh imports it.")
+                             : ExplorerTr("%1 data sources added, not imported yet: Refresh imports them.").arg(count));
+    note->show();
 }
 
 QTreeWidget* DataSourceExplorer::tree() const
@@ -433,6 +453,7 @@ void DataSourceExplorer::onDocumentActivated(ZylDocument* document)
         disconnect(this, &DataSourceExplorer::featureClassesChanged, m_document, &ZylDocument::FeaturesChanged);
     disconnect(m_documentGone);
     m_document = document;
+    noteAdded(0);
     if (document)
         m_documentGone = connect(document, &QObject::destroyed, this, [this] { m_document = nullptr; });
     for (MultiStringValue* binding : m_details)
@@ -782,9 +803,11 @@ void DataSourceExplorer::onAddFileAction(QAction* action)
 {
     if (!action || !m_addFileProviders.contains(action))
         return;
-    // Also when the file dialog is cancelled: a plain click repeats it.
+    // Also when the file dialog is cancelled: a plain click repeats it,
+    // here and in the File menu.
     if (m_ui->btnAddFileDataSource->defaultAction() != action)
         m_ui->btnAddFileDataSource->setDefaultAction(action);
+    DataSourceAdder::setLastFileProvider(QString::fromWCharArray(m_addFileProviders.value(action)->getName()));
     if (const Hooks::AddFile::Function addFile = AppServices::Get<Hooks::AddFile>())
         addFile(*this, action, m_addFileProviders.value(action));
 }

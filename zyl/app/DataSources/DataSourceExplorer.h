@@ -132,6 +132,13 @@ public:
     // yet, runs a pending repopulation at once, then selects exactly the data
     // source items whose ids are in the set (group items keep their state).
     void selectDataSources(const std::set<int64_t>& ids);
+    // After count data sources were added: the dock says that Refresh
+    // imports them (adding stores them only), until they are refreshed or
+    // another model comes; none hides the note.
+    void noteAdded(int count);
+    // The Add File button's plain click repeats the entry chosen last in any
+    // Add File menu (DataSourceAdder::lastFileProvider).
+    void followLastFileProvider();
     // The data source items the selection means: a selected group stands
     // for all of its children (hidden ones too); each once, first seen first.
     QList<QTreeWidgetItem*> selectedDataSourceItems() const;

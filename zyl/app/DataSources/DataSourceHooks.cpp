@@ -31,17 +31,19 @@ zyl::DataSourceAdder* AdderOf(zyl::DataSourceExplorer& explorer)
     return adder;
 }
 
+} // namespace
+
 void SelectAdded(zyl::DataSourceExplorer& explorer, const zyl::DataSourceAdder::ConfigList& added)
 {
     std::set<int64_t> ids;
     for (const auto& config : added)
         if (config && config->id() > 0)
             ids.insert(config->id());
-    if (!ids.empty())
-        explorer.selectDataSources(ids);
+    if (ids.empty())
+        return;
+    explorer.selectDataSources(ids);
+    explorer.noteAdded(int(ids.size()));
 }
-
-} // namespace
 
 void GuardDataSourceAction(const wchar_t* what, const std::function<void()>& op)
 {

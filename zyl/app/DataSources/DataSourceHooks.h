@@ -1,8 +1,12 @@
 #pragma once
 
+#include "DataSourceAdder.h"
+
 #include <functional>
 
 namespace zyl {
+
+class DataSourceExplorer;
 
 // Runs a data source action from a slot or hook: a failure is logged as
 // "<what>: <reason>", nothing leaves it.
@@ -18,5 +22,10 @@ void GuardDataSourceAction(const wchar_t* what, const std::function<void()>& op)
 // through the main window, so a script run without dialogs never blocks on
 // one. Called once at start-up on the GUI thread.
 void RegisterDataSourceServices();
+
+// Selects the data sources just added in the dock, which then says that
+// Refresh imports them (whichever entry added them: the dock's or the File
+// menu's).
+void SelectAdded(DataSourceExplorer& explorer, const DataSourceAdder::ConfigList& added);
 
 } // namespace zyl

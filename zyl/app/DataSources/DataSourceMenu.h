@@ -7,8 +7,11 @@ namespace zyl {
 class AtelioMainWindow;
 
 // The File menu's "Data Sources" entries of the main window: "Add File"
-// with one entry per file data provider of the core's registry, and
-// "Connect Database...". Their commands ("Command.File.AddFile" with the
+// with one entry per file data provider of the core's registry (in the
+// order of the dock's Add File menu; a plain click on "Add File" repeats
+// the entry chosen last in either), and "Connect Database...". What they
+// add comes up selected in the Data Sources dock, which says that Refresh
+// imports it. Their commands ("Command.File.AddFile" with the
 // entry's "DataSource.Provider", "Command.File.ConnectDatabase",
 // menus/FileMenu.cpp) add to the active model through a
 // zyl::DataSourceAdder owned by the window and run while a model is open.

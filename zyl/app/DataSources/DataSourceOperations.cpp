@@ -214,6 +214,7 @@ void DataSourceExplorer::onRefreshDataSourcesAction()
 {
     if (!ensureCredentials())
         return;
+    noteAdded(0);
     const QString failures = runInBackground(Refresh, OperationsTr("Refreshing..."));
     if (!failures.isEmpty())
         AppMessageBox::AskWithDetails(

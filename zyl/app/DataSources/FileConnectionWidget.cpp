@@ -1,5 +1,7 @@
 #include "FileConnectionWidget.h"
 
+#include "DataSourceAdder.h"
+
 #include "ui_FileConnectionWidget.h"
 
 #include "AtelioMainWindow.h"
@@ -70,14 +72,8 @@ QString FileConnectionWidget::getDataSourceName() const
 
 QString FileConnectionWidget::fileFilter(const api::IDataProvider& provider)
 {
-    QStringList extensions;
-    EnumerateIntoQStringPushBackContainer<QStringList> collect(extensions);
-    provider.getExtensions(collect);
-    for (QString& extension : extensions)
-        extension.prepend(QLatin1Char('*'));
-    const wchar_t* friendly = provider.getFriendlyName();
-    return QCoreApplication::translate("FileConnectionWidget", "%1 Files (%2);;All Files (*.*)")
-        .arg(friendly ? QString::fromWCharArray(friendly) : QString(), extensions.join(QLatin1Char(' ')));
+    // One filter for every file dialog of a provider.
+    return DataSourceAdder::fileFilter(provider);
 }
 
 QString FileConnectionWidget::anyFileFilter()

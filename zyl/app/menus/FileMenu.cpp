@@ -6,6 +6,7 @@
 #include "AtelioMainWindow.h"
 #include "MenuCommands.h"
 #include "DataSources/DataSourceAdder.h"
+#include "DataSources/DataSourceExplorer.h"
 #include "DataSources/DataSourceHooks.h"
 
 #include "IDataProvider.h"
@@ -89,11 +90,7 @@ QString NeedsActiveModel(const MenuCall&)
 
 std::shared_ptr<api::IDataProvider> FileProvider(const MenuCall& call)
 {
-    const QString name = call.Value("DataSource.Provider").toString();
-    for (const std::shared_ptr<api::IDataProvider>& provider : DataSourceAdder::fileProviders())
-        if (provider && QString::fromWCharArray(provider->getName()) == name)
-            return provider;
-    return nullptr;
+    return DataSourceAdder::fileProvider(call.Value("DataSource.Provider").toString());
 }
 
 QString AddFileRule(const MenuCall& call)
@@ -112,8 +109,14 @@ bool AddSources(const MenuCall& call, const std::function<DataSourceAdder::Confi
     bool added = false;
     GuardDataSourceAction(L"Adding data sources failed", [&] {
         adder->setModel(ModelCity::GetActiveCity());
-        if (adder->model())
-            added = !add(*adder).isEmpty();
+        if (!adder->model())
+            return;
+        const DataSourceAdder::ConfigList configs = add(*adder);
+        added = !configs.isEmpty();
+        // The dock shows what came, and that Refresh imports it.
+        if (added && call.Window().ShowPanel(QStringLiteral("DataSources"), true))
+            if (auto* explorer = qobject_cast<DataSourceExplorer*>(call.Window().GetDataSourceExplorer()))
+                SelectAdded(*explorer, configs);
     });
     return added;
 }
@@ -121,7 +124,13 @@ bool AddSources(const MenuCall& call, const std::function<DataSourceAdder::Confi
 bool AddFile(const MenuCall& call)
 {
     const std::shared_ptr<api::IDataProvider> provider = FileProvider(call);
-    return provider && AddSources(call, [&](DataSourceAdder& adder) { return adder.addFiles(provider); });
+    if (!provider)
+        return false;
+    // The entry a plain click on Add File repeats, here and in the dock.
+    DataSourceAdder::setLastFileProvider(QString::fromWCharArray(provider->getName()));
+    if (auto* explorer = qobject_cast<DataSourceExplorer*>(call.Window().GetDataSourceExplorer()))
+        explorer->followLastFileProvider();
+    return AddSources(call, [&](DataSourceAdder& adder) { return adder.addFiles(provider); });
 }
 
 bool ConnectDatabase(const MenuCall& call)

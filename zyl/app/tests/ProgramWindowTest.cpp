@@ -30,6 +30,7 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMap>
 #include <QPushButton>
@@ -67,6 +68,7 @@
 #include "DrawToolbar.h"
 #include "DataSources/DataSourceAdder.h"
 #include "DataSources/DataSourceExplorer.h"
+#include "ui_DataSourceExplorer.h"
 #include "QvlmrDarkStyle.h"
 #include "StyleRule.h"
 #include "StyleRuleIO.h"
@@ -1330,6 +1332,125 @@ TEST_F(ProgramWindowTest, ReturnFinishesADrawnBuildingThatStandsAsABlockAndIsSel
     commands->Undo();
     EXPECT_EQ(ReadText(Shared().town, "SELECT COUNT(*) FROM Buildings").toLongLong(), before);
     view->SetDrawStripVisible(false);
+}
+
+// --- Adding data.
+
+namespace {
+
+// The whole screen once what is pending is painted.
+QImage ScreenNow()
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+}
+
+} // namespace
+
+// Add File in the Data Sources dock and in File > Data Sources list the
+// kinds in one order and repeat the entry chosen last on a plain click; the
+// file dialog opens where the last file came from, its filter names the
+// kind once; what was added comes up selected in the dock, which says that
+// Refresh imports it.
+TEST_F(ProgramWindowTest, AddFileListsTheKindsInOneOrderRepeatsTheLastAndSaysRefreshImports)
+{
+    ASSERT_TRUE(openFromFileMenu(Shared().other));
+    const QString data = Shared().home + "/data";
+    struct Asked {
+        QString folder, filter;
+    };
+    QList<Asked> asked;
+    QStringList answer;
+    zyl::AppServices::Replacement<zyl::DataSourceAdder::FilesChooser> chooser(
+        [&](QWidget*, const QString&, const QString& folder, const QString& filter) {
+            asked.append({folder, filter});
+            return answer;
+        });
+    zyl::AppServices::Replacement<zyl::DataSourceAdder::SelectHook> all(
+        [](QWidget*, const zyl::DataSourceAdder::SourceMap& sources, zyl::DataSourceAdder::ConfigList& chosen) {
+            chosen = zyl::DataSourceAdder::allConfigs(sources);
+            return true;
+        });
+
+    // One order.
+    QMenu* fileMenu = Window()->findChild<QMenu*>(QStringLiteral("menu_File_DataSources_AddFile"));
+    ASSERT_NE(fileMenu, nullptr);
+    QStringList menuEntries;
+    for (QAction* entry : fileMenu->actions())
+        menuEntries << entry->text();
+    Window()->ShowPanel(QStringLiteral("DataSources"), true);
+    auto* explorer = qobject_cast<zyl::DataSourceExplorer*>(Window()->GetDataSourceExplorer());
+    ASSERT_NE(explorer, nullptr);
+    QStringList dockEntries;
+    for (QAction* entry : explorer->addFileMenu()->actions())
+        dockEntries << entry->text();
+    EXPECT_EQ(menuEntries.join('|').toStdString(), dockEntries.join('|').toStdString());
+    EXPECT_TRUE(menuEntries.contains("Vector Files"));
+
+    // File > Data Sources > Add File > Vector Files: the GeoPackage's layers.
+    QAction* vector = nullptr;
+    for (QAction* entry : fileMenu->actions())
+        if (entry->text() == QLatin1String("Vector Files"))
+            vector = entry;
+    ASSERT_NE(vector, nullptr);
+    answer = QStringList({data + "/city.gpkg"});
+    vector->trigger();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].filter.startsWith("Vector Files (*.")) << asked[0].filter.toStdString();
+    EXPECT_FALSE(asked[0].filter.contains("Files Files")) << asked[0].filter.toStdString();
+    const int sources = ReadText(Shared().other, "SELECT COUNT(*) FROM DataSources").toInt();
+    ASSERT_GT(sources, 0);
+    EXPECT_TRUE(Window()->PanelDock(QStringLiteral("DataSources"))->isVisible()) << "the dock shows what came";
+    EXPECT_EQ(explorer->selectedConfigs().size(), sources);
+    QString note;
+    for (const QLabel* label : explorer->findChildren<QLabel*>())
+        if (label->isVisible() && label->text().contains("Refresh imports"))
+            note = label->text();
+    EXPECT_FALSE(note.isEmpty()) << "the dock says that Refresh imports what was added";
+    EXPECT_EQ(ReadText(Shared().other, "SELECT COUNT(*) FROM Buildings").toInt(), 0) << "added, not imported";
+    KeepShot(QStringLiteral("data-sources-added"), ScreenNow());
+
+    // The dock's plain click repeats it, in the folder of that file.
+    answer.clear();
+    ASSERT_NE(explorer->form().btnAddFileDataSource->defaultAction(), nullptr) << "the click repeats an entry";
+    EXPECT_EQ(explorer->form().btnAddFileDataSource->defaultAction()->text(), QStringLiteral("Vector Files"));
+    explorer->form().btnAddFileDataSource->click();
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(Canonical(asked[1].folder), Canonical(data));
+    EXPECT_EQ(asked[1].filter, asked[0].filter);
+
+    // SHP chosen in the dock: a plain click on File > Data Sources > Add
+    // File repeats SHP.
+    QAction* shp = nullptr;
+    for (QAction* entry : explorer->addFileMenu()->actions())
+        if (entry->text() == QLatin1String("SHP"))
+            shp = entry;
+    ASSERT_NE(shp, nullptr);
+    shp->trigger();
+    ASSERT_EQ(asked.size(), 3);
+    EXPECT_TRUE(asked[2].filter.startsWith("SHP Files (*.shp)")) << asked[2].filter.toStdString();
+    QMenu* dataSources = Window()->findChild<QMenu*>(QStringLiteral("menu_File_DataSources"));
+    ASSERT_NE(dataSources, nullptr);
+    Window()->activateWindow();
+    dataSources->popup(Window()->mapToGlobal(QPoint(40, 40)));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return dataSources->isVisible(); }, 3000));
+    EXPECT_EQ(fileMenu->title(), QStringLiteral("Add File (SHP)"));
+    KeepShot(QStringLiteral("file-menu-add-file"), ScreenNow());
+    const QPoint entry = dataSources->actionGeometry(fileMenu->menuAction()).center();
+    QMouseEvent press(QEvent::MouseButtonPress, entry, dataSources->mapToGlobal(entry), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(dataSources, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, entry, dataSources->mapToGlobal(entry), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(dataSources, &release);
+    EXPECT_TRUE(ProcessEventsUntil([&] { return asked.size() == 4; }, 3000)) << "the click repeats the last entry";
+    ASSERT_EQ(asked.size(), 4);
+    EXPECT_EQ(asked[3].filter, asked[2].filter);
+    EXPECT_FALSE(dataSources->isVisible()) << "the menus closed";
+    Window()->ShowPanel(QStringLiteral("DataSources"), false);
 }
 
 // --- Help > About and the sample project.

@@ -33,14 +33,18 @@ TEST(DataSourceMenu, TheFileMenuOffersAddFileAndConnectDatabase)
     EXPECT_TRUE(window.Form().menu_File->actions().contains(menu->menuAction()));
     auto* files = window.findChild<QMenu*>(QStringLiteral("menu_File_DataSources_AddFile"));
     ASSERT_TRUE(files);
-    // One entry per file provider of the core, in its order.
+    // One entry per file provider of the core, in the order of the dock's
+    // Add File menu (by name).
     QStringList expected;
-    for (const auto& provider : zyl::DataSourceAdder::fileProviders())
+    for (const auto& provider : zyl::DataSourceAdder::fileProvidersByName())
         expected << QString::fromWCharArray(provider->getFriendlyName());
     QStringList shown;
     for (QAction* action : files->actions())
         shown << action->text();
     EXPECT_EQ(shown, expected);
+    QStringList sorted = shown;
+    sorted.sort();
+    EXPECT_EQ(shown, sorted);
     // Every entry is named for scripts by its provider.
     for (QAction* action : files->actions())
         EXPECT_TRUE(QRegularExpression(QStringLiteral("^Action\\.File\\.AddFile\\.\\w+$"))
