@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <cstddef>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -388,47 +389,89 @@ void ThirdsAlong(const Lanes& l, const Endpoint& e0, const Endpoint& e1, int* th
     }
 }
 
-// Four-colour block (colour0 > colour1): the end points are the ends of
-// the colours' span along their main axis (the mean and the principal
-// component of their covariance, by power iteration), each rounded to the
-// nearest 5:6:5 code; each pixel takes the nearest entry of the palette.
-// Colours too close for two end points show their mean (EncodeOneColour).
-void EncodeFourColour(const unsigned char* rgba, unsigned char* out)
-{
-    // One colour throughout (alpha aside): no axis to look for.
-    static const unsigned char kColourBytes[4] = {0xFF, 0xFF, 0xFF, 0};
-    uint32_t first, colourMask;
-    std::memcpy(&first, rgba, 4);
-    std::memcpy(&colourMask, kColourBytes, 4);
-    bool uniform = true;
-    for (int i = 1; i < 16 && uniform; ++i) {
-        uint32_t p;
-        std::memcpy(&p, rgba + 4 * i, 4);
-        uniform = ((p ^ first) & colourMask) == 0;
-    }
-    if (uniform) {
-        EncodeOneColour(float(rgba[0]), float(rgba[1]), float(rgba[2]), rgba, out);
-        return;
-    }
+// What a four-colour block needs before and after its main axis: its
+// colours as lanes, their mean and their covariance (times 16).
+struct FourColourBlock {
     Lanes l;
+    float mr, mg, mb;
+    float c[6];
+};
+
+// One colour throughout (alpha aside): all four pixel groups equal to the
+// first pixel in their colour bytes.
+inline bool UniformColour(const unsigned char* rgba)
+{
+#if defined(__SSE2__)
+    const __m128i first = _mm_set1_epi32(int(uint32_t(rgba[0]) | uint32_t(rgba[1]) << 8 | uint32_t(rgba[2]) << 16));
+    const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+    __m128i diff = _mm_setzero_si128();
+    for (int q = 0; q < 4; ++q) {
+        const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rgba + 16 * q));
+        diff = _mm_or_si128(diff, _mm_and_si128(_mm_xor_si128(px, first), colour));
+    }
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(diff, _mm_setzero_si128())) == 0xFFFF;
+#else
+    for (int i = 1; i < 16; ++i)
+        if (rgba[4 * i] != rgba[0] || rgba[4 * i + 1] != rgba[1] || rgba[4 * i + 2] != rgba[2])
+            return false;
+    return true;
+#endif
+}
+
+// The pixels of a block whose alpha is below 128.
+inline int TransparentPixels(const unsigned char* rgba)
+{
+#if defined(__SSE2__)
+    int opaque = 0;
+    for (int q = 0; q < 4; ++q) {
+        const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rgba + 16 * q));
+        // The top bit of each alpha byte (bytes 3, 7, 11 and 15).
+        opaque += __builtin_popcount(unsigned(_mm_movemask_epi8(px)) & 0x8888u);
+    }
+    return 16 - opaque;
+#else
+    int transparent = 0;
+    for (int i = 0; i < 16; ++i)
+        transparent += rgba[4 * i + 3] < 128 ? 1 : 0;
+    return transparent;
+#endif
+}
+
+// The first half of a four-colour block: false when the block was written
+// already (its colours too close for two end points: EncodeOneColour).
+bool StartFourColour(const unsigned char* rgba, FourColourBlock& s, unsigned char* out)
+{
+    if (UniformColour(rgba)) {
+        EncodeOneColour(float(rgba[0]), float(rgba[1]), float(rgba[2]), rgba, out);
+        return false;
+    }
+    Lanes& l = s.l;
     for (int q = 0; q < 4; ++q)
         Channels(rgba + 16 * q, l.r[q], l.g[q], l.b[q]);
-    const float mr = Sum((l.r[0] + l.r[1]) + (l.r[2] + l.r[3])) * (1.0f / 16.0f);
-    const float mg = Sum((l.g[0] + l.g[1]) + (l.g[2] + l.g[3])) * (1.0f / 16.0f);
-    const float mb = Sum((l.b[0] + l.b[1]) + (l.b[2] + l.b[3])) * (1.0f / 16.0f);
+    s.mr = Sum((l.r[0] + l.r[1]) + (l.r[2] + l.r[3])) * (1.0f / 16.0f);
+    s.mg = Sum((l.g[0] + l.g[1]) + (l.g[2] + l.g[3])) * (1.0f / 16.0f);
+    s.mb = Sum((l.b[0] + l.b[1]) + (l.b[2] + l.b[3])) * (1.0f / 16.0f);
     F4 crr(0.f), cgg(0.f), cbb(0.f), crg(0.f), crb(0.f), cgb(0.f);
     for (int q = 0; q < 4; ++q) {
-        const F4 dr = l.r[q] - F4(mr), dg = l.g[q] - F4(mg), db = l.b[q] - F4(mb);
+        const F4 dr = l.r[q] - F4(s.mr), dg = l.g[q] - F4(s.mg), db = l.b[q] - F4(s.mb);
         crr = crr + dr * dr, cgg = cgg + dg * dg, cbb = cbb + db * db;
         crg = crg + dr * dg, crb = crb + dr * db, cgb = cgb + dg * db;
     }
-    const float c[6] = {Sum(crr), Sum(cgg), Sum(cbb), Sum(crg), Sum(crb), Sum(cgb)};
-    if (!(c[0] + c[1] + c[2] > 0)) {
-        EncodeOneColour(mr, mg, mb, rgba, out);
-        return;
+    s.c[0] = Sum(crr), s.c[1] = Sum(cgg), s.c[2] = Sum(cbb);
+    s.c[3] = Sum(crg), s.c[4] = Sum(crb), s.c[5] = Sum(cgb);
+    if (!(s.c[0] + s.c[1] + s.c[2] > 0)) {
+        EncodeOneColour(s.mr, s.mg, s.mb, rgba, out);
+        return false;
     }
-    float v[3];
-    MainAxis(c, v);
+    return true;
+}
+
+// The second half: the end points from the main axis v, each pixel's
+// index.
+void FinishFourColour(const unsigned char* rgba, const FourColourBlock& s, const float v[3], unsigned char* out)
+{
+    const Lanes& l = s.l;
+    const float mr = s.mr, mg = s.mg, mb = s.mb;
     const float len2 = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
     F4 lo(1e30f), hi(-1e30f);
     for (int q = 0; q < 4; ++q) {
@@ -461,6 +504,73 @@ void EncodeFourColour(const unsigned char* rgba, unsigned char* out)
     Put16(out, e0.code);
     Put16(out + 2, e1.code);
     PutLittleEndian32(out + 4, indices);
+}
+
+// MainAxis of up to four blocks at once, one per float lane: the same
+// operations in the same order lane by lane (so the same axes), with the
+// latency of the power iteration's chain shared by the four.
+void MainAxes(const FourColourBlock* const* blocks, int n, float v[][3])
+{
+#if defined(__SSE2__)
+    alignas(16) float c[6][4];
+    for (int k = 0; k < 6; ++k)
+        for (int j = 0; j < 4; ++j)
+            c[k][j] = blocks[j < n ? j : 0]->c[k];
+    const __m128 c0 = _mm_load_ps(c[0]), c1 = _mm_load_ps(c[1]), c2 = _mm_load_ps(c[2]);
+    const __m128 c3 = _mm_load_ps(c[3]), c4 = _mm_load_ps(c[4]), c5 = _mm_load_ps(c[5]);
+    auto select = [](__m128 mask, __m128 a, __m128 b) {
+        return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
+    };
+    // The row of the largest variance: rr when it is at least both others,
+    // else gg when it is at least bb, else bb.
+    const __m128 first = _mm_and_ps(_mm_cmpge_ps(c0, c1), _mm_cmpge_ps(c0, c2));
+    const __m128 second = _mm_cmpge_ps(c1, c2);
+    __m128 v0 = select(first, c0, select(second, c3, c4));
+    __m128 v1 = select(first, c3, select(second, c1, c5));
+    __m128 v2 = select(first, c4, select(second, c5, c2));
+    const __m128 sign = _mm_set1_ps(-0.0f), one = _mm_set1_ps(1.0f);
+    __m128 live = _mm_castsi128_ps(_mm_set1_epi32(-1));
+    for (int k = 0; k < 4; ++k) {
+        const __m128 x = _mm_add_ps(_mm_add_ps(_mm_mul_ps(c0, v0), _mm_mul_ps(c3, v1)), _mm_mul_ps(c4, v2));
+        const __m128 y = _mm_add_ps(_mm_add_ps(_mm_mul_ps(c3, v0), _mm_mul_ps(c1, v1)), _mm_mul_ps(c5, v2));
+        const __m128 z = _mm_add_ps(_mm_add_ps(_mm_mul_ps(c4, v0), _mm_mul_ps(c5, v1)), _mm_mul_ps(c2, v2));
+        // std::max(a, b) is (a < b ? b : a), which _mm_max_ps(b, a) gives.
+        const __m128 ax = _mm_andnot_ps(sign, x), ay = _mm_andnot_ps(sign, y), az = _mm_andnot_ps(sign, z);
+        const __m128 m = _mm_max_ps(_mm_max_ps(az, ay), ax);
+        // A lane whose maximum is not above 0 stops for good.
+        live = _mm_and_ps(live, _mm_cmpgt_ps(m, _mm_setzero_ps()));
+        if (_mm_movemask_ps(live) == 0)
+            break;
+        const __m128 inv = _mm_div_ps(one, m);
+        v0 = select(live, _mm_mul_ps(x, inv), v0);
+        v1 = select(live, _mm_mul_ps(y, inv), v1);
+        v2 = select(live, _mm_mul_ps(z, inv), v2);
+    }
+    alignas(16) float r0[4], r1[4], r2[4];
+    _mm_store_ps(r0, v0);
+    _mm_store_ps(r1, v1);
+    _mm_store_ps(r2, v2);
+    for (int j = 0; j < n; ++j)
+        v[j][0] = r0[j], v[j][1] = r1[j], v[j][2] = r2[j];
+#else
+    for (int j = 0; j < n; ++j)
+        MainAxis(blocks[j]->c, v[j]);
+#endif
+}
+
+// Four-colour block (colour0 > colour1): the end points are the ends of
+// the colours' span along their main axis (the mean and the principal
+// component of their covariance, by power iteration), each rounded to the
+// nearest 5:6:5 code; each pixel takes the nearest entry of the palette.
+// Colours too close for two end points show their mean (EncodeOneColour).
+void EncodeFourColour(const unsigned char* rgba, unsigned char* out)
+{
+    FourColourBlock s;
+    if (!StartFourColour(rgba, s, out))
+        return;
+    float v[3];
+    MainAxis(s.c, v);
+    FinishFourColour(rgba, s, v, out);
 }
 
 // Three-colour block (colour0 <= colour1) of a block with transparent
@@ -509,10 +619,7 @@ void EncodeThreeColour(const Pixels& p, const bool* opaque, unsigned char* out)
 
 void DXTBlockCodec::EncodeColourBlock(const unsigned char* rgba, bool alphaTest, unsigned char* out)
 {
-    int transparent = 0;
-    if (alphaTest)
-        for (int i = 0; i < 16; ++i)
-            transparent += rgba[4 * i + 3] < 128 ? 1 : 0;
+    const int transparent = alphaTest ? TransparentPixels(rgba) : 0;
     if (transparent == 0) {
         EncodeFourColour(rgba, out);
         return;
@@ -534,6 +641,35 @@ void DXTBlockCodec::EncodeColourBlock(const unsigned char* rgba, bool alphaTest,
         opaque[i] = px[3] >= 128;
     }
     EncodeThreeColour(p, opaque, out);
+}
+
+void DXTBlockCodec::EncodeColourBlocks(const unsigned char* rgba, int count, bool alphaTest, unsigned char* out,
+                                       size_t outStride)
+{
+    // Blocks in groups of four: those of four colours wait for their axes,
+    // found together; the others are written at once.
+    for (int first = 0; first < count; first += 4) {
+        FourColourBlock blocks[4];
+        const FourColourBlock* waiting[4];
+        int index[4];
+        int n = 0;
+        for (int i = first; i < std::min(count, first + 4); ++i) {
+            const unsigned char* block = rgba + 64 * size_t(i);
+            unsigned char* o = out + outStride * size_t(i);
+            if (alphaTest && TransparentPixels(block) > 0)
+                EncodeColourBlock(block, true, o);
+            else if (StartFourColour(block, blocks[n], o)) {
+                waiting[n] = &blocks[n];
+                index[n++] = i;
+            }
+        }
+        if (n == 0)
+            continue;
+        float v[4][3];
+        MainAxes(waiting, n, v);
+        for (int j = 0; j < n; ++j)
+            FinishFourColour(rgba + 64 * size_t(index[j]), blocks[j], v[j], out + outStride * size_t(index[j]));
+    }
 }
 
 void DXTBlockCodec::EncodeAlphaBlock(const unsigned char* rgba, unsigned char* out)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace zyl {
@@ -21,6 +22,11 @@ public:
     // 8-byte colour block. With alphaTest, pixels with alpha below 128 are
     // transparent (three-colour mode, index 3).
     static void EncodeColourBlock(const unsigned char* rgba, bool alphaTest, unsigned char* out);
+    // The same for count blocks, 64 bytes each, one after the other in
+    // rgba; block i goes to out + i * outStride. Faster than one by one
+    // (the main axes of four blocks are found together), same blocks.
+    static void EncodeColourBlocks(const unsigned char* rgba, int count, bool alphaTest, unsigned char* out,
+                                   size_t outStride);
     // 8-byte DXT5 alpha block from the alpha bytes (offset 3 of each pixel).
     static void EncodeAlphaBlock(const unsigned char* rgba, unsigned char* out);
     // Decodes one colour block (8 bytes) or one DXT5 block (16 bytes: alpha

@@ -47,22 +47,23 @@ IImagePtr ImageUtil::CompressImage(const IImageConstPtr& source, IImage::Format 
     const bool bgra = source->format() == IImage::BGRA;
     const uint64_t blockRows = (height + 3) / 4;
     const uint64_t blockColumns = (width + 3) / 4;
-    unsigned char block[64];
+    // Four blocks at a time (the encoder finds their axes together).
+    unsigned char blocks[4 * 64];
+    const size_t blockBytes = dxt5 ? 16 : 8;
     for (uint64_t by = 0; by < blockRows; ++by) {
         const unsigned char* rows[4];
         for (int r = 0; r < 4; ++r)
             rows[r] = source->lineData(std::min<uint64_t>(by * 4 + r, height - 1), 0);
         unsigned char* out = result->lineData(by, 0);
-        for (uint64_t bx = 0; bx < blockColumns; ++bx) {
-            GatherBlock(rows, bx, width, bgra, block);
-            if (dxt5) {
-                DXTBlockCodec::EncodeAlphaBlock(block, out);
-                DXTBlockCodec::EncodeColourBlock(block, false, out + 8);
-                out += 16;
-            } else {
-                DXTBlockCodec::EncodeColourBlock(block, true, out);
-                out += 8;
+        for (uint64_t bx = 0; bx < blockColumns; bx += 4) {
+            const int n = static_cast<int>(std::min<uint64_t>(4, blockColumns - bx));
+            for (int i = 0; i < n; ++i) {
+                GatherBlock(rows, bx + i, width, bgra, blocks + 64 * i);
+                if (dxt5)
+                    DXTBlockCodec::EncodeAlphaBlock(blocks + 64 * i, out + blockBytes * i);
             }
+            DXTBlockCodec::EncodeColourBlocks(blocks, n, !dxt5, dxt5 ? out + 8 : out, blockBytes);
+            out += blockBytes * n;
         }
     }
     return result;

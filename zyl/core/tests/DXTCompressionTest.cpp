@@ -380,3 +380,46 @@ TEST(DXTCodec, EmptyAndWrongSourcesGiveEmptyResults)
 }
 
 } // namespace
+
+// The blocks are fixed: tiles stored by an earlier version must come out
+// the same, byte for byte, from the same pixels. A picture with smooth
+// shading, grain, hard edges, flat and near-flat areas and cut-out pixels
+// (odd sides, so that edge blocks repeat pixels), in both byte orders;
+// each format's output is checked against its FNV-1a hash, recorded from
+// the encoder as it stands.
+TEST(DXTCodec, TheBlocksOfAPictureStayTheSame)
+{
+    uint32_t seed = 2024;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 24;
+    };
+    const IImagePtr src = imagetest::MakeImage(203, 157, IImage::RGBA, [&](uint64_t x, uint64_t y) {
+        const unsigned grain = next() & 15;
+        const bool flat = x < 40 && y < 40;
+        const bool nearFlat = x >= 40 && x < 80 && y < 40;
+        const bool edge = (x / 13 + y / 11) % 5 == 0;
+        auto byte = [](unsigned v) { return static_cast<unsigned char>(v > 255 ? 255 : v); };
+        Px p{byte(60 + x + grain), byte(30 + 2 * y + grain), byte(edge ? 240 : 90 + (x ^ y) % 64), 255};
+        if (flat)
+            p = Px{120, 121, 122, 255};
+        if (nearFlat)
+            p = Px{200, static_cast<unsigned char>(200 + (next() & 1)), 10, 255};
+        p[3] = static_cast<unsigned char>(y > 120 ? (x * 7 + y) % 256 : 255);
+        return p;
+    });
+    auto fnv = [](const std::vector<unsigned char>& bytes) {
+        uint64_t h = 1469598103934665603ull;
+        for (unsigned char b : bytes)
+            h = (h ^ b) * 1099511628211ull;
+        return h;
+    };
+    const IImageConstPtr bgra = ImageUtil::SwizzleRBChannels(src);
+    ASSERT_EQ(bgra->format(), IImage::BGRA);
+    for (const IImageConstPtr& s : {IImageConstPtr(src), bgra}) {
+        const std::vector<unsigned char> dxt1 = imagetest::Bytes(*ImageUtil::CompressImage(s, IImage::DXT1));
+        const std::vector<unsigned char> dxt5 = imagetest::Bytes(*ImageUtil::CompressImage(s, IImage::DXT5));
+        EXPECT_EQ(fnv(dxt1), 0xad9b0c6ad598facdull) << "DXT1";
+        EXPECT_EQ(fnv(dxt5), 0xb09d802b2838693full) << "DXT5";
+    }
+}
