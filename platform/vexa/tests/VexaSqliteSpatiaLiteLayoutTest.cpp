@@ -13,6 +13,7 @@
 #include "VexaFeatureSchema.h"
 #include "VexaFeatureSchemaCollection.h"
 #include "VexaIDescribeSchema.h"
+#include "VexaSchemaTypes.h"
 
 #include <gdal.h>
 #include <ogr_api.h>
@@ -33,7 +34,8 @@ std::set<std::wstring> ProviderClasses(std::string const& file)
     std::wstring const text = L"File=\"" + std::wstring(file.begin(), file.end()) + L"\"";
     VexaPtr<VexaIConnection> c = NewConnection(L"Tesmo.SQLite", text);
     EXPECT_EQ(c->Open(), VexaConnectionState_Open);
-    VexaPtr<VexaIDescribeSchema> describe(dynamic_cast<VexaIDescribeSchema*>(c->CreateCommand(4)));
+    VexaPtr<VexaIDescribeSchema> describe(
+        dynamic_cast<VexaIDescribeSchema*>(c->CreateCommand(VexaCommandType_DescribeSchema)));
     VexaPtr<VexaFeatureSchemaCollection> schemas(describe->Execute());
     for (int s = 0; s < schemas->GetCount(); ++s) {
         VexaPtr<VexaFeatureSchema> schema(schemas->GetItem(s));

@@ -8,6 +8,7 @@
 #include "Building.h"
 #include "CityDatabase.h"
 #include "CityFeature.h"
+#include "ClassType.h"
 #include "CityObject.h"
 #include "Coverage.h"
 #include "DatabaseObject.h"
@@ -105,7 +106,7 @@ void DsVexaGeneral::refreshPage()
         const int type = db ? db->GetClassType(m_vexaConfigs[i]->m_targetClassName) : 0;
         if (i == 0) {
             common = type;
-            showStyle = type > 200;
+            showStyle = IsCityFeatureClassType(type);
         } else if (type != common) {
             common = 0;
         }
@@ -142,7 +143,7 @@ void DsVexaGeneral::refreshPage()
         QtProperty* group = m_groups->addProperty(GeneralTr("Style"));
         m_ui->style->addProperty(group);
         group->addSubProperty(m_manager->getProperty(CityFeature::_RuleStyle()));
-        if (common == 208 && offers(Building::_RoofMaterial()))
+        if (common == ClassTypeBuildings && offers(Building::_RoofMaterial()))
             group->addSubProperty(m_manager->getProperty(Building::_RoofMaterial()));
     }
     addSpecific(common);
@@ -173,36 +174,36 @@ void DsVexaGeneral::addSpecific(int classType)
             heading->addSubProperty(m_manager->getProperty(name));
     };
     switch (classType) {
-    case 201:
+    case ClassTypeWaterAreas:
         add(WaterArea::_WaterLevel());
         add(WaterArea::_BufferWidth());
         add(WaterArea::_BankWidth());
         break;
-    case 202: add(Coverage::_Category()); break;
-    case 205:
+    case ClassTypeCoverages: add(Coverage::_Category()); break;
+    case ClassTypeRoads:
         add(Names::LanesForward());
         add(Names::LanesBackward());
         group("Elevation", {CityObject::_ElevationOffset(), TransportationBase::_ElevationOffsetFrom(),
                             TransportationBase::_ElevationOffsetTo()});
         break;
-    case 206:
+    case ClassTypeRailways:
         add(Names::Lanes());
         group("Elevation", {CityObject::_ElevationOffset(), TransportationBase::_ElevationOffsetFrom(),
                             TransportationBase::_ElevationOffsetTo()});
         break;
-    case 207: add(Names::BarrierHeight()); break;
-    case 208:
+    case ClassTypeBarriers: add(Names::BarrierHeight()); break;
+    case ClassTypeBuildings:
         add(Building::_RoofHeight());
         add(Building::_RoofHeightAbsolute());
         add(Building::_RoofSlope());
         break;
-    case 209:
+    case ClassTypePipelines:
         add(Pipeline::_PipeType());
         group("Elevation",
               {CityObject::_ElevationOffset(), Pipeline::_ElevationOffsetFrom(), Pipeline::_ElevationOffsetTo()});
         group("Size", {Pipeline::_SizeX(), Pipeline::_SizeY()});
         break;
-    case 210:
+    case ClassTypePipeConnectors:
         add(PipeConnector::_ConnectorType());
         add(PipeConnector::_Orientation());
         add(CityObject::_ElevationOffset());
