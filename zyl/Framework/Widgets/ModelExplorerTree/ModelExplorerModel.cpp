@@ -130,24 +130,24 @@ QModelIndex ResolveSubset(const QModelIndex& node, const QString& path)
     }
 }
 
-void CollectHighlighted(QStandardItem* item, QList<QStandardItem*>& out)
+void collectHighlighted(QStandardItem* item, QList<QStandardItem*>& out)
 {
     if (!item)
         return;
     if (item->data(HighlightedRole).toBool())
         out.append(item);
     for (int r = 0; r < item->rowCount(); ++r)
-        CollectHighlighted(item->child(r, 0), out);
+        collectHighlighted(item->child(r, 0), out);
 }
 
-QStandardItem* TopAncestor(QStandardItem* item)
+QStandardItem* topAncestor(QStandardItem* item)
 {
     while (item && item->parent())
         item = item->parent();
     return item;
 }
 
-int DepthOf(const QModelIndex& index)
+int depthOf(const QModelIndex& index)
 {
     int depth = 0;
     for (QModelIndex p = index.parent(); p.isValid(); p = p.parent())
@@ -156,17 +156,17 @@ int DepthOf(const QModelIndex& index)
 }
 
 // The nodes by depth; a category stands for its feature types.
-QMultiMap<int, QModelIndex> GroupByDepth(const QList<QModelIndex>& nodes)
+QMultiMap<int, QModelIndex> groupByDepth(const QList<QModelIndex>& nodes)
 {
     QMultiMap<int, QModelIndex> groups;
     for (const QModelIndex& node : nodes) {
         if (IsCategoryType(node.data(ItemTypeRole).toInt())) {
             for (int r = 0; r < node.model()->rowCount(node); ++r) {
                 const QModelIndex child = node.model()->index(r, NameColumn, node);
-                groups.insert(DepthOf(child), child);
+                groups.insert(depthOf(child), child);
             }
         } else {
-            groups.insert(DepthOf(node), node);
+            groups.insert(depthOf(node), node);
         }
     }
     return groups;
@@ -190,7 +190,7 @@ QString PathOf(const QStandardItem* item)
 
 // Adds or removes the fixed colour of one node: a whole class for a feature
 // type, the features that pass the filter for a subset.
-void PushMxHighlighting(const std::wstring& className, const std::wstring& filterText, bool add, int itemType,
+void pushMxHighlighting(const std::wstring& className, const std::wstring& filterText, bool add, int itemType,
                         const Color4B& color)
 {
     ZYL_LOG_DEBUG(L"Model explorer highlighting: " << (add ? L"add " : L"remove ") << className << L" [" << filterText
@@ -242,7 +242,7 @@ void PushMxHighlighting(const std::wstring& className, const std::wstring& filte
 
 // Unique among the display texts of the parent's children: "Subset" beside
 // "Subset" becomes "Subset (2)"; false when the name had to change.
-bool MakeUniqueChildName(const QModelIndex& parent, const QAbstractItemModel* model, QString& name)
+bool makeUniqueChildName(const QModelIndex& parent, const QAbstractItemModel* model, QString& name)
 {
     QStringList names;
     for (int r = 0; r < model->rowCount(parent); ++r)
@@ -426,7 +426,7 @@ bool ModelExplorerModel::renameSubset(const QModelIndex& index, const QVariant& 
                                    QMessageBox::Ok);
         return false;
     }
-    if (name != index.data(Qt::DisplayRole).toString() && !MakeUniqueChildName(index.parent(), this, name)) {
+    if (name != index.data(Qt::DisplayRole).toString() && !makeUniqueChildName(index.parent(), this, name)) {
         const int answer = zyl::DialogRunner::Information(
             QApplication::activeWindow(), tr("Rename Subset"),
             tr("Do you want to rename \"%1\" to \"%2\"?<br>                      There is already a subset with the "
@@ -720,7 +720,7 @@ void ModelExplorerModel::doHighlighting(const QList<QModelIndex>& nodes)
         }
         m_highlighted.append(node);
     }
-    for (const QModelIndex& node : InPushOrder(GroupByDepth(nodes))) {
+    for (const QModelIndex& node : InPushOrder(groupByDepth(nodes))) {
         QStandardItem* item = itemFromIndex(node);
         if (!item)
             continue;
@@ -728,7 +728,7 @@ void ModelExplorerModel::doHighlighting(const QList<QModelIndex>& nodes)
         if (const auto* subset = dynamic_cast<const SubTypeItem*>(item)) {
             filter = subset->vexaExpressionPath();
             QList<QStandardItem*> inner;
-            CollectHighlighted(item, inner);
+            collectHighlighted(item, inner);
             QString exclusion;
             for (QStandardItem* other : inner) {
                 if (other == item || other->type() != SubTypeItemType)
@@ -744,7 +744,7 @@ void ModelExplorerModel::doHighlighting(const QList<QModelIndex>& nodes)
         const bool fromParent =
             !item->data(HighlightedRole).toBool() && parent && parent->data(HighlightedRole).toBool();
         const QColor color = (fromParent ? parent : item)->data(HighlightColorRole).value<QColor>();
-        PushMxHighlighting(item->data(ClassNameRole).toString().toStdWString(), filter.toStdWString(), true,
+        pushMxHighlighting(item->data(ClassNameRole).toString().toStdWString(), filter.toStdWString(), true,
                            item->type(), ColorConversion::QColor2Color4B(color));
         const QModelIndex swatch = node.sibling(node.row(), HighlightingColumn);
         emit dataChanged(swatch, swatch);
@@ -758,15 +758,15 @@ void ModelExplorerModel::removeHighlighting(const QList<QModelIndex>& nodes)
         QStandardItemModel::setData(node.sibling(node.row(), HighlightingColumn), Qt::Unchecked, Qt::CheckStateRole);
         m_highlighted.removeAll(QPersistentModelIndex(node));
     }
-    for (const QModelIndex& node : InPushOrder(GroupByDepth(nodes))) {
+    for (const QModelIndex& node : InPushOrder(groupByDepth(nodes))) {
         QStandardItem* item = itemFromIndex(node);
         if (!item)
             continue;
         const QString path = PathOf(item);
-        PushMxHighlighting(item->data(ClassNameRole).toString().toStdWString(), path.toStdWString(), false,
+        pushMxHighlighting(item->data(ClassNameRole).toString().toStdWString(), path.toStdWString(), false,
                            item->type(), Color4B(0, 0, 0, 0));
         QList<QStandardItem*> highlighted;
-        CollectHighlighted(TopAncestor(item), highlighted);
+        collectHighlighted(topAncestor(item), highlighted);
         for (QStandardItem* other : highlighted) {
             if (other == item)
                 continue;
@@ -778,7 +778,7 @@ void ModelExplorerModel::removeHighlighting(const QList<QModelIndex>& nodes)
                 filter = path;
             else
                 filter = QStringLiteral("(%1) AND (%2)").arg(path, otherPath);
-            PushMxHighlighting(other->data(ClassNameRole).toString().toStdWString(), filter.toStdWString(), true,
+            pushMxHighlighting(other->data(ClassNameRole).toString().toStdWString(), filter.toStdWString(), true,
                                other->type(),
                                ColorConversion::QColor2Color4B(other->data(HighlightColorRole).value<QColor>()));
         }
@@ -857,7 +857,7 @@ void ModelExplorerModel::newSubset(QModelIndex& created, const QModelIndex& pare
         return;
     }
     QString name = tr("Subset");
-    MakeUniqueChildName(parentNode, this, name);
+    makeUniqueChildName(parentNode, this, name);
     qulonglong largest = 0;
     for (int r = 0;; ++r) {
         const QModelIndex child = index(r, NameColumn, parentNode);
@@ -900,7 +900,7 @@ void ModelExplorerModel::editSubset(const QModelIndex& subset, const QString& ex
     // all of them hold the edited expression, so all are cleared under the
     // old paths and pushed again under the new ones.
     QList<QStandardItem*> highlightedItems;
-    CollectHighlighted(item, highlightedItems);
+    collectHighlighted(item, highlightedItems);
     QList<QModelIndex> highlighted;
     for (QStandardItem* h : highlightedItems)
         highlighted.append(h->index());
@@ -922,7 +922,7 @@ void ModelExplorerModel::copySubset(const QModelIndex& subset)
     QStandardItem* parentItem = item->parent() ? item->parent() : invisibleRootItem();
     SubTypeItem* copy = item->clone();
     QString name = QObject::tr("%1 - Copy").arg(item->text());
-    MakeUniqueChildName(item->index().parent(), this, name);
+    makeUniqueChildName(item->index().parent(), this, name);
     copy->setText(name);
     QList<QStandardItem*> row;
     copy->createRow(row);
@@ -1006,7 +1006,7 @@ void ModelExplorerModel::removeSubset(const QList<QModelIndex>& subsets)
         if (!node.isValid())
             continue;
         QList<QStandardItem*> inside;
-        CollectHighlighted(itemFromIndex(node), inside);
+        collectHighlighted(itemFromIndex(node), inside);
         for (QStandardItem* h : inside)
             if (!highlighted.contains(h->index()))
                 highlighted.append(h->index());
