@@ -3,8 +3,9 @@
 # cache, atlas replacer, connection pools, caches, progress, registries, the
 # graphics device, the tile cache loader, the tile generator's update thread,
 # the style catalogues, the video export's hand-over, the application-link
-# hub). AddressSanitizer and UBSan run every test
-# program in the clang tree (PLENVIA_TEST_TREE=sanitize scripts/test.sh).
+# hub, the navigation's drawing and pictures). AddressSanitizer and UBSan
+# run every test program in the clang tree (PLENVIA_TEST_TREE=sanitize
+# scripts/test.sh).
 # Only the test programs that are run are built (no benchmarks, no developer
 # tools), with line tables for the reports' stacks and no more debug
 # information; ccache keeps warm builds short. Expects the packages of
@@ -51,6 +52,10 @@ tests=(
   # The graphics device's and the renderer's threads, on Mesa's software
   # renderer under Xvfb.
   "grafo_tests GrafoDeviceThreads*:GrafoSceneThreads*"
+  # The navigation widgets drawn on the graphics device, and the pictures
+  # of the cube and of the host's resources, which Qt converts and scales
+  # on its thread pool.
+  "pvnavoraui_tests GrafoRendererTest*:GyrantDrawingTest*:ZylResourcesTest*"
   "pvvisualization_tests DrawLock*:DebugConsoleReader*:ZylOrthoSnapshot.WorkerThread*:GrafoGraphicsContext.RenderingSwitched*:ZylBasicMaterial.TableCompilesAKeyOnceForManyThreads:SharedResourceManager.LoaderAndDrawing*:TileData.UpdateStateMarked*:SFFTileSource.LoaderReads*:ThreadMessengerThreads*:TileSourceManagerThreads*:ViewSyncThreads*:TileModificationManagerThreads*:MainCacheLoader*:LRUCache.TwoThreads*:TerrainLODCreatorTest.Threads*:YbxMeshCache.CallersOnSeveralThreads*"
 )
 programs=() suites=()
