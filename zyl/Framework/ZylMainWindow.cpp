@@ -23,6 +23,8 @@
 #include "GrafoGraphicsContext.h"
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QSettings>
 #include <QStackedWidget>
@@ -289,9 +291,15 @@ QString ZylMainWindow::GenerateWindowTitle() const
                     .arg(app->GetBuildBits());
     const ZylView* view = m_activeView.data();
     const ZylDocument* document = view ? view->Document() : nullptr;
-    if (document && document->City() && document->City()->Db())
-        title += QStringLiteral(" - %1").arg(QString::fromStdWString(File::FileName(document->City()->Db()->Path())));
-    return title;
+    if (!document || !document->City() || !document->City()->Db())
+        return title;
+    // The model by its name and its folder: two models of one name (or of
+    // one file name) are told apart.
+    const QFileInfo file(QString::fromStdWString(document->City()->Db()->Path()));
+    QString name = document->City()->GetName();
+    if (name.trimmed().isEmpty())
+        name = file.fileName();
+    return title + QStringLiteral(" - %1 (%2)").arg(name, QDir::toNativeSeparators(file.absolutePath()));
 }
 
 bool ZylMainWindow::AllowWindowClose()

@@ -77,6 +77,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <utility>
 
 namespace zyl {
 
@@ -772,14 +773,23 @@ void AtelioMainWindow::DocumentWillBeRemoved(zyl::ZylDocument* document)
     if (app && app->DocumentCount() == 1) {
         if (m_importHandler)
             dragDropEventHandlers().remove(m_importHandler);
-        // The document's panels go out of sight; the log view and the
-        // scripting window stay as they are.
+        // The document's panels go out of sight until the next model comes;
+        // the log view and the scripting window stay as they are.
+        m_panelsOfLastModel.clear();
         for (const auto& [id, dock] : m_docks) {
             const PanelDescriptor* panel = Panels().Find(id);
-            if (panel && panel->needsDocument)
-                dock->setDockVisible(false);
+            if (!panel || !panel->needsDocument)
+                continue;
+            if (dock->isVisible())
+                m_panelsOfLastModel << id;
+            dock->setDockVisible(false);
         }
         ShowZeroDocView();
+    }
+    // The search was the closed model's.
+    if (m_quickSearch) {
+        m_quickSearch->clear();
+        m_quickSearch->setToolTip(QString());
     }
     if (document)
         disconnect(document, &zyl::ZylDocument::SelectableClassIDsHaveChanged, this,
@@ -806,7 +816,11 @@ void AtelioMainWindow::DocumentActivated(zyl::ZylDocument* document)
             bar->SetShown(ReadVisibleSetting(QStringLiteral("MainWindow/Statusbar"), true));
     ApplyLinksAndToolTips();
     // The panels of the document (model explorer, themes) follow the
-    // application's DocumentActivated themselves.
+    // application's DocumentActivated themselves; those the user had with
+    // the last model come back.
+    const QStringList panels = std::exchange(m_panelsOfLastModel, QStringList());
+    for (const QString& id : panels)
+        ShowPanel(id, true);
 }
 
 void AtelioMainWindow::UpdateProposal(QString)

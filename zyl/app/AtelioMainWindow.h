@@ -335,6 +335,10 @@ private:
     zyl::LogModel* m_logModel = nullptr;
     // The docks made so far and the Window entries, by panel id.
     std::map<QString, DockWidget*> m_docks;
+    // The document panels that were in sight when the last model closed:
+    // they come back with the next model, so that switching models keeps
+    // the user's layout.
+    QStringList m_panelsOfLastModel;
     std::vector<std::pair<QString, QAction*>> m_panelActions;
     zyl::QuickSearchWidget* m_quickSearch = nullptr;
     QAction* m_quickSearchAction = nullptr;

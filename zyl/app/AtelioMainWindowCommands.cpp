@@ -527,11 +527,16 @@ void AtelioMainWindow::QuickSelect(QString text, QString type)
         // Meant as a filter, most likely: why it is none.
         document->DoScriptSelection(text, errors);
     }
-    if (report.isEmpty())
+    // The field's tooltip says what the search did. What was found leaves
+    // the keyboard in the view (the selection shows there); why nothing was
+    // found shows at once, with the keyboard back in the field.
+    const bool found = !report.isEmpty();
+    if (!found)
         report = errors.join(QLatin1Char('\n'));
     if (m_quickSearch) {
         m_quickSearch->setToolTip(report);
-        m_quickSearch->showBalloonTip(report);
+        if (!found)
+            m_quickSearch->showBalloonTip(report);
     }
 }
 

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QMessageBox>
 #include <QShowEvent>
 #include <QTextStream>
@@ -28,6 +29,7 @@
 #include <QWebSettings>
 
 #include <exception>
+#include <utility>
 
 namespace zyl {
 
@@ -60,8 +62,17 @@ QString ThumbnailSource(const QString& path)
     return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
 }
 
-// One list item of a readable model.
-QString ListItem(const QString& path, const CityInfo& info)
+// The model's folder as a tile shows it: its end, when it is long.
+QString ShownFolder(const QString& path)
+{
+    constexpr int Shown = 20;
+    const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+    return folder.size() <= Shown ? folder : QStringLiteral("...") + folder.right(Shown - 3);
+}
+
+// One list item of a readable model; withFolder: another listed model has
+// the same name, so the tile names the folder too.
+QString ListItem(const QString& path, const CityInfo& info, bool withFolder)
 {
     const QFileInfo file(path);
     const QString canonical = QFileInfo(file.absolutePath()).canonicalFilePath();
@@ -85,6 +96,8 @@ QString ListItem(const QString& path, const CityInfo& info)
     item += QStringLiteral("</div>\n");
     item +=
         QStringLiteral("<p class=\"mru-filename\">%1</p>\n").arg(ZeroDocView::DisplayName(info.name).toHtmlEscaped());
+    if (withFolder)
+        item += QStringLiteral("<p class=\"mru-folder\">%1</p>\n").arg(ShownFolder(path).toHtmlEscaped());
     item += QStringLiteral("</a>\n");
     item += QStringLiteral("</div>\n");
     return item;
@@ -138,7 +151,8 @@ QString ZeroDocView::ComposePage(const QString& templatePath, const QStringList&
     QString page = stream.readAll();
     if (page.isEmpty())
         return QString();
-    QString list;
+    QList<std::pair<QString, CityInfo>> listed;
+    QMap<QString, int> names;
     for (int i = 0; i < recent.size() && i < ListedModels; ++i) {
         const QString& path = recent.at(i);
         CityInfo info;
@@ -147,8 +161,12 @@ QString ZeroDocView::ComposePage(const QString& templatePath, const QStringList&
                 unreadable->append(path);
             continue;
         }
-        list += ListItem(path, info);
+        listed.append({path, info});
+        ++names[DisplayName(info.name)];
     }
+    QString list;
+    for (const auto& [path, info] : listed)
+        list += ListItem(path, info, names.value(DisplayName(info.name)) > 1);
     if (!list.isEmpty())
         page.replace(QLatin1String(ListMarker), list, Qt::CaseSensitive);
     return page;

@@ -9,15 +9,15 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QMap>
-#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 
 namespace zyl {
 
-BalloonTextEvent::BalloonTextEvent(const QString& text, const QPoint& pos, const QPoint& globalPos)
+BalloonTextEvent::BalloonTextEvent(const QString& text, const QPoint& pos, const QPoint& globalPos, bool takeFocus)
     : QHelpEvent(static_cast<QEvent::Type>(EventType), pos, globalPos)
     , m_text(text)
+    , m_takeFocus(takeFocus)
 {
     QEvent::registerEventType(EventType);
 }
@@ -190,16 +190,17 @@ void QuickSearchWidget::updateToolTip()
     button()->setToolTip(type.isEmpty() ? tr("Search") : tr("Search %1").arg(type));
 }
 
-void QuickSearchWidget::showBalloonTip(const QString& text)
+void QuickSearchWidget::showBalloonTip(const QString& text, bool takeFocus)
 {
-    QTimer::singleShot(0, this, qOverload<>(&QWidget::setFocus));
-    QCoreApplication::postEvent(this, new BalloonTextEvent(text, pos(), QCursor::pos()));
+    QCoreApplication::postEvent(this, new BalloonTextEvent(text, pos(), QCursor::pos(), takeFocus));
 }
 
 bool QuickSearchWidget::event(QEvent* e)
 {
     if (e->type() == BalloonTextEvent::EventType) {
         auto* balloon = static_cast<BalloonTextEvent*>(e);
+        if (balloon->takeFocus())
+            setFocus(Qt::OtherFocusReason);
         QToolTip::hideText();
         // Next to the field: its own position within its parent, taken to
         // the screen.

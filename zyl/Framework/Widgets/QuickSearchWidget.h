@@ -19,11 +19,14 @@ class PVFRAMEWORK_EXPORT BalloonTextEvent : public QHelpEvent {
 public:
     static constexpr int EventType = QEvent::User;
 
-    BalloonTextEvent(const QString& text, const QPoint& pos, const QPoint& globalPos);
+    BalloonTextEvent(const QString& text, const QPoint& pos, const QPoint& globalPos, bool takeFocus = true);
     const QString& text() const { return m_text; }
+    // Whether the field takes the keyboard focus before the tip shows.
+    bool takeFocus() const { return m_takeFocus; }
 
 private:
     QString m_text;
+    bool m_takeFocus = true;
 };
 
 // A search field: Return or the button starts a search, the button's
@@ -52,8 +55,11 @@ public:
     void addCompletions(const QString& type, const QStringList& completions);
     void clearCompletions(const QString& type);
 
-    // Shows the text as a tooltip once the pending events are handled.
-    void showBalloonTip(const QString& text);
+    // Shows the text as a tooltip once the pending events are handled. With
+    // takeFocus the field takes the keyboard focus first (the user fixes the
+    // text); without, the focus stays where the search left it (the view).
+    // The focus moves before the tip shows: a focus change hides tooltips.
+    void showBalloonTip(const QString& text, bool takeFocus = true);
 
     VexaPropCompleter* propCompleter() const;
 

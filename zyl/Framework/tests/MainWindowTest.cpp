@@ -13,6 +13,8 @@
 #include "Table.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QPointer>
@@ -59,7 +61,12 @@ TEST_F(MainWindowTest, TitleWithAndWithoutModel)
     EXPECT_EQ(window->GenerateWindowTitle(), baseTitle());
     zyl::ZylDocument* document = open(makeModel(QStringLiteral("Titled City")));
     ASSERT_NE(document, nullptr);
-    EXPECT_EQ(window->GenerateWindowTitle(), baseTitle() + QStringLiteral(" - Titled City.sqlite"));
+    // The model's name and its folder.
+    EXPECT_EQ(window->GenerateWindowTitle(),
+              baseTitle() + QStringLiteral(" - %1 (%2)")
+                                .arg(document->City()->GetName(),
+                                     QDir::toNativeSeparators(QFileInfo(document->Uri()).absolutePath())));
+    EXPECT_EQ(document->City()->GetName(), QStringLiteral("Titled City"));
     EXPECT_EQ(window->windowTitle(), window->GenerateWindowTitle());
     window->SetActiveDocumentView(nullptr);
     EXPECT_EQ(window->windowTitle(), baseTitle());

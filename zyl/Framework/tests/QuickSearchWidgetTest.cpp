@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QToolButton>
+#include <QLineEdit>
 #include <QToolTip>
 
 using fwtest::WidgetTest;
@@ -142,4 +143,27 @@ TEST_F(QuickSearchWidgetTest, BalloonTipShowsAfterTheQueue)
     EXPECT_TRUE(QToolTip::isVisible());
     EXPECT_EQ(QToolTip::text(), QStringLiteral("3 features found"));
     QToolTip::hideText();
+}
+
+// A tip may take the keyboard to the field first or leave it where it is;
+// the focus never moves after the tip shows (that would hide it).
+TEST_F(QuickSearchWidgetTest, BalloonTipTakesTheFocusBeforeItShowsOrLeavesIt)
+{
+    QWidget window;
+    auto* field = new QuickSearchWidget(&window);
+    auto* other = new QLineEdit(&window);
+    other->move(0, 40);
+    window.show();
+    for (const bool take : {true, false}) {
+        SCOPED_TRACE(take);
+        other->setFocus();
+        QCoreApplication::processEvents();
+        field->showBalloonTip(QStringLiteral("why"), take);
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(field->hasFocus(), take);
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(QToolTip::text(), QStringLiteral("why"));
+        QToolTip::hideText();
+    }
 }

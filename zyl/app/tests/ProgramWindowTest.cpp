@@ -41,6 +41,9 @@
 #include <QToolButton>
 #include <QTextEdit>
 #include <QUrl>
+#include <QRegularExpression>
+#include <QWebFrame>
+#include <QWebView>
 #include <QImageReader>
 #include <QMovie>
 #include <QPainter>
@@ -284,6 +287,16 @@ void KeepShot(const QString& name, const QImage& image)
         image.save(folder + "/" + name + ".png");
 }
 
+// The whole screen once what is pending is painted.
+QImage ScreenNow()
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+}
+
 // The camera of the active view looks level over the model from 20 m
 // above its highest point: the upper half of the picture is sky.
 void LookLevel()
@@ -455,6 +468,56 @@ TEST_F(ProgramWindowTest, WithAModelEveryMenuAndToolbarEntryIsACommandThatRunsOr
     EXPECT_FALSE(ui().action_Edit_Delete->isEnabled());
     EXPECT_EQ(ui().action_Edit_Delete->toolTip(), QStringLiteral("Nothing is selected."));
     EXPECT_TRUE(ui().action_Edit_Select_All->isEnabled()) << "the model's classes hold features";
+}
+
+// Opening another model keeps the panels the user had, empties the quick
+// search, and the title names the model and its folder; on the start page
+// two models of one name show their folders.
+TEST_F(ProgramWindowTest, SwitchingModelsKeepsTheLayoutEmptiesTheSearchAndNamesTheModelsFolder)
+{
+    ASSERT_TRUE(openFromFileMenu(Shared().town));
+    for (const char* panel : {"DataSources", "ModelExplorer"})
+        ASSERT_NE(Window()->ShowPanel(QLatin1String(panel), true), nullptr) << panel;
+    zyl::QuickSearchWidget* field = Window()->QuickSearch();
+    field->setText(QStringLiteral("Building 42"));
+    const auto title = [](const QString& model) {
+        return QStringLiteral(" - %1 (%2)")
+            .arg(QFileInfo(model).completeBaseName(), QDir::toNativeSeparators(QFileInfo(model).absolutePath()));
+    };
+    EXPECT_TRUE(Window()->windowTitle().endsWith(title(Shared().town))) << Window()->windowTitle().toStdString();
+
+    ASSERT_TRUE(openFromFileMenu(Shared().other));
+    ProcessEventsUntil([] { return false; }, 200);
+    for (const char* panel : {"DataSources", "ModelExplorer"})
+        EXPECT_TRUE(Window()->PanelDock(QLatin1String(panel)) && Window()->PanelDock(QLatin1String(panel))->isVisible())
+            << panel << " stays in sight";
+    EXPECT_TRUE(Window()->PanelAction("DataSources")->isChecked());
+    EXPECT_TRUE(field->text().isEmpty()) << field->text().toStdString();
+    EXPECT_TRUE(Window()->windowTitle().endsWith(title(Shared().other))) << Window()->windowTitle().toStdString();
+    KeepShot(QStringLiteral("switched-model"),
+             QGuiApplication::primaryScreen()->grabWindow(Window()->winId()).toImage());
+
+    // The other model named Town, then the start page.
+    ASSERT_TRUE(openFromFileMenu(Shared().townCopy));
+    EXPECT_TRUE(Window()->windowTitle().endsWith(title(Shared().townCopy))) << Window()->windowTitle().toStdString();
+    closeAll();
+    auto* start = qobject_cast<QWebView*>(Window()->ZeroDocViewWidget());
+    ASSERT_NE(start, nullptr);
+    ProcessEventsUntil([] { return false; }, 500);
+    const QString page = start->page()->mainFrame()->toHtml();
+    QStringList folders;
+    const QRegularExpression folder(QStringLiteral("<p class=\"mru-folder\">([^<]*)</p>"));
+    for (auto match = folder.globalMatch(page); match.hasNext();)
+        folders << match.next().captured(1);
+    EXPECT_EQ(folders.size(), 2) << "the two models named Town, each with its folder: "
+                                 << folders.join('|').toStdString();
+    if (folders.size() == 2)
+        EXPECT_NE(folders[0], folders[1]);
+    KeepShot(QStringLiteral("start-page-same-names"),
+             QGuiApplication::primaryScreen()->grabWindow(Window()->winId()).toImage());
+    for (const char* panel : {"DataSources", "ModelExplorer"})
+        if (zyl::DockWidget* dock = Window()->PanelDock(QLatin1String(panel)))
+            dock->setDockVisible(false);
 }
 
 // --- The sky.
@@ -707,6 +770,8 @@ TEST_F(ProgramWindowTest, TheQuickSearchCompletesNamesAndReturnSelectsAndGoesOnI
     EXPECT_EQ(SelectedBuildings(), tall);
     zyl::ZylView* view = AtelioApp::Instance()->ActiveDocumentView();
     EXPECT_TRUE(ProcessEventsUntil([&] { return view->hasFocus(); }, 3000)) << "the focus goes on to the view";
+    ProcessEventsUntil([] { return false; }, 300);
+    EXPECT_TRUE(view->hasFocus()) << "and stays there: keys reach the view";
 
     // A filter that does not parse keeps the selection and says why.
     field->setFocus();
@@ -766,10 +831,18 @@ TEST_F(ProgramWindowTest, TheQuickSearchFindsFeaturesByNameOrIdAndSaysWhatItFoun
         EXPECT_EQ(selected(), expected) << "nothing of the other classes";
         EXPECT_TRUE(field->toolTip().startsWith(c.tooltip)) << field->toolTip().toStdString();
         EXPECT_TRUE(field->toolTip().contains(QString::number(expected))) << field->toolTip().toStdString();
+        // The pointer rests on the field: its tooltip.
+        QHelpEvent hover(QEvent::ToolTip, QPoint(5, 5), field->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(field, &hover);
         EXPECT_TRUE(ProcessEventsUntil([&] { return QToolTip::text() == field->toolTip(); }, 3000))
             << QToolTip::text().toStdString();
-        if (QLatin1String(c.text) == QLatin1String("42"))
+        if (QLatin1String(c.text) == QLatin1String("42")) {
+            ScreenNow();
+            QApplication::sendEvent(field, &hover);
+            for (int i = 0; i < 5; ++i)
+                QCoreApplication::processEvents();
             KeepShot(QStringLiteral("quick-search-by-name"), QGuiApplication::primaryScreen()->grabWindow(0).toImage());
+        }
     }
 
     // A name nothing has keeps the selection and says so.
@@ -1322,7 +1395,7 @@ TEST_F(ProgramWindowTest, ReturnFinishesADrawnBuildingThatStandsAsABlockAndIsSel
             return settle.elapsed() > 3000 && view->GetGC()->tilesComplete();
         },
         20000);
-    KeepShot(QStringLiteral("drawn-building"), QGuiApplication::primaryScreen()->grabWindow(0).toImage());
+    KeepShot(QStringLiteral("drawn-building"), ScreenNow());
     AtelioApp::Instance()->ActiveDocument()->GetSelectionSet()->clear(-1);
     KeepShot(QStringLiteral("drawn-building-unselected"), ViewOnScreen());
 
@@ -1335,20 +1408,6 @@ TEST_F(ProgramWindowTest, ReturnFinishesADrawnBuildingThatStandsAsABlockAndIsSel
 }
 
 // --- Adding data.
-
-namespace {
-
-// The whole screen once what is pending is painted.
-QImage ScreenNow()
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 300)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-}
-
-} // namespace
 
 // Add File in the Data Sources dock and in File > Data Sources list the
 // kinds in one order and repeat the entry chosen last on a plain click; the

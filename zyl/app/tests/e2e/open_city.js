@@ -28,7 +28,9 @@ win.action_Window_Model_Explorer.trigger();
 check("the model explorer opens", win.ModelExplorerDock != null && win.ModelExplorerDock.visible);
 var tree = win.ModelExplorerDock != null ? win.ModelExplorerDock.ModelExplorerTreeWidget : null;
 check("the model explorer shows its tree", tree != null && tree.visible);
-check("the window title names the model", win.windowTitle.indexOf("city.sqlite") >= 0);
+check("the window title names the model and its folder",
+      win.windowTitle.indexOf(" - " + app.ActiveModel.Name + " (") >= 0 &&
+      win.windowTitle.indexOf(model.substring(0, model.lastIndexOf("/")) + ")") >= 0);
 print(passed + " passed, " + failed + " failed");
 if (failed == 0)
     print("E2E PASS");
