@@ -6,8 +6,11 @@
 // 512 x 512 target, on both sides, so that the driver has finished. The two
 // sides run in alternated rounds (PLENVIA_BENCH_ROUNDS, default 7) of
 // enough frames for about 8 million triangles; reported: min and median of
-// both sides' time per frame and ours / plain (goal for the plain frame: at most 1.2), and that
-// both frames show the grid alike. For the optional passes
+// both sides' time per frame and ours / plain (goal for the plain frame: at
+// most 1.2; at 10,000 triangles judged only on one core, see below), and
+// that both frames are the same picture: the grid in the same pixels and,
+// where neither side changes it on purpose (colour filter, sky), in the
+// same colour; a frame that differs fails its row. For the optional passes
 // (post-processing, highlight mask, 4x multisampling, both, a sky dome),
 // at 1,000,000 triangles, also their extra time over the plain frame; the
 // unlit effect drawn without the renderer separates the effect's cost from
@@ -15,8 +18,9 @@
 //
 // Mesa's software rasterizer spreads a frame over threads of its own; on a
 // machine shared with other work their scheduling shows in both sides'
-// times more than either side's work does. For steady figures run it on
-// one core with the rasterizer on the drawing thread:
+// times more than either side's work does, most at 10,000 triangles,
+// whose goal is therefore judged only on one core with the rasterizer on
+// the drawing thread (elsewhere its ratio is reported without a goal):
 //   LP_NUM_THREADS=0 taskset -c 11 scripts/xvfb.sh build/bin/pvvisualization_bench --benchmark_filter=MainRenderer
 
 #include <benchmark/benchmark.h>
@@ -31,6 +35,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <sched.h>
 
 #include "ACreationParameters.h"
 #include "ADrawContext.h"
@@ -267,24 +273,73 @@ void Finish(Bench& b)
     benchmark::DoNotOptimize(b.pixels.data());
 }
 
-// The pixels of a frame that show the grid: those unlike the corner's
+// Whether pixel i of a frame shows the grid: unlike the corner's colour
 // (background or sky; the grid covers the middle of the view).
-size_t GridPixels(const std::vector<uint8_t>& rgba)
+bool ShowsGrid(const std::vector<uint8_t>& rgba, size_t i)
 {
-    size_t n = 0;
-    for (size_t i = 0; i + 3 < rgba.size(); i += 4)
-        for (int c = 0; c < 3; ++c)
-            if (std::abs(int(rgba[i + c]) - int(rgba[c])) > 8) {
-                ++n;
-                break;
-            }
-    return n;
+    for (int c = 0; c < 3; ++c)
+        if (std::abs(int(rgba[4 * i + c]) - int(rgba[c])) > 8)
+            return true;
+    return false;
+}
+
+// Our last frame against the anchor's, pixel by pixel: how many pixels
+// show the grid in each, in how many the two disagree whether the grid is
+// there (its edges may fall a pixel apart), and in how many inside the
+// grid (not on its edge, where multisampling blends) the colours differ by
+// more than 8 in a channel (where both sides draw the same colour; a
+// colour filter or the sky changes it on purpose).
+struct PictureComparison {
+    size_t grid = 0, anchorGrid = 0, coverageDiffers = 0, colourDiffers = 0;
+};
+
+PictureComparison ComparePictures(const std::vector<uint8_t>& ours, const std::vector<uint8_t>& anchor)
+{
+    PictureComparison r;
+    const size_t n = std::min(ours.size(), anchor.size()) / 4;
+    for (size_t i = 0; i < n; ++i) {
+        const bool a = ShowsGrid(ours, i), b = ShowsGrid(anchor, i);
+        r.grid += a;
+        r.anchorGrid += b;
+        r.coverageDiffers += a != b;
+        // Colours inside the grid only: its edge pixels are blends where
+        // a side multisamples.
+        const size_t x = i % kRenderView, y = i / kRenderView;
+        const bool inside = a && b && x > 0 && y > 0 && x + 1 < size_t(kRenderView) && y + 1 < n / kRenderView &&
+                            ShowsGrid(anchor, i - 1) && ShowsGrid(anchor, i + 1) &&
+                            ShowsGrid(anchor, i - kRenderView) && ShowsGrid(anchor, i + kRenderView);
+        if (inside)
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(int(ours[4 * i + c]) - int(anchor[4 * i + c])) > 8) {
+                    ++r.colourDiffers;
+                    break;
+                }
+    }
+    return r;
+}
+
+// The processors this process may run on.
+int AllowedCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 0;
+}
+
+// The frame of 10,000 triangles takes a few milliseconds, of which the
+// rasterizer's threads and their scheduling on a shared machine take a
+// share that varies from run to run; its goal is judged only on one core
+// with the rasterizer on the drawing thread (the header's command).
+bool OnOneCore()
+{
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    return AllowedCores() == 1 && threads && std::atoi(threads) == 0;
 }
 
 // Our frames and the anchor's in alternated rounds, once each untimed first
 // (uploads, compiled variants, kept targets); both sides' time per frame.
 void Alternate(benchmark::State& state, Bench& b, const std::function<void()>& ours, double& oursSeconds,
-               const std::string& what, double goal)
+               const std::string& what, double goal, bool sameColours)
 {
     ours();
     PlainFrame(b);
@@ -296,16 +351,28 @@ void Alternate(benchmark::State& state, Bench& b, const std::function<void()>& o
             frame();
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / frames;
     };
-    plenviatest::BenchRounds rounds(what + ", " + std::to_string(triangles) + " triangles", "plain GL frame",
-                                    plenviatest::BenchRounds::Goal::AtMost, goal);
+    const bool judged = goal > 0 && (triangles > 10000 || OnOneCore());
+    plenviatest::BenchRounds rounds(what + ", " + std::to_string(triangles) + " triangles" +
+                                        (goal > 0 && !judged ? " (goal judged on one core only)" : ""),
+                                    "plain GL frame", plenviatest::BenchRounds::Goal::AtMost, judged ? goal : 0);
     for (auto _ : state)
         rounds.round([&] { return run(ours); }, [&] { return run([&b] { PlainFrame(b); }); });
     // Both sides drew the same picture (a frame that draws nothing is no
-    // measure of drawing).
-    const size_t shown = GridPixels(b.pixels), anchorShown = GridPixels(b.plainPixels);
-    state.counters["grid_pixels"] = double(shown);
-    state.counters["anchor_grid_pixels"] = double(anchorShown);
-    if (anchorShown == 0 || std::abs(double(shown) - double(anchorShown)) > 0.02 * double(anchorShown)) {
+    // measure of drawing): the grid in the same pixels, within a pixel's
+    // width along its edges, and in the same colour where both draw it so.
+    const PictureComparison cmp = ComparePictures(b.pixels, b.plainPixels);
+    const double pixels = double(kRenderView) * kRenderView;
+    state.counters["grid_pixels"] = double(cmp.grid);
+    state.counters["anchor_grid_pixels"] = double(cmp.anchorGrid);
+    state.counters["coverage_differs_px"] = double(cmp.coverageDiffers);
+    state.counters["colour_differs_px"] = double(cmp.colourDiffers);
+    state.counters["judged_on_one_core"] = OnOneCore() ? 1 : 0;
+    if (cmp.anchorGrid == 0 || double(cmp.coverageDiffers) > 0.005 * pixels ||
+        (sameColours && double(cmp.colourDiffers) > 0.005 * pixels)) {
+        std::fprintf(stderr,
+                     "MainRendererBench: %s: %zu grid pixels against the anchor's %zu, %zu pixels differ in "
+                     "coverage, %zu in colour\n",
+                     what.c_str(), cmp.grid, cmp.anchorGrid, cmp.coverageDiffers, cmp.colourDiffers);
         state.SkipWithError("the frame does not show the grid as the anchor's does");
         return;
     }
@@ -340,7 +407,7 @@ void BM_SolidEffectDirect(benchmark::State& state)
         Finish(b);
     };
     double perFrame = 0;
-    Alternate(state, b, frame, perFrame, "unlit effect without the renderer", 0);
+    Alternate(state, b, frame, perFrame, "unlit effect without the renderer", 0, true);
 }
 
 // A frame through the main renderer with the switches of the variant.
@@ -371,7 +438,7 @@ void RunMain(benchmark::State& state, const std::string& name, bool post, bool h
     };
     double perFrame = 0;
     // The plain frame has the goal; the optional passes add their own work.
-    Alternate(state, b, frame, perFrame, "MainRenderer " + name, name == "plain" ? 1.2 : 0);
+    Alternate(state, b, frame, perFrame, "MainRenderer " + name, name == "plain" ? 1.2 : 0, !post && !sky);
     b.seconds[name] = perFrame;
     if (name != "plain" && b.seconds.count("plain"))
         state.counters["extra_ms_over_plain"] = (perFrame - b.seconds["plain"]) * 1000;

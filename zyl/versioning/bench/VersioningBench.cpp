@@ -2,13 +2,17 @@
 //
 // Commit: DbVersions::CommitChanges of every feature of a model changed, at
 // 25,000, 100,000 and 400,000 features (journal read, feature files written
-// from the database, staged, committed), against the anchor: the same kind
-// of tree change written by a script from memory, then "git add -A" and
-// "git commit"; both sides time their file writing. The sides alternate in
-// rounds (PLENVIA_BENCH_ROUNDS, default 3); reported: min and median of
-// both and the ratio ours/anchor (goal: at most 1.5). Automatic repacking
-// is off in the bench's repository (PLENVIA_BENCH_GIT_GC=1 keeps git's
-// default), so that it does not fall on one side at random.
+// from the database, staged, committed), against the anchor: the same tree
+// change written by a script from memory into a clone of the model's
+// repository, then "git add -A" and "git commit"; both sides time their
+// file writing. Each side commits into a repository of its own, so that
+// neither finds the other's new blobs stored already, and after every
+// round both commits must hold the same tree (the same tree id), or the
+// run fails. The sides alternate in rounds (PLENVIA_BENCH_ROUNDS, default
+// 3); reported: min and median of both and the ratio ours/anchor (goal: at
+// most 1.5). Automatic repacking is off in both repositories
+// (PLENVIA_BENCH_GIT_GC=1 keeps git's default), so that it does not fall
+// on one side at random.
 //
 // Switch: DbVersions::SwitchVersion between two versions of a model of
 // 100,000 features that differ in 10,000, with its split: the git part (the
@@ -154,9 +158,9 @@ void WriteFeatures(vexa::Database& db, int64_t first, int64_t last, const std::w
     }
 }
 
-// The anchor's changed tree: every feature file of the folder with one word
-// replaced (same length, so the files keep their sizes), held in memory so
-// that the anchor's timed part writes them as ours does.
+// The anchor's changed tree: every feature file of the folder with one
+// text replaced by another of the same length, held in memory so that the
+// anchor's timed part writes them as ours does.
 std::vector<std::pair<fs::path, std::string>> ScriptChange(const fs::path& folder, const std::string& from,
                                                            const std::string& to)
 {
@@ -176,6 +180,35 @@ std::vector<std::pair<fs::path, std::string>> ScriptChange(const fs::path& folde
         files.emplace_back(entry.path(), std::move(text));
     }
     return files;
+}
+
+// Runs git in the folder; what it printed, trimmed, or "" when it failed.
+std::string GitOutput(const fs::path& folder, const std::vector<std::string>& args)
+{
+    std::vector<std::string> argv = {"git"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    auto child = ChildProcess::Start(argv, folder.string());
+    if (!child)
+        return {};
+    std::string text;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, child->output)) > 0)
+        text.append(buffer, n);
+    if (ChildProcess::Finish(std::move(child)) != 0)
+        return {};
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    return text;
+}
+
+// The name the features carry after round r: the same length in every
+// round, so that the script's change keeps the files' sizes.
+std::string RoundName(int round)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "changed %06d ", round % 1000000);
+    return name;
 }
 
 bool WriteFiles(const std::vector<std::pair<fs::path, std::string>>& files)
@@ -236,50 +269,71 @@ int Rounds()
 
 // Every feature of the model changed, committed: ours is CommitChanges
 // (journal read, feature files written from the database, staged and
-// committed); the anchor writes the same tree change from memory and runs
-// "git add -A" and "git commit". Both sides time their file writing.
+// committed); the anchor writes the same tree change from memory into its
+// clone and runs "git add -A" and "git commit". Both sides time their file
+// writing, and their commits must hold the same tree.
 void BM_CommitChangedFeatures(benchmark::State& state)
 {
     const int64_t features = state.range(0);
     Model model(features);
+    // Round 0, untimed: every feature renamed once, so that each later
+    // round changes one name of the same length; then the anchor's clone.
+    WriteFeatures(model.versions->Database(), 1, features, A2W_SLOW(RoundName(0).c_str()), false);
+    const bool started = model.versions->CommitChanges(false, L"changed");
+    const fs::path clone = model.folder.path() / "anchor";
+    if (!started || Git(model.folder.path(), {"clone", "-q", "--no-hardlinks", model.Tree().string(), "anchor"}) != 0) {
+        state.SkipWithError("the bench's model or its clone could not be made");
+        return;
+    }
+    if (std::getenv("PLENVIA_BENCH_GIT_GC") == nullptr)
+        Git(clone, {"config", "gc.auto", "0"});
+    Git(clone, {"config", "user.name", "bench"});
+    Git(clone, {"config", "user.email", "bench@localhost"});
     plenviatest::BenchRounds rounds("version commit of " + std::to_string(features) + " changed features",
                                     "git add -A && git commit", plenviatest::BenchRounds::Goal::AtMost, 1.5);
-    int round = 0;
-    bool failed = false;
+    int round = 1;
+    std::string failure;
     for (auto _ : state) {
         auto ours = [&]() -> double {
-            WriteFeatures(model.versions->Database(), 1, features, L"changed " + std::to_wstring(round) + L" ", false);
+            WriteFeatures(model.versions->Database(), 1, features, A2W_SLOW(RoundName(round).c_str()), false);
             const auto start = Clock::now();
             const bool ok = model.versions->CommitChanges(false, L"changed");
             const double seconds = Seconds(start);
             return ok ? seconds : -1;
         };
         auto anchor = [&]() -> double {
-            // The same feature files changed by a script: the text of each
-            // feature altered with a word of this round (as long as the one
-            // it replaces), so that git meets content it has never stored,
-            // as ours did. A word used in an earlier round would find its
-            // blobs stored already and spare the anchor their writing.
-            char word[16];
-            std::snprintf(word, sizeof word, "a%06d ", round % 1000000);
-            const auto files = ScriptChange(model.Tree() / "exploded" / "Buildings", "changed ", word);
+            // The same feature files changed by a script: the round's name
+            // in place of the last round's, content git has never stored
+            // in this repository, as ours had not.
+            const auto files = ScriptChange(clone / "exploded" / "Buildings", RoundName(round - 1), RoundName(round));
             const auto start = Clock::now();
             int rc = WriteFiles(files) ? 0 : 1;
-            rc |= Git(model.Tree(), {"add", "-A"});
-            rc |= Git(model.Tree(), {"commit", "-q", "-m", "anchor"});
+            rc |= Git(clone, {"add", "-A"});
+            rc |= Git(clone, {"commit", "-q", "-m", "anchor"});
             const double seconds = Seconds(start);
-            // Back to the state the database holds.
-            rc |= Git(model.Tree(), {"reset", "-q", "--hard", "HEAD~1"});
             return rc == 0 ? seconds : -1;
         };
-        if (!rounds.round(ours, anchor))
-            failed = true;
-        else
-            state.SetIterationTime(rounds.ours().back());
+        if (!rounds.round(ours, anchor)) {
+            failure = "a commit failed";
+            break;
+        }
+        // Both sides must have committed the same tree.
+        const std::string oursTree = GitOutput(model.Tree(), {"rev-parse", "HEAD^{tree}"});
+        const std::string anchorTree = GitOutput(clone, {"rev-parse", "HEAD^{tree}"});
+        if (oursTree.empty() || oursTree != anchorTree) {
+            failure = "round " + std::to_string(round) + ": our commit's tree " + oursTree + " is not the anchor's " +
+                      anchorTree;
+            break;
+        }
+        state.SetIterationTime(rounds.ours().back());
         ++round;
     }
-    if (failed)
-        state.SkipWithError("a commit failed");
+    if (!failure.empty()) {
+        std::fprintf(stderr, "VersioningBench: %s\n", failure.c_str());
+        state.SkipWithError(failure.c_str());
+        return;
+    }
+    state.counters["same_trees"] = double(round - 1);
     rounds.report(state);
 }
 
