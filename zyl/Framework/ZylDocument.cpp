@@ -16,6 +16,7 @@
 #include "DatabaseDef.h"
 #include "DbHandle.h"
 #include "DbJournal.h"
+#include "DbVersions.h"
 #include "HighlightingManager.h"
 #include "Log.h"
 #include "NewCityModelConfig.h"
@@ -204,6 +205,20 @@ bool ZylDocument::Open(const QString& cityURI, const QString& credentials)
                          .arg(cityURI, 0, QLatin1Char(' '))
                          .arg(QString::fromStdWString(db->ReadOnlyReason()), 0, QLatin1Char(' ')),
                      QMessageBox::Ok, QMessageBox::Ok);
+    // Changes stored without their version (the program ended or failed
+    // before it made it) got it while the model opened: the user is told.
+    if (const std::shared_ptr<Database>& db = m_city->Db(); db && db->Versions() && app) {
+        QStringList made;
+        for (const std::wstring& title : db->Versions()->TakeVersionsMadeAtOpen())
+            made << QString::fromStdWString(title);
+        if (!made.isEmpty())
+            app->AskUser(QMessageBox::Information, tr("Versions Made Now"),
+                         tr("Changes of the model %1 were stored without their version: the program ended or failed "
+                            "before it made it. It is made now:\n\n%2")
+                             .arg(cityURI, 0, QLatin1Char(' '))
+                             .arg(made.join(QLatin1Char('\n')), 0, QLatin1Char(' ')),
+                         QMessageBox::Ok, QMessageBox::Ok);
+    }
     BindModel();
     return true;
 }

@@ -357,6 +357,7 @@ bool DbVersions::AnnounceCommit(const wchar_t* message)
     }
     m_record = fd;
     m_recordPath = path;
+    m_recordMessage = message ? message : L"";
     return true;
 }
 
@@ -368,6 +369,36 @@ void DbVersions::WithdrawCommit()
     ::close(m_record);
     m_record = -1;
     m_recordPath.clear();
+    m_recordMessage.clear();
+}
+
+std::vector<std::wstring> DbVersions::TakeVersionsMadeAtOpen()
+{
+    std::lock_guard<std::mutex> lock(m_madeMutex);
+    std::vector<std::wstring> made;
+    made.swap(m_madeAtOpen);
+    return made;
+}
+
+bool DbVersions::CommitAnnounced(const wchar_t* message)
+{
+    return CommitChanges(false, message, true);
+}
+
+bool DbVersions::MakePendingVersions()
+{
+    RepositoryLock lock(*this);
+    if (m_readOnly)
+        return true;
+    if (m_record >= 0) {
+        const std::wstring message = m_recordMessage;
+        if (!CommitChanges(false, message.c_str(), true)) {
+            ZYL_LOG_ERROR(L"The version \"" << message.substr(0, message.find(L'\n'))
+                                            << L"\" of changes stored in the model still cannot be made.");
+            return false;
+        }
+    }
+    return RecoverInterruptedCommit();
 }
 
 namespace {
@@ -389,8 +420,9 @@ bool RecordOwnerGone(const std::string& name)
 
 } // namespace
 
-void DbVersions::RecoverInterruptedCommit()
+bool DbVersions::RecoverInterruptedCommit()
 {
+    bool made = true;
     std::error_code ec;
     std::vector<fs::path> records;
     for (fs::directory_iterator it(ToPath(A2W_SLOW(CommitRecordFolder())), ec), end; !ec && it != end; it.increment(ec))
@@ -418,9 +450,11 @@ void DbVersions::RecoverInterruptedCommit()
         m_record = fd;
         m_recordPath = record.string();
         const std::wstring recorded = A2W_SLOW(text);
+        m_recordMessage = recorded;
         const std::wstring title = recorded.substr(0, recorded.find(L'\n'));
-        const std::wstring message = recorded + L"\n\n(Made when the model was opened next: the program had ended "
-                                                L"while this version was made.)";
+        const std::wstring message = recorded + L"\n\n(Made when the model was opened next: its changes were "
+                                                L"stored in the model, but the program ended or failed before it "
+                                                L"made this version.)";
         std::wstring before, after;
         m_git->HeadCommit(before);
         if (!CommitChanges(false, message.c_str(), true)) {
@@ -428,19 +462,34 @@ void DbVersions::RecoverInterruptedCommit()
             ::close(m_record);
             m_record = -1;
             m_recordPath.clear();
+            m_recordMessage.clear();
             ZYL_LOG_ERROR(L"The version \"" << title
-                                            << L"\" was cut short (the program ended while it was made) and could "
-                                               L"not be made now; it is tried again at the next open.");
+                                            << L"\" of changes stored in the model was not made when they were "
+                                               L"stored and cannot be made now; it is tried again at the next "
+                                               L"open.");
+            made = false;
             continue;
         }
         // A process that ended after git made the version leaves nothing to
         // do.
         m_git->HeadCommit(after);
-        if (after != before)
+        if (after != before) {
             ZYL_LOG_WARN(L"The version \"" << title
-                                           << L"\" was cut short: the program ended while it was made, after the "
-                                              L"changes were stored in the model. It is made now.");
+                                           << L"\" of changes stored in the model had not been made (the program "
+                                              L"ended or failed before it made it); it is made now.");
+            // The title and the first line of the body (an import's
+            // source) say which changes they were.
+            std::wstring said = title;
+            size_t at = recorded.find(L'\n');
+            while (at != std::wstring::npos && at + 1 < recorded.size() && recorded[at + 1] == L'\n')
+                ++at;
+            if (at != std::wstring::npos && at + 1 < recorded.size())
+                said += L" " + recorded.substr(at + 1, recorded.find(L'\n', at + 1) - at - 1);
+            std::lock_guard<std::mutex> guard(m_madeMutex);
+            m_madeAtOpen.push_back(said);
+        }
     }
+    return made;
 }
 
 bool DbVersions::ListVersions(std::vector<std::wstring>& names, std::wstring& current)

@@ -110,6 +110,24 @@ public:
     // cannot be written.
     bool AnnounceCommit(const wchar_t* message);
     void WithdrawCommit();
+    // Makes the version announced with AnnounceCommit, once its changes are
+    // stored: as CommitChanges(false, message), except that a version that
+    // cannot be made keeps its record. It is then made under its own
+    // message by MakePendingVersions or the next open of the model, never
+    // taken into another change's version.
+    bool CommitAnnounced(const wchar_t* message);
+    // Makes the versions whose changes are stored in the database but which
+    // were not made: this object's that failed (CommitAnnounced), and those
+    // of programs that ended before they made theirs. True when none is
+    // left; false (ERROR) when one still cannot be made. A caller about to
+    // store changes of its own asks first, so that its version holds its
+    // changes alone.
+    bool MakePendingVersions();
+    // The versions this object made of changes stored earlier (a program
+    // ended, or failed to make them, after storing them) when it was made
+    // or since: each one's title and first line (an import's source), for
+    // the user to be told once; the list is empty afterwards.
+    std::vector<std::wstring> TakeVersionsMadeAtOpen();
 
     // Merges version name into the current one: 0 when the merge was
     // committed or there was nothing to commit, 1 on failure (then the
@@ -173,7 +191,8 @@ private:
     void InitSchema();
     void RemoveStaleLocks();
     void RecoverInterruptedSwitch();
-    void RecoverInterruptedCommit();
+    // False when a record that may be made now could not be.
+    bool RecoverInterruptedCommit();
     // True, with an ERROR, when the versions are read-only.
     bool RefusedReadOnly() const;
     std::string SwitchRecordPath() const;
@@ -195,6 +214,11 @@ private:
     // locked (-1 when none), and its path.
     int m_record = -1;
     std::string m_recordPath;
+    // The message of that record.
+    std::wstring m_recordMessage;
+    // Under their mutex: the front end takes them on its own thread.
+    std::mutex m_madeMutex;
+    std::vector<std::wstring> m_madeAtOpen;
 };
 
 } // namespace zyl

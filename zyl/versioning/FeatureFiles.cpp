@@ -295,6 +295,8 @@ public:
         m_threads.clear();
         return m_ok;
     }
+    // The first file that could not be written, and why.
+    const std::string& Failure() const { return m_failure; }
 
 private:
     void StartThreads()
@@ -337,8 +339,11 @@ private:
         writer.BeginDocument();
         rows.PlayInto(writer);
         writer.EndDocument();
-        if (!writer.Close())
-            m_ok = false;
+        if (!writer.Close()) {
+            std::lock_guard<std::mutex> lock(m_hookMutex);
+            if (m_ok.exchange(false))
+                m_failure = writer.Failure();
+        }
     }
 
     const std::wstring m_folder;
@@ -353,6 +358,7 @@ private:
     size_t m_busy = 0;
     bool m_finished = false;
     std::atomic<bool> m_ok{true};
+    std::string m_failure;
 };
 
 // Cuts the rows of a query into their feature files and hands each file's
@@ -842,9 +848,15 @@ bool SerializeTable(vexa::Database& db, const vexa::TableDef& def, const std::ws
         return true;
     vexa::Table& table = db[index];
     FileWriters writers(classFolder, featuresPerFile, onWritten);
+    const auto finish = [&] {
+        if (writers.Finish())
+            return true;
+        ZYL_LOG_ERROR(L"The feature file " << A2W_SLOW(writers.Failure()) << L".");
+        return false;
+    };
     if (journal && table.Def().HasID()) {
         WriteJournalled(db, table, files, writers, featuresPerFile, reading);
-        return writers.Finish();
+        return finish();
     }
 
     std::set<int64_t> written;
@@ -859,7 +871,7 @@ bool SerializeTable(vexa::Database& db, const vexa::TableDef& def, const std::ws
         if (written.insert(0).second)
             writers.Write(0, RecordedRows());
     }
-    const bool ok = writers.Finish();
+    const bool ok = finish();
     if (ok)
         RemoveStaleFiles(classFolder, written);
     return ok;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
 
 #include <fcntl.h>
@@ -123,12 +124,20 @@ void JsonFeatureWriter::CloseFile()
     FILE* file = OpenInPlace(m_path);
     if (!file) {
         m_failed = true;
+        m_failure = m_path + " could not be written: " + std::strerror(errno ? errno : EIO);
         return;
     }
+    errno = 0;
     bool written = m_content.empty() || std::fwrite(m_content.data(), 1, m_content.size(), file) == m_content.size();
-    written = std::fclose(file) == 0 && written;
-    if (!written)
+    int error = written ? 0 : errno;
+    if (std::fclose(file) != 0) {
+        written = false;
+        error = error ? error : errno;
+    }
+    if (!written) {
         m_failed = true;
+        m_failure = m_path + " could not be written: " + std::strerror(error ? error : EIO);
+    }
     ++m_filesWritten;
     if (written && m_onWritten)
         m_onWritten(m_path);

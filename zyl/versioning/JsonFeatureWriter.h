@@ -62,6 +62,9 @@ public:
     // written completely.
     bool Close();
     bool Failed() const { return m_failed; }
+    // Why the file could not be written ("PATH could not be written:
+    // REASON"); empty when it was.
+    const std::string& Failure() const { return m_failure; }
     // The files written so far (those already holding their text are not).
     int64_t FilesWritten() const { return m_filesWritten; }
 
@@ -97,6 +100,7 @@ private:
     bool m_open = false;
     bool m_needSeparator = false;
     bool m_failed = false;
+    std::string m_failure;
 };
 
 } // namespace zyl

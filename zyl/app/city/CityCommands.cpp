@@ -97,33 +97,6 @@ void Error(const std::string& text)
     ConsoleProgress::Say("plenvia-city: " + text);
 }
 
-struct ConfigList : zyl::IEnumerate<std::shared_ptr<DataImportConfig>> {
-    std::vector<std::shared_ptr<DataImportConfig>> items;
-    bool operator()(const std::shared_ptr<DataImportConfig>& c) override
-    {
-        if (c)
-            items.push_back(c);
-        return true;
-    }
-};
-
-// The stored configuration that reads the same source into the same class,
-// so that importing a source again updates its features in place.
-std::shared_ptr<DataImportConfig> StoredTwin(const CoreCityModel& model, const DataImportConfig& fresh)
-{
-    ConfigList stored;
-    model.getDataImportConfigs(stored);
-    for (const auto& c : stored.items) {
-        if (std::wstring(c->providerGuid()) != fresh.providerGuid() ||
-            c->m_connectionString != fresh.m_connectionString || c->m_targetClassName != fresh.m_targetClassName)
-            continue;
-        if (c->sourceLayer() != fresh.sourceLayer())
-            continue;
-        return c;
-    }
-    return nullptr;
-}
-
 // How a run of the tile cache updater ended, read before it shuts down.
 struct RunEnd {
     std::wstring stopped; // the write failure or stop that ended it
@@ -584,15 +557,6 @@ int CityCommands::Import(const std::string& modelPath, const std::vector<std::st
         }
         for (const std::shared_ptr<DataImportConfig>& config : connected.configs()) {
             const std::string label = N(zyl::api::ImportService::label(*config));
-            if (std::shared_ptr<DataImportConfig> twin = StoredTwin(*model, *config)) {
-                // The stored source keeps its id and GUID, so its features
-                // are updated in place; the settings are this run's.
-                const int64_t id = twin->m_id;
-                const std::wstring guid = twin->m_guid, date = twin->m_dateOfImport;
-                config->m_id = id;
-                config->m_guid = guid;
-                config->m_dateOfImport = date;
-            }
             if (const std::wstring problem = service.problem(*config); !problem.empty()) {
                 Error(N(problem) + OptionHint(problem));
                 ++failures;
@@ -604,23 +568,25 @@ int CityCommands::Import(const std::string& modelPath, const std::vector<std::st
                 ConsoleProgress progress;
                 outcome = service.run(*config);
             }
+            const short classId = static_cast<short>(model->Db()->GetClassID(config->m_targetClassName));
             if (!outcome.ok) {
                 Error(N(outcome.error));
                 ++failures;
+                // Stored without its version: the tiles show what the model
+                // holds all the same.
+                if (outcome.stored && outcome.inserted + outcome.updated + outcome.removed > 0)
+                    changed[classId].grow(outcome.affected);
                 continue;
             }
             for (const std::wstring& warning : outcome.warnings)
                 Error("warning: " + N(warning));
-            char line[512];
-            std::snprintf(line, sizeof line,
-                          "Imported %s into %s: %llu inserted, %llu updated, %llu unchanged, %llu removed (%.1f s)%s",
-                          label.c_str(), N(config->m_targetClassName).c_str(), (unsigned long long)outcome.inserted,
-                          (unsigned long long)outcome.updated, (unsigned long long)outcome.unchangedFeatures,
-                          (unsigned long long)outcome.removed, outcome.seconds,
-                          outcome.unchanged ? "; the model is unchanged, so no new version was made" : "");
-            Print(line);
+            char seconds[32];
+            std::snprintf(seconds, sizeof seconds, " (%.1f s)", outcome.seconds);
+            Print("Imported " + label + " into " + N(config->m_targetClassName) + ": " +
+                  N(zyl::api::ImportService::countsText(outcome)) + seconds +
+                  (outcome.unchanged ? "; the model is unchanged, so no new version was made" : ""));
             if (outcome.inserted + outcome.updated + outcome.removed > 0)
-                changed[static_cast<short>(model->Db()->GetClassID(config->m_targetClassName))].grow(outcome.affected);
+                changed[classId].grow(outcome.affected);
         }
     }
     if (!changed.empty())

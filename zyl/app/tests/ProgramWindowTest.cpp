@@ -1959,6 +1959,65 @@ TEST_F(ProgramWindowTest, AClosedModelKeepsNoFileOpenAndItsFileAloneHoldsItsWork
     Window()->ShowDataSourceExplorerDock(false);
 }
 
+// A model whose last import stored its features but not their version
+// (a file stood where the version's feature files go, as a full disk keeps
+// them from being written): File > Open makes the version and the window
+// says so, through the program's dialog runner.
+TEST_F(ProgramWindowTest, OpeningAModelWhoseVersionWasNotMadeMakesItAndSaysSo)
+{
+    const QString folder = Shared().home + "/unversioned";
+    QDir(folder).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString model = folder + "/city.sqlite";
+    const QString tool = viewtest::Program("plenvia-city");
+    QString out;
+    ASSERT_EQ(viewtest::RunTool(tool, folder, {"create", model, "--crs", "EPSG:32632"}, &out), 0) << out.toStdString();
+    ASSERT_TRUE(QDir().mkpath(folder + "/city.files/git/exploded"));
+    QFile blocker(folder + "/city.files/git/exploded/Buildings");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.write("in the way");
+    blocker.close();
+    EXPECT_EQ(viewtest::RunTool(tool, folder, {"import", model, Shared().home + "/data/city.gpkg"}, &out), 1)
+        << out.toStdString();
+    EXPECT_TRUE(out.contains("but their version could not be made")) << out.toStdString();
+    EXPECT_TRUE(out.contains("waits for the version of changes stored earlier")) << "the next layers wait";
+    ASSERT_TRUE(QFile::remove(blocker.fileName()));
+
+    QStringList told;
+    const QMetaObject::Connection listener =
+        QObject::connect(Window(), &AtelioMainWindow::DialogOpened, Window(), [&](QObject* opened) {
+            auto* box = qobject_cast<QMessageBox*>(opened);
+            if (!box)
+                return;
+            told << box->windowTitle() + ": " + box->text();
+            KeepShot("versions-made-now", box->grab().toImage());
+            box->accept();
+        });
+    ASSERT_TRUE(openFromFileMenu(model));
+    QObject::disconnect(listener);
+    ASSERT_EQ(told.size(), 1) << told.join('\n').toStdString();
+    EXPECT_TRUE(told[0].startsWith("Versions Made Now: ")) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains("Commit imported data. Source: buildings (")) << told[0].toStdString();
+    EXPECT_EQ(ReadText(model, "SELECT count(*) FROM Buildings").toInt(), 276);
+    QString log;
+    viewtest::RunTool("git", folder, {"-C", folder + "/city.files/git", "log", "--format=%s"}, &log);
+    EXPECT_EQ(log.count("Commit imported data."), 1) << log.toStdString();
+    EXPECT_EQ(ReadText(model, "SELECT count(*) FROM WaterCovers").toInt(), 0) << "the next layers waited";
+    // Said once: opening it again tells nothing.
+    told.clear();
+    closeAll();
+    const QMetaObject::Connection again =
+        QObject::connect(Window(), &AtelioMainWindow::DialogOpened, Window(), [&](QObject* opened) {
+            if (auto* box = qobject_cast<QMessageBox*>(opened)) {
+                told << box->windowTitle();
+                box->accept();
+            }
+        });
+    ASSERT_TRUE(openFromFileMenu(model));
+    QObject::disconnect(again);
+    EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
+}
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);

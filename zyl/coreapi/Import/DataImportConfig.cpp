@@ -271,7 +271,7 @@ void DataImportConfig::save() const
         int64_t id = 0;
         if (record.insert(&id)) {
             m_id = id;
-            if (m_cityModel)
+            if (m_cityModel && !m_announceAfterRun)
                 m_cityModel->signalDataSourceChange(m_id, CoreCityModel::DataSourceAdded);
         } else {
             ZYL_LOG_ERROR(L"The import configuration could not be stored: " << m_name);
@@ -332,16 +332,16 @@ bool DataImportConfig::import(BBox<2, double>* affected, uint64_t* inserted, uin
     std::optional<DbVersions::ChangeLock> changes;
     if (versions)
         changes.emplace(*versions);
+    m_versionMissing = false;
     // A configuration never stored has the GUID it was made with, which no
-    // feature carries yet.
+    // feature carries yet. Its record is stored by the run, inside its
+    // transaction, so that a failed import leaves no record behind. The
+    // files go to the resource folder of the GUID the configuration carries
+    // now (one made for a run of a stored source is given its GUID after it
+    // was made).
+    const int64_t idBefore = m_id;
     const bool newSource = m_id < 1;
-    if (newSource)
-        save();
-    else
-        // The files go to the resource folder of the GUID this configuration
-        // carries now (one made for a run of a stored source is given its
-        // GUID after it was made).
-        refreshResPath();
+    refreshResPath();
     std::shared_ptr<DataImporter> importer = createImporter();
     if (!importer) {
         ZYL_LOG_ERROR(L"No importer for sources of the kind " << sourceTypeName() << L" in this build: " << m_name);
@@ -363,14 +363,20 @@ bool DataImportConfig::import(BBox<2, double>* affected, uint64_t* inserted, uin
         m_announceAfterRun = true;
         save();
         m_announceAfterRun = false;
+        return m_id > 0;
     });
     m_announceAfterRun = false;
     if (!ok) {
         m_dateOfImport = previous;
+        m_id = idBefore;
         return false;
     }
-    if (m_cityModel)
+    m_versionMissing = importer->versionMissing();
+    if (m_cityModel) {
+        if (newSource)
+            m_cityModel->signalDataSourceChange(m_id, CoreCityModel::DataSourceAdded);
         m_cityModel->signalDataSourceChange(m_id, CoreCityModel::DataSourceChanged);
+    }
     if (affected)
         *affected = importer->affectedArea();
     if (inserted)

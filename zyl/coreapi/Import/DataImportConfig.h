@@ -83,11 +83,15 @@ struct PVCOREAPI_EXPORT DataImportConfig {
     // Reads the record m_id (a positive id becomes m_id first).
     virtual void read(int64_t id);
     // Runs an import; false when incomplete or the run failed (the date of
-    // import then stays). Each output may be null. updated counts the
+    // import then stays, and a source stored for the run is removed again:
+    // the model is as before). Each output may be null. updated counts the
     // earlier features written with other values, unchanged those found as
     // they were (DataImporter).
     virtual bool import(BBox<2, double>* affected, uint64_t* inserted, uint64_t* updated, uint64_t* removed,
                         uint64_t* unchanged = nullptr);
+    // True when the last import stored its features but could not make
+    // their version yet (DataImporter::versionMissing).
+    bool versionMissing() const { return m_versionMissing; }
     virtual BBox<2, double> queryExtent() const;
     virtual BBox<3, double> srcExtent() const;
     // removeFeatures, then the record is deleted.
@@ -155,6 +159,7 @@ struct PVCOREAPI_EXPORT DataImportConfig {
     // record to the end of the run: a record written inside the run's
     // transaction is announced once it committed.
     mutable bool m_announceAfterRun = false;
+    bool m_versionMissing = false;
 
 protected:
     ~DataImportConfig() = default;

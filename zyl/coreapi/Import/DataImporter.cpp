@@ -15,10 +15,12 @@
 #include "CityObject.h"
 #include "CompositeTransform.h"
 #include "Database.h"
+#include "DbJournal.h"
 #include "DbPool.h"
 #include "DbVersions.h"
 #include "File.h"
 #include "GeometryBuffer.h"
+#include "GitInterface.h"
 #include "Log.h"
 #include "ModelExtent.h"
 #include "ModelPlace.h"
@@ -139,6 +141,29 @@ bool GrowModelExtent(const std::shared_ptr<Database>& model, const BBox<2, doubl
     if (extent == before)
         return true;
     return city.setExtent(extent) && city.write();
+}
+
+bool HasVersion(DbVersions& versions)
+{
+    std::wstring head;
+    return versions.RawGit() && versions.RawGit()->HeadCommit(head) == 0 && !head.empty();
+}
+
+// True when the model holds changes that its journals name and no version
+// holds yet.
+bool HasPendingChanges(const Database* model)
+{
+    vexa::Database* connection = model ? model->GetPooledConnection() : nullptr;
+    if (!connection)
+        return false;
+    bool pending = false;
+    try {
+        pending = DbJournal::IsDirty(connection);
+    } catch (const std::exception&) {
+        pending = true; // the commit says what is wrong
+    }
+    vexa::DbPool::ReleaseConnection(connection, false);
+    return pending;
 }
 
 // The run's transaction on the calling thread's pooled connection to the
@@ -395,7 +420,7 @@ bool DataImporter::setup()
     return true;
 }
 
-bool DataImporter::execute(const std::function<void()>& bookkeeping)
+bool DataImporter::execute(const std::function<bool()>& bookkeeping)
 {
     m_cancelled = false;
     if (!setup())
@@ -415,6 +440,26 @@ bool DataImporter::execute(const std::function<void()>& bookkeeping)
     // What the import writes goes into the model's own folders only.
     if (!m_config->ownWriteFolders())
         return false;
+    m_versionMissing = false;
+    // Changes stored earlier whose version was not made get it first, under
+    // their own message: this run's version holds this run's changes alone.
+    if (versionsOfModel && !versionsOfModel->MakePendingVersions()) {
+        ZYL_LOG_ERROR(L"The import of " << m_config->m_name
+                                        << L" waits for the version of changes stored earlier, which cannot be made "
+                                           L"now; nothing was imported.");
+        return false;
+    }
+    // So do the changes made before the run (edits, the first layers of a
+    // model) since the model's last version: a version of their own. (A
+    // model without one yet has what it was made with in its first.)
+    if (versionsOfModel && HasVersion(*versionsOfModel) && HasPendingChanges(m_config->db()) &&
+        !versionsOfModel->CommitChanges(
+            false, (L"Commit the changes made before the import of " + m_config->m_name + L".").c_str())) {
+        ZYL_LOG_ERROR(L"The import of " << m_config->m_name
+                                        << L" waits for the version of the changes made before it, which cannot be "
+                                           L"made now; nothing was imported.");
+        return false;
+    }
     ModelTransaction transaction(m_config->db());
     if (!transaction.isOpen()) {
         ZYL_LOG_ERROR(L"The import of " << m_config->m_name
@@ -427,6 +472,7 @@ bool DataImporter::execute(const std::function<void()>& bookkeeping)
                    removedBefore = m_removed;
     m_changed = false;
     m_changedFiles = false;
+    m_refusedWrite = false;
 
     VexaPtr<VexaFilter> source(
         CityObject::CreateFilterByDataSourceID(m_config->guid(), VexaComparisonOperations_EqualTo));
@@ -450,6 +496,13 @@ bool DataImporter::execute(const std::function<void()>& bookkeeping)
 
     if (result)
         result = runImpl();
+    if (result && m_refusedWrite) {
+        // A feature the model refused (a constraint, a trigger) is no
+        // feature imported: the run fails rather than report fewer.
+        ZYL_LOG_ERROR(L"The model refused to store a feature of " << m_config->m_name << L" (class "
+                                                                  << m_config->m_targetClassName << L").");
+        result = false;
+    }
     if (result && m_reimport) {
         const int64_t count = removeUnkept(features);
         if (count < 0) {
@@ -506,8 +559,10 @@ bool DataImporter::execute(const std::function<void()>& bookkeeping)
         m_updated += m_unchanged - unchangedBefore;
         m_unchanged = unchangedBefore;
     }
-    if (result && bookkeeping)
-        bookkeeping();
+    if (result && bookkeeping && !bookkeeping()) {
+        ZYL_LOG_ERROR(L"The record of " << m_config->m_name << L" could not be stored.");
+        result = false;
+    }
     // The version's text: the title stays as it was; the body names the
     // source (a file by its path, any other connection with its passwords
     // masked) and what it changed.
@@ -525,8 +580,11 @@ bool DataImporter::execute(const std::function<void()>& bookkeeping)
     // Announced before the rows are committed: a process killed between
     // them and the version leaves the record, and the next open of the
     // model makes the version.
-    if (result && versions)
-        versions->AnnounceCommit(body.str().c_str());
+    if (result && versions && !versions->AnnounceCommit(body.str().c_str())) {
+        ZYL_LOG_ERROR(L"The import of " << m_config->m_name
+                                        << L" cannot write the record of its version, so it stores nothing.");
+        result = false;
+    }
     if (result && !transaction.commit()) {
         ZYL_LOG_ERROR(L"The import of " << m_config->m_name << L" could not be committed to the model.");
         if (versions)
@@ -554,8 +612,14 @@ bool DataImporter::execute(const std::function<void()>& bookkeeping)
     // they go back to the system before the version takes its own memory,
     // so that a large import peaks once, not twice.
     malloc_trim(0);
-    if (versions)
-        versions->CommitChanges(false, body.str().c_str());
+    // The features are stored. A version that cannot be made now (a full
+    // disk) keeps its record: it is made under this run's message before
+    // the next change is stored, or at the next open.
+    if (versions && !versions->CommitAnnounced(body.str().c_str())) {
+        m_versionMissing = true;
+        ZYL_LOG_ERROR(L"The features of " << m_config->m_name
+                                          << L" are stored in the model, but their version could not be made.");
+    }
     m_affectedArea.grow(imported);
     return true;
 }
@@ -654,6 +718,9 @@ int64_t DataImporter::removeUnkept(CityObject& features)
 
 void DataImporter::commit(CityObject& object)
 {
+    // After a refused feature the run fails: the rest need not be written.
+    if (m_refusedWrite)
+        return;
     object.setDataSourceID(m_config->guid());
     if (m_reimport && object.isValid()) {
         const int column = object.table()->Def().IndexOf(CityObject::_ExternalID());
@@ -685,13 +752,15 @@ void DataImporter::commit(CityObject& object)
         }
     }
     int64_t id = 0;
-    if (object.insert(&id)) {
-        if (id != 0 && (m_firstInserted == 0 || id < m_firstInserted))
-            m_firstInserted = id;
-        ++m_inserted;
-        m_changed = true;
-        growInsertedExtent(object);
+    if (!object.insert(&id)) {
+        m_refusedWrite = true;
+        return;
     }
+    if (id != 0 && (m_firstInserted == 0 || id < m_firstInserted))
+        m_firstInserted = id;
+    ++m_inserted;
+    m_changed = true;
+    growInsertedExtent(object);
 }
 
 void DataImporter::growInsertedExtent(CityObject& object)

@@ -48,10 +48,18 @@ struct DataImportConfig;
 // made. A run that finds the earlier features as they were writes none of
 // them, so their change journal stays empty and no version is made.
 //
-// When impl fails, throws or is cancelled, the transaction is rolled back
-// and the source's resource folder is put back as it was: the model is left
-// exactly as before the run, execute returns false and the counts and the
-// affected area are as before. The lock and the pause end on every path.
+// When impl fails, throws or is cancelled, or the model refuses to store a
+// feature (a constraint, a trigger), the transaction is rolled back and the
+// source's resource folder is put back as it was: the model is left exactly
+// as before the run, execute returns false and the counts and the affected
+// area are as before. The lock and the pause end on every path.
+//
+// A version says what it holds: the run first makes the versions of changes
+// stored earlier whose version was not made (and imports nothing when one
+// still cannot be made), stores nothing when the record that announces its
+// own version cannot be written, and when its version cannot be made after
+// its features were stored (a full disk) keeps that record, so that the
+// version is made under its own message later (versionMissing).
 //
 // Owned by a shared pointer made for the concrete kind (no virtual
 // destructor at this level); the configuration outlives it.
@@ -61,10 +69,11 @@ public:
 
     // The result of impl, or false when setup fails. bookkeeping (may be
     // empty) is the caller's own writing for a successful run, such as the
-    // configuration's date of import: it runs inside the run's
-    // transaction after the sweep, so that the version the run commits
-    // holds it and the run leaves nothing uncommitted.
-    bool execute(const std::function<void()>& bookkeeping = nullptr);
+    // configuration's record with its date of import: it runs inside the
+    // run's transaction after the sweep, so that the version the run
+    // commits holds it and the run leaves nothing uncommitted; when it
+    // answers false the run fails.
+    bool execute(const std::function<bool()>& bookkeeping = nullptr);
     // Says that no feature of the model can belong to the source: its GUID
     // was made for a configuration that was never stored. The next run then
     // neither searches the class for earlier features of the source nor
@@ -94,6 +103,11 @@ public:
 
     // True when the last run stopped because the user cancelled it.
     bool wasCancelled() const { return m_cancelled; }
+    // True when the last run stored its features but could not make their
+    // version (a full disk): the run counts as done, and the version is
+    // made before the next change of the model is stored, or at its next
+    // open.
+    bool versionMissing() const { return m_versionMissing; }
 
     // The data-source id of features that an interrupted run of a source
     // left marked invalid: this text, ":" and the source's GUID. A run of
@@ -165,6 +179,9 @@ private:
     // The run wrote the files of its features anew with other bytes.
     bool m_changedFiles = false;
     bool m_cancelled = false;
+    bool m_versionMissing = false;
+    // The model refused to store a feature the run wrote.
+    bool m_refusedWrite = false;
     // During a run that found features of the source in the model: those
     // features, which commit updates by id instead of searching the class
     // for every object.

@@ -140,6 +140,21 @@ std::wstring NewestVersion(const CoreCityModel& model)
     return id;
 }
 
+// The stored configuration that reads the same source (kind, connection,
+// source layer) into the same class; empty when none does.
+std::shared_ptr<DataImportConfig> StoredTwin(const CoreCityModel& model, const DataImportConfig& fresh)
+{
+    std::vector<std::shared_ptr<DataImportConfig>> stored;
+    ConfigSink sink(stored);
+    model.getDataImportConfigs(sink);
+    for (const std::shared_ptr<DataImportConfig>& c : stored)
+        if (c && c->m_id > 0 && std::wstring(c->providerGuid()) == fresh.providerGuid() &&
+            c->m_connectionString == fresh.m_connectionString && c->m_targetClassName == fresh.m_targetClassName &&
+            c->sourceLayer() == fresh.sourceLayer())
+            return c;
+    return nullptr;
+}
+
 // The distance in metres between two boxes of the model's system (0 when
 // they meet).
 double BoxDistance(const BBox<2, double>& a, const BBox<2, double>& b, double metresPerUnit)
@@ -372,6 +387,20 @@ ImportService::Connected ImportService::connect(CoreCityModel& model, const std:
     return result;
 }
 
+std::wstring ImportService::countsText(const Outcome& outcome)
+{
+    const auto n = [](uint64_t count) { return std::to_wstring(count); };
+    const uint64_t compared = outcome.updated + outcome.unchangedFeatures + outcome.removed;
+    if (compared == 0)
+        return n(outcome.inserted) + L" inserted";
+    std::wstring text = n(compared) + L" compared, " + n(outcome.updated + outcome.removed) + L" changed";
+    if (outcome.updated + outcome.removed > 0)
+        text += L" (" + n(outcome.updated) + L" updated, " + n(outcome.removed) + L" removed)";
+    if (outcome.inserted > 0)
+        text += L", " + n(outcome.inserted) + L" inserted";
+    return text;
+}
+
 std::wstring ImportService::label(const DataImportConfig& config)
 {
     const std::wstring file = FirstSourceFile(config);
@@ -420,6 +449,15 @@ ImportService::Outcome ImportService::run(DataImportConfig& config) const
     if (!outcome.error.empty())
         return outcome;
     const CoreCityModel* model = config.cityModel();
+    // A source never stored that a stored one already reads into the class
+    // (a file connected again) is that source: its features are updated in
+    // place, not imported a second time. The settings are this run's.
+    if (config.m_id < 1 && model)
+        if (const std::shared_ptr<DataImportConfig> twin = StoredTwin(*model, config)) {
+            config.m_id = twin->m_id;
+            config.m_guid = twin->m_guid;
+            config.m_dateOfImport = twin->m_dateOfImport;
+        }
     const std::wstring versionBefore = model ? NewestVersion(*model) : std::wstring();
     const bool hadExtent = model && model->hasUserExtent();
     const BBox<2, double> extentBefore = hadExtent ? model->getExtent(false) : BBox<2, double>();
@@ -437,6 +475,15 @@ ImportService::Outcome ImportService::run(DataImportConfig& config) const
             const std::wstring cause = causes.text();
             outcome.error = L"the import of " + source + L" failed" + (cause.empty() ? L"" : L" (" + cause + L")") +
                             L"; the model is unchanged";
+        } else if (config.versionMissing()) {
+            // Stored, but no version says so yet: a failure the user must
+            // hear of, though the model holds the features.
+            const std::wstring cause = causes.text();
+            outcome.ok = false;
+            outcome.stored = true;
+            outcome.error = L"the features of " + source + L" are stored in the model (" + countsText(outcome) +
+                            L"), but their version could not be made" + (cause.empty() ? L"" : L" (" + cause + L")") +
+                            L"; it is made before the next import into the model, or when the model is opened next";
         }
     }
     outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -76,6 +76,10 @@ public:
         // True when the run changed nothing, so the model kept its newest
         // version.
         bool unchanged = false;
+        // A run that failed after the features were stored: the model holds
+        // them (the counts say what changed), but their version could not
+        // be made yet (error says why and when it is made).
+        bool stored = false;
         double seconds = 0.0;
     };
 
@@ -110,10 +114,16 @@ public:
     // source without a coordinate system the model can use, what its kind
     // finds; empty when it can.
     std::wstring problem(const DataImportConfig& config) const;
-    // Imports the source (the configuration is stored first when it never
-    // was): its problem, else the run with its counts and warnings, or why
-    // it failed.
+    // Imports the source: its problem, else the run with its counts and
+    // warnings, or why it failed. A configuration never stored is stored
+    // for the run, unless a stored one reads the same source into the same
+    // class: then it takes that one's place (its id and GUID), so that the
+    // features of a file connected again are updated in place.
     Outcome run(DataImportConfig& config) const;
+    // What a run did, as the front ends say it: "20 inserted" for a new
+    // source, "20 compared, 0 changed" for one found as it was,
+    // "20 compared, 3 changed (2 updated, 1 removed), 4 inserted".
+    static std::wstring countsText(const Outcome& outcome);
 
     // The source in messages: its file (and its name when that is not the
     // file's), or its connection with passwords masked.

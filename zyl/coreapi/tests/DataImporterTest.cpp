@@ -12,6 +12,8 @@
 #include "IJournalIterator.h"
 #include "VexaFilter.h"
 #include "VexaPtr.h"
+#include "VexaIConnection.h"
+#include "VexaSql.h"
 
 #include <chrono>
 #include <map>
@@ -39,7 +41,8 @@ public:
 
 // The test kind whose importer fails, throws or succeeds after writing its
 // rows.
-enum class Ending { Succeed, ReturnFalse, Throw };
+// Refused: the model refuses (by a trigger) to store one of the rows.
+enum class Ending { Succeed, ReturnFalse, Throw, Refused };
 
 struct EndingConfig : TestImportConfig {
     explicit EndingConfig(const zyl::api::CoreCityModel* model) : TestImportConfig(model) {}
@@ -59,7 +62,7 @@ protected:
         const bool wrote = TestImporter::impl();
         if (m_ending == Ending::Throw)
             throw std::runtime_error("disk on fire");
-        return wrote && m_ending == Ending::Succeed;
+        return wrote && m_ending != Ending::ReturnFalse;
     }
 
 private:
@@ -117,6 +120,23 @@ protected:
         c->m_targetClassName = L"Buildings";
         c->m_rows = std::move(rows);
         return c;
+    }
+
+    // Runs SQL on the model (a trigger a test installs, say).
+    void exec(const std::wstring& sql)
+    {
+        vexa::Database* db = m_model->Db()->GetPooledConnection();
+        ASSERT_NE(db, nullptr);
+        zyl::VexaSql::Exec(zyl::VexaSql::ConnectionOf(db).get(), sql);
+        vexa::DbPool::ReleaseConnection(db, false);
+    }
+    int64_t records()
+    {
+        vexa::Database* db = m_model->Db()->GetPooledConnection();
+        const int64_t n =
+            zyl::VexaSql::QueryInt(zyl::VexaSql::ConnectionOf(db).get(), L"SELECT count(*) FROM DataSources");
+        vexa::DbPool::ReleaseConnection(db, false);
+        return n;
     }
 
     // True when the model holds changes that no version holds: journalled
@@ -475,6 +495,9 @@ TEST_P(DataImporterEndingTest, AFailedRunChangesNothing)
     const std::string head = GitHead(m_model->Db());
     c->m_rows = {{L"a", L"POINT (9 48)"}, {L"c", L"POINT (9.1 48.1)"}};
     c->m_ending = GetParam().ending;
+    if (c->m_ending == Ending::Refused)
+        exec(L"CREATE TRIGGER refuse BEFORE INSERT ON Buildings WHEN NEW.ExternalID = 'c' "
+             L"BEGIN SELECT RAISE(ABORT, 'no building c'); END");
     LogCapture log;
     zyl::BBox<2, double> area;
     const zyl::BBox<2, double> extentBefore = m_model->getExtent(true);
@@ -486,7 +509,16 @@ TEST_P(DataImporterEndingTest, AFailedRunChangesNothing)
     EXPECT_TRUE(log.contains(GetParam().message));
     EXPECT_TRUE(log.contains("failed; the model is unchanged"));
     EXPECT_EQ(m_updater.pauses, m_updater.resumes);
+    // A new source that fails leaves no record either.
+    const int64_t sources = records();
+    auto fresh = make({{L"c", L"POINT (9.2 48.2)"}});
+    fresh->m_ending = c->m_ending;
+    EXPECT_FALSE(fresh->import(nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(sources, records());
+    EXPECT_LT(fresh->id(), 1);
+    EXPECT_EQ(head, GitHead(m_model->Db()));
     // The import lock was released: another run goes through.
+    exec(L"DROP TRIGGER IF EXISTS refuse");
     c->m_ending = Ending::Succeed;
     EXPECT_TRUE(c->import(nullptr, nullptr, nullptr, nullptr));
 }
@@ -494,7 +526,9 @@ TEST_P(DataImporterEndingTest, AFailedRunChangesNothing)
 INSTANTIATE_TEST_SUITE_P(Table, DataImporterEndingTest,
                          ::testing::Values(EndingCase{"ImporterReturnsFalse", Ending::ReturnFalse,
                                                       "the model is unchanged"},
-                                           EndingCase{"ImporterThrows", Ending::Throw, "stopped: disk on fire"}),
+                                           EndingCase{"ImporterThrows", Ending::Throw, "stopped: disk on fire"},
+                                           EndingCase{"TheModelRefusesAFeature", Ending::Refused,
+                                                      "The model refused to store a feature of"}),
                          [](const ::testing::TestParamInfo<EndingCase>& info) { return info.param.name; });
 
 TEST_F(DataImporterTest, ASetupThatFailsPausesNothing)
@@ -504,4 +538,83 @@ TEST_F(DataImporterTest, ASetupThatFailsPausesNothing)
     EXPECT_FALSE(c->import(nullptr, nullptr, nullptr, nullptr));
     EXPECT_EQ(0, m_updater.pauses);
     EXPECT_EQ(0, m_updater.resumes);
+}
+
+namespace {
+
+// Where the version of the Buildings class's features is written: a file
+// in its place keeps any feature file from being written, as a full disk
+// does.
+fs::path BuildingsFolder(const std::shared_ptr<zyl::Database>& db)
+{
+    return fs::path(GitFolder(db)) / "exploded" / "Buildings";
+}
+
+} // namespace
+
+// A version that cannot be made once the features are stored (a full disk)
+// is no success: the run says so, its version is made under its own
+// message before the next import stores anything, and while it still
+// cannot be made the next import stores nothing.
+TEST_F(DataImporterTest, AVersionThatCannotBeMadeIsSaidAndMadeBeforeTheNextImport)
+{
+    auto first = make({{L"a", L"POINT (8.1 47.1)"}});
+    ASSERT_TRUE(first->import(nullptr, nullptr, nullptr, nullptr));
+    const std::string head = GitHead(m_model->Db());
+    const fs::path folder = BuildingsFolder(m_model->Db());
+    fs::remove_all(folder);
+    std::ofstream(folder) << "in the way";
+
+    auto second = make({{L"b", L"POINT (8.2 47.2)"}});
+    second->m_connectionString = L"/data/second.test";
+    second->m_name = L"second";
+    uint64_t inserted = 0;
+    {
+        LogCapture log;
+        EXPECT_TRUE(second->import(nullptr, &inserted, nullptr, nullptr)) << "the features are stored";
+        EXPECT_TRUE(second->versionMissing());
+        EXPECT_TRUE(log.contains("are stored in the model, but their version could not be made"));
+    }
+    EXPECT_EQ(1u, inserted);
+    EXPECT_EQ(head, GitHead(m_model->Db()));
+
+    // Still in the way: the next import waits and stores nothing.
+    auto third = make({{L"c", L"POINT (8.3 47.3)"}});
+    third->m_connectionString = L"/data/third.test";
+    third->m_name = L"third";
+    const auto before = Dump(m_model->Db(), L"Buildings");
+    {
+        LogCapture log;
+        EXPECT_FALSE(third->import(nullptr, nullptr, nullptr, nullptr));
+        EXPECT_TRUE(log.contains("waits for the version of changes stored earlier"));
+    }
+    EXPECT_EQ(before, Dump(m_model->Db(), L"Buildings"));
+    EXPECT_EQ(head, GitHead(m_model->Db()));
+
+    // Room again: the second's version comes first, under its own source,
+    // then the third's.
+    fs::remove(folder);
+    ASSERT_TRUE(third->import(nullptr, nullptr, nullptr, nullptr));
+    EXPECT_FALSE(third->versionMissing());
+    std::string log;
+    ASSERT_EQ(0,
+              vexaimporttest::Run(
+                  {"git", "-C", GitFolder(m_model->Db()), "log", "--format=%b", head.substr(0, 40) + "..HEAD"}, &log));
+    const size_t thirdAt = log.find("Source: third (");
+    const size_t secondAt = log.find("Source: second (");
+    ASSERT_NE(std::string::npos, thirdAt) << log;
+    ASSERT_NE(std::string::npos, secondAt) << log;
+    EXPECT_LT(thirdAt, secondAt) << "the newest first: " << log;
+    std::string second_;
+    ASSERT_EQ(0, vexaimporttest::Run({"git", "-C", GitFolder(m_model->Db()), "show", "--stat", "--format=%b", "HEAD~1"},
+                                     &second_));
+    EXPECT_NE(std::string::npos, second_.find("Source: second (")) << second_;
+    EXPECT_EQ(std::string::npos, second_.find("Source: third (")) << second_;
+    // The second's version holds its building and not the third's.
+    std::string held;
+    ASSERT_EQ(
+        0, vexaimporttest::Run({"git", "-C", GitFolder(m_model->Db()), "show", "HEAD~1:exploded/Buildings/0"}, &held));
+    EXPECT_NE(std::string::npos, held.find("\"b\"")) << held;
+    EXPECT_EQ(std::string::npos, held.find("\"c\"")) << held;
+    EXPECT_FALSE(uncommitted());
 }

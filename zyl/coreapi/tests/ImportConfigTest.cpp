@@ -3,12 +3,15 @@
 #include "CityDatabase.h"
 #include "CityObject.h"
 #include "DataSource.h"
+#include "DbPool.h"
 #include "Enumerators.h"
 #include "SRSCoordSys.h"
 #include "File.h"
 #include "SelectionSet.h"
 #include "VexaFilter.h"
 #include "VexaPtr.h"
+#include "VexaIConnection.h"
+#include "VexaSql.h"
 
 #include <cmath>
 #include <thread>
@@ -377,16 +380,38 @@ TEST_F(ImportConfigTest, AnImportAnnouncesItsRecordOnceTheRunCommitted)
     }
 }
 
-TEST_F(ImportConfigTest, UnavailableSourceFailsAfterSavingAndKeepsTheDate)
+// A failed import leaves the model as it was: a new source leaves no record
+// (and no journal entry), a stored one keeps its date.
+TEST_F(ImportConfigTest, AFailedImportLeavesNoRecordOfANewSourceAndKeepsAStoredOnesDate)
 {
+    const auto count = [&](const wchar_t* sql) {
+        vexa::Database* connection = m_model->Db()->GetPooledConnection();
+        const int64_t n = zyl::VexaSql::QueryInt(zyl::VexaSql::ConnectionOf(connection).get(), sql);
+        vexa::DbPool::ReleaseConnection(connection, false);
+        return n;
+    };
+    const auto records = [&] { return count(L"SELECT count(*) FROM DataSources"); };
+    const auto journalled = [&] { return count(L"SELECT count(*) FROM __journal_DataSources"); };
+    const int64_t recordsBefore = records(), journalledBefore = journalled();
     auto c = make();
     c->m_targetClassName = L"Buildings";
     c->m_available = false;
     LogCapture log;
     EXPECT_FALSE(c->import(nullptr, nullptr, nullptr, nullptr));
     EXPECT_TRUE(log.contains("Failed to access source data. Aborting import."));
-    EXPECT_GT(c->id(), 0);
-    EXPECT_FALSE(c->hasBeenImported());
+    EXPECT_LT(c->id(), 1);
+    EXPECT_EQ(records(), recordsBefore);
+    EXPECT_EQ(journalled(), journalledBefore);
+
+    c->m_available = true;
+    c->m_rows = {{L"a", L"POINT (8.1 47.1)"}};
+    ASSERT_TRUE(c->import(nullptr, nullptr, nullptr, nullptr));
+    ASSERT_GT(c->id(), 0);
+    const std::wstring date = c->getDateOfImport();
+    c->m_available = false;
+    EXPECT_FALSE(c->import(nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(std::wstring(c->getDateOfImport()), date);
+    EXPECT_EQ(records(), recordsBefore + 1);
 }
 
 TEST_F(ImportConfigTest, RemovingFeaturesTakesTheResourceFolderOnlyWithThem)

@@ -16,6 +16,7 @@
 #include "YbxDataImportConfig.h"
 
 #include "CityDatabase.h"
+#include "CityObject.h"
 #include "Enumerators.h"
 
 #include <cstdio>
@@ -283,6 +284,58 @@ TEST_F(ImportServiceTest, AnImportFarFromTheModelWorksWithAWarningAndAnUnchanged
     const std::string warning = N(outcome.warnings[0]);
     EXPECT_EQ(warning.find("the data of " + far + " (buildings) lies 40"), 0u) << warning;
     EXPECT_NE(warning.find(" km outside the model's extent"), std::string::npos) << warning;
+}
+
+// A file connected and imported again (as a script connects it twice) is
+// the source stored for it: its features are compared and updated in
+// place, not imported a second time under a second source.
+TEST_F(ImportServiceTest, AFileConnectedAgainUpdatesItsStoredSource)
+{
+    const std::string houses = vector("houses.gpkg", "GPKG", "buildings", 500000, 5200000);
+    const auto connectAndRun = [&] {
+        const auto configs = service().connect(*model, {W(houses)}, nullptr, ImportOptions()).configs();
+        EXPECT_EQ(configs.size(), 1u);
+        return configs.empty() ? ImportService::Outcome() : service().run(*configs[0]);
+    };
+    const ImportService::Outcome first = connectAndRun();
+    ASSERT_TRUE(first.ok) << N(first.error);
+    EXPECT_EQ(N(ImportService::countsText(first)), "2 inserted");
+    const ImportService::Outcome again = connectAndRun();
+    ASSERT_TRUE(again.ok) << N(again.error);
+    EXPECT_EQ(again.inserted, 0u);
+    EXPECT_EQ(again.unchangedFeatures, 2u);
+    EXPECT_TRUE(again.unchanged);
+    EXPECT_EQ(N(ImportService::countsText(again)), "2 compared, 0 changed");
+    std::vector<std::shared_ptr<DataImportConfig>> stored;
+    zyl::EnumerateIntoPushBackContainer<std::shared_ptr<DataImportConfig>, decltype(stored)> sink(stored);
+    model->getDataImportConfigs(sink);
+    EXPECT_EQ(stored.size(), 1u);
+    zyl::CityObject buildings(model->Db(), L"Buildings");
+    EXPECT_EQ(buildings.queryCount(nullptr), 2);
+}
+
+TEST(ImportServiceCounts, TheLineSaysWhatWasComparedAndWhatChanged)
+{
+    struct Case {
+        uint64_t inserted, updated, unchanged, removed;
+        const char* says;
+    };
+    const Case cases[] = {
+        {20, 0, 0, 0, "20 inserted"},
+        {0, 0, 0, 0, "0 inserted"},
+        {0, 0, 20, 0, "20 compared, 0 changed"},
+        {0, 2, 17, 1, "20 compared, 3 changed (2 updated, 1 removed)"},
+        {4, 1, 19, 0, "20 compared, 1 changed (1 updated, 0 removed), 4 inserted"},
+        {0, 0, 0, 5, "5 compared, 5 changed (0 updated, 5 removed)"},
+    };
+    for (const Case& c : cases) {
+        ImportService::Outcome outcome;
+        outcome.inserted = c.inserted;
+        outcome.updated = c.updated;
+        outcome.unchangedFeatures = c.unchanged;
+        outcome.removed = c.removed;
+        EXPECT_EQ(N(ImportService::countsText(outcome)), c.says);
+    }
 }
 
 // A kind of import from outside the built-in ones: its provider reads

@@ -393,9 +393,9 @@ TEST(CityChainTest, ImportingASourceAgainFindsItsFeaturesUnchangedInPlace)
     const fs::path model = CopyModel(chain, folder.fsPath());
     const Outcome o = City({"import", model.string(), (chain.data / "city.gpkg").string()});
     ASSERT_EQ(0, o.status) << o.err;
-    EXPECT_NE(std::string::npos, o.err.find(": 0 inserted, 0 updated, ")) << o.err;
-    EXPECT_NE(std::string::npos, o.err.find(" unchanged, 0 removed")) << o.err;
-    EXPECT_EQ(std::string::npos, o.err.find(" 0 unchanged")) << o.err;
+    EXPECT_NE(std::string::npos, o.err.find(" compared, 0 changed (")) << o.err;
+    EXPECT_EQ(std::string::npos, o.err.find(": 0 compared")) << o.err;
+    EXPECT_EQ(std::string::npos, o.err.find("inserted")) << o.err;
     EXPECT_NE(std::string::npos, o.err.find("the model is unchanged, so no new version was made")) << o.err;
 }
 

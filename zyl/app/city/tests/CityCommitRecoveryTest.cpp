@@ -102,10 +102,13 @@ TEST_F(CityCommitRecoveryTest, AnImportKilledWhileItsVersionIsMadeGetsItsVersion
 
         const Outcome next = City({"versions", m.string()});
         EXPECT_EQ(0, next.status) << next.err;
-        EXPECT_EQ(1u, Occurrences(next.err, "The version \"Commit imported data.\" was cut short")) << next.err;
-        EXPECT_NE(std::string::npos, next.err.find("It is made now.")) << next.err;
+        EXPECT_EQ(1u, Occurrences(next.err, "The version \"Commit imported data.\" of changes stored in the model "
+                                            "had not been made"))
+            << next.err;
+        EXPECT_NE(std::string::npos, next.err.find("it is made now.")) << next.err;
         EXPECT_NE(std::string::npos, next.out.find("Features: 3 inserted, 0 updated, 0 removed")) << next.out;
-        EXPECT_NE(std::string::npos, next.out.find("the program had ended while this version was made")) << next.out;
+        EXPECT_NE(std::string::npos, next.out.find("the program ended or failed before it made this version"))
+            << next.out;
         EXPECT_EQ("", Git(m, {"status", "--porcelain"}).out);
         const Outcome log = Git(m, {"log", "--format=%s"});
         EXPECT_EQ(2u, Occurrences(log.out, "Commit imported data.")) << log.out;
@@ -116,7 +119,7 @@ TEST_F(CityCommitRecoveryTest, AnImportKilledWhileItsVersionIsMadeGetsItsVersion
         // Said once: the next open has nothing to do.
         const Outcome again = City({"versions", m.string()});
         EXPECT_EQ(0, again.status);
-        EXPECT_EQ(std::string::npos, again.err.find("cut short")) << again.err;
+        EXPECT_EQ(std::string::npos, again.err.find("had not been made")) << again.err;
         EXPECT_EQ(log.out, Git(m, {"log", "--format=%s"}).out);
     }
 }

@@ -175,6 +175,89 @@ TEST_F(CityFullDiskTest, ARasterImportOnAFullDiskFailsAndTheModelIsAsBefore)
     EXPECT_EQ(tilesBefore, FilesBelow(kept / "city.files" / "Rasters", ".tif"));
 }
 
+// A vector import on a disk that keeps room for its features but not for
+// their version (the feature files): it says what it stored and that the
+// version is still to be made, ends with status 1, and the next import,
+// while there is still no room, stores nothing; with room again the next
+// open makes the version under the import's own source. With less room it
+// stores nothing, with more it makes its version: on no disk does the
+// model hold features that no version holds unsaid.
+TEST_F(CityFullDiskTest, AVectorImportWhoseVersionCannotBeMadeSaysSoAndTheVersionIsMadeNext)
+{
+    std::string features;
+    for (int i = 0; i < 1000; ++i) {
+        const int x = 500000 + (i % 40) * 30, y = 5500000 + (i / 40) * 30;
+        const auto at = [](int a, int b) { return "[" + std::to_string(a) + "," + std::to_string(b) + "]"; };
+        features += std::string(i ? "," : "") + "{\"type\":\"Feature\",\"properties\":{\"id\":\"b" + std::to_string(i) +
+                    "\",\"height\":10,\"name\":\"Building number " + std::to_string(i) +
+                    "\"},\"geometry\":{\"type\":\"Polygon\",\"coordinates\":[[" + at(x, y) + "," + at(x + 20, y) + "," +
+                    at(x + 20, y + 20) + "," + at(x, y + 20) + "," + at(x, y) + "]]}}";
+    }
+    std::ofstream(folder.file("Buildings.geojson"))
+        << "{\"type\":\"FeatureCollection\",\"name\":\"Buildings\",\"crs\":{\"type\":\"name\",\"properties\":"
+           "{\"name\":\"urn:ogc:def:crs:EPSG::32632\"}},\"features\":["
+        << features << "]}";
+    std::ofstream(folder.file("Trees.geojson"))
+        << "{\"type\":\"FeatureCollection\",\"name\":\"Trees\",\"crs\":{\"type\":\"name\",\"properties\":"
+           "{\"name\":\"urn:ogc:def:crs:EPSG::32632\"}},\"features\":[{\"type\":\"Feature\",\"properties\":"
+           "{\"id\":\"t\"},\"geometry\":{\"type\":\"Point\",\"coordinates\":[500010,5500010]}}]}";
+    ASSERT_EQ(0, City({"import", model.string(), folder.file("Trees.geojson")}).status);
+    const std::string versions = Versions(model);
+
+    bool storedWithoutVersion = false;
+    for (const int free : {200, 600, 4000}) {
+        SCOPED_TRACE("KB free: " + std::to_string(free));
+        const fs::path disk = folder.fsPath() / ("disk" + std::to_string(free));
+        const fs::path kept = folder.fsPath() / ("kept" + std::to_string(free));
+        const std::string d = disk.string(), program = "'" + Program() + "' import '" + d + "/city.sqlite' '";
+        // The rest of the disk filled, as a user's disk is; the second
+        // import runs on the same disk.
+        const Outcome o = OnSmallDisk(
+            disk, "16m", seed, kept,
+            "avail=$(df --output=avail -k '" + d + "' | tail -1) && dd if=/dev/zero of='" + d +
+                "/fill' bs=1k count=$((avail - " + std::to_string(free) + ")) 2>/dev/null; " + program +
+                folder.file("Buildings.geojson") + "'; rc=$?; echo \"first=$rc\" >&2; " + program +
+                folder.file("Trees.geojson") + "'; echo \"second=$?\" >&2; rm -f '" + d + "/fill'; (exit $rc)");
+        fs::remove(kept / "fill");
+        const fs::path after = kept / "city.sqlite";
+        const size_t buildings = FeatureCount(after, L"Buildings");
+        if (o.status == 0) {
+            EXPECT_EQ(1000u, buildings);
+            EXPECT_NE(std::string::npos, o.err.find(": 1000 inserted (")) << o.err;
+            EXPECT_NE(versions, Versions(after));
+            continue;
+        }
+        EXPECT_EQ(1, o.status) << o.err;
+        EXPECT_EQ(std::string::npos, o.err.find("Imported " + folder.file("Buildings.geojson"))) << o.err;
+        if (buildings == 0) {
+            EXPECT_NE(std::string::npos, o.err.find("; the model is unchanged")) << o.err;
+            EXPECT_EQ(versions, Versions(after));
+            continue;
+        }
+        // Stored without its version: said, and made later.
+        storedWithoutVersion = true;
+        EXPECT_EQ(600, free) << "stored without its version at another size: " << o.err;
+        EXPECT_EQ(1000u, buildings);
+        EXPECT_NE(std::string::npos, o.err.find("are stored in the model (1000 inserted), but their version could "
+                                                "not be made"))
+            << o.err;
+        EXPECT_NE(std::string::npos, o.err.find("No space left on device")) << o.err;
+        EXPECT_NE(std::string::npos, o.err.find("it is made before the next import into the model")) << o.err;
+        EXPECT_NE(std::string::npos, o.err.find("second=1")) << o.err;
+        EXPECT_NE(std::string::npos, o.err.find("waits for the version of changes stored earlier")) << o.err;
+        EXPECT_EQ(versions, Versions(after)) << "no version yet, and none of the second import";
+        const Outcome next = City({"versions", after.string()});
+        EXPECT_EQ(0, next.status) << next.err;
+        EXPECT_NE(std::string::npos, next.err.find("it is made now")) << next.err;
+        const std::string log =
+            RunTool({"git", "-C", (kept / "city.files" / "git").string(), "log", "-1", "--format=%B"}).out;
+        EXPECT_NE(std::string::npos, log.find("Source: Buildings (")) << log;
+        EXPECT_NE(std::string::npos, log.find("Features: 1000 inserted")) << log;
+        EXPECT_EQ("", RunTool({"git", "-C", (kept / "city.files" / "git").string(), "status", "--porcelain"}).out);
+    }
+    EXPECT_TRUE(storedWithoutVersion) << "with 600 KB free the features fit and their version does not";
+}
+
 // 20000 x 20000 cells of no data but for a corner, 50 KB as a sparse
 // GeoTIFF: 100 tiles, stored small instead of as 1.6 GB of plain floats. On
 // a disk of 64 MB the import must succeed.

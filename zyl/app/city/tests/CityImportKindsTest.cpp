@@ -189,7 +189,7 @@ TEST_F(CityImportKindsTest, ALandXmlSurfaceImportedAgainRewritesItsFileInTheMode
     std::ofstream(folder.file("site.xml")) << LandXmlSurface("5500100 500100 104");
     const Outcome again = City({"import", model.string(), folder.file("site.xml")});
     ASSERT_EQ(0, again.status) << again.err;
-    EXPECT_NE(std::string::npos, again.err.find("0 inserted, 1 updated")) << again.err;
+    EXPECT_NE(std::string::npos, again.err.find(": 1 compared, 1 changed (1 updated, 0 removed) (")) << again.err;
     EXPECT_NE(before, ReadFile(files[0]));
     EXPECT_FALSE(fs::exists(stray));
     fs::remove(stray);

@@ -155,8 +155,9 @@ TEST_F(CityImportMessagesTest, ASourceImportedAgainUnchangedMakesNoVersion)
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     const Outcome again = City({"import", model.string(), folder.file("houses.gpkg")});
     ASSERT_EQ(0, again.status) << again.err;
-    // Found as they were: unchanged, not updated.
-    EXPECT_NE(std::string::npos, again.err.find("0 inserted, 0 updated, 2 unchanged, 0 removed")) << again.err;
+    // Found as they were: compared, none changed.
+    EXPECT_NE(std::string::npos, again.err.find(": 2 compared, 0 changed (")) << again.err;
+    EXPECT_EQ(std::string::npos, again.err.find("updated")) << again.err;
     EXPECT_NE(std::string::npos, again.err.find("the model is unchanged, so no new version was made")) << again.err;
     const Outcome second = City({"versions", model.string()});
     EXPECT_EQ(first.out, second.out);
@@ -170,7 +171,7 @@ TEST_F(CityImportMessagesTest, ASourceImportedAgainUnchangedMakesNoVersion)
     ASSERT_EQ(0, changed.status) << changed.err;
     EXPECT_EQ(std::string::npos, changed.err.find("no new version")) << changed.err;
     // Only the house whose outline moved is updated; its version says so.
-    EXPECT_NE(std::string::npos, changed.err.find("0 inserted, 1 updated, 1 unchanged, 0 removed")) << changed.err;
+    EXPECT_NE(std::string::npos, changed.err.find(": 2 compared, 1 changed (1 updated, 0 removed) (")) << changed.err;
     EXPECT_NE(std::string::npos,
               City({"versions", model.string()}).out.find("Features: 0 inserted, 1 updated, 0 removed"));
     EXPECT_EQ(2u, MessageOccurrences(City({"versions", model.string()}).out, "Commit imported data"));
@@ -597,3 +598,54 @@ TEST_F(CityImportMessagesTest, TwoImportsAtOnceBothSucceedEachWithItsVersion)
 }
 
 } // namespace
+
+namespace {
+
+// One number the model's database gives.
+int64_t Count(const fs::path& model, const std::string& sql)
+{
+    const Outcome o = RunTool({"sqlite3", model.string(), sql});
+    return o.status == 0 ? std::stoll(o.out) : -1;
+}
+
+} // namespace
+
+// An import that fails leaves the model as it was, however it fails: no
+// feature, no data source record, no version, and status 1 with the cause.
+// A feature the model refuses (its trigger) fails the import; so does a 3D
+// model that holds no triangle.
+TEST_F(CityImportMessagesTest, AFailedImportLeavesNoFeatureRecordOrVersionBehind)
+{
+    realdata::Polygon house;
+    house.outer = {{500000, 5500000}, {500050, 5500000}, {500050, 5500050}, {500000, 5500050}};
+    ASSERT_TRUE(realdata::WritePolygons(folder.file("houses.gpkg"), "GPKG", "buildings", "EPSG:32632", {house}));
+    std::ofstream(folder.file("testline.obj")) << "v 0 0 0\nv 1 0 0\nl 1 2\n";
+    ASSERT_EQ(0, RunTool({"sqlite3", model.string(),
+                          "CREATE TRIGGER refuse BEFORE INSERT ON Buildings "
+                          "BEGIN SELECT RAISE(ABORT, 'no new buildings here'); END;"})
+                     .status);
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"a refused feature", {"import", model.string(), folder.file("houses.gpkg")}, "no new buildings here"},
+        {"a model of lines",
+         {"import", model.string(), folder.file("testline.obj"), "--at", "500000,5500000"},
+         "it holds no triangle"},
+    };
+    const std::string versions = City({"versions", model.string()}).out;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome o = City(c.args);
+        EXPECT_EQ(1, o.status) << o.err;
+        EXPECT_NE(std::string::npos, o.err.find(c.says)) << o.err;
+        EXPECT_NE(std::string::npos, o.err.find("; the model is unchanged")) << o.err;
+        EXPECT_EQ(std::string::npos, o.err.find("Imported ")) << o.err;
+        EXPECT_EQ(0, Count(model, "SELECT count(*) FROM Buildings"));
+        EXPECT_EQ(0, Count(model, "SELECT count(*) FROM DataSources"));
+        EXPECT_EQ(0, Count(model, "SELECT count(*) FROM __journal_DataSources"));
+        EXPECT_EQ(versions, City({"versions", model.string()}).out);
+    }
+}

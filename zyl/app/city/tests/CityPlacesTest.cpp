@@ -220,7 +220,7 @@ TEST_F(CityPlacesTest, ABrokenModelIsRepairedByImportingTheMendedFileAgain)
     std::ofstream(folder.file("site.xml")) << LandXmlSurface("5500100 500100 104");
     const Outcome o = City({"import", model.string(), folder.file("site.xml")});
     ASSERT_EQ(0, o.status) << o.err;
-    EXPECT_NE(std::string::npos, o.err.find("0 inserted, 1 updated")) << o.err;
+    EXPECT_NE(std::string::npos, o.err.find(": 1 compared, 1 changed (1 updated, 0 removed) (")) << o.err;
     EXPECT_NE(std::string::npos,
               o.err.find("is computed anew from its features: (500000, 5500000) - (500100, 5500100)"))
         << o.err;
