@@ -1,5 +1,6 @@
 #include "Engine.h"
 
+#include "JsonStringify.h"
 #include "ScriptApi.h"
 #include "ScriptErrors.h"
 
@@ -128,6 +129,7 @@ Engine::Engine(bool withAbortAgent, QScriptEngineDebugger* debugger, QObject* pa
         RegisterMappingScriptApi(this);
     else
         RegisterScriptApi(this);
+    JsonStringify::Install(this);
     setProcessEventsInterval(ProcessEventsIntervalMs);
     // A handler of a signal that throws ends no run: what it threw is
     // reported as an error of its own.

@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QTimer>
 
+#include <chrono>
 #include <stdexcept>
 
 #include <cstdio>
@@ -245,6 +246,99 @@ TEST_F(EngineTest, AScriptThatGrowsItsMemoryWithoutEndEndsWithAScriptError)
         EXPECT_EXIT(child(), ::testing::ExitedWithCode(0),
                     "SAID: exception: the script was stopped when it had grown the memory by more than 64 MB\n");
     }
+}
+
+// JSON.stringify is the engine's algorithm written as script: it gives what
+// the engine's own function gives (a bare engine's, for each value here),
+// and the limits of a run hold inside it.
+TEST_F(EngineTest, JsonStringifyGivesTheEnginesTextAndStaysWithinTheLimits)
+{
+    const char* const values[] = {
+        "null",
+        "true",
+        "-0",
+        "1e21",
+        "0.1",
+        "NaN",
+        "-Infinity",
+        "'text'",
+        "undefined",
+        "function () {}",
+        "'quote \" back \\\\ \\b\\f\\n\\r\\t \\u0001 \\u001f \\u00e9 \\u2028'",
+        "{a: 1, b: [1, 'x', null, undefined, function () {}], c: {d: {}}, e: undefined, f: []}",
+        "[undefined, , 3]",
+        "new Number(3)",
+        "new String('s')",
+        "new Boolean(false)",
+        "[new Number(1), new String('2')]",
+        "new Date(86400000)",
+        "{d: new Date(0), t: {toJSON: function (key) { return 'key ' + key; }}}",
+        "(function () { var a = [1, 2]; a.extra = 3; return a; })()",
+        "{'\\u0000key': 1, '\"': 2, '': 3}",
+        "Object.create({inherited: 1}, {own: {value: 2, enumerable: true}, hidden: {value: 3}})",
+    };
+    const char* const calls[] = {
+        "JSON.stringify(V)",
+        "JSON.stringify(V, null, 2)",
+        "JSON.stringify(V, null, '\\t-')",
+        "JSON.stringify(V, null, 20)",
+        "JSON.stringify(V, null, new Number(3))",
+        "JSON.stringify(V, null, '0123456789abc')",
+        "JSON.stringify(V, ['a', 'c', 1, 'a', new String('d'), {}])",
+        "JSON.stringify(V, function (k, v) { return typeof v === 'number' ? v * 2 : v; }, 1)",
+        "JSON.stringify(V, function (k, v) { return k === 'b' ? undefined : v; })",
+    };
+    QScriptEngine bare;
+    for (const char* value : values) {
+        for (const char* call : calls) {
+            QString statement = QString::fromLatin1(call);
+            statement.replace(QStringLiteral("V"), QStringLiteral("(") + QString::fromLatin1(value) + QLatin1Char(')'));
+            const QScriptValue expected = bare.evaluate(statement);
+            const QScriptValue given = run(statement);
+            EXPECT_EQ(given.toString(), expected.toString()) << statement.toStdString();
+            EXPECT_EQ(given.isUndefined(), expected.isUndefined()) << statement.toStdString();
+        }
+    }
+    EXPECT_TRUE(recorder.errors.isEmpty()) << recorder.errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(run(QStringLiteral("JSON.stringify(new vlmr.Vec2d(1, 2))")).toString(),
+              QStringLiteral("{\"objectName\":\"\",\"X\":1,\"Y\":2,\"Length\":2.23606797749979}"));
+
+    struct Refusal {
+        const char* value;
+        const char* error;
+    };
+    const Refusal refused[] = {
+        {"(function () { var o = {}; for (var i = 0; i < 1000000; ++i) o = {a: o}; return o; })()",
+         "RangeError: JSON.stringify: the value is nested deeper than 1000 levels"},
+        {"(function () { var a = []; for (var i = 1; i < 1001; ++i) a = [a]; return a; })()",
+         "RangeError: JSON.stringify: the value is nested deeper than 1000 levels"},
+        {"(function () { var c = []; var x = c; for (var i = 0; i < 500; ++i) { x.push([]); x = x[0]; } x.push(c); "
+         "return c; })()",
+         "TypeError: JSON.stringify cannot serialize cyclic structures."},
+    };
+    for (const Refusal& r : refused) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(run(QStringLiteral("try { JSON.stringify(%1); 'written' } catch (e) { String(e) }")
+                          .arg(QString::fromLatin1(r.value)))
+                      .toString(),
+                  QString::fromLatin1(r.error));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << r.value;
+    }
+    EXPECT_EQ(run(QStringLiteral("(function () { var a = []; for (var i = 1; i < 1000; ++i) a = [a]; "
+                                 "return JSON.stringify(a).length; })()"))
+                  .toInt32(),
+              2000)
+        << "a thousand levels are written";
+    // The engine's own function took 16 s for 100,000 small objects (it
+    // grew with their square); the script's grows with the text.
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(run(QStringLiteral("var big = []; for (var i = 0; i < 100000; ++i) big.push({id: i, name: 'f' + i}); "
+                                 "JSON.stringify(big).length"))
+                  .toInt32(),
+              2877781);
+    if (!plenvia_test::kSanitized)
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_TRUE(recorder.errors.isEmpty()) << recorder.errors.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(EngineTest, AbortWhenIdleChangesNothing)

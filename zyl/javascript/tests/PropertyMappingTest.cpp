@@ -438,6 +438,17 @@ TEST_F(PropertyMappingImport, ScriptsThatGrowMemoryOrRunLongEndWithAScriptErrorI
          L"var keep = [];\nfunction Process(src, trg) { while (true) keep.push({a: [1, 2, 3], b: 'text' + "
          L"keep.length}); }",
          true, 60000, 64 * megabytes, "Process was stopped when it had grown the memory by more than 64 MB."},
+        // JSON.stringify was one native call that no limit could stop: a
+        // million levels ran for minutes, a value shared 2^40 times forever.
+        {"JSON of a million levels",
+         L"function Process(src, trg) { var o = {}; for (var i = 0; i < 1000000; ++i) o = {a: o}; "
+         L"return JSON.stringify(o) != ''; }",
+         true, 2000, 4096 * megabytes,
+         "Failed to run mapping script: RangeError: JSON.stringify: the value is nested deeper than 1000 levels"},
+        {"JSON of a value shared 2^40 times",
+         L"function Process(src, trg) { var a = []; for (var i = 0; i < 40; ++i) a = [a, a]; "
+         L"return JSON.stringify(a) != ''; }",
+         true, 2000, 4096 * megabytes, "Process was stopped after running for 2 s."},
     };
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (const auto& c : cases) {
