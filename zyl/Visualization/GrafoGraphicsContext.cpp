@@ -815,7 +815,12 @@ void GrafoGraphicsContext::LoadTileCache(const std::shared_ptr<const TileSetInfo
     // The same cache folder and prefix loaded again replaces the tile set
     // loaded first: only one layer id is kept per key, so a second
     // registration would leave the first one shown and beyond any unload.
+    // With the same tiling it is made anew in place, its tiles shown until
+    // their new versions are in.
     auto loaded = d.tileCaches.find(key);
+    if (loaded != d.tileCaches.end() && loaded->second == tileSet->m_layerID &&
+        d.tileCacheRenderer->refreshTileSet(tiles, tileSet))
+        return;
     if (loaded != d.tileCaches.end()) {
         d.tileCacheRenderer->removeTileSet(loaded->second);
         d.tileCaches.erase(loaded);
@@ -978,10 +983,7 @@ bool GrafoGraphicsContext::tilesPending() const
         return false;
     if (runtime->gpuCache()->tileUploadInProgress() || runtime->lastRequestCount() != 0)
         return true;
-    for (const LODControl::ActiveTile& t : runtime->debug_getLODControl()->activeTiles())
-        if (t.visible && !t.inScene)
-            return true;
-    return false;
+    return runtime->debug_getLODControl()->waitsForTiles();
 }
 
 GG::ARenderList* GrafoGraphicsContext::GetInstancedModel(const wchar_t* path)

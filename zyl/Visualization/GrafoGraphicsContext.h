@@ -201,13 +201,14 @@ public:
     // The tile cache runtime (null without tile caches), for diagnostics and
     // the developer tools.
     std::shared_ptr<TileCacheRenderer> tileCacheRuntime() const;
-    // After a frame: whether every visible tile is in the scene and no tile
-    // is requested or uploading, with at least one tile shown (true without
-    // tile caches: nothing to load).
+    // After a frame: whether every visible tile is in the scene and current
+    // and no tile is requested or uploading, with at least one tile shown
+    // (true without tile caches: nothing to load).
     bool tilesComplete() const;
-    // After a frame: whether a tile is requested, uploading, or visible and
-    // not in the scene yet (false without tile caches, and for tile caches
-    // that hold no tile: nothing is on its way).
+    // After a frame: whether a tile is requested, uploading, visible and not
+    // in the scene yet, or shown while its newer version is being made
+    // (false without tile caches, and for tile caches that hold no tile:
+    // nothing is on its way).
     bool tilesPending() const;
 
     // --- Conversions, rays and picking

@@ -372,7 +372,7 @@ void AtelioMainWindow::RunGeneration(bool finish, const QString& title)
             if (finish)
                 city->FinishGeneration();
             else
-                city->Generate(nullptr, true, true);
+                city->Generate(nullptr, true, false); // the camera stays where the user left it
         } catch (const std::exception& e) {
             ZYL_LOG_ERROR(L"Generation failed: " << zyl::A2W_SLOW(e.what()));
         }

@@ -97,40 +97,93 @@ struct LayerPlan {
     std::wstring generateDateTime;
 };
 
-// Replaces the rows of the Layer table in one transaction: the ground layer
-// first (all classes of a ground type), then one layer per other class with
-// a type above 100, each in schema order. Throws std::runtime_error when
-// the table cannot be written; the old rows then stay.
-void ReplaceLayers(const std::shared_ptr<Database>& db, const LayerPlan& plan)
+// One row of the Layer table as the generator writes it.
+struct LayerRow {
+    std::wstring prefix;
+    std::wstring classNames;
+    std::wstring wkt;
+    Vec<3, double> origin;
+    std::wstring tile;
+    std::wstring generateDateTime;
+    bool operator==(const LayerRow& o) const
+    {
+        return prefix == o.prefix && classNames == o.classNames && wkt == o.wkt && origin == o.origin &&
+               tile == o.tile && generateDateTime == o.generateDateTime;
+    }
+};
+
+// The layers of a plan: the ground layer first (all classes of a ground
+// type), then one layer per other class with a type above 100, each in
+// schema order.
+std::vector<LayerRow> PlannedLayers(const Database& db, const LayerPlan& plan)
 {
-    const vexa::DatabaseDef& schema = db->Schema();
-    std::vector<std::wstring> ground;
+    const vexa::DatabaseDef& schema = db.Schema();
+    std::wstring groundNames;
     std::vector<std::wstring> separate;
     for (int i = 0; i < schema.Count(); ++i) {
         const int type = schema[i].Tag();
         if (type <= 100)
             continue;
-        (CityClasses::IsGroundType(ClassType(type)) ? ground : separate).push_back(schema[i].Name());
+        if (CityClasses::IsGroundType(ClassType(type)))
+            groundNames += (groundNames.empty() ? L"" : L";") + std::wstring(schema[i].Name());
+        else
+            separate.push_back(schema[i].Name());
     }
+    const auto row = [&](const std::wstring& prefix, const std::wstring& classNames) {
+        return LayerRow{prefix,
+                        classNames,
+                        plan.wkt,
+                        plan.origin,
+                        LayerTiling::Format(plan.rootTileSize, plan.extent),
+                        plan.generateDateTime};
+    };
+    std::vector<LayerRow> rows{row(GroundPrefix, groundNames)};
+    for (const std::wstring& name : separate)
+        rows.push_back(row(L"_" + name, name));
+    return rows;
+}
 
+// The rows of the Layer table in id order.
+std::vector<LayerRow> StoredLayers(const std::shared_ptr<Database>& db)
+{
+    std::vector<LayerRow> rows;
+    Layer layer(db);
+    if (!layer.isValid())
+        return rows;
+    layer.querySequential(nullptr, DatabaseObject::_ID(), true);
+    while (layer.readNext()) {
+        LayerRow row;
+        row.prefix = layer.getNamePrefix();
+        row.classNames = layer.getClassNames();
+        row.wkt = layer.getSrsWkt();
+        layer.getOrigin(row.origin.x, row.origin.y, row.origin.z);
+        row.tile = layer.getTile();
+        if (!layer.isNull(Layer::_GenerateDateTime()))
+            row.generateDateTime = layer.getStringValue(Layer::_GenerateDateTime());
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// Replaces the rows of the Layer table by the plan's, in one transaction.
+// Throws std::runtime_error when the table cannot be written; the old rows
+// then stay.
+void ReplaceLayers(const std::shared_ptr<Database>& db, const LayerPlan& plan)
+{
     Layer layer(db);
     if (!layer.isValid() || !layer.beginBulk())
         throw std::runtime_error("The layer table cannot be written.");
-    auto insert = [&](const std::wstring& prefix, const std::wstring& classNames) {
+    bool ok = layer.remove(static_cast<VexaFilter*>(nullptr)) >= 0;
+    for (const LayerRow& row : PlannedLayers(*db, plan)) {
+        if (!ok)
+            break;
         layer.clear();
-        bool ok = layer.setNamePrefix(prefix) && layer.setClassNames(classNames) && layer.setSrsWkt(plan.wkt) &&
-                  layer.setOrigin(plan.origin.x, plan.origin.y, plan.origin.z) &&
-                  layer.setValue(Layer::_Tile(), LayerTiling::Format(plan.rootTileSize, plan.extent));
-        if (ok && !plan.generateDateTime.empty())
-            ok = layer.setValue(Layer::_GenerateDateTime(), plan.generateDateTime);
-        return ok && layer.insert(nullptr);
-    };
-    std::wstring groundNames;
-    for (const std::wstring& name : ground)
-        groundNames += (groundNames.empty() ? L"" : L";") + name;
-    bool ok = layer.remove(static_cast<VexaFilter*>(nullptr)) >= 0 && insert(GroundPrefix, groundNames);
-    for (size_t i = 0; ok && i < separate.size(); ++i)
-        ok = insert(L"_" + separate[i], separate[i]);
+        ok = layer.setNamePrefix(row.prefix) && layer.setClassNames(row.classNames) && layer.setSrsWkt(row.wkt) &&
+             layer.setOrigin(row.origin.x, row.origin.y, row.origin.z) && layer.setValue(Layer::_Tile(), row.tile);
+        if (ok && !row.generateDateTime.empty())
+            ok = layer.setValue(Layer::_GenerateDateTime(), row.generateDateTime);
+        ok = ok && layer.insert(nullptr);
+    }
     if (!ok) {
         layer.cancelBulk();
         throw std::runtime_error("The layer table could not be rewritten.");
@@ -323,6 +376,25 @@ bool CityGenerator::GenerateCity(const std::shared_ptr<GenerationContext>& conte
         ZYL_LOG_ERROR(L"Failed to generate model\n" << A2W_SLOW(e.what()) << L"\n");
         updater.resumeUpdateThread();
         return false;
+    }
+
+    // The same layers as before: the view keeps the tile sets it shows, and
+    // their tiles stay drawn until the new ones are in; the scene stands
+    // still while the old cache goes and the new one is registered.
+    const bool sameLayers = !emptyCity && gc && StoredLayers(db) == PlannedLayers(*db, plan);
+    if (sameLayers) {
+        gc->modificationBegin();
+        updater.pauseUpdateThread(false);
+        updater.unregisterAllTileSets();
+        updater.registerView(nullptr);
+        updater.resumeUpdateThread();
+        DeleteTileCache(*context);
+        RegisterTileCache(context);
+        updater.resumeUpdateThread();
+        if (batch)
+            updater.forceUpdate();
+        gc->modificationEnd();
+        return true;
     }
 
     UnregisterAll(updater, gc);

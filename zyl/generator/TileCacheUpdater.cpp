@@ -311,6 +311,10 @@ void TileCacheUpdater::updateTraversal()
             ZYL_LOG_WARN(L"The finished tile cache " << m_stampFolder << L" cannot be marked complete: "
                                                      << A2W_SLOW(error));
     }
+    // The views may now take what is still outdated as it is on disk.
+    if (complete && m_tileChanges.load() == changes)
+        if (const std::shared_ptr<ViewSync> viewSync = m_tileUpdater->viewSync())
+            viewSync->onPassComplete();
     m_progressPercent.exchange(100);
     {
         std::lock_guard<std::mutex> lock(m_mutex);

@@ -312,11 +312,11 @@ bool GPUCache::removeTileResources(const std::shared_ptr<GPUCacheEntry>& entry)
     return true;
 }
 
-void GPUCache::clearOutdatedTiles()
+void GPUCache::clearOutdatedTiles(const std::set<TileID>* keep)
 {
     for (auto it = m_tiles.begin(); it != m_tiles.end();) {
         const TileData* data = it->second->renderData->tileData.get();
-        if (data && data->getUpdateState() == TileData::Outdated)
+        if (data && data->getUpdateState() == TileData::Outdated && !(keep && keep->count(it->first)))
             it = dropTile(it);
         else
             ++it;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -110,7 +111,9 @@ public:
     // Drops one cached tile (its priority stays queued); nothing when the
     // tile is not cached. Nodes still held by a scene stay valid.
     void removeTile(const TileID& tile) override;
-    void clearOutdatedTiles();
+    // Drops the Outdated tiles but those in keep (the tiles a scene shows,
+    // which stay until their newer versions are in; null: none).
+    void clearOutdatedTiles(const std::set<TileID>* keep = nullptr);
     // Drops the layer's tiles in the region (the whole layer with null),
     // and an upload of such a tile.
     void clearRegion(const int64_t& layerID, const TileSetRegion* region);

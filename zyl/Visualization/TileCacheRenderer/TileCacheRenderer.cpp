@@ -19,9 +19,11 @@
 #include "RequestManager.h"
 #include "SceneEditing/TileEditManager.h"
 #include "SceneManager.h"
+#include "SRSCoordSys.h"
 #include "SelectionShaders.h"
 #include "ThreadManagement/ThreadMessenger.h"
 #include "TileModificationManager.h"
+#include "TileSetInfo.h"
 #include "TileSourceManager.h"
 #include "ViewSync.h"
 #include "VisDebugTools.h"
@@ -100,6 +102,12 @@ void TileCacheRenderer::beginFrame(GD::IRenderCamera& camera)
         ~StepTimer() { total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); }
     } timer{m_frameStepSeconds, stepStart};
     ++m_frameCounter;
+    if (m_outdatedKept && m_viewSync->completePasses() != m_outdatedPass) {
+        m_outdatedKept = false;
+        m_mainCache->clearOutdatedTiles();
+        m_gpuCache->clearOutdatedTiles();
+        m_lodControl->setGenerationSettled(true);
+    }
     if (!m_tileSets.empty()) {
         m_drawContext->SetViewProjection(camera.ViewMatrix(), camera.ProjectionMatrix());
         ViewInfo view;
@@ -162,6 +170,40 @@ int64_t TileCacheRenderer::addTileSet(const std::shared_ptr<ITileSource>& source
     if (int32_t(tileSet->m_type) == MarkupType)
         m_sceneMgr->addMarkupLayerId(layer);
     return layer;
+}
+
+namespace {
+
+bool SameTiling(const TileSetInfo& a, const TileSetInfo& b)
+{
+    const bool sameSystem =
+        a.m_coordSys == b.m_coordSys || (a.m_coordSys && b.m_coordSys && a.m_coordSys->IsSameAs(b.m_coordSys.get()));
+    return a.m_layerID == b.m_layerID && a.m_type == b.m_type && a.m_classIDs == b.m_classIDs &&
+           a.m_region == b.m_region && a.m_origin == b.m_origin && a.m_tile0Size == b.m_tile0Size &&
+           a.m_namePrefix == b.m_namePrefix && a.m_cacheFolder == b.m_cacheFolder && sameSystem;
+}
+
+} // namespace
+
+bool TileCacheRenderer::refreshTileSet(const std::shared_ptr<ITileSource>& source,
+                                       const std::shared_ptr<const TileSetInfo>& tileSet)
+{
+    if (!source || !tileSet)
+        return false;
+    {
+        std::lock_guard<std::mutex> lock(m_rendererMutex);
+        const auto registered = m_tileSets.find(tileSet->m_layerID);
+        if (registered == m_tileSets.end() || !SameTiling(registered->second, *tileSet))
+            return false;
+        MainCache::LoaderPause pause(*m_mainCache);
+        m_tileSourceMgr->registerTileSource(source, tileSet);
+        source->initialize(*m_device, m_effectMgr);
+        m_requestMgr->setTileSetInfo(*tileSet);
+        registered->second = *tileSet;
+    }
+    const std::set<int64_t> layers{tileSet->m_layerID};
+    tilesModified(nullptr, nullptr, &layers);
+    return true;
 }
 
 void TileCacheRenderer::removeTileSet(const int64_t& layer)
@@ -271,8 +313,18 @@ void TileCacheRenderer::tilesModified(const TileSetRegion* region, const std::se
     }
     if (changedTiles)
         m_modificationMgr->processTileChanges(*m_mainCache, changedTiles, m_gpuCache.get());
-    m_mainCache->clearOutdatedTiles();
-    m_gpuCache->clearOutdatedTiles();
+    // The tiles the scene shows stay drawn, outdated, until the generator
+    // reports their newer versions and those are on the GPU; the others go
+    // and are read again when wanted.
+    std::set<TileID> shown;
+    m_lodControl->getShownTiles(shown);
+    m_mainCache->clearOutdatedTiles(&shown);
+    m_gpuCache->clearOutdatedTiles(&shown);
+    if (!shown.empty()) {
+        m_outdatedKept = true;
+        m_outdatedPass = m_viewSync->completePasses();
+        m_lodControl->setGenerationSettled(false);
+    }
     for (int64_t layer : touched)
         m_lodControl->tilesModified(layer, region);
     invalidateIDBuffers();

@@ -89,6 +89,12 @@ public:
     // Registers the source under the layer ID its description carries and
     // shows it; a layer added again replaces source and description.
     int64_t addTileSet(const std::shared_ptr<ITileSource>& source, const std::shared_ptr<const TileSetInfo>& tileSet);
+    // The layer's tile set made anew with the same tiling (same layer,
+    // region, origin, root tile size, classes and system): the source and
+    // description take the old ones' place, the cached tiles are outdated
+    // and the shown ones stay drawn until their new versions are in. False,
+    // nothing changed, when no such tile set is registered.
+    bool refreshTileSet(const std::shared_ptr<ITileSource>& source, const std::shared_ptr<const TileSetInfo>& tileSet);
     void removeTileSet(const int64_t& layer);
     void setLayerVisible(int64_t layer, bool visible);
     bool isLayerVisible(int64_t layer) const { return m_visibleLayers.count(layer) != 0; }
@@ -105,9 +111,11 @@ public:
     void endEdit();
 
     // Cached tiles in the region (null: whole tile sets) of the layers (null:
-    // all) are dropped and read again; the changed tiles (may be null) that
-    // the generator reported are reloaded at once. The loader thread pauses
-    // once for the whole sequence.
+    // all) are outdated: those not shown are dropped and read again when
+    // wanted, the shown ones stay drawn until the generator reports their
+    // newer versions and those are uploaded; the changed tiles (may be null)
+    // that the generator reported are reloaded at once. The loader thread
+    // pauses once for the whole sequence.
     void tilesModified(const TileSetRegion* region, const std::set<TileCoords>* changedTiles,
                        const std::set<int64_t>* layers);
     void beginOfflineMode();
@@ -168,6 +176,11 @@ private:
     std::shared_ptr<IDBufferSelection> m_markupIdSelection;
     std::shared_ptr<ThreadMessenger> m_messenger;
     std::shared_ptr<MainCache> m_mainCache;
+    // Outdated tiles stay cached while the scene shows them; once the
+    // generator has finished a pass since (the count of its passes then),
+    // those still outdated are read again as they are on disk.
+    bool m_outdatedKept = false;
+    uint64_t m_outdatedPass = 0;
     std::shared_ptr<GPUCache> m_gpuCache;
     std::shared_ptr<TileModificationManager> m_modificationMgr;
     std::shared_ptr<TileEditManager> m_editMgr;

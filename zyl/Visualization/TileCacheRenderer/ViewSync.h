@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -75,6 +76,12 @@ public:
     // discarded); the queue is left empty.
     void flushTileChanges(std::vector<TileChange>& out);
 
+    // The generator finished a pass over every tile set that began after
+    // the last edit transaction: every tile it wrote since is reported.
+    void onPassComplete() { m_completePasses.fetch_add(1); }
+    // The number of such passes so far; any thread.
+    uint64_t completePasses() const { return m_completePasses.load(); }
+
     // Orders tiles of the tile set from least to most urgent, so that the
     // most urgent ends last: first by the sorting index (the latest view
     // position of an active tile at or below the tile; -1 for none), then
@@ -98,6 +105,7 @@ private:
     // Empty: not built yet for the current view.
     std::map<TileCoords, int32_t> m_sortingIndices;
     std::set<TileCoords> m_trackedTiles;
+    std::atomic<uint64_t> m_completePasses{0};
 };
 
 } // namespace zyl

@@ -11,6 +11,7 @@
 #include "MainCache.h"
 #include "RequestManager.h"
 #include "ScratchFolder.h"
+#include "ViewSync.h"
 
 #include <filesystem>
 
@@ -169,11 +170,18 @@ TEST_F(TileRuntime, TilesModifiedPausesTheLoaderOnceAndLeavesItAsItFoundIt)
     LookDown(*context, Vec<3, float>(128, 128, 200));
     ASSERT_TRUE(DrawUntilSettled(*context));
     const std::set<TileCoords> changed{TileCoords(1, 0, 0)};
+    const std::vector<TileID> shown = RenderedTiles(*context);
     runtime().tilesModified(nullptr, &changed, nullptr);
     EXPECT_TRUE(runtime().mainCache()->isRunning());
-    EXPECT_TRUE(RenderedTiles(*context).empty()) << "the modified tiles left the scene";
-    ASSERT_TRUE(DrawUntilSettled(*context)) << "and come back";
+    for (int frame = 0; frame < 20; ++frame)
+        context->Render(false, true, nullptr);
+    EXPECT_EQ(RenderedTiles(*context), shown) << "the modified tiles stay drawn while the generator works";
+    EXPECT_TRUE(runtime().debug_getLODControl()->waitsForTiles());
+    // Its pass over every tile done, what is still outdated is read again.
+    runtime().getViewSync()->onPassComplete();
+    ASSERT_TRUE(DrawUntilSettled(*context));
     EXPECT_EQ(RenderedTiles(*context).size(), 4u);
+    EXPECT_FALSE(runtime().debug_getLODControl()->waitsForTiles());
 
     context->modificationBegin();
     runtime().tilesModified(nullptr, nullptr, nullptr);

@@ -159,7 +159,7 @@ TEST_F(TileLod, ATileLeavingTheViewLeavesTheSceneAndComesBack)
     EXPECT_EQ(rig.rendered().size(), 1u);
 }
 
-TEST_F(TileLod, AChangedTileLeavesTheSceneUntilItsNewVersionIsOnTheGpu)
+TEST_F(TileLod, AChangedTileStaysDrawnUntilItsNewVersionIsOnTheGpu)
 {
     LodRig rig(false);
     rig.source->everyLevelTo = 0;
@@ -170,15 +170,18 @@ TEST_F(TileLod, AChangedTileLeavesTheSceneUntilItsNewVersionIsOnTheGpu)
     rig.update(view);
     ASSERT_EQ(rig.rendered().size(), 1u);
     const auto shown = rig.scene->getTileData(root);
+    EXPECT_FALSE(rig.lod->waitsForTiles());
 
     rig.cache->tileHasChanged(root, false, false, false);
     rig.update(view);
-    EXPECT_TRUE(rig.rendered().empty()) << "the old version leaves the scene";
+    ASSERT_EQ(rig.rendered().size(), 1u) << "the old version stays drawn";
+    EXPECT_EQ(rig.scene->getTileData(root), shown);
+    EXPECT_FALSE(rig.requests->requestedTiles()->empty()) << "and the new one is asked for";
     rig.cache->forceGetTileData(root);
     rig.update(view);
     rig.update(view);
     ASSERT_EQ(rig.rendered().size(), 1u);
-    EXPECT_NE(rig.scene->getTileData(root), shown) << "the new version is shown";
+    EXPECT_NE(rig.scene->getTileData(root), shown) << "the new version takes its place";
 }
 
 TEST_F(TileLod, UnregisteringEmptiesTheSlotThatTheNextRegistrationReuses)
@@ -197,7 +200,7 @@ TEST_F(TileLod, UnregisteringEmptiesTheSlotThatTheNextRegistrationReuses)
     EXPECT_EQ(rig.lod->activeTiles().begin()->tileSetIndex, 0) << "the free slot is reused";
 }
 
-TEST_F(TileLod, ModifiedTilesLeaveTheSceneAndStayActive)
+TEST_F(TileLod, ModifiedTilesStayDrawnUntilTheirDataIsCurrent)
 {
     LodRig rig;
     rig.source->everyLevelTo = 1;
@@ -205,14 +208,31 @@ TEST_F(TileLod, ModifiedTilesLeaveTheSceneAndStayActive)
     const zyl::ViewInfo view = ViewFrom(kAboveMiddle);
     rig.update(view);
     ASSERT_EQ(rig.rendered().size(), 4u);
+    std::set<TileCoords> before;
+    for (const auto& t : rig.lod->activeTiles())
+        before.insert(t.id.coords);
     rig.lod->tilesModified(LodRig::kLayer + 1, nullptr);
-    EXPECT_EQ(rig.rendered().size(), 4u) << "another layer's modification";
+    EXPECT_FALSE(rig.lod->waitsForTiles()) << "another layer's modification";
+    // The render data stays as it was: the caches mark it outdated.
+    rig.cache->tilesModified(LodRig::kLayer, nullptr);
+    rig.gpu->tilesModified(LodRig::kLayer, nullptr);
     rig.lod->tilesModified(LodRig::kLayer, nullptr);
-    EXPECT_EQ(rig.scene->beginFrame(), true);
-    EXPECT_TRUE(rig.rendered().empty());
-    EXPECT_EQ(rig.active().size(), 4u);
+    rig.lod->setGenerationSettled(false); // as the renderer does until the generator has made every tile
+    rig.scene->beginFrame();
+    EXPECT_EQ(rig.rendered().size(), 4u) << "nothing leaves the scene";
+    EXPECT_TRUE(rig.lod->waitsForTiles());
     rig.update(view);
-    EXPECT_EQ(rig.rendered().size(), 4u) << "shown again once their data is there";
+    EXPECT_EQ(rig.rendered().size(), 4u) << "outdated, still drawn";
+    EXPECT_TRUE(rig.lod->waitsForTiles());
+    // Their new versions, read and uploaded: each takes its tile's place.
+    for (const TileCoords& coords : before)
+        rig.cache->tileHasChanged(TileID(coords, LodRig::kLayer), false, false, false);
+    for (const TileCoords& coords : before)
+        rig.cache->forceGetTileData(TileID(coords, LodRig::kLayer));
+    rig.update(view);
+    rig.update(view);
+    EXPECT_EQ(rig.rendered().size(), 4u);
+    EXPECT_FALSE(rig.lod->waitsForTiles());
 }
 
 TEST_F(TileLod, TheActiveOrderRunsFromInvisibleAndFarToVisibleAndNear)

@@ -28,6 +28,12 @@ void PrintCoords(std::wostream& out, const TileCoords& c)
     out << L"(l=" << c.level << L", r=" << c.row << L", c=" << c.column << L")";
 }
 
+// Render data that shows its tile as the tile cache holds it now.
+bool IsCurrent(const TileRenderData& data)
+{
+    return data.tileData && data.tileData->getUpdateState() == TileData::Current;
+}
+
 } // namespace
 
 bool LODControl::ActiveOrder::operator()(const ActiveTile& a, const ActiveTile& b) const
@@ -180,9 +186,13 @@ bool LODControl::updateScene(const ViewInfo& view)
             const ActiveTile current = *it;
             if (!current.visible)
                 break;
-            if (current.inScene && current.changed) {
-                m_scene->removeTile(current.id, false);
-                it->inScene = false;
+            if (current.inScene && (current.changed || current.stale)) {
+                // The old picture stays until the newer one is in; a newer
+                // version that comes as children splits as usual.
+                if (!tryReplace(*it) && current.action == Split && trySplit(current, view) == SplitResult::Split) {
+                    restart = true;
+                    break;
+                }
             } else if (!current.inScene) {
                 tryMakeVisible(current, view);
             } else if (current.action == Split) {
@@ -203,6 +213,7 @@ bool LODControl::updateScene(const ViewInfo& view)
         if (!it->visible && it->inScene) {
             m_scene->removeTile(it->id, false);
             it->inScene = false;
+            it->stale = false;
         } else if (it->action == Collapse && it->id.coords.level > 0) {
             const ActiveTile current = *it;
             if (tryCollapse(current.tileSetIndex, current.id.coords.getParent(), view) == OpResult::Done) {
@@ -316,6 +327,7 @@ LODControl::SplitResult LODControl::trySplit(const ActiveTile& t, const ViewInfo
         m_scene->addTile(child.id, child.data, false);
         ActiveTile entry(child.id, t.tileSetIndex);
         entry.inScene = true;
+        entry.stale = !IsCurrent(*child.data);
         updateTileState(entry, view);
         m_activeTiles.insert(entry);
     }
@@ -350,10 +362,12 @@ LODControl::OpResult LODControl::tryCollapse(int slot, const TileCoords& coords,
         return OpResult::Done;
     entry.inScene = true;
     updateTileState(entry, view);
-    if (entry.visible && data)
+    if (entry.visible && data) {
         m_scene->addTile(entry.id, data, false);
-    else
+        entry.stale = !IsCurrent(*data);
+    } else {
         entry.inScene = false;
+    }
     m_activeTiles.insert(entry);
     return OpResult::Done;
 }
@@ -370,6 +384,23 @@ LODControl::OpResult LODControl::tryMakeVisible(const ActiveTile& t, const ViewI
     updateTileState(shown, view);
     m_activeTiles.insert(shown);
     return OpResult::Done;
+}
+
+bool LODControl::tryReplace(const ActiveTile& t)
+{
+    const std::shared_ptr<TileRenderData> data = m_requests->getTile(t.id);
+    // A null or missing tile (its content in its children, or still to be
+    // made) shows less than the old one: the old one stays until the tile
+    // or its children have content.
+    if (!data || !IsCurrent(*data) || data->tileData->isEmpty)
+        return false;
+    if (m_scene->getTileData(t.id) != data) {
+        m_scene->removeTile(t.id, false);
+        m_scene->addTile(t.id, data, false);
+    }
+    t.stale = false;
+    t.changed = false;
+    return true;
 }
 
 void LODControl::removeSubTiles(const TileCoords& coords, int slot)
@@ -396,9 +427,23 @@ void LODControl::tilesModified(int64_t layer, const TileSetRegion* region)
             continue;
         if (region && !region->intersects(t.id.coords))
             continue;
-        m_scene->removeTile(t.id, false);
-        t.inScene = false;
+        t.stale = true;
     }
+}
+
+bool LODControl::waitsForTiles() const
+{
+    for (const ActiveTile& t : m_activeTiles)
+        if (t.visible && (!t.inScene || ((t.stale || t.changed) && !m_generationSettled)))
+            return true;
+    return false;
+}
+
+void LODControl::getShownTiles(std::set<TileID>& tiles) const
+{
+    for (const ActiveTile& t : m_activeTiles)
+        if (t.inScene)
+            tiles.insert(t.id);
 }
 
 void LODControl::updateDummyTiles()

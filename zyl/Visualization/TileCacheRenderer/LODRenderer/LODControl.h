@@ -51,6 +51,9 @@ public:
         int tileSetIndex = 0;
         // Not part of the order: changed in place.
         mutable bool inScene = false;
+        // Shown with render data that is no longer current (its region was
+        // modified, or it was shown so): drawn until the newer one is in.
+        mutable bool stale = false;
         double distance2 = -1.0;
         double size2 = 0.0;
         bool visible = false;
@@ -94,9 +97,18 @@ public:
     bool updateScene(const ViewInfo& view);
     // Hands the places still waiting for tiles to the scene's dummy tiles.
     void updateDummyTiles();
-    // The layer's shown tiles in the region (all with null) leave the scene
-    // and stay active; they come back once their new data is on the GPU.
+    // The layer's shown tiles in the region (all with null) stay in the
+    // scene with their old render data until their new data is on the GPU.
     void tilesModified(int64_t layer, const TileSetRegion* region);
+    // Whether the generator has made every tile since the last modification
+    // (true, the default): until then a shown outdated tile counts as
+    // waiting for its newer version.
+    void setGenerationSettled(bool settled) { m_generationSettled = settled; }
+    // Whether a visible place waits for its first render data, or, while
+    // tiles are made again, for its newer one.
+    bool waitsForTiles() const;
+    // The tiles in the scene.
+    void getShownTiles(std::set<TileID>& tiles) const;
 
     std::shared_ptr<std::vector<TileID>> getActiveTiles() const;
     void getActiveTiles(std::set<TileID>& tiles) const;
@@ -119,6 +131,9 @@ private:
     SplitResult trySplit(const ActiveTile& tile, const ViewInfo& view);
     OpResult tryCollapse(int slot, const TileCoords& coords, const ViewInfo& view);
     OpResult tryMakeVisible(const ActiveTile& tile, const ViewInfo& view);
+    // Puts the tile's newer render data in the place of the old one when it
+    // is on the GPU; false (the old one stays drawn) until then.
+    bool tryReplace(const ActiveTile& tile);
     void removeSubTiles(const TileCoords& coords, int slot);
     void recomputeBBox();
     TileSetGroup& group(int slot) const { return *m_slots[size_t(slot)]; }
@@ -132,6 +147,7 @@ private:
     std::vector<std::shared_ptr<TileSetGroup>> m_slots;
     std::set<int64_t> m_lodDisabled;
     Grafo::Objects::SBox3 m_bbox;
+    bool m_generationSettled = true;
 };
 
 } // namespace zyl

@@ -164,12 +164,12 @@ void MainCache::tilesModified(const int64_t& layerID, const TileSetRegion* regio
             MarkState(*it->second, TileData::Outdated);
 }
 
-void MainCache::clearOutdatedTiles()
+void MainCache::clearOutdatedTiles(const std::set<TileID>* keep)
 {
     LoaderPause pause(*this);
     std::vector<TileID> outdated;
     for (const auto& entry : m_tiles)
-        if (entry.second->getUpdateState() == TileData::Outdated)
+        if (entry.second->getUpdateState() == TileData::Outdated && !(keep && keep->count(entry.first)))
             outdated.push_back(entry.first);
     for (const TileID& tile : outdated) {
         removeTileResources(m_tiles[tile]);

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -114,8 +115,10 @@ public:
     void tileHasChanged(const TileID& tile, bool reload, bool childrenGone, bool empty);
     // Marks the layer's cached tiles in the region (all with null) Outdated.
     void tilesModified(const int64_t& layerID, const TileSetRegion* region);
-    // Drops the Outdated tiles.
-    void clearOutdatedTiles();
+    // Drops the Outdated tiles but those in keep (the tiles a scene shows:
+    // kept, and not read again, until the generator reports their newer
+    // versions; null: none).
+    void clearOutdatedTiles(const std::set<TileID>* keep = nullptr);
     // Drops the layer's cached tiles and existence answers in the region
     // (all with null); the priorities stay.
     void forceClearRegion(const int64_t& layerID, const TileSetRegion* region);
