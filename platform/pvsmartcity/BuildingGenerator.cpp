@@ -18,6 +18,7 @@
 #include "IModelProcessor.h"
 #include "LeftOutFeatures.h"
 #include "Log.h"
+#include "ModelFile.h"
 #include "ObjectMeshes.h"
 #include "PolygonSimplifier.h"
 #include "PolygonTriangulator.h"
@@ -239,8 +240,11 @@ std::wstring BuildingGenerator::modelPath(int64_t id, const std::wstring& classN
     const std::wstring relative = path.substr(skip);
     if (relative.empty())
         return refuse(L"names no file");
+    // Found in a folder only when it stays in it (no link out of it) and is
+    // a regular file: the tile's reader opens it there.
     for (const std::wstring& folder : folders) {
-        if (exists(zyl::File::ConcatPaths(folder, relative)))
+        const std::string inside = zyl::ModelFile::Inside(zyl::W2A_SLOW(folder), zyl::W2A_SLOW(relative));
+        if (!inside.empty() && zyl::ModelFile::Look(inside) == zyl::ModelFile::Status::Read)
             return relative;
     }
     if (zyl::File::IsAbsolute(path) && exists(path))

@@ -19,6 +19,7 @@
 #include "IRasterData.h"
 #include "ITinSurface.h"
 #include "Log.h"
+#include "ModelFile.h"
 #include "RasterUtils.h"
 #include "SRSCoordSys.h"
 #include "SRSTransform.h"
@@ -28,20 +29,6 @@
 namespace SmartCity {
 
 namespace {
-
-bool HasParentStep(const std::wstring& path)
-{
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = path.find_first_of(L"/\\", start);
-        if (end == std::wstring::npos)
-            end = path.size();
-        if (path.compare(start, end - start, L"..") == 0)
-            return true;
-        start = end + 1;
-    }
-    return false;
-}
 
 // The rasters of the terrain surfaces stay open from one tile to the next,
 // with the tiles they decoded. Opening one reads its header (through GDAL,
@@ -396,15 +383,20 @@ namespace {
 // The file a surface record names: imports keep their own files in the
 // model's files folder and name them from there: rasters as "Rasters/...",
 // the surfaces they make (LandXML and contour TINs) as
-// "/Resources/<source>/...". Any other leading separator names a file
-// elsewhere. Empty for a name that is none or climbs out.
-std::wstring SurfacePath(const std::wstring& uri, const std::wstring& filesFolder)
+// "/Resources/<source>/...". A name that leads anywhere else (a step up, an
+// absolute path outside the folder, a link out of it) is refused, and so is
+// what is no regular file (a FIFO would stall the generation): empty, with
+// the reason.
+std::wstring SurfacePath(const std::wstring& uri, const std::wstring& filesFolder, std::string* reason = nullptr)
 {
-    if (uri.empty() || HasParentStep(uri))
-        return std::wstring();
     const bool internal = uri.compare(0, 11, L"/Resources/") == 0 || uri.compare(0, 11, L"\\Resources\\") == 0;
-    const bool absolute = !internal && (uri[0] == L'/' || uri[0] == L'\\');
-    return absolute ? uri : filesFolder + (internal ? uri.substr(1) : uri);
+    std::wstring name = internal ? uri.substr(1) : uri;
+    std::replace(name.begin(), name.end(), L'\\', L'/');
+    const std::string path = zyl::ModelFile::Inside(zyl::W2A_SLOW(filesFolder), zyl::W2A_SLOW(name), reason);
+    // A missing file is the reader's to tell.
+    if (path.empty() || zyl::ModelFile::Look(path, reason) == zyl::ModelFile::Status::NotRegular)
+        return std::wstring();
+    return zyl::A2W_SLOW(path);
 }
 
 // Visits the terrain surface classes of the model with a cursor over each
@@ -481,10 +473,11 @@ void GroundHeightSampler::OpenModelGrids(const std::shared_ptr<zyl::Database>& d
 
 bool GroundHeightSampler::addSurface(const SurfaceSource& source, const std::wstring& filesFolder)
 {
-    const std::wstring path = SurfacePath(source.uri, filesFolder);
+    std::string reason;
+    const std::wstring path = SurfacePath(source.uri, filesFolder, &reason);
     if (path.empty()) {
-        ZYL_LOG_WARN(L"Terrain surface " << source.featureID << L" has no usable file name: \"" << source.uri
-                                         << L"\"; it is left out.");
+        ZYL_LOG_WARN(L"Terrain surface " << source.featureID << L" names \"" << source.uri << L"\", which "
+                                         << zyl::A2W_SLOW(reason) << L"; it is left out.");
         return false;
     }
 

@@ -12,6 +12,7 @@
 // Readers look only at the pixel format, the sizes and the mip map count
 // (0 meaning 1), whatever the flags say.
 #include "DDSFileUtil.h"
+#include "ModelFile.h"
 
 #include <cstdio>
 #include <cstring>
@@ -147,7 +148,8 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 // or is not a DDS file (logged as ERROR).
 FilePtr OpenForReading(const std::wstring& path, unsigned char* header)
 {
-    FilePtr file(std::fopen(StringUtils::WString2Utf8String(path).c_str(), "rb"));
+    // A regular file only, never waited on (a FIFO of its name).
+    FilePtr file(ModelFile::OpenStream(StringUtils::WString2Utf8String(path)));
     if (!file)
         return FilePtr();
     unsigned char magic[4];

@@ -691,9 +691,13 @@ int64_t File::Size(const std::wstring& path)
 bool File::ReadBytes(const std::wstring& path, std::vector<unsigned char>& bytes)
 {
     bytes.clear();
-    std::ifstream in(toFs(path), std::ios::binary);
+    // The size first: it is known only for a regular file, and opening
+    // anything else (a FIFO) could wait for ever.
     const int64_t size = Size(path);
-    if (!in || size < 0)
+    if (size < 0)
+        return false;
+    std::ifstream in(toFs(path), std::ios::binary);
+    if (!in)
         return false;
     bytes.resize(static_cast<size_t>(size));
     if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) {

@@ -1,4 +1,5 @@
 #include "ImageUtil.h"
+#include "ModelFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -388,6 +389,11 @@ IImagePtr ImageUtil::Load(const std::wstring& path, IImage::Format format, uint6
     if (!jpeg && !png && !tezora::TzImageReader::CanRead(other))
         throw wexception(L"Unsupported file extension: " + path);
 
+    // Only a regular file: opening a FIFO of the picture's name would wait
+    // for a writer for ever.
+    std::string kind;
+    if (ModelFile::Look(StringUtils::WString2Utf8String(path), &kind) == ModelFile::Status::NotRegular)
+        throw wexception(L"Failed to open file: " + path + L" " + StringUtils::Utf8String2WString(kind));
     std::ifstream file(StringUtils::WString2Utf8String(path), std::ios::binary | std::ios::ate);
     if (!file)
         throw wexception(L"Failed to open file: " + path);

@@ -82,6 +82,14 @@ ModelFile::Status ModelFile::Look(const std::string& path, std::string* reason)
     return Status::Read;
 }
 
+ModelFile::Status ModelFile::LookFileOrFolder(const std::string& path, std::string* reason)
+{
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return Status::Read;
+    return Look(path, reason);
+}
+
 int ModelFile::Open(const std::string& path, Status* status, std::string* reason)
 {
     Status ignored;

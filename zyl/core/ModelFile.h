@@ -67,6 +67,10 @@ public:
     // What the name stands for, without opening it: Read for a regular file
     // (a link followed), else the status and reason Read would give.
     static Status Look(const std::string& path, std::string* reason = nullptr);
+    // Look for a name that may stand for a folder too (a data source of many
+    // files): Read for a regular file or a folder, NotRegular only for a
+    // FIFO, device or socket.
+    static Status LookFileOrFolder(const std::string& path, std::string* reason = nullptr);
 
     // The path that name (relative to folder, or absolute) gives when it
     // stays inside folder: every "..", and every link on the way that exists

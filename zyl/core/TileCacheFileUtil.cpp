@@ -1,9 +1,14 @@
 #include "TileCacheFileUtil.h"
 
+#include "ModelFile.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <mutex>
+#include <set>
+#include <string>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,6 +16,7 @@
 
 #include "File.h"
 #include "Log.h"
+#include "ModelFile.h"
 #include "StringConvert.h"
 #include "StringUtils.h"
 #include "sff/sff_atomic_file_os.h"
@@ -133,18 +139,34 @@ std::wstring TileCacheFileUtil::GetTerrainLODImpostorTextureFile(const TileCoord
            StringUtils::Int2String(key.row, 0, L' ') + L"_" + StringUtils::Int2String(key.column, 0, L' ') + L".dds";
 }
 
+namespace {
+
+// Whether the tile file of that name is refused for the first time in this
+// process (the loader looks at a tile again and again).
+bool FirstRefusal(const std::string& path)
+{
+    static std::mutex mutex;
+    static std::set<std::string> refused;
+    std::lock_guard<std::mutex> lock(mutex);
+    return refused.insert(path).second;
+}
+
+} // namespace
+
 TileCacheFileUtil::SffFileState TileCacheFileUtil::GetSffFileState(const wchar_t* path)
 {
     const std::string p = narrow(path);
     if (p.empty())
         return SffMissing;
-    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return SffMissing;
-    // A folder opens too on this platform; it is no tile.
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+    // Only a regular file is a tile: a folder, or a FIFO (opening it would
+    // wait for a writer for ever), is none. What is no regular file is said
+    // once per name.
+    ModelFile::Status status = ModelFile::Status::Failed;
+    std::string reason;
+    const int fd = ModelFile::Open(p, &status, &reason);
+    if (fd < 0) {
+        if (status == ModelFile::Status::NotRegular && FirstRefusal(p))
+            ZYL_LOG_WARN(L"The tile " << A2W_SLOW(p) << L" " << A2W_SLOW(reason) << L"; it counts as missing.");
         return SffMissing;
     }
     char byte;
@@ -182,11 +204,14 @@ bool TileCacheFileUtil::CreateNullSff(const wchar_t* path, std::wstring* error)
 {
     const std::string p = narrow(path);
     // A link in the tile's place (a cache received from someone else) is
-    // replaced, never written through: its target stays as it is.
+    // replaced, never written through: its target stays as it is. So is a
+    // FIFO or any other entry that is no regular file (opening a FIFO to
+    // write would wait for a reader for ever).
     struct stat st;
-    if (!p.empty() && ::lstat(p.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+    if (!p.empty() && ::lstat(p.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
         ::unlink(p.c_str());
-    const int fd = p.empty() ? -1 : ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const int fd =
+        p.empty() ? -1 : ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
     const int failure = fd < 0 ? (p.empty() ? ENOENT : errno) : (::close(fd) != 0 ? errno : 0);
     if (failure != 0) {
         ZYL_LOG_ERROR(L"Failed to create NULL sff:" << (path ? path : L"") << failure);

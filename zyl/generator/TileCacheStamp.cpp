@@ -3,12 +3,12 @@
 #include "AtomicFile.h"
 #include "CityDatabase.h"
 #include "Layer.h"
+#include "Log.h"
+#include "ModelFile.h"
 #include "StringConvert.h"
 
 #include <charconv>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace zyl {
 
@@ -70,12 +70,18 @@ void TileCacheStamp::Remove(const std::wstring& cacheFolder)
 
 bool TileCacheStamp::IsComplete(const std::shared_ptr<Database>& db, const std::wstring& cacheFolder)
 {
-    std::ifstream in(StampPath(cacheFolder), std::ios::binary);
-    if (!in)
+    // The stamp comes with the model: only a regular file is read (a FIFO
+    // of its name would wait for a writer for ever), and no more of it than
+    // a layer table can hold.
+    std::string stamp;
+    std::string reason;
+    const ModelFile::Status status = ModelFile::Read(StampPath(cacheFolder), stamp, int64_t(16) << 20, &reason);
+    if (status != ModelFile::Status::Read) {
+        if (status != ModelFile::Status::Missing)
+            ZYL_LOG_WARN(L"The tile cache " << cacheFolder << L" counts as incomplete: its " << FileName << L" "
+                                            << A2W_SLOW(reason) << L".");
         return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    const std::string stamp = text.str();
+    }
     return !stamp.empty() && stamp == LayerTable(db);
 }
 

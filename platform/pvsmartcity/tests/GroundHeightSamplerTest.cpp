@@ -4,6 +4,8 @@
 // many threads at once must all read it.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include "GDALRasterData.h"
 #include "GroundHeightSampler.h"
 #include "ImageUtil.h"
+#include "LimitedChild.h"
 #include "LogCapture.h"
 #include "Mat.h"
 #include "ScratchFolder.h"
@@ -81,6 +84,50 @@ TEST(GroundHeightSampler, AGridIsReadAsItsFileIsNow)
     }
     WriteGrid(dem, 2.0f);
     EXPECT_DOUBLE_EQ(2.0, HeightNow(folder));
+}
+
+// A surface is read only from the model's files folder and as a regular
+// file: a name that steps out, an absolute path elsewhere, a link out of
+// the folder and a FIFO (which waited for ever) are refused with a warning
+// that names them, each in a child process with a time limit.
+TEST(GroundHeightSampler, ASurfaceIsReadOnlyAsARegularFileOfTheModel)
+{
+    plenviatest::ScratchFolder model("pvsmartcity-sampler-model");
+    plenviatest::ScratchFolder elsewhere("pvsmartcity-sampler-elsewhere");
+    WriteGrid(model.file("dem.tif"), 3.0f);
+    WriteGrid(elsewhere.file("dem.tif"), 7.0f);
+    std::filesystem::create_symlink(elsewhere.path(), model.file("out"));
+    ASSERT_EQ(0, ::mkfifo(model.file("fifo.tif").c_str(), 0600));
+    const std::string up = "../" + std::filesystem::path(elsewhere.path()).filename().string() + "/dem.tif";
+    const struct {
+        std::string uri;
+        bool read;
+        const char* says;
+    } cases[] = {
+        {"dem.tif", true, ""},
+        {up, false, "lies outside the model's folder"},
+        {elsewhere.file("dem.tif"), false, "lies outside the model's folder"},
+        {"out/dem.tif", false, "leads outside the model's folder through a link"},
+        {"fifo.tif", false, "is a FIFO, not a regular file"},
+    };
+    for (const auto& c : cases) {
+        const plenviatest::ChildEnd end = plenviatest::RunLimited(
+            [&] {
+                zyltest::LogCapture log(zyl::LogLevel::Warn);
+                SmartCity::GroundHeightSampler sampler(Region, 1.0, nullptr);
+                SmartCity::GroundHeightSampler::SurfaceSource source;
+                source.featureID = 1;
+                source.uri = zyl::A2W_SLOW(c.uri);
+                if (sampler.addSurface(source, zyl::A2W_SLOW(model.path() + "/")) != c.read)
+                    return 1;
+                double z = 0;
+                if (c.read)
+                    return sampler.heightAt(32, 32, z) && z == 3.0 ? 0 : 2;
+                return log.contains(c.says) && log.contains(c.uri) ? 0 : 3;
+            },
+            10.0);
+        EXPECT_TRUE(end.ok()) << c.uri << ": " << end.describe();
+    }
 }
 
 // A tile's border reaches the grid's edge only up to a rounding error (its

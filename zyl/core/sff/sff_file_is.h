@@ -4,10 +4,12 @@
 
 #include "sff_input_stream.h"
 
-// Reads a file ("rb"). The path is UTF-8.
+// Reads a regular file ("rb"; ModelFile::OpenStream). The path is UTF-8.
 class PVCORE_EXPORT sff_file_is : public sff_input_stream {
 public:
-    // Throws "Failed to open SFF file." when the file cannot be opened.
+    // Throws "Failed to open SFF file." when the file cannot be opened, and
+    // "Failed to open SFF file: it is a FIFO, not a regular file." (or the
+    // like) for what is no regular file.
     explicit sff_file_is(const char* path);
     ~sff_file_is() override;
 

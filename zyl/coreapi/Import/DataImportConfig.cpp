@@ -14,10 +14,13 @@
 #include "DbVersions.h"
 #include "DataSource.h"
 #include "DateTime.h"
+#include "Enumerators.h"
 #include "File.h"
 #include "Log.h"
+#include "ModelFile.h"
 #include "PropertyBag.h"
 #include "SRSCoordSys.h"
+#include "StringConvert.h"
 #include "StringUtils.h"
 #include "VexaFilter.h"
 #include "VexaPtr.h"
@@ -506,6 +509,21 @@ const wchar_t* DataImportConfig::getAbsResourcePath() const
 const wchar_t* DataImportConfig::detectCoordSysWktInSource() const
 {
     return nullptr;
+}
+
+std::wstring DataImportConfig::sourceFileProblem() const
+{
+    if (!isFileBased())
+        return std::wstring();
+    std::vector<std::wstring> files;
+    EnumerateIntoStdWStringPushBackContainer<std::vector<std::wstring>> sink(files);
+    getSourceFiles(sink);
+    for (const std::wstring& file : files) {
+        std::string kind;
+        if (!file.empty() && ModelFile::LookFileOrFolder(W2A_SLOW(file), &kind) == ModelFile::Status::NotRegular)
+            return L"the source file " + file + L" " + A2W_SLOW(kind);
+    }
+    return std::wstring();
 }
 
 bool DataImportConfig::ownWriteFolders() const

@@ -111,6 +111,11 @@ struct PVCOREAPI_EXPORT DataImportConfig {
     // nothing is written through a link elsewhere. False, with an ERROR,
     // when that cannot be done.
     virtual bool ownWriteFolders() const;
+    // Why the files this source names cannot be read: one of them is a
+    // FIFO, a device or a socket (reading it would wait for ever, or act on
+    // the device), named with its kind; empty when each is a file or a
+    // folder, or missing, or the source is none of files.
+    std::wstring sourceFileProblem() const;
     virtual const wchar_t* detectCoordSysWktInSource() const;
     // The layer of a source file that holds several (a GeoPackage's table);
     // empty when the file is the source as a whole.

@@ -347,6 +347,10 @@ double DataImporter::scale(double value) const
 
 bool DataImporter::setup()
 {
+    if (const std::wstring problem = m_config->sourceFileProblem(); !problem.empty()) {
+        ZYL_LOG_ERROR(L"The source of " << m_config->m_name << L" cannot be read: " << problem << L".");
+        return false;
+    }
     if (!m_config->isComplete())
         return false;
     if (!m_config->sourceAvailable()) {

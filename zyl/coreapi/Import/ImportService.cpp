@@ -13,6 +13,7 @@
 #include "File.h"
 #include "GitInterface.h"
 #include "Log.h"
+#include "ModelFile.h"
 #include "LogCollector.h"
 #include "SRSCoordSys.h"
 #include "StringConvert.h"
@@ -247,6 +248,10 @@ std::wstring ImportService::fileProblem(const std::wstring& path)
     if (!fs::exists(Native(path), ec))
         return L"no such file: " + path;
     const std::string narrow = W2A_SLOW(path);
+    // Reading a FIFO or a device would wait for ever, or act on it.
+    std::string kind;
+    if (ModelFile::LookFileOrFolder(narrow, &kind) == ModelFile::Status::NotRegular)
+        return L"the source " + path + L" " + A2W_SLOW(kind);
     if (::faccessat(AT_FDCWD, narrow.c_str(), R_OK, AT_EACCESS) == 0)
         return std::wstring();
     const int error = errno;

@@ -175,6 +175,11 @@ const vexa::TableDef* VexaDataImportConfig::srcTable() const
     m_cacheConfig.clear();
     m_cacheClass.clear();
     m_srcTableCache = std::make_unique<vexa::TableDef>();
+    // A FIFO or a device where the source's file should be is never opened.
+    if (const std::wstring problem = sourceFileProblem(); !problem.empty()) {
+        ZYL_LOG_ERROR(L"The source of " << m_name << L" cannot be read: " << problem << L".");
+        return m_srcTableCache.get();
+    }
     std::wstring message;
     const bool ok = VexaCatch(
         [&] {

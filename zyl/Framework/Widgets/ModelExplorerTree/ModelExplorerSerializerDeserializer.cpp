@@ -14,6 +14,7 @@
 #include "CityDatabase.h"
 #include "Log.h"
 #include "ModelFile.h"
+#include "StringConvert.h"
 
 #include <QCoreApplication>
 #include <QDomDocument>
@@ -54,6 +55,28 @@ bool IsLayerControlledClass(const QString& className, const Database& db)
     case 206: return true;
     default: return false;
     }
+}
+
+// The icon a model's file names for a class: one of the program's own
+// (":/..."), or a regular file inside the model's files folder (a name
+// relative to it, or a path into it). Anything else, a picture elsewhere
+// on the system, a FIFO or a device (reading it to draw the icon would wait
+// for ever), is refused with a WARN and the class's default icon stands in.
+QString ModelIcon(const QString& named, const QString& className, const Database& db)
+{
+    const QString fallback = SchemaUtil::GetDefaultIconPath(ClassType(db.GetClassType(className.toStdWString())));
+    if (named.isEmpty())
+        return fallback;
+    if (named.startsWith(QLatin1String(":/")))
+        return QFile::exists(named) ? named : fallback;
+    std::string reason;
+    const std::string inside =
+        ModelFile::Inside(W2A_SLOW(db.FilesPath()), QFile::encodeName(named).toStdString(), &reason);
+    if (!inside.empty() && ModelFile::Look(inside, &reason) == ModelFile::Status::Read)
+        return QFile::decodeName(QByteArray::fromStdString(inside));
+    ZYL_LOG_WARN(L"The icon \"" << named.toStdWString() << L"\" of " << className.toStdWString() << L" "
+                                << A2W_SLOW(reason) << L"; the class shows its default icon.");
+    return fallback;
 }
 
 QString Escape(QString text)
@@ -143,10 +166,8 @@ void BuildDefaultTree(QStandardItemModel& model, const Database& db)
         for (const int i : classes.values(category)) {
             const QString name = QString::fromWCharArray(schema[i].Name());
             const std::wstring wide = name.toStdWString();
-            QString icon = QString::fromStdWString(info.icon(wide));
             // A schema icon the program does not have shows as nothing.
-            if (icon.isEmpty() || !QFile::exists(icon))
-                icon = SchemaUtil::GetDefaultIconPath(ClassType(schema[i].Tag()));
+            const QString icon = ModelIcon(QString::fromStdWString(info.icon(wide)), name, db);
             const bool layer = IsLayerControlledClass(name, db);
             QList<QStandardItem*> row;
             CreateFeatureTypeRow(row, layer, name, QString::fromStdWString(info.displayName(wide)), color, true, true,
@@ -168,8 +189,9 @@ bool ReadElement(QList<QStandardItem*>& row, const QDomElement& element, const D
     const bool feature = element.tagName() == kFeature;
     if (!feature && element.tagName() != kSubType)
         return false;
-    const QString iconPath = ElementText(element.firstChildElement(QStringLiteral("IconPath")));
+    const QString named = ElementText(element.firstChildElement(QStringLiteral("IconPath")));
     const QString className = element.attribute(QStringLiteral("className"));
+    const QString iconPath = named.isEmpty() ? named : ModelIcon(named, className, db);
     const QDomElement colorElement = element.firstChildElement(QStringLiteral("Color"));
     const QString colorText = ElementText(colorElement);
     if (iconPath.isEmpty() || className.isEmpty() || colorText.isEmpty() ||

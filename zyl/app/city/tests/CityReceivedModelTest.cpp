@@ -288,3 +288,102 @@ TEST(CityReceivedModelRepository, VersionsGoOnlyIntoTheModelsOwnRepository)
         EXPECT_TRUE(modelBefore == ReadFile(a)) << "the model changed";
     }
 }
+
+// A received model in which a file the program reads, or a file a record
+// names, is a FIFO that no one writes into: each run ends at once (a time
+// limit kills it otherwise) and says which file it refused. A terrain
+// surface naming a picture elsewhere on the system is refused too.
+TEST(CityReceivedModelFiles, NoFileOfTheModelHangsTheProgram)
+{
+    REQUIRE_CHAIN();
+    plenviatest::ScratchFolder folder("city-fifos");
+    std::ofstream(folder.file("trees.geojson")) << kPoints;
+    const auto fifo = [](const fs::path& file) {
+        fs::remove(file);
+        ASSERT_EQ(0, ::mkfifo(file.c_str(), 0600));
+    };
+    const auto tiles = [&](const fs::path& files, const char* prefix) {
+        std::vector<fs::path> named;
+        for (const auto& entry : fs::recursive_directory_iterator(files / "TileCache"))
+            if (entry.path().extension() == ".sff" && entry.path().filename().string().rfind(prefix, 0) == 0)
+                named.push_back(entry.path());
+        ASSERT_FALSE(named.empty()) << prefix;
+        for (const fs::path& tile : named)
+            fifo(tile);
+    };
+    const auto uri = [](const fs::path& model, const std::string& path) {
+        const Outcome set = RunTool({"sqlite3", model.string(), "UPDATE TerrainSurfaces SET Uri = '" + path + "'"});
+        ASSERT_EQ(0, set.status) << set.err;
+    };
+    const bool display = HaveDisplay();
+    const struct {
+        const char* what;
+        std::function<void(const fs::path& model, const fs::path& files)> plant;
+        std::vector<std::string> command; // "@" is the model
+        int status;
+        std::string says;
+        bool needsDisplay;
+    } cases[] = {
+        {"the tile stamp, on import",
+         [&](const fs::path&, const fs::path& f) { fifo(f / "TileCache/complete.stamp"); },
+         {"import", "@", folder.file("trees.geojson")},
+         0,
+         "complete.stamp is a FIFO, not a regular file",
+         false},
+        {"the tile stamp, on snapshot",
+         [&](const fs::path&, const fs::path& f) { fifo(f / "TileCache/complete.stamp"); },
+         {"snapshot", "@", "--out", folder.file("a.png"), "--size", "160x120"},
+         1,
+         "complete.stamp is a FIFO, not a regular file",
+         true},
+        {"the buildings' tiles, on snapshot",
+         [&](const fs::path&, const fs::path& f) { tiles(f, "_Buildings_"); },
+         {"snapshot", "@", "--out", folder.file("b.png"), "--size", "160x120"},
+         0,
+         ".sff is a FIFO, not a regular file; it counts as missing",
+         true},
+        {"the trees' tiles, on import",
+         [&](const fs::path&, const fs::path& f) { tiles(f, "_Trees_"); },
+         {"import", "@", folder.file("trees.geojson")},
+         0,
+         "Made the model's tiles again",
+         false},
+        {"the terrain surface's file, on generate",
+         [&](const fs::path& m, const fs::path& f) {
+             fifo(f / "Rasters/surface.tif");
+             uri(m, "Rasters/surface.tif");
+         },
+         {"generate", "@"},
+         0,
+         "names \"Rasters/surface.tif\", which is a FIFO, not a regular file",
+         false},
+        {"a terrain surface elsewhere, on generate",
+         [&](const fs::path& m, const fs::path&) { uri(m, (Chain::Get().data / "dem.tif").string()); },
+         {"generate", "@"},
+         0,
+         "dem.tif\", which lies outside the model's folder",
+         false},
+        {"the source, on import",
+         [&](const fs::path&, const fs::path&) { fifo(folder.fsPath() / "fifo.geojson"); },
+         {"import", "@", folder.file("fifo.geojson")},
+         1,
+         "fifo.geojson is a FIFO, not a regular file",
+         false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsDisplay && !display)
+            continue;
+        const fs::path at = folder.fsPath() / ("case" + std::to_string(n++));
+        fs::create_directories(at);
+        const fs::path model = CopyModel(Chain::Get(), at);
+        c.plant(model, at / "city.files");
+        std::vector<std::string> args = {"timeout", "-s", "KILL", "60", PLENVIA_CITY_PROGRAM};
+        for (const std::string& word : c.command)
+            args.push_back(word == "@" ? model.string() : word);
+        const Outcome o = RunTool(args);
+        EXPECT_EQ(c.status, o.status) << o.err;
+        EXPECT_NE(std::string::npos, o.err.find(c.says)) << o.err;
+    }
+}

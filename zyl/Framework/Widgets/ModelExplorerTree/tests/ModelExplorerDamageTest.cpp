@@ -9,10 +9,12 @@
 
 #include "LimitedChild.h"
 #include "Model/DamagedModelFile.h"
+#include "Utils/SchemaUtil.h"
 #include "Widgets/ModelExplorerTree/AModelExplorerItem.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 
 #include <filesystem>
 #include <fstream>
@@ -217,6 +219,62 @@ TEST_F(ExplorerDamageTest, ALinkOfTheFilesNameIsReplacedNeverFollowed)
     }
     EXPECT_EQ(Bytes(elsewhere), good);
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(outside.file("made-outside.xml"))));
+}
+
+// The icons the file names are read only from the model's own folder and
+// as regular files: a FIFO there (drawing the icon waited for ever) and a
+// picture elsewhere on the system give the class its default icon; a
+// picture inside the model is taken. Read and drawn in a child process with
+// a time limit.
+TEST_F(ExplorerDamageTest, AnIconIsTakenOnlyAsARegularFileOfTheModel)
+{
+    zyl::ZylDocument* document = open();
+    ASSERT_NE(document, nullptr);
+    QByteArray good = written();
+    const QString files = QFileInfo(explorerFile).absolutePath();
+    plenviatest::ScratchFolder outside("explorer-icons");
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(QString::fromStdString(outside.file("outside.png"))));
+    ASSERT_TRUE(picture.save(files + QStringLiteral("/own.png")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(files + QStringLiteral("/fifo.png")).constData(), 0600), 0);
+    const struct {
+        const char* className;
+        QString named;
+        QString shown; // empty: the class's default icon
+    } cases[] = {
+        {"Buildings", files + QStringLiteral("/fifo.png"), QString()},
+        {"Trees", QString::fromStdString(outside.file("outside.png")), QString()},
+        {"Barriers", QStringLiteral("own.png"), files + QStringLiteral("/own.png")},
+    };
+    for (const auto& c : cases) {
+        const int at = good.indexOf("className=\"" + QByteArray(c.className) + "\"");
+        ASSERT_GE(at, 0) << c.className;
+        const int open = good.indexOf("<IconPath>", at) + int(qstrlen("<IconPath>"));
+        const int close = good.indexOf("</IconPath>", open);
+        good.replace(open, close - open, c.named.toUtf8());
+    }
+    const plenviatest::ChildEnd end = plenviatest::RunLimited(
+        [&] {
+            Put(explorerFile, good);
+            ModelExplorerModel reader;
+            reader.setModel(document->City());
+            int wrong = 0;
+            for (const auto& c : cases) {
+                const QModelIndex index = reader.getModelExplorerItemIndex(c.className, QString());
+                auto* item = static_cast<zyl::AModelExplorerItem*>(reader.itemFromIndex(index));
+                if (!item)
+                    return 100;
+                const QString fallback = zyl::SchemaUtil::GetDefaultIconPath(
+                    zyl::ClassType(document->City()->Db()->GetClassType(QString(c.className).toStdWString())));
+                wrong += item->iconPath() != (c.shown.isEmpty() ? fallback : c.shown);
+                item->icon().pixmap(16, 16);
+            }
+            return wrong;
+        },
+        20.0, size_t(1) << 30);
+    EXPECT_TRUE(end.ok()) << end.describe();
+    EXPECT_LT(end.seconds, 10.0);
 }
 
 } // namespace
