@@ -148,11 +148,13 @@ void ThemingModel::setModel(const std::shared_ptr<ModelCity>& model)
     const QString path = ThemingModelSerializerDeserializer::filePath(*model);
     const ReadResult result = ReadOnThePool(model->Db(), path.toStdWString(), 0, tr("Loading themes..."));
     themings->addThemes(result.themes);
-    // A theme saved as switched on is computed and shown again.
-    bool shown = false;
+    // The themes saved as switched on are computed and shown again, all in
+    // one task: one wait, one progress window, not one of each per theme.
+    std::vector<std::shared_ptr<ThemingItem>> enabled;
     for (const auto& theme : result.themes)
         if (theme && theme->enabled())
-            shown = ComputeTheme(theme, tr("Updating theme")) || shown;
+            enabled.push_back(theme);
+    const bool shown = ComputeThemes(enabled, tr("Updating themes"));
     appendThemeRows(result.themes);
     if (shown)
         RefreshHighlighting(-1);
@@ -420,23 +422,43 @@ QVariant ThemingModel::headerData(int section, Qt::Orientation, int role) const
 
 bool ThemingModel::ComputeTheme(const std::shared_ptr<ThemingItem>& theme, const QString& title)
 {
-    if (!theme->outdated())
-        return true;
-    // Nothing throws out of the worker: a failure there is a failed computation.
-    QFuture<bool> future = QtConcurrent::run([theme] {
-        try {
-            return theme->refresh();
-        } catch (const std::exception& e) {
-            ZYL_LOG_WARN(L"The theme \"" << theme->name() << L"\" failed: " << A2W_SLOW(e.what()));
-            return false;
+    return ComputeThemes({theme}, title);
+}
+
+bool ThemingModel::ComputeThemes(const std::vector<std::shared_ptr<ThemingItem>>& themes, const QString& title)
+{
+    std::vector<std::shared_ptr<ThemingItem>> outdated;
+    bool upToDate = false;
+    for (const auto& theme : themes)
+        if (theme && theme->outdated())
+            outdated.push_back(theme);
+        else if (theme)
+            upToDate = true;
+    if (outdated.empty())
+        return upToDate;
+    // One after the other on one thread: the themes share the value cache,
+    // which has no lock. Nothing throws out of the worker: a failure there
+    // is a failed computation.
+    QFuture<bool> future = QtConcurrent::run([outdated] {
+        bool any = false;
+        for (const auto& theme : outdated) {
+            try {
+                any = theme->refresh() || any;
+            } catch (const std::exception& e) {
+                ZYL_LOG_WARN(L"The theme \"" << theme->name() << L"\" failed: " << A2W_SLOW(e.what()));
+            }
         }
+        return any;
     });
-    const bool ok = Async::WatchFuture<bool>(future, 16, !title.isEmpty(), title);
-    if (!ok && theme->outdated()) {
-        ZYL_LOG_WARN(L"The theme \"" << theme->name() << L"\" could not be computed; it stays outdated.");
-        return false;
+    Async::WatchFuture<bool>(future, 16, !title.isEmpty(), title);
+    bool computed = upToDate;
+    for (const auto& theme : outdated) {
+        if (theme->outdated())
+            ZYL_LOG_WARN(L"The theme \"" << theme->name() << L"\" could not be computed; it stays outdated.");
+        else
+            computed = true;
     }
-    return true;
+    return computed;
 }
 
 void ThemingModel::RefreshHighlighting(short classID)

@@ -72,6 +72,10 @@ public:
     // window titled title (none for an empty title); false (WARN logged, the
     // theme stays outdated) when the computation failed.
     static bool ComputeTheme(const std::shared_ptr<ThemingItem>& theme, const QString& title);
+    // The same for many themes in one task, one after the other, behind one
+    // progress window: true when at least one of them is computed (now or
+    // before); each that failed stays outdated with a WARN line.
+    static bool ComputeThemes(const std::vector<std::shared_ptr<ThemingItem>>& themes, const QString& title);
     // Recolours the class in the active view (-1: all classes).
     static void RefreshHighlighting(short classID);
     // The text of a bucket range as the model shows it.

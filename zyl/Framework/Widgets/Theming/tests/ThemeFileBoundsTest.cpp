@@ -12,6 +12,7 @@
 #include "Model/DamagedModelFile.h"
 #include "Sanitizers.h"
 #include "StringConvert.h"
+#include "Utils/Async.h"
 #include "Widgets/Theming/ThemingModelSerializerDeserializer.h"
 
 #include <QElapsedTimer>
@@ -29,13 +30,15 @@
 namespace {
 
 using themetest::ThemingTest;
+using zyl::Async;
 using zyl::ThemingModelSerializerDeserializer;
 namespace fs = std::filesystem;
 
-std::string Entry(const std::string& name, uint32_t rules = 5, const std::string& property = "RoofHeight")
+std::string Entry(const std::string& name, uint32_t rules = 5, const std::string& property = "RoofHeight",
+                  bool active = false)
 {
-    return "<Theme name=\"" + name +
-           "\" priority=\"1\" active=\"false\" paletteType=\"0\"><Type>2</Type>"
+    return "<Theme name=\"" + name + "\" priority=\"1\" active=\"" + (active ? "true" : "false") +
+           "\" paletteType=\"0\"><Type>2</Type>"
            "<ClassName>Buildings</ClassName><PropertyName>" +
            property +
            "</PropertyName>"
@@ -57,13 +60,14 @@ std::string Without(std::string text, const std::string& part)
     return at == std::string::npos ? text : text.erase(at, part.size());
 }
 
-// n themes named "<prefix><i>" (all the same name with an empty prefix).
-std::string ManyThemes(int n, const std::string& prefix)
+// n themes named "<prefix><i>" (all the same name with an empty prefix),
+// switched on or off.
+std::string ManyThemes(int n, const std::string& prefix, bool active = false)
 {
     std::string entries;
     entries.reserve(size_t(n) * 330);
     for (int i = 0; i < n; ++i)
-        entries += Entry(prefix.empty() ? std::string("T") : prefix + std::to_string(i));
+        entries += Entry(prefix.empty() ? std::string("T") : prefix + std::to_string(i), 5, "RoofHeight", active);
     return BoundsDocument(entries);
 }
 
@@ -236,6 +240,49 @@ TEST_F(ThemeBoundsTest, OpeningTakesTimeLinearInTheThemes)
         EXPECT_LT(best[1], 9.0 * best[0] + 0.3) << best[0] << " s for " << n << ", " << best[1] << " s for " << 4 * n;
         EXPECT_EQ(ThemeDamageMessages(application->questions), 0);
     }
+}
+
+int g_progressWindows = 0;
+QWidget* CountProgressWindow(const QString&)
+{
+    ++g_progressWindows;
+    return nullptr;
+}
+
+// Opening a model whose themes were saved switched on computed them one by
+// one, each behind a progress window of its own: 5,000 took a minute in the
+// program (5,000 windows). They are computed in one task now, behind one
+// window, all of them, and the opening takes about as long as with the
+// same themes switched off.
+TEST_F(ThemeBoundsTest, SwitchedOnThemesAreComputedTogetherBehindOneWindow)
+{
+    const int n = 2000;
+    const Async::ProgressWindowCreator before = Async::GetProgressWindowCreator();
+    Async::SetProgressWindowCreator(&CountProgressWindow);
+    g_progressWindows = 0;
+    put(ManyThemes(n, "Theme ", true));
+    themes->setModel(document->City());
+    Async::SetProgressWindowCreator(before);
+    EXPECT_LE(g_progressWindows, 2) << "the read's window and the computation's";
+    ASSERT_EQ(themes->rowCount(), n);
+    themetest::Gather all;
+    themings->getThemes(all);
+    ASSERT_EQ(all.items.size(), size_t(n));
+    EXPECT_TRUE(std::none_of(all.items.begin(), all.items.end(), [](const auto& t) { return t->outdated(); }))
+        << "every theme computed";
+
+    PLENVIA_SKIP_WHEN_SANITIZED("timing");
+    double best[2] = {1e9, 1e9};
+    const std::string texts[2] = {ManyThemes(4000, "Theme ", false), ManyThemes(4000, "Theme ", true)};
+    for (int round = 0; round < 3; ++round)
+        for (int k = 0; k < 2; ++k) {
+            put(texts[k]);
+            QElapsedTimer clock;
+            clock.start();
+            themes->setModel(document->City());
+            best[k] = std::min(best[k], clock.nsecsElapsed() * 1e-9);
+        }
+    EXPECT_LT(best[1], 3.0 * best[0] + 1.0) << best[0] << " s switched off, " << best[1] << " s switched on";
 }
 
 // The file is read on Qt's pool while the GUI thread goes on with its
