@@ -248,7 +248,7 @@ void ProposalDialog::Refresh()
     m_ui->addProposalButton->setEnabled(true);
     m_ui->mergeProposalsButton->setEnabled(true);
     m_ui->displayModeButton->setEnabled(true);
-    m_ui->filterButton->setEnabled(!SelectionEmpty());
+    m_ui->filterButton->setEnabled(!IsMaster() && !SelectionEmpty());
     ShowWhetherVersionsCanChange();
 }
 
@@ -362,7 +362,7 @@ void ProposalDialog::InitializeProposalComboBox()
         combo->addItem(QString::fromStdWString(name), QVariant());
     const int found = combo->findText(QString::fromStdWString(current), Qt::MatchExactly | Qt::MatchCaseSensitive);
     combo->setCurrentIndex(found >= 0 ? found : 0);
-    const bool master = current == kMasterProposal;
+    const bool master = IsMaster();
     m_ui->removeProposalButton->setEnabled(!master && combo->count() > 1);
     m_ui->selectAllButton->setEnabled(!master);
     m_ui->addToTreeBox->setEnabled(!master);
@@ -383,8 +383,7 @@ void ProposalDialog::ShowCurrentVersion()
 {
     InitializeProposalComboBox();
     const QString current = m_ui->proposalsComboBox->currentText();
-    const bool master = current == kMasterName;
-    m_ui->filterButton->setEnabled(!master && !SelectionEmpty());
+    m_ui->filterButton->setEnabled(!IsMaster() && !SelectionEmpty());
     if (const auto explorer = ModelExplorerModel::Of(m_document))
         explorer->proposalHasChanged(current);
 }
@@ -403,7 +402,10 @@ void ProposalDialog::Warn(const QString& text)
 
 bool ProposalDialog::IsMaster() const
 {
-    return m_ui->proposalsComboBox->currentText() == kMasterName;
+    // A model without versions (none made, or refused) has no proposal
+    // whose features could be selected either.
+    const QString current = m_ui->proposalsComboBox->currentText();
+    return current == kMasterName || current.isEmpty();
 }
 
 bool ProposalDialog::SelectionEmpty() const

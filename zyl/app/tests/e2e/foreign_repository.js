@@ -28,6 +28,8 @@ for (var i = 0; i < controls.length; ++i) {
           control.toolTip.indexOf("The versions of this model are refused: git/.git is a file that names another " +
                                   "repository") == 0);
 }
+var selectAll = win.findChild("selectAllButton");
+check("no proposal's features to select", selectAll != null && !selectAll.enabled);
 var model = app.ActiveModel;
 var providers = app.GetDataProviders(".geojson");
 check("GeoJSON has a provider", providers.length > 0);
