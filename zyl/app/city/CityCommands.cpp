@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
@@ -50,6 +51,7 @@
 #include "SRSTransform.h"
 #include "StringConvert.h"
 #include "TableDef.h"
+#include "TileCacheLock.h"
 #include "TileCacheStamp.h"
 #include "TileCacheUpdater.h"
 
@@ -454,34 +456,79 @@ int CityCommands::Create(const std::string& model, const std::string& crs, const
 
 namespace {
 
+// The model's tile cache while an import runs. Before anything is stored,
+// the cache's lock is taken (other programs that import into the model or
+// put a new cache in place wait) and, when the cache is complete, its stamp
+// is taken away: until the import's tiles are made again the cache says it
+// is not complete, also when the program ends before. An import that
+// changed nothing puts the stamp back.
+class ImportedTiles {
+public:
+    explicit ImportedTiles(const CoreCityModel& model)
+        : m_db(model.Db())
+        , m_cacheFolder(zyl::CityGenerator::TileCacheFolder(
+              zyl::GenerationContext(m_db, CityCommands::ResourceFolder(), nullptr)))
+    {
+        const fs::path folder = fs::path(N(m_cacheFolder)).parent_path();
+        std::error_code ec;
+        // Before its first "generate" a model has no tiles; a cache folder
+        // that links elsewhere (a model received from someone else) is not
+        // written into.
+        m_exists = fs::is_directory(folder, ec);
+        m_link = fs::is_symlink(folder, ec);
+        if (!m_exists || m_link)
+            return;
+        m_lock.emplace(m_cacheFolder);
+        m_wasComplete = zyl::TileCacheStamp::IsComplete(m_db, m_cacheFolder);
+        if (m_wasComplete) {
+            m_layerTable = zyl::TileCacheStamp::LayerTable(m_db);
+            zyl::TileCacheStamp::Remove(m_cacheFolder);
+        }
+    }
+    // Nothing changed: the cache is as complete as it was.
+    void keepAsItWas()
+    {
+        if (m_wasComplete)
+            zyl::TileCacheStamp::Write(m_cacheFolder, m_layerTable);
+    }
+
+    bool exists() const { return m_exists; }
+    bool isLink() const { return m_link; }
+    // Complete before the import, for the layers the model has now.
+    bool wasCompleteForTheLayers() const
+    {
+        return m_wasComplete && zyl::TileCacheStamp::LayerTable(m_db) == m_layerTable;
+    }
+
+private:
+    std::shared_ptr<zyl::Database> m_db;
+    std::wstring m_cacheFolder;
+    bool m_exists = false, m_link = false, m_wasComplete = false;
+    std::string m_layerTable;
+    std::optional<zyl::TileCacheLock> m_lock;
+};
+
 // Makes the tiles of a model whose tiles were made again where an import
 // changed it (class ids to changed boxes, database coordinates), as the
 // program's window does after its own imports: in the cache in use, which
-// is marked incomplete until they are made. A change its layers do not fit
-// (the model's extent grew), or a cache that was not complete, is left to
-// "generate", and the user is told.
+// stays marked incomplete until they are made. A change its layers do not
+// fit (the model's extent grew), or a cache that was not complete, is left
+// to "generate", and the user is told.
 void RemakeChangedTiles(const CoreCityModel& model, const zyl::CityGenerator::RegionMap& regions,
-                        const std::string& modelPath)
+                        const std::string& modelPath, const ImportedTiles& tiles)
 {
+    if (!tiles.exists())
+        return;
     const std::shared_ptr<zyl::Database> db = model.Db();
     auto context = std::make_shared<zyl::GenerationContext>(db, CityCommands::ResourceFolder(), nullptr);
-    const std::wstring cacheFolder = zyl::CityGenerator::TileCacheFolder(*context);
-    const fs::path folder = fs::path(N(cacheFolder)).parent_path();
-    // Before its first "generate" a model has no tiles to bring up to date.
-    std::error_code ec;
-    if (!fs::is_directory(folder, ec))
-        return;
     const std::string again = ": run \"plenvia-city generate " + modelPath + "\" to make them again.";
-    // Tiles are written only inside the model's folder: a cache folder that
-    // links elsewhere (a model received from someone else) is left to
-    // "generate", which puts a folder of its own in the link's place.
-    if (fs::is_symlink(folder, ec)) {
+    if (tiles.isLink()) {
         Print("The model's tile folder is a link to another place, so its tiles were not brought up to date "
               "with this import" +
               again);
         return;
     }
-    if (!zyl::TileCacheStamp::IsComplete(db, cacheFolder)) {
+    if (!tiles.wasCompleteForTheLayers()) {
         Print("The model's tiles are incomplete or were made for other layers, so they were not brought up to "
               "date with this import" +
               again);
@@ -535,6 +582,7 @@ int CityCommands::Import(const std::string& modelPath, const std::vector<std::st
         return Failed;
     }
     const zyl::api::ImportService& service = App()->getImportService();
+    ImportedTiles tiles(*model);
     zyl::api::ImportOptions with;
     with.hasPosition = options.haveAt;
     with.position = options.at;
@@ -589,8 +637,10 @@ int CityCommands::Import(const std::string& modelPath, const std::vector<std::st
                 changed[classId].grow(outcome.affected);
         }
     }
-    if (!changed.empty())
-        RemakeChangedTiles(*model, changed, modelPath);
+    if (changed.empty())
+        tiles.keepAsItWas();
+    else
+        RemakeChangedTiles(*model, changed, modelPath, tiles);
     return failures == 0 ? Success : Failed;
 }
 
@@ -635,7 +685,7 @@ int CityCommands::Generate(const std::string& modelPath, int threads)
     context->SetTileCacheFolderName(W(fresh.filename().string()));
     Print("Generating the tiles of " + modelPath + " ...");
     const auto start = std::chrono::steady_clock::now();
-    bool ok = false;
+    bool ok = false, changedMeanwhile = false;
     int interrupted = 0;
     RunEnd end;
     int64_t tiles = 0;
@@ -657,8 +707,16 @@ int CityCommands::Generate(const std::string& modelPath, int threads)
         // Features left out for faults of their own: one line each, with
         // their number, for the whole run.
         SmartCity::LeftOutFeatures::Report();
-        if (ok)
+        if (ok) {
+            // An import that brings the cache in use up to date ends first.
+            // One that changed the model since the generation began is not
+            // in the new tiles: the cache is not marked complete then.
+            zyl::TileCacheLock lock(W(live.string()));
             ok = FinishCache(model->Db(), fresh, live, stale, tiles);
+            changedMeanwhile = ok && FeaturesChanged(*model, versionBefore, NewestVersion(*model));
+            if (changedMeanwhile)
+                zyl::TileCacheStamp::Remove(W(live.string()));
+        }
     }
     if (!ok) {
         fs::remove_all(fresh, ec);
@@ -671,9 +729,10 @@ int CityCommands::Generate(const std::string& modelPath, int threads)
                                         "; the tile cache is as it was, and the unfinished tiles were removed");
         return Failed;
     }
-    if (FeaturesChanged(*model, versionBefore, NewestVersion(*model)))
+    if (changedMeanwhile)
         Error("warning: the model changed while its tiles were made (an import?); the new tiles show it as it "
-              "was when the generation began: run \"plenvia-city generate\" again for the change");
+              "was when the generation began, so they are marked incomplete: run \"plenvia-city generate\" again "
+              "for the change");
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const fs::path cache = live;
     int layers = 0;

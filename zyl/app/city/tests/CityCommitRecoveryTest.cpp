@@ -1,8 +1,9 @@
 // An import killed (SIGKILL) while its version is made: the rows are in
 // the model, the version is not. The next command that opens the model
-// makes the version, says so once, and leaves git clean. The kill comes
-// from a git on PATH before the real one that kills its caller at one of
-// the steps of the commit.
+// makes the version, says so once, and leaves git clean; a model with made
+// tiles is left with its cache marked incomplete. The kill comes from a git
+// on PATH before the real one that kills its caller at one of the steps of
+// the commit.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -122,6 +123,33 @@ TEST_F(CityCommitRecoveryTest, AnImportKilledWhileItsVersionIsMadeGetsItsVersion
         EXPECT_EQ(std::string::npos, again.err.find("had not been made")) << again.err;
         EXPECT_EQ(log.out, Git(m, {"log", "--format=%s"}).out);
     }
+}
+
+} // namespace
+
+namespace {
+
+// An import into a model with made tiles, killed after it stored its rows
+// and before its tiles were made again: the cache is not marked complete,
+// so the next import and any reader know its tiles need making again.
+TEST_F(CityCommitRecoveryTest, AnImportKilledBeforeItsTilesAreMadeLeavesTheCacheMarkedIncomplete)
+{
+    ASSERT_EQ(0, City({"generate", model.string()}).status);
+    // The layers the generation wrote get their version, as the next
+    // import makes it before its own.
+    ASSERT_EQ(0, City({"import", model.string(), folder.file("first.gpkg")}).status);
+    const fs::path stamp = folder.fsPath() / "city.files" / "TileCache" / "complete.stamp";
+    ASSERT_TRUE(fs::exists(stamp));
+    WriteKillingGit(folder.fsPath() / "bin", "add");
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+    const Outcome killed = City({"import", model.string(), folder.file("houses.gpkg")},
+                                {"PATH=" + (folder.fsPath() / "bin").string() + ":" + path}, {"PATH"});
+    ASSERT_TRUE(killed.signalled) << killed.err;
+    EXPECT_EQ(4u, FeatureCount(model, L"Buildings"));
+    EXPECT_FALSE(fs::exists(stamp)) << "the cache still says it is complete";
+    const Outcome next = City({"import", model.string(), folder.file("first.gpkg")});
+    EXPECT_EQ(0, next.status) << next.err;
+    EXPECT_FALSE(fs::exists(stamp));
 }
 
 } // namespace

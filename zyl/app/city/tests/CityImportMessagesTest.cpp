@@ -562,6 +562,42 @@ TEST_F(CityImportMessagesTest, FailedModelAndRasterImportsSayTheirCause)
 // Two programs import into one model at once: both imports succeed, each
 // makes its own version, and nothing is logged as an error (no "database
 // is locked", no failed git step): the second waits for the first.
+// Twenty imports into a model with made tiles at once, each of one
+// building: each makes its tiles again (they wait for one another), none
+// takes the cache for incomplete, and the cache, marked complete, holds the
+// tiles that a new generation of the model makes.
+TEST_F(CityImportMessagesTest, TwentyImportsAtOnceEachMakeTheirTilesAndTheStampTellsTheTruth)
+{
+    std::string error;
+    ASSERT_TRUE(zyl::city::DemoData::Write(folder.file("data"), 1, error)) << error;
+    ASSERT_EQ(0, City({"import", model.string(), folder.file("data/dem.tif"), folder.file("data/imagery.tif"),
+                       folder.file("data/city.gpkg")})
+                     .status);
+    ASSERT_EQ(0, City({"generate", model.string()}).status);
+    const std::string program = PLENVIA_CITY_PROGRAM;
+    std::string all;
+    for (int k = 0; k < 20; ++k) {
+        realdata::Polygon house;
+        const double x = 500100 + (k % 5) * 170, y = 5500100 + (k / 5) * 200;
+        house.outer = {{x, y}, {x + 20, y}, {x + 20, y + 20}, {x, y + 20}};
+        const std::string file = folder.file("house" + std::to_string(k) + ".gpkg");
+        ASSERT_TRUE(realdata::WritePolygons(file, "GPKG", "buildings", "EPSG:32632", {house}));
+        all += "'" + program + "' import '" + model.string() + "' '" + file + "' >'" +
+               folder.file("out" + std::to_string(k) + ".txt") + "' 2>&1 || echo failed >>'" +
+               folder.file("failed.txt") + "' & ";
+    }
+    ASSERT_EQ(0, RunTool({"sh", "-c", all + "wait"}).status);
+    EXPECT_FALSE(fs::exists(folder.file("failed.txt"))) << citychain::ReadFile(folder.file("failed.txt"));
+    for (int k = 0; k < 20; ++k) {
+        const std::string out = citychain::ReadFile(folder.file("out" + std::to_string(k) + ".txt"));
+        EXPECT_NE(std::string::npos, out.find("Made the model's tiles again where the import changed it")) << out;
+        EXPECT_EQ(std::string::npos, out.find("incomplete")) << out;
+    }
+    EXPECT_EQ(276u + 20u, FeatureCount(model, L"Buildings"));
+    ASSERT_TRUE(fs::exists(cacheFolder() / "complete.stamp"));
+    EXPECT_EQ("", DifferingTiles(tilesGeneratedAnew("copy"), TileBytes(cacheFolder())));
+}
+
 TEST_F(CityImportMessagesTest, TwoImportsAtOnceBothSucceedEachWithItsVersion)
 {
     std::string error;
