@@ -68,6 +68,9 @@ const double kSegments[28][2] = {
 
 const char* const kControlNames[6] = {"Rotate Counter-Clockwise", "Rotate Clockwise", "Home", "", "", ""};
 
+// Half the side of a compass letter's square in cube units: large enough
+// to read at the cube's smaller sizes.
+constexpr double kLetterHalf = 0.07;
 constexpr int kStringWorldSpace = 68;
 constexpr int kStringTooltipFirst = 69; // home, lock, part, compass, menu
 constexpr int kMenuOperationAll = 12;
@@ -404,20 +407,45 @@ void Gyrant::CompassQuad(int part, Quad& quad) const
     const double base = parameters.partInset + parameters.innerHalfSize + parameters.shellDepth;
     const double plane = -(base + parameters.shadowDrop);
     const bool letter = part < kFirstSegment;
-    const double half = letter ? 0.05 : 0.0325;
+    const double half = letter ? kLetterHalf : 0.0325;
     const double radius = letter ? base + parameters.compassLetterDistance + 0.05
                                  : (base + parameters.compassLetterDistance + 0.0325) * parameters.compassRingScale;
     const Vector3 radial = TurnAboutUp(PartDirection(part));
     const Vector3 tangent(-radial.z, 0, radial.x);
     const Vector3 centre = radial * radius + Vector3(0, plane, 0);
-    // Facing up, seen from above as the cube's sides are from outside.
-    const Vector3 corners[4] = {centre - radial * half - tangent * half, centre + radial * half - tangent * half,
-                                centre + radial * half + tangent * half, centre - radial * half + tangent * half};
     // Letters are quarters of the letter image: 29, 28, 27, 26 from v = 0.
     const int quarter = letter ? 29 - part : 0;
     const float v0 = letter ? quarter * 0.25f : 0.0f;
     const float v1 = letter ? v0 + 0.25f : 1.0f;
-    const float uv[8] = {0, v0, 1, v0, 1, v1, 0, v1};
+    // A segment lies along its direction. A letter stands upright for the
+    // viewer, as print on the ground does: its top towards the top of the
+    // view (looking across the plane, towards its far side), so that N
+    // reads N from above whichever way the view is turned.
+    Vector3 a = radial;
+    Vector3 b = tangent;
+    float uv[8] = {0, v0, 1, v0, 1, v1, 0, v1};
+    if (letter) {
+        const Vector3 normal(0, 1, 0);
+        Vector3 up = viewUp - normal * viewUp.Dot(normal);
+        if (up.Length() < 0.2)
+            up = viewDirection - normal * viewDirection.Dot(normal);
+        if (up.Length() > 1e-9) {
+            a = up.Normalized();
+            // The same turn from a to b as from radial to tangent: the quad
+            // keeps its facing.
+            b = Vector3::Cross(normal, a);
+            if (Vector3::Cross(a, b).Dot(Vector3::Cross(radial, tangent)) < 0)
+                b = b * -1.0;
+            // u grows towards the right of the view.
+            const Vector3 right = Vector3::Cross(viewDirection, viewUp);
+            const float left = b.Dot(right) >= 0 ? 0.0f : 1.0f;
+            const float uvLetter[8] = {left, v1, left, v0, 1 - left, v0, 1 - left, v1};
+            std::copy(uvLetter, uvLetter + 8, uv);
+        }
+    }
+    // Facing up, seen from above as the cube's sides are from outside.
+    const Vector3 corners[4] = {centre - a * half - b * half, centre + a * half - b * half,
+                                centre + a * half + b * half, centre - a * half + b * half};
     for (int k = 0; k < 4; ++k)
         Put(quad.p + 3 * k, corners[k]);
     std::copy(uv, uv + 8, quad.uv);

@@ -379,7 +379,8 @@ QImage WelcomePicture(const Welcome& w, bool collapsed, const char* lit)
 // compass text holds its four letters in quarters, top to bottom those of
 // the letters -z, +z, -x, +x of the cube frame. The cube draws each letter a
 // quarter turn on from its direction, so with the application's frame
-// (front north, up up) they stand south, north, east and west.
+// (front north, up up) they stand south, north, east and west, each upright
+// for the viewer.
 struct CubeImage {
     const char* name;
     QImage image;
@@ -448,18 +449,29 @@ std::vector<CubeImage> CubeImages()
     out.push_back({"GYcompass", ring(QColor(255, 255, 255))});
     out.push_back({"GYcompassS", ring(QColor(200, 225, 255))});
     {
+        // White letters with a dark rim, filling their tiles: the cube tints
+        // the white and keeps the rim, so a letter reads over a light sky and
+        // over dark ground alike.
         QImage letters(64, 256, QImage::Format_ARGB32);
         letters.fill(Qt::transparent);
         QPainter p(&letters);
-        p.setRenderHint(QPainter::TextAntialiasing, true);
+        p.setRenderHint(QPainter::Antialiasing, true);
         QFont font;
-        font.setPixelSize(40);
+        font.setPixelSize(50);
         font.setBold(true);
-        p.setFont(font);
-        p.setPen(Qt::white);
         const char* names[4] = {"S", "N", "E", "W"};
-        for (int i = 0; i < 4; ++i)
-            p.drawText(QRect(0, i * 64, 64, 64), Qt::AlignCenter, QString::fromLatin1(names[i]));
+        for (int i = 0; i < 4; ++i) {
+            QPainterPath glyph;
+            glyph.addText(0, 0, font, QString::fromLatin1(names[i]));
+            const QRectF bounds = glyph.boundingRect();
+            glyph.translate(32 - bounds.center().x(), i * 64 + 32 - bounds.center().y());
+            p.setPen(QPen(QColor(20, 22, 26, 230), 7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.setBrush(Qt::NoBrush);
+            p.drawPath(glyph);
+            p.setPen(Qt::NoPen);
+            p.setBrush(Qt::white);
+            p.drawPath(glyph);
+        }
         out.push_back({"GYcompasstext", letters});
     }
     auto house = [](bool hot) {

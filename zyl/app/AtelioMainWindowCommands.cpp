@@ -278,9 +278,15 @@ bool AtelioMainWindow::UpdateCommandAction(QAction* action)
         return false;
     Ui_AtelioMainWindow& ui = *m_ui;
     const bool haveView = ActiveDocumentView() != nullptr;
-    ui.menu_View_Sky_Settings->setEnabled(haveView);
-    ui.menu_View_LOD->setEnabled(haveView);
-    ui.menu_View_Navora->setEnabled(haveView);
+    // Menus that need a view say so while they cannot open, as entries do;
+    // the sky menus inside Sky Settings are off with it.
+    const QString noView = haveView ? QString() : tr("No model is open.");
+    for (QMenu* menu : {ui.menu_View_Sky_Settings, ui.menu_View_LOD, ui.menu_View_Navora, ui.menu_View_Sky_Default}) {
+        menu->setEnabled(haveView);
+        menu->menuAction()->setToolTip(noView);
+    }
+    if (!haveView)
+        ui.menu_View_Sky_User->menuAction()->setToolTip(noView);
     const MenuCommand* command = CommandOf(action);
     if (!command)
         return zyl::ZylMainWindow::UpdateCommandAction(action);

@@ -152,6 +152,7 @@ void AtelioMainWindow::UpdateCityMRUListMenuItems()
         m_recent[i]->setVisible(i < list.size());
     }
     m_ui->menu_Recent_Cities->setEnabled(!list.isEmpty());
+    m_ui->menu_Recent_Cities->menuAction()->setToolTip(list.isEmpty() ? tr("No model was opened yet.") : QString());
 }
 
 int AtelioMainWindow::ExecDialog(QDialog& dialog)
@@ -210,7 +211,10 @@ void AtelioMainWindow::UpdateSkyMenu()
     FillDefaultSkyMenu();
     m_ui->menu_View_Sky_User->clear();
     FillSkyMenu(true, m_ui->menu_View_Sky_User);
-    m_ui->menu_View_Sky_User->setEnabled(!m_ui->menu_View_Sky_User->actions().isEmpty());
+    const bool userSkies = !m_ui->menu_View_Sky_User->actions().isEmpty();
+    m_ui->menu_View_Sky_User->setEnabled(userSkies);
+    m_ui->menu_View_Sky_User->menuAction()->setToolTip(
+        userSkies ? QString() : tr("The model has no skies of its own: Create Sky Cubemap... makes one."));
 }
 
 void AtelioMainWindow::FillDefaultSkyMenu()

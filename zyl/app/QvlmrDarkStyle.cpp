@@ -1,6 +1,7 @@
 #include "QvlmrDarkStyle.h"
 
 #include <QApplication>
+#include <QToolTip>
 #include <QCommonStyle>
 #include <QFontInfo>
 #include <QImage>
@@ -17,6 +18,7 @@
 
 const QColor QvlmrDarkStyle::ToolButtonOnColor(100, 100, 100);
 const QColor QvlmrDarkStyle::FocusFrameColor(130, 130, 130);
+const QColor QvlmrDarkStyle::ToolTipPlateColor(43, 43, 43);
 
 namespace {
 
@@ -90,8 +92,11 @@ void QvlmrDarkStyle::InstallForApplication()
 
 void QvlmrDarkStyle::ApplyPalette()
 {
-    if (const auto* dark = dynamic_cast<const QvlmrDarkStyle*>(QApplication::style()))
+    if (const auto* dark = dynamic_cast<const QvlmrDarkStyle*>(QApplication::style())) {
         QApplication::setPalette(dark->standardPalette());
+        // Tooltips keep a palette of their own, which the platform fills.
+        QToolTip::setPalette(dark->standardPalette());
+    }
 }
 
 QColor QvlmrDarkStyle::blendColors(const QColor& first, const QColor& second, int f)
@@ -137,8 +142,13 @@ QPalette QvlmrDarkStyle::standardPalette() const
         if (row.disabled >= 0)
             palette.setColor(QPalette::Disabled, row.role, grey(row.disabled));
     }
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         palette.setColor(group, QPalette::AlternateBase, palette.color(group, QPalette::Base).lighter(110));
+        // Tooltips of menus and panels as the 3D view's: light text on the
+        // dark plate of its labels.
+        palette.setColor(group, QPalette::ToolTipBase, ToolTipPlateColor);
+        palette.setColor(group, QPalette::ToolTipText, grey(240));
+    }
     return palette;
 }
 

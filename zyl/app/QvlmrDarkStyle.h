@@ -14,6 +14,8 @@ public:
     // The Button colour of a tool button that is on, and the focus frame's.
     static const QColor ToolButtonOnColor;
     static const QColor FocusFrameColor;
+    // The plate of tooltips, the 3D view's label grey.
+    static const QColor ToolTipPlateColor;
 
     // Over the Plastique style; throws std::runtime_error when that style
     // plug-in is not installed.

@@ -335,7 +335,10 @@ void ZylNavoraManager::configureGyrant()
     SetColour(p.closestColor, 0.3f, 0.3f, 0.3f);
     SetColour(p.edgeColor, 0.6f, 0.6f, 0.6f);
     SetColour(p.faceLabelColor, 0.6f, 0.6f, 0.6f);
-    SetColour(p.compassLetterColor, 0.6f, 0.6f, 0.6f);
+    // Light letters (their rim is dark in the picture) over any sky, with
+    // room around the ring for them whichever way the cube is turned.
+    SetColour(p.compassLetterColor, 0.95f, 0.95f, 0.95f);
+    p.compassBoxFactor = 1.75f;
     p.homeSize = 0.14f;
     p.homePos[0] = 0.125f;
     p.homePos[1] = 0.125f;

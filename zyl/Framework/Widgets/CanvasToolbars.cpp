@@ -2,12 +2,15 @@
 
 #include "AGizmo.h"
 #include "CanvasGizmo.h"
+#include "GrafoGraphicsContext.h"
 #include "LabelGizmo.h"
 #include "TimingTool.h"
 #include "Tools/IView.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+
+#include <algorithm>
 
 namespace zyl {
 
@@ -156,7 +159,14 @@ void CanvasToolbars::ShowTooltip(int x, int y, const wchar_t* text)
     HideTooltip();
     m_tooltip = new LabelGizmo(nullptr, m_view ? m_view->GetGC() : nullptr);
     m_tooltip->SetText(text ? std::wstring(text) : std::wstring(), kTooltipFontSize, kTooltipFlags);
-    m_tooltip->SetPosition(float(x), float(y) - m_tooltip->Height());
+    // Within the canvas: a tip near the right or the top edge (the
+    // orientation cube's) moves in rather than being cut there.
+    float left = float(x), top = float(y) - m_tooltip->Height();
+    if (GrafoGraphicsContext* gc = m_view ? m_view->GetGC() : nullptr) {
+        left = std::min(left, float(gc->DeviceWidth()) - m_tooltip->Width());
+        top = std::min(top, float(gc->DeviceHeight()) - m_tooltip->Height());
+    }
+    m_tooltip->SetPosition(std::max(0.f, left), std::max(0.f, top));
     m_tooltip->Show();
     m_tooltipShownAt = m_now;
 }

@@ -293,16 +293,19 @@ public:
     explicit SidebarWidget(QWidget* parent) : QWidget(parent) {}
 
     QVector<LineNumberEntry> lineNumbers;
-    QColor backgroundColor = Qt::lightGray;
-    QColor lineNumberColor = Qt::black;
+    // Invalid until set: the editor's palette gives them (the window colour
+    // behind dimmed text), so that the bar follows the program's style.
+    QColor backgroundColor;
+    QColor lineNumberColor;
     QFont font;
 
 protected:
     void paintEvent(QPaintEvent* event) override
     {
         QPainter painter(this);
-        painter.fillRect(event->rect(), backgroundColor);
-        painter.setPen(lineNumberColor);
+        const QPalette& colours = palette();
+        painter.fillRect(event->rect(), backgroundColor.isValid() ? backgroundColor : colours.color(QPalette::Window));
+        painter.setPen(lineNumberColor.isValid() ? lineNumberColor : colours.color(QPalette::Disabled, QPalette::Text));
         painter.setFont(font);
         const int height = QFontMetrics(font).height();
         for (const LineNumberEntry& entry : lineNumbers)

@@ -102,7 +102,10 @@ QMenu* InstallDataSourceMenu(AtelioMainWindow& window)
     // Both need an open model. Add File names the entry a plain click on
     // it repeats: the one chosen last here or in the dock.
     QObject::connect(menu, &QMenu::aboutToShow, menu, [files, database, owner] {
-        files->setEnabled(zyl::ModelCity::GetActiveCity() != nullptr);
+        const bool open = zyl::ModelCity::GetActiveCity() != nullptr;
+        files->setEnabled(open);
+        files->menuAction()->setToolTip(open ? QString()
+                                             : QCoreApplication::translate("AtelioMainWindow", "No model is open."));
         owner->UpdateCommandAction(database);
         QAction* last = LastEntry(*files);
         files->setTitle(last ? QCoreApplication::translate("AtelioMainWindow", "Add File (%1)").arg(last->text())

@@ -78,9 +78,13 @@ TEST(DarkStyle, StandardPaletteRoles)
         EXPECT_EQ(p.color(QPalette::Disabled, row.role), disabled) << row.role;
     }
     EXPECT_EQ(p.color(QPalette::Active, QPalette::AlternateBase), QColor(42, 42, 42).lighter(110));
-    for (QPalette::ColorRole kept :
-         {QPalette::Highlight, QPalette::HighlightedText, QPalette::ToolTipBase, QPalette::ToolTipText})
+    for (QPalette::ColorRole kept : {QPalette::Highlight, QPalette::HighlightedText})
         EXPECT_EQ(p.color(QPalette::Active, kept), plastique.color(QPalette::Active, kept)) << kept;
+    // Tooltips are dark as the 3D view's labels are.
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        EXPECT_EQ(p.color(group, QPalette::ToolTipBase), QColor(43, 43, 43)) << group;
+        EXPECT_EQ(p.color(group, QPalette::ToolTipText), QColor(240, 240, 240)) << group;
+    }
 }
 
 TEST(DarkStyle, MetricsAndHints)

@@ -72,7 +72,11 @@ inline MenuWalk WalkMenusAndToolbars(zyl::AtelioMainWindow& window)
             if (action->isSeparator() || !action->isVisible())
                 continue;
             if (action->menu()) {
-                menuWalk(action->menu(), where + " > " + QString(action->text()).remove('&'));
+                const QString name = where + " > " + QString(action->text()).remove('&');
+                // A sub-menu that cannot open says why, as an entry does.
+                if (!action->isEnabled() && action->toolTip() == QString(action->text()).remove('&'))
+                    walk.problems << name + ": disabled without saying why";
+                menuWalk(action->menu(), name);
                 continue;
             }
             check(action, where);

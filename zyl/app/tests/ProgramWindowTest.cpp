@@ -92,6 +92,8 @@
 #include "ui_VEXA2BookmarksDialog.h"
 #include "ui_WSConnectionWidget.h"
 #include "Widgets/JSEdit.h"
+#include "LabelGizmo.h"
+#include "Widgets/CanvasToolbars.h"
 #include "Widgets/Log/LogModel.h"
 #include "Log.h"
 #include "ui_AtelioMainWindow.h"
@@ -1510,6 +1512,194 @@ TEST_F(ProgramWindowTest, AddFileListsTheKindsInOneOrderRepeatsTheLastAndSaysRef
     EXPECT_EQ(asked[3].filter, asked[2].filter);
     EXPECT_FALSE(dataSources->isVisible()) << "the menus closed";
     Window()->ShowPanel(QStringLiteral("DataSources"), false);
+}
+
+// The compass letters of the cube, seen from straight above with north up:
+// each stands upright (N reads N, not Z), large enough to read (at least
+// 12 pixels high), light with a dark rim over the grey sky, N above the cube
+// and S below it.
+TEST_F(ProgramWindowTest, TheCompassLettersReadUprightAndStandOutInTheTopView)
+{
+    ASSERT_TRUE(openFromFileMenu(Shared().town));
+    LookLevel();
+    zyl::ZylView* view = AtelioApp::Instance()->ActiveDocumentView();
+    Navora::Gyrant* cube = view->navoraManager()->gyrant();
+    ASSERT_NE(cube, nullptr);
+    Navora::GyrantParameters& p = cube->GetParameters();
+    ASSERT_TRUE(p.drawCompass);
+    const float opacity = p.minOpacity;
+    p.minOpacity = 1.0f;
+    struct Restore {
+        Navora::GyrantParameters& p;
+        float opacity;
+        ~Restore() { p.minOpacity = opacity; }
+    } restore{p, opacity};
+    zyl::GrafoGraphicsContext* gc = view->GetGC();
+    const zyl::BBox<3, float> box = gc->getTileCacheExtent();
+    const zyl::Vec<3, float> middle((box.min.x + box.max.x) / 2, (box.min.y + box.max.y) / 2, box.max.z);
+    // Over open ground beside the model: the sky's grey behind the cube.
+    const zyl::Vec<3, float> beside = middle + zyl::Vec<3, float>(20000, 0, 0);
+    gc->Camera()->SetViewPoint(
+        zyl::ViewPoint<float>(beside + zyl::Vec<3, float>(0, 0, 600), beside, zyl::Vec<3, float>(0, 1, 0)));
+    ViewFrame();
+    const QImage frame = ViewOnScreen();
+    ASSERT_FALSE(frame.isNull());
+    const int s = cube->GetPixelSize();
+    const double a = s * p.compassBoxFactor;
+    const QPointF centre = cubepicture::TopRightBoxCentre(frame.width(), frame.height(), a, p.offsetX, p.offsetY);
+    const int side = int(a * 1.3);
+    const QRect around(int(centre.x() - side / 2.0), int(centre.y() - side / 2.0), side, side);
+    KeepShot(QStringLiteral("compass-top-view"), frame.copy(around).scaled(side * 3, side * 3));
+
+    // The letters: their light pixels, with dark ones beside them, above
+    // and below the cube.
+    const auto letterBox = [&](int top, int bottom) {
+        QRect found;
+        for (int y = std::max(0, top); y < std::min(frame.height(), bottom); ++y)
+            for (int x = int(centre.x() - s * 0.25); x < int(centre.x() + s * 0.25); ++x) {
+                const QColor c = frame.pixelColor(x, y);
+                if (qGray(c.rgb()) >= 225)
+                    found = found.united(QRect(x, y, 1, 1));
+            }
+        return found;
+    };
+    // The cube itself covers less than a quarter of its size above and
+    // below its centre (the cube camera's distance).
+    const int cubeHalf = s / 4;
+    const QRect north = letterBox(around.top(), int(centre.y()) - cubeHalf);
+    const QRect south = letterBox(int(centre.y()) + cubeHalf, around.bottom());
+    for (const auto& [name, letter] : {std::pair<const char*, QRect>{"N", north}, {"S", south}}) {
+        SCOPED_TRACE(name);
+        ASSERT_FALSE(letter.isNull()) << "a light letter shows over the sky";
+        EXPECT_GE(letter.height(), 12) << "readable, not a speck";
+        EXPECT_GT(letter.height(), letter.width()) << "upright: taller than wide";
+        EXPECT_LT(std::abs(letter.center().x() - centre.x()), s / 4.0) << "on the north-south line";
+        int dark = 0;
+        for (int x = letter.left() - 2; x <= letter.right() + 2; ++x)
+            for (int y = letter.top() - 2; y <= letter.bottom() + 2; ++y)
+                dark += qGray(frame.pixel(x, y)) < 90;
+        EXPECT_GT(dark, 10) << "a dark rim sets it off from a light sky";
+    }
+}
+
+namespace {
+
+// The tooltip window Qt shows (a top-level label), or null.
+QWidget* ShownTip()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->inherits("QTipLabel") && widget->isVisible())
+            return widget;
+    return nullptr;
+}
+
+// The colour most pixels of the picture's inner part have.
+QColor Commonest(const QImage& image)
+{
+    QMap<QRgb, int> counts;
+    for (int y = image.height() / 4; y < image.height() * 3 / 4; ++y)
+        for (int x = 2; x < image.width() - 2; ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb best = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            best = it.key();
+        }
+    return QColor(best);
+}
+
+} // namespace
+
+// Tooltips of menus and panels come on the dark plate of the 3D view's
+// labels with light text, the script editor's line numbers stand on the
+// dark window grey, and the orientation cube's tooltip moves in from the
+// view's right edge instead of being cut there.
+TEST_F(ProgramWindowTest, TooltipsOfMenusAndPanelsAndTheScriptGutterAreDarkAndTheCubesTipStaysInTheView)
+{
+    ASSERT_TRUE(openFromFileMenu(Shared().town));
+    zyl::CommandActionMediator* mediator = zyl::CommandActionMediator::Instance();
+
+    // A panel's button.
+    Window()->ShowPanel(QStringLiteral("DataSources"), true);
+    auto* explorer = qobject_cast<zyl::DataSourceExplorer*>(Window()->GetDataSourceExplorer());
+    ASSERT_NE(explorer, nullptr);
+    QWidget* button = explorer->form().btnAddDbDataSource;
+    QHelpEvent overButton(QEvent::ToolTip, QPoint(4, 4), button->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(button, &overButton);
+    ASSERT_TRUE(ProcessEventsUntil([] { return ShownTip() != nullptr; }, 3000));
+    const QImage panelTip = ShownTip()->grab().toImage();
+    KeepShot(QStringLiteral("tooltip-panel"), panelTip);
+    const QColor plate = Commonest(panelTip);
+    EXPECT_LT(qGray(plate.rgb()), 70) << "a dark plate: " << plate.name().toStdString();
+    EXPECT_NEAR(plate.red(), 43, 12) << "the 3D view's label grey";
+    QToolTip::hideText();
+
+    // A menu's entry: the reason a disabled entry gives.
+    QMenu* edit = ui().menu_Edit;
+    edit->popup(Window()->mapToGlobal(QPoint(60, 30)));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return edit->isVisible(); }, 3000));
+    mediator->UpdateCommandAction(ui().action_Edit_Delete);
+    ASSERT_FALSE(ui().action_Edit_Delete->isEnabled());
+    const QPoint at = edit->actionGeometry(ui().action_Edit_Delete).center();
+    QHelpEvent overEntry(QEvent::ToolTip, at, edit->mapToGlobal(at));
+    QApplication::sendEvent(edit, &overEntry);
+    ASSERT_TRUE(ProcessEventsUntil([] { return ShownTip() != nullptr; }, 3000));
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Nothing is selected."));
+    const QImage menuTip = ShownTip()->grab().toImage();
+    KeepShot(QStringLiteral("tooltip-menu"), menuTip);
+    EXPECT_LT(qGray(Commonest(menuTip).rgb()), 70) << Commonest(menuTip).name().toStdString();
+    QToolTip::hideText();
+    edit->hide();
+
+    // The script editor's line numbers.
+    Window()->ShowPanel(QStringLiteral("Scripting"), true);
+    auto* scripting = qobject_cast<zyl::ScriptingWidget*>(Window()->PanelDock(QStringLiteral("Scripting"))->widget());
+    ASSERT_NE(scripting, nullptr);
+    scripting->SetScriptText(QStringLiteral("var a = 1;\nvar b = 2;\nprint(a + b);\n"));
+    auto* editor = scripting->findChild<JSEdit*>(QStringLiteral("plainTextEditScriptSource"));
+    ASSERT_NE(editor, nullptr);
+    ProcessEventsUntil([] { return false; }, 200);
+    const QImage edited = editor->grab().toImage();
+    KeepShot(QStringLiteral("script-editor"), edited);
+    const QImage gutter = edited.copy(1, 1, std::max(4, editor->viewport()->x() - 2), edited.height() - 2);
+    EXPECT_LT(qGray(Commonest(gutter).rgb()), 100) << "a dark gutter: " << Commonest(gutter).name().toStdString();
+    int light = 0;
+    for (int y = 0; y < gutter.height(); ++y)
+        for (int x = 0; x < gutter.width(); ++x)
+            light += qGray(gutter.pixel(x, y)) > 130;
+    EXPECT_GT(light, 10) << "light line numbers";
+    scripting->SetScriptText(QString());
+    for (const char* panel : {"DataSources", "Scripting"})
+        Window()->ShowPanel(QLatin1String(panel), false);
+
+    // The cube's tooltip near the view's right edge.
+    zyl::ZylView* view = AtelioApp::Instance()->ActiveDocumentView();
+    Navora::Gyrant* cube = view->navoraManager()->gyrant();
+    const int s = cube->GetPixelSize();
+    const double a = s * cube->GetParameters().compassBoxFactor;
+    ViewFrame();
+    const QPointF centre = cubepicture::TopRightBoxCentre(view->width(), view->height(), a,
+                                                          cube->GetParameters().offsetX, cube->GetParameters().offsetY);
+    // The rightmost point of the cube or its compass: a tip to the right of
+    // the pointer would run past the view's edge.
+    QPoint onCube;
+    for (int x = view->width() - 1; x > centre.x() - a && onCube.isNull(); x -= 2)
+        for (int y = int(centre.y() - a / 2); y < int(centre.y() + a / 2) && onCube.isNull(); y += 4) {
+            Mouse(view, QEvent::MouseMove, QPoint(x, y));
+            if (cube->GetHoveredPart() >= 0)
+                onCube = QPoint(x, y);
+        }
+    ASSERT_FALSE(onCube.isNull()) << "a part of the cube";
+    ViewFrame();
+    QHelpEvent overCube(QEvent::ToolTip, onCube, view->mapToGlobal(onCube));
+    QApplication::sendEvent(view, &overCube);
+    zyl::LabelGizmo* tip = view->canvasToolbars() ? view->canvasToolbars()->Tooltip() : nullptr;
+    ASSERT_NE(tip, nullptr) << "the cube has a tooltip there";
+    EXPECT_LE(tip->Position().x + tip->Width(), float(view->width())) << "inside the view, not cut at its edge";
+    EXPECT_GE(tip->Position().y, 0.f);
+    KeepShot(QStringLiteral("cube-tooltip"), ViewOnScreen().copy(view->width() - int(a * 2), 0, int(a * 2), int(a)));
 }
 
 // --- Help > About and the sample project.

@@ -400,7 +400,10 @@ TEST_F(ZylNavoraManagerTest, TheCubeTakesTheApplicationsColoursAndButtonPlaces)
     EXPECT_EQ(0.3f, p.closestColor[1]);
     EXPECT_EQ(0.6f, p.edgeColor[2]);
     EXPECT_EQ(0.6f, p.faceLabelColor[0]);
-    EXPECT_EQ(0.6f, p.compassLetterColor[1]);
+    // Light compass letters (their picture's rim is dark), with room for
+    // them around the ring.
+    EXPECT_EQ(0.95f, p.compassLetterColor[1]);
+    EXPECT_EQ(1.75f, p.compassBoxFactor);
     EXPECT_EQ(library.hoverOverlayColor[1], p.hoverOverlayColor[1]);
     EXPECT_EQ(library.compassLetterHighlightColor[0], p.compassLetterHighlightColor[0]);
     const float layout[10] = {
