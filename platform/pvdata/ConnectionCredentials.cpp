@@ -263,25 +263,15 @@ bool ServicePairOf(const std::wstring& text, UserInfo& info)
     return true;
 }
 
-int HexDigit(wchar_t c)
-{
-    if (c >= L'0' && c <= L'9')
-        return c - L'0';
-    if (c >= L'a' && c <= L'f')
-        return c - L'a' + 10;
-    if (c >= L'A' && c <= L'F')
-        return c - L'A' + 10;
-    return -1;
-}
-
 // A percent-encoded text of a URL as it reads (the bytes as UTF-8).
 std::wstring PercentDecoded(const std::wstring& text)
 {
     std::string bytes;
     for (size_t i = 0; i < text.size(); ++i) {
         const wchar_t c = text[i];
-        if (c == L'%' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 && HexDigit(text[i + 2]) >= 0) {
-            bytes += static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]));
+        if (c == L'%' && i + 2 < text.size() && StringUtils::HexDigit(text[i + 1]) >= 0 &&
+            StringUtils::HexDigit(text[i + 2]) >= 0) {
+            bytes += static_cast<char>(StringUtils::HexDigit(text[i + 1]) * 16 + StringUtils::HexDigit(text[i + 2]));
             i += 2;
         } else {
             bytes += StringUtils::WString2Utf8String(std::wstring(1, c));

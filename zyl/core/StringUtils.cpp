@@ -166,17 +166,6 @@ Mat<N, double> stringToMat(const std::wstring& s, wchar_t colSep, wchar_t rowSep
     return m;
 }
 
-int hexDigit(wchar_t c)
-{
-    if (c >= L'0' && c <= L'9')
-        return c - L'0';
-    if (c >= L'a' && c <= L'f')
-        return c - L'a' + 10;
-    if (c >= L'A' && c <= L'F')
-        return c - L'A' + 10;
-    return -1;
-}
-
 bool parseColor(const std::wstring& s, Color4B& c)
 {
     if (s.size() != 7 && s.size() != 9)
@@ -186,8 +175,8 @@ bool parseColor(const std::wstring& s, Color4B& c)
     unsigned char bytes[4] = {0, 0, 0, 255};
     const size_t n = (s.size() - 1) / 2;
     for (size_t i = 0; i < n; ++i) {
-        const int hi = hexDigit(s[1 + 2 * i]);
-        const int lo = hexDigit(s[2 + 2 * i]);
+        const int hi = StringUtils::HexDigit(s[1 + 2 * i]);
+        const int lo = StringUtils::HexDigit(s[2 + 2 * i]);
         if (hi < 0 || lo < 0)
             return false;
         bytes[i] = static_cast<unsigned char>(hi * 16 + lo);
@@ -647,6 +636,17 @@ std::wostream& operator<<(std::wostream& os, const char* s)
 std::wostream& operator<<(std::wostream& os, const std::string& s)
 {
     return os << StringUtils::Utf8String2WString(s);
+}
+
+int StringUtils::HexDigit(wchar_t c)
+{
+    if (c >= L'0' && c <= L'9')
+        return c - L'0';
+    if (c >= L'a' && c <= L'f')
+        return c - L'a' + 10;
+    if (c >= L'A' && c <= L'F')
+        return c - L'A' + 10;
+    return -1;
 }
 
 } // namespace zyl

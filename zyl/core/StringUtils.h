@@ -104,6 +104,9 @@ public:
     // 4; a name without a number is itself and 1.
     static void SplitNumberedName(const std::wstring& name, std::wstring& base, int64_t& number);
 
+    // The value of a hexadecimal digit (either case); -1 for any other
+    // character.
+    static int HexDigit(wchar_t c);
     // Percent-encoding; the result is UTF-8. Characters outside ASCII are
     // encoded as UTF-8 and each byte escaped.
     static std::string urlEncode(const std::wstring& s, bool keepReserved = false);

@@ -98,6 +98,16 @@ const char* const Source = R"js((function () {
             stack.push(box.h);
             return true;
         }
+        // The text of an object or array of the written members, the level
+        // left.
+        function leave(partial, open, close, stepback) {
+            var text = partial.length === 0 ? open + close
+                     : gap ? open + '\n' + indent + partial.join(',\n' + indent) + '\n' + stepback + close
+                           : open + partial.join(',') + close;
+            stack.pop();
+            indent = stepback;
+            return text;
+        }
         function jo(box) {
             if (!enter(box))
                 return undefined;
@@ -109,12 +119,7 @@ const char* const Source = R"js((function () {
                 if (member !== undefined)
                     partial.push(quote(keys[k]) + (gap ? ': ' : ':') + member);
             }
-            var text = partial.length === 0 ? '{}'
-                     : gap ? '{\n' + indent + partial.join(',\n' + indent) + '\n' + stepback + '}'
-                           : '{' + partial.join(',') + '}';
-            stack.pop();
-            indent = stepback;
-            return text;
+            return leave(partial, '{', '}', stepback);
         }
         function ja(box) {
             if (!enter(box))
@@ -126,12 +131,7 @@ const char* const Source = R"js((function () {
                 var element = str(String(i), box);
                 partial.push(element === undefined ? 'null' : element);
             }
-            var text = partial.length === 0 ? '[]'
-                     : gap ? '[\n' + indent + partial.join(',\n' + indent) + '\n' + stepback + ']'
-                           : '[' + partial.join(',') + ']';
-            stack.pop();
-            indent = stepback;
-            return text;
+            return leave(partial, '[', ']', stepback);
         }
         var text = str('', {h: {'': call.value}});
         if (refused)

@@ -69,30 +69,31 @@ ModelState State(const fs::path& model)
     return state;
 }
 
-// What an import of an earlier release left from a surface with a "nan"
-// point: a surface feature whose outline spans the whole plane, and the
-// model's extent grown over it.
-void BreakAsBefore(const fs::path& model, const wchar_t* className)
+// What an import of an earlier release left of a surface: its first
+// feature of the class at the geometry given, the model's extent grown over
+// it. By default the outline that a "nan" point gave, spanning the whole
+// plane.
+void BreakAsBefore(const fs::path& model, const wchar_t* className,
+                   const wchar_t* wkt = L"POLYGON ((-1.7976931348623157e308 -1.7976931348623157e308, "
+                                        L"1.7976931348623157e308 -1.7976931348623157e308, 1.7976931348623157e308 "
+                                        L"1.7976931348623157e308, -1.7976931348623157e308 1.7976931348623157e308, "
+                                        L"-1.7976931348623157e308 -1.7976931348623157e308))")
 {
     {
         auto db = std::make_shared<zyl::Database>();
         ASSERT_TRUE(db->Open(zyl::A2W_SLOW(model.string()), false, nullptr));
-        const double big = std::numeric_limits<double>::max();
-        const zyl::BBox<2, double> everywhere(zyl::Vec<2, double>(-big, -big), zyl::Vec<2, double>(big, big));
         zyl::CityObject features(db, className);
         features.querySequential(nullptr, zyl::DatabaseObject::_ID(), true);
         ASSERT_TRUE(features.readNext());
         const int64_t id = features.getID();
         features.endQuery();
         ASSERT_TRUE(features.queryAndRead(id));
-        ASSERT_TRUE(features.setGeometryText(
-            L"POLYGON ((-1.7976931348623157e308 -1.7976931348623157e308, 1.7976931348623157e308 "
-            L"-1.7976931348623157e308, 1.7976931348623157e308 1.7976931348623157e308, -1.7976931348623157e308 "
-            L"1.7976931348623157e308, -1.7976931348623157e308 -1.7976931348623157e308))"));
+        ASSERT_TRUE(features.setGeometryText(wkt));
         ASSERT_TRUE(features.update());
+        const zyl::BBox<2, double> box = features.getExtentOfGeometry();
         zyl::City city(db);
         ASSERT_TRUE(city.read());
-        ASSERT_TRUE(city.setExtent(everywhere));
+        ASSERT_TRUE(city.setExtent(box));
         ASSERT_TRUE(city.write());
     }
     vexa::DbPool::CloseAllFreeConnections();
@@ -234,25 +235,9 @@ TEST_F(CityPlacesTest, ABrokenModelIsRepairedByImportingTheMendedFileAgain)
 // the extent computed from what the model holds, and the model generates.
 TEST_F(CityPlacesTest, AnExtentAtNoPlaceOnTheEarthIsComputedAnewByTheMendedImport)
 {
-    {
-        auto db = std::make_shared<zyl::Database>();
-        ASSERT_TRUE(db->Open(zyl::A2W_SLOW(model.string()), false, nullptr));
-        zyl::CityObject surfaces(db, L"TerrainSurfaces");
-        surfaces.querySequential(nullptr, zyl::DatabaseObject::_ID(), true);
-        ASSERT_TRUE(surfaces.readNext());
-        const int64_t id = surfaces.getID();
-        surfaces.endQuery();
-        ASSERT_TRUE(surfaces.queryAndRead(id));
-        ASSERT_TRUE(surfaces.setGeometryText(L"POLYGON ((500000 5500000, 90000000 5500000, 90000000 5500100, 500000 "
-                                             L"5500100, 500000 5500000))"));
-        ASSERT_TRUE(surfaces.update());
-        zyl::City city(db);
-        ASSERT_TRUE(city.read());
-        ASSERT_TRUE(city.setExtent(
-            zyl::BBox<2, double>(zyl::Vec<2, double>(500000, 5500000), zyl::Vec<2, double>(9e7, 5500100))));
-        ASSERT_TRUE(city.write());
-    }
-    vexa::DbPool::CloseAllFreeConnections();
+    BreakAsBefore(model, L"TerrainSurfaces",
+                  L"POLYGON ((500000 5500000, 90000000 5500000, 90000000 5500100, 500000 5500100, 500000 5500000))");
+    ASSERT_FALSE(Near(State(model).extent, 500000, 5500000, 500100, 5500100));
     std::ofstream(folder.file("site.xml")) << LandXmlSurface("5500100 500100 104");
     const Outcome o = City({"import", model.string(), folder.file("site.xml")});
     ASSERT_EQ(0, o.status) << o.err;

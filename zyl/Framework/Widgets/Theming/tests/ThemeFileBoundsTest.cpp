@@ -97,6 +97,15 @@ protected:
         f.write(text.data(), static_cast<qint64>(text.size()));
     }
     int themesInFile() const { return FileBytes(file()).count("<Theme "); }
+    // The seconds an opening of the model takes with the text as its file.
+    double openingSeconds(const std::string& text) const
+    {
+        put(text);
+        QElapsedTimer clock;
+        clock.start();
+        themes->setModel(document->City());
+        return clock.nsecsElapsed() * 1e-9;
+    }
 };
 
 // A file that did not read whole became "<Thematics/>" on the next save
@@ -225,11 +234,7 @@ TEST_F(ThemeBoundsTest, OpeningTakesTimeLinearInTheThemes)
         const std::string texts[2] = {ManyThemes(n, prefix), ManyThemes(4 * n, prefix)};
         for (int round = 0; round < 3; ++round)
             for (int k = 0; k < 2; ++k) {
-                put(texts[k]);
-                QElapsedTimer clock;
-                clock.start();
-                themes->setModel(document->City());
-                best[k] = std::min(best[k], clock.nsecsElapsed() * 1e-9);
+                best[k] = std::min(best[k], openingSeconds(texts[k]));
                 ASSERT_EQ(themes->rowCount(), k == 0 ? n : 4 * n);
             }
         // Every theme has a name of its own.
@@ -275,13 +280,8 @@ TEST_F(ThemeBoundsTest, SwitchedOnThemesAreComputedTogetherBehindOneWindow)
     double best[2] = {1e9, 1e9};
     const std::string texts[2] = {ManyThemes(4000, "Theme ", false), ManyThemes(4000, "Theme ", true)};
     for (int round = 0; round < 3; ++round)
-        for (int k = 0; k < 2; ++k) {
-            put(texts[k]);
-            QElapsedTimer clock;
-            clock.start();
-            themes->setModel(document->City());
-            best[k] = std::min(best[k], clock.nsecsElapsed() * 1e-9);
-        }
+        for (int k = 0; k < 2; ++k)
+            best[k] = std::min(best[k], openingSeconds(texts[k]));
     EXPECT_LT(best[1], 3.0 * best[0] + 1.0) << best[0] << " s switched off, " << best[1] << " s switched on";
 }
 
