@@ -2,7 +2,7 @@
 
 #include "ui_SelectDataSourceDlg.h"
 
-#include "Import/DataImportConfig.h"
+#include "DataImportConfig.h"
 
 namespace zyl {
 
