@@ -85,6 +85,8 @@ public:
         setenv("DISPLAY", display.c_str(), 1);
     }
     ~OwnDisplay() { stop(); }
+    // Whether DISPLAY points at a server of this program's own.
+    bool own() const { return m_pid > 0; }
     OwnDisplay(const OwnDisplay&) = delete;
     OwnDisplay& operator=(const OwnDisplay&) = delete;
 

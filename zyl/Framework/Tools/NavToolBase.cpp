@@ -622,7 +622,6 @@ bool NavToolBase::OnMouseButtonUp(QMouseEvent* event)
     m_dragged = false;
     m_gizmoGrabbed = false;
     m_buttonPressed = false;
-    m_swallowNextClick = false;
     return false;
 }
 
@@ -723,8 +722,6 @@ void NavToolBase::OnViewLostFocus()
 
 void NavToolBase::OnViewCursorEnter()
 {
-    if (view() && !view()->HasFocus())
-        m_swallowNextClick = true;
     if (m_selector)
         m_selector->EnableMouseOver();
 }
@@ -762,12 +759,10 @@ void NavToolBase::UpdateSelection(QMouseEvent* event)
 
 void NavToolBase::ClickSelection(QMouseEvent* event)
 {
+    // The click that brings the keyboard into the view selects too: the
+    // user clicked a feature, whichever panel had the keyboard before.
     if (!m_selector || !m_selectionEnabled)
         return;
-    if (m_swallowNextClick) {
-        m_swallowNextClick = false;
-        return;
-    }
     std::set<ObjectInfo> picked;
     const Vec<2, float> at(float(event->x()), float(event->y()));
     m_selector->PickInRegion(at, at, picked);

@@ -190,7 +190,6 @@ private:
     Color4B m_mouseOverColor;
     double m_lastMouseOverChange = 0;
     bool m_selectionEnabled = true;
-    bool m_swallowNextClick = false;
     ObjectInfo m_hovered;
     QTimer m_toolTipTimer;
     QPoint m_toolTipPosition;
