@@ -9,7 +9,7 @@
 
 #include "EventWait.h"
 #include "LogCapture.h"
-#include "OwnDisplay.h"
+#include "ProgramTestMain.h"
 #include "ScratchFolder.h"
 #include "SuiteShards.h"
 #include "ViewToolRun.h"
@@ -742,16 +742,25 @@ int64_t SelectedBuildings()
     return set ? set->queryCount(-1) : 0;
 }
 
+// The window's quick search with the keyboard, as after a click into it.
+zyl::QuickSearchWidget* FocusedQuickSearch()
+{
+    zyl::QuickSearchWidget* field = Window()->QuickSearch();
+    if (!field)
+        return nullptr;
+    Window()->activateWindow();
+    field->setFocus();
+    ProcessEventsUntil([&] { return field->hasFocus(); }, 3000);
+    return field;
+}
+
 } // namespace
 
 TEST_F(ProgramWindowTest, TheQuickSearchCompletesNamesAndReturnSelectsAndGoesOnInTheView)
 {
     ASSERT_TRUE(openFromFileMenu(Shared().town));
-    zyl::QuickSearchWidget* field = Window()->QuickSearch();
+    zyl::QuickSearchWidget* field = FocusedQuickSearch();
     ASSERT_NE(field, nullptr);
-    Window()->activateWindow();
-    field->setFocus();
-    ProcessEventsUntil([&] { return field->hasFocus(); }, 3000);
     QCompleter* completer = field->completer();
     ASSERT_NE(completer, nullptr);
 
@@ -790,11 +799,8 @@ TEST_F(ProgramWindowTest, TheQuickSearchCompletesNamesAndReturnSelectsAndGoesOnI
 TEST_F(ProgramWindowTest, TheQuickSearchFindsFeaturesByNameOrIdAndSaysWhatItFound)
 {
     ASSERT_TRUE(openFromFileMenu(Shared().town));
-    zyl::QuickSearchWidget* field = Window()->QuickSearch();
+    zyl::QuickSearchWidget* field = FocusedQuickSearch();
     ASSERT_NE(field, nullptr);
-    Window()->activateWindow();
-    field->setFocus();
-    ProcessEventsUntil([&] { return field->hasFocus(); }, 3000);
     zyl::ZylDocument* document = AtelioApp::Instance()->ActiveDocument();
     const auto selected = [&] {
         const auto set = std::const_pointer_cast<const zyl::SelectionSet>(document->GetSelectionSet());
@@ -2210,28 +2216,7 @@ TEST_F(ProgramWindowTest, OpeningAModelWhoseVersionWasNotMadeMakesItAndSaysSo)
 
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    plenvia_test::ShardBySuite();
-    plenviatest::ScratchFolder home("plenvia-window-home");
-    setenv("HOME", home.path().c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home.path() + "/config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home.path() + "/data").c_str(), 1);
-    // A user's data folder exists (the link's registration lives there).
-    QDir().mkpath(QString::fromStdString(home.path() + "/data"));
-    if (qgetenv("DISPLAY").isEmpty())
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    plenviatest::OwnDisplay display(argc, argv);
-    // The program's style, installed as its start-up installs it.
-    QvlmrDarkStyle::InstallForApplication();
-    AtelioApp application(argc, argv);
-    // Nobody answers questions here (the usage-data question at start-up).
-    application.SetUseDialogsEnabled(false);
-    if (!application.LoadSettings() || !application.Initialize() || !application.CreateMainWindow()) {
-        std::fprintf(stderr, "the application could not be set up\n");
-        return 1;
-    }
-    Window()->resize(1200, 860);
-    const int status = RUN_ALL_TESTS();
-    delete application.MainWindow();
-    return status;
+    programtest::Options options;
+    options.home = "plenvia-window-home";
+    return programtest::Run(argc, argv, options);
 }

@@ -5,10 +5,9 @@
 // Xvfb alone does not show. The model is made by plenvia-city.
 
 #include "EventWait.h"
-#include "OwnDisplay.h"
+#include "ProgramTestMain.h"
 #include "ScratchFolder.h"
 #include "ViewToolRun.h"
-#include "WindowManager.h"
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -25,7 +24,6 @@
 #include "AtelioMainWindow.h"
 #include "DataSources/DataSourceExplorer.h"
 #include "DockWidget.h"
-#include "QvlmrDarkStyle.h"
 #include "ui_DataSourceExplorer.h"
 
 #include "CityDatabase.h"
@@ -42,8 +40,6 @@ using zyl::AtelioApp;
 using zyl::AtelioMainWindow;
 
 namespace {
-
-plenviatest::WindowManager* g_windowManager = nullptr;
 
 AtelioMainWindow* Window()
 {
@@ -89,7 +85,7 @@ TEST(FirstClick, TheFirstClickIntoTheViewAfterADockSelectsAndKeysReachTheView)
 {
     if (qgetenv("DISPLAY").isEmpty())
         GTEST_SKIP() << "no X display";
-    ASSERT_TRUE(g_windowManager && g_windowManager->running()) << "openbox manages the test's display";
+    ASSERT_TRUE(programtest::WindowManagerRunning()) << "openbox manages the test's display";
     ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) << "xdotool is installed";
 
     // The model: the demonstration city with its tiles.
@@ -187,28 +183,9 @@ TEST(FirstClick, TheFirstClickIntoTheViewAfterADockSelectsAndKeysReachTheView)
 
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    plenviatest::ScratchFolder home("plenvia-wm-home");
-    setenv("HOME", home.path().c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home.path() + "/config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home.path() + "/data").c_str(), 1);
-    QDir().mkpath(QString::fromStdString(home.path() + "/data"));
-    if (qgetenv("DISPLAY").isEmpty())
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    plenviatest::OwnDisplay display(argc, argv);
-    // The window manager of the test's own display, before any window.
-    plenviatest::WindowManager windowManager(display.own());
-    g_windowManager = &windowManager;
-    QvlmrDarkStyle::InstallForApplication();
-    AtelioApp application(argc, argv);
-    application.SetUseDialogsEnabled(false);
-    if (!application.LoadSettings() || !application.Initialize() || !application.CreateMainWindow()) {
-        std::fprintf(stderr, "the application could not be set up\n");
-        return 1;
-    }
-    Window()->resize(1200, 860);
-    Window()->show();
-    const int status = RUN_ALL_TESTS();
-    delete application.MainWindow();
-    return status;
+    programtest::Options options;
+    options.home = "plenvia-wm-home";
+    options.windowManager = true;
+    options.show = true;
+    return programtest::Run(argc, argv, options);
 }
