@@ -185,6 +185,14 @@ bool CameraOperations::Update(double now)
     if (lastTickDelta < 0.0)
         lastTickDelta = 0.0;
     lastTickTime = now;
+    // The view draws no frames while nothing moves: the first tick of a
+    // shot or operation begun after such a pause counts only the time since
+    // it began, not the pause (a half-second move begun after seconds of
+    // standing still would otherwise jump to its end on its first frame).
+    if (begunSinceTick) {
+        lastTickDelta = Min(lastTickDelta, Max(0.0, Stopwatch::Now() - begunAt));
+        begunSinceTick = false;
+    }
 
     bool moving = false;
     for (int kind = 0; kind < kOperationKinds; ++kind) {
@@ -260,6 +268,10 @@ bool CameraOperations::BeginOperation(int kind, int x, int y)
     if (!op)
         return false;
     Operation* started = op.get();
+    if (!begunSinceTick) {
+        begunSinceTick = true;
+        begunAt = Stopwatch::Now();
+    }
     operations[kind] = std::move(op);
     RecalculateSelectionBounds();
     QueryCameraParameters(currentCamera);
@@ -362,6 +374,10 @@ bool CameraOperations::RunShot(std::unique_ptr<Shot> shot)
     if (!shot)
         return false;
     EndShot();
+    if (!begunSinceTick) {
+        begunSinceTick = true;
+        begunAt = Stopwatch::Now();
+    }
     QueryCameraParameters(currentCamera);
     shot->Begin(this);
     currentShot = std::move(shot);

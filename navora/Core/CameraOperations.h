@@ -29,7 +29,8 @@ class ShotObserver;
 // camera, QueryCameraParameters reads the view's camera (eye, target, up,
 // pivot and the four angles; the projection state lives here in
 // currentCamera), RequestApplicationUpdate asks for a repaint. The host calls
-// Update once before each frame.
+// Update once before each frame, with the time of that frame (seconds of a
+// monotonic clock).
 //
 // GUI thread only; no locks. Observers are not owned and must remove
 // themselves or outlive this object.
@@ -165,6 +166,10 @@ protected:
     Stopwatch idleClock;
     double lastTickDelta = 0.0;
     double lastTickTime = 0.0;
+    // Whether a shot or operation began since the last tick, and when
+    // (Stopwatch::Now) the first of them did.
+    bool begunSinceTick = false;
+    double begunAt = 0.0;
     std::list<OperationObserver*> operationObservers;
     bool pivotSet = false;
     double axisTolerance = 0.01;

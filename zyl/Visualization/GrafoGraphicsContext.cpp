@@ -608,7 +608,10 @@ void GrafoGraphicsContext::RenderInternal(bool offscreen, bool skipPresent, GD::
     AutoPtr<GD::IRenderCamera> cam(camera ? camera : d.camera->InternalCamera());
     FrameParams frame;
     frame.camera = cam.get();
-    frame.time = TimingTool::ElapsedTime();
+    // The time of this frame: the clock's last reading may be as old as
+    // the previous frame, seconds ago when the view stood still, and a
+    // camera move timed by it would run that much short.
+    frame.time = TimingTool::UpdateElapsedTime();
     frame.offscreen = offscreen;
     frame.color = d.colorTarget.get();
     frame.depth = d.depthTarget.get();

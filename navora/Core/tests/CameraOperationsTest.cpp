@@ -1,3 +1,4 @@
+#include "FakeClock.h"
 #include "FakeHost.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +62,7 @@ TEST(CameraOperationsTest, TickEarlierThanThePreviousUsesAZeroStep)
 
 TEST(CameraOperationsTest, ShotLifecycleAppliesTheLastFrameBeforeEnding)
 {
+    FakeClock clock(0.0);
     FakeHost host;
     auto shot = std::make_unique<FakeShot>("a", &host.log, 2);
     Shot* raw = shot.get();
@@ -73,7 +75,9 @@ TEST(CameraOperationsTest, ShotLifecycleAppliesTheLastFrameBeforeEnding)
     ASSERT_TRUE(host.SetShotObserver(&observer));
 
     host.log.clear();
+    clock.Advance(1.0);
     host.Update(1.0);
+    clock.Advance(0.5);
     host.Update(1.5); // the shot's last update (returns false)
     EXPECT_EQ(1, observer.calls);
     EXPECT_EQ(raw, observer.lastShot);
@@ -158,6 +162,7 @@ TEST(CameraOperationsTest, StepShotAdvancesOutsideTheTick)
 
 TEST(CameraOperationsTest, OperationTickNotifiesAppliesAndCommitsTheCursor)
 {
+    FakeClock clock(10.0);
     FakeHost host;
     RecordingOperationObserver observer(&host.log);
     host.AddOperationObserver(&observer);
@@ -178,6 +183,7 @@ TEST(CameraOperationsTest, OperationTickNotifiesAppliesAndCommitsTheCursor)
     EXPECT_EQ(20, op->previousCursor.y);
 
     const int before = host.updateRequests;
+    clock.Advance(0.25);
     EXPECT_TRUE(host.Update(10.25));
     EXPECT_EQ(0.25, static_cast<FakeOperation*>(op)->lastSeconds);
     EXPECT_EQ(0.25, observer.lastSeconds);

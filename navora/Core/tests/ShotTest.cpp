@@ -347,6 +347,33 @@ TEST(ShotTest, PanZoomPastTheTargetAndWithTheTargetOnTheEye)
     }
 }
 
+// The view draws no frames while nothing moves: a move begun after seconds
+// of standing still takes its whole duration from when it began, also when
+// the first frames come late.
+TEST(ShotTest, AShotBegunAfterTheViewStoodStillTakesItsWholeDuration)
+{
+    for (const double still : {0.0, 5.0}) {
+        SCOPED_TRACE(still);
+        ShotTestHost host;
+        host.clock.Advance(still);
+        PanZoomShotParameters p;
+        p.duration = 0.5;
+        p.zoomDistance = 5.0;
+        ASSERT_TRUE(host.RunPanZoomShot(p));
+        host.clock.Advance(0.05); // the first frame after the call
+        double ran = 0.0;
+        for (int i = 0; i < 100 && host.IsShotRunning(); ++i) {
+            const double step = i == 0 ? 0.0 : 0.04;
+            host.Tick(step);
+            ran += i == 0 ? 0.05 : step;
+        }
+        EXPECT_FALSE(host.IsShotRunning());
+        EXPECT_GE(ran, 0.5) << "the shot ran " << ran << " s of its 0.5";
+        EXPECT_LE(ran, 0.5 + 2 * 0.04 + 1e-9);
+        ExpectNear(Vector3(0, -5, 0), host.view.eye);
+    }
+}
+
 TEST(ShotTest, TransitionWithEaseHalfArrivesAtHalfTimeAndHolds)
 {
     ShotTestHost host;

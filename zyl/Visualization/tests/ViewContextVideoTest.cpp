@@ -3,7 +3,9 @@
 // mode as it was.
 #include "ViewContextTestSupport.h"
 
+#include <chrono>
 #include <set>
+#include <thread>
 #include <tuple>
 
 #include "GrafoImageUtil.h"
@@ -80,6 +82,24 @@ TEST(GrafoGraphicsContext, ThreeVideoFramesAt25FpsAreTimed0And004And008)
     EXPECT_EQ(context->DeviceWidth(), 64) << "back to the window target's size";
     EXPECT_EQ(context->DeviceHeight(), 48);
     context->RemoveRenderCallback(sink.get());
+}
+
+// A window frame is timed when it is drawn, also after the view stood
+// still: the camera moves that the callbacks step by these times (a zoom's
+// flight) would otherwise count the pause as part of their duration.
+TEST(GrafoGraphicsContext, AWindowFrameIsTimedWhenItIsDrawn)
+{
+    FRAME_REQUIRE_DEVICE();
+    auto context = MakeContext(64, 48);
+    AutoPtr<GeometryNode> cube = AddCube(*context, vec3<float>(1, 0, 0));
+    RecordingSink times;
+    ASSERT_TRUE(context->AddRenderCallback(&times));
+    context->Render();
+    const double first = times.current;
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    context->Render();
+    EXPECT_GE(times.current - first, 0.15) << "the second frame's time is that of the first frame's end";
+    context->RemoveRenderCallback(&times);
 }
 
 TEST(GrafoGraphicsContext, AFailedVideoStartRestoresSizeAndFrameRate)

@@ -47,9 +47,13 @@ app.CreateSnapshot(out + "/played.png", 320, 240);
 app.Sleep(3);
 app.CreateSnapshot(out + "/played-settled.png", 320, 240);
 print("the zoom took " + took + " ms, the sequence " + played + " ms");
-// Two half-second shots: the call lasts at least one of them.
-check("playing waits for the shots", played >= 400);
-check("the zoom waits for the camera", took >= 100);
+// Each move flies its whole time, counted from when it began, also after
+// the view stood still (before, the pause counted as flight and the zoom
+// jumped to its end in two frames): the zoom flies the navigation's
+// half-second transition, the sequence its two half-second shots, and each
+// call returns only after that.
+check("playing waits for both shots", played >= 950);
+check("the zoom waits for the camera's half-second flight", took >= 480);
 check("the snapshots are written", file.FileExists(out + "/after.png") && file.FileExists(out + "/settled.png"));
 print(passed + " passed, " + failed + " failed");
 if (failed == 0)
