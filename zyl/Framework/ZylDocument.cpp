@@ -770,7 +770,10 @@ int64_t ZylDocument::DoNameSelection(const QString& text, QStringList& messages)
         return 0;
     }
     if (count == 0) {
-        messages.append(tr("No feature of the selectable classes has a name that holds \"%1\" or the id %1.")
+        bool number = false;
+        text.trimmed().toLongLong(&number);
+        messages.append((number ? tr("No feature of the selectable classes has a name that holds \"%1\" or the id %1.")
+                                : tr("No feature of the selectable classes has a name that holds \"%1\"."))
                             .arg(text.trimmed(), 0, QLatin1Char(' ')));
         return 0;
     }
