@@ -459,7 +459,12 @@ void GrafoView::animateTimeout()
 {
     const double now = Now();
     const double elapsed = now - m_lastAnimateTime;
-    m_slowedDown = m_slowDownEnabled && window() != QApplication::activeWindow() && !storyboardPreviewing();
+    // A window in the background draws two frames a second, unless tiles
+    // are on their way: each frame takes the next ones in, and a model
+    // opened behind another window would otherwise take many seconds to
+    // show.
+    m_slowedDown = m_slowDownEnabled && window() != QApplication::activeWindow() && !storyboardPreviewing() &&
+                   !(d->gc && d->gc->tilesPending());
     if ((!m_slowedDown || now >= m_nextSlowFrameTime) && elapsed >= m_animateInterval) {
         if (s_animationPause.load() <= 0)
             animate(elapsed);

@@ -95,6 +95,8 @@ public:
     // target was moved meanwhile. Armed by ResetViewPoint; callers that
     // place a home view point themselves arm it after.
     void FollowGroundUnderHome();
+    // Whether the home view still waits for the ground under its target.
+    bool homeAwaitsGround() const { return m_homeAwaitsGround; }
     using GrafoView::Update;
     // Frames a scene box, keeping the viewing direction: one animated
     // pan-and-zoom of the navigation library. Nothing for an invalid box

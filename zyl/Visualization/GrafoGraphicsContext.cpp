@@ -989,6 +989,21 @@ bool GrafoGraphicsContext::tilesPending() const
     return runtime->debug_getLODControl()->waitsForTiles();
 }
 
+GrafoGraphicsContext::TileLoading GrafoGraphicsContext::tileLoading() const
+{
+    TileLoading loading;
+    const std::shared_ptr<TileCacheRenderer>& runtime = m_impl->tileCacheRenderer;
+    if (!runtime)
+        return loading;
+    for (const LODControl::ActiveTile& t : runtime->debug_getLODControl()->activeTiles())
+        if (t.visible) {
+            ++loading.wanted;
+            loading.shown += t.inScene ? 1 : 0;
+        }
+    loading.pending = tilesPending();
+    return loading;
+}
+
 GG::ARenderList* GrafoGraphicsContext::GetInstancedModel(const wchar_t* path)
 {
     Impl& d = *m_impl;

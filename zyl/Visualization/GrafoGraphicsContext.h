@@ -210,6 +210,16 @@ public:
     // (false without tile caches, and for tile caches that hold no tile:
     // nothing is on its way).
     bool tilesPending() const;
+    // After a frame: of the tiles the view shows, how many are drawn and
+    // how many it wants, and whether anything is on its way (tilesPending),
+    // for a display of the loading. The wanted count grows as coarse tiles
+    // come in and their finer children become visible.
+    struct TileLoading {
+        int shown = 0;
+        int wanted = 0;
+        bool pending = false;
+    };
+    TileLoading tileLoading() const;
 
     // --- Conversions, rays and picking
     void TileToScene(Vec<3, float>& scene, const Vec<3, double>& world) const;

@@ -503,7 +503,7 @@ void AtelioApp::ShowStartContent()
         window->ShowDemonstrationScene(o.frames, o.screenshot, o.ssaoQuality, zyl::File::ApplicationFolder(), o.model,
                                        o.timing);
     else
-        window->OpenStartModel(o.model, o.frames, o.screenshot, zyl::File::ApplicationFolder(), o.timing);
+        window->OpenStartModel(o.model, o.frames, o.screenshot, zyl::File::ApplicationFolder(), o.timing, o.wholeView);
 }
 
 QObject* AtelioApp::mainWindow() const

@@ -61,6 +61,9 @@ public:
         // Show the model in the first window's view instead of as a
         // document (the anchor of the window's benchmark).
         bool firstWindow = false;
+        // With a model: end once the home view is whole (every tile of
+        // it drawn), without moving the camera (the loading benchmark).
+        bool wholeView = false;
         // No model and no demonstration asked for: the start page stays.
         bool startPage = false;
     };

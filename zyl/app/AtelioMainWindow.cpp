@@ -7,6 +7,7 @@
 #include "ImportDnDHandler.h"
 #include "DataSources/DataSourceMenu.h"
 #include "StatusBar.h"
+#include "TileLoadingProgress.h"
 #include "ZeroDocView.h"
 #include "ZYLUnitTestSuite.h"
 #include "DockWidget.h"
@@ -59,6 +60,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMimeData>
+#include <QStatusBar>
 #include <QUrl>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -187,6 +189,18 @@ AtelioMainWindow::AtelioMainWindow() : m_ui(std::make_shared<Ui_AtelioMainWindow
 
     const wchar_t* language = zyl::LocaleSettings::AppLang();
     zyl::GizmoImageCreator::Initialize(language ? language : L"");
+
+    // The active view's tiles loading, in the status bar.
+    if (statusBar()->objectName().isEmpty())
+        statusBar()->setObjectName(QStringLiteral("statusbar"));
+    statusBar()->addPermanentWidget(new TileLoadingProgress([this] {
+        zyl::ZylView* view = ActiveDocumentView();
+        zyl::GrafoGraphicsContext* gc = view ? view->GetGC() : nullptr;
+        if (!gc)
+            return TileLoadingProgress::State();
+        const zyl::GrafoGraphicsContext::TileLoading t = gc->tileLoading();
+        return TileLoadingProgress::State{t.shown, t.wanted, t.pending};
+    }));
 
     // The regression suite's Testing menu, when the application has one.
     if (AtelioApp* program = AtelioApp::Instance())
@@ -918,7 +932,7 @@ void AtelioMainWindow::ShowDemonstrationScene(int frames, const std::string& scr
 }
 
 void AtelioMainWindow::OpenStartModel(const std::string& model, int frames, const std::string& screenshot,
-                                      const std::wstring& resourceFolder, bool timing)
+                                      const std::wstring& resourceFolder, bool timing, bool wholeView)
 {
     std::string error;
     if (!ModelScene::Showable(model, resourceFolder, error))
@@ -934,12 +948,15 @@ void AtelioMainWindow::OpenStartModel(const std::string& model, int frames, cons
     zyl::ZylDocument* document = app ? app->OpenDocument(path, QString()) : nullptr;
     if (!document || !ActiveDocumentView())
         throw MainWindowFailure(5, "the model " + model + " could not be opened as a document");
-    if (frames > 0) {
+    if (frames > 0 || wholeView) {
         // As for the demonstration scene: runs that end after a number of
         // frames draw 960 by 640 pixels, so that their pictures and times
         // compare with the first window's.
         ActiveDocumentView()->setFixedSize(960, 640);
-        WatchFrames(frames, screenshot, timing);
+        if (wholeView)
+            WatchWholeView(screenshot, timing);
+        else
+            WatchFrames(frames, screenshot, timing);
     } else {
         resize(1200, 860);
     }
@@ -1001,6 +1018,49 @@ void AtelioMainWindow::WatchFrames(int frames, const std::string& screenshot, bo
                     measured->Report("main window");
                 ExitWhenLoopRuns(this, status);
             });
+    timer->start();
+}
+
+void AtelioMainWindow::WatchWholeView(const std::string& screenshot, bool timing)
+{
+    auto* timer = new QTimer(this);
+    timer->setInterval(5);
+    auto loadClock = std::make_shared<QElapsedTimer>();
+    loadClock->start();
+    connect(timer, &QTimer::timeout, this, [this, timer, screenshot, timing, loadClock] {
+        zyl::ZylView* view = ActiveDocumentView();
+        zyl::GrafoGraphicsContext* gc = view ? view->GetGC() : nullptr;
+        if (!gc) {
+            timer->stop();
+            ExitWhenLoopRuns(this, 5);
+            return;
+        }
+        const bool whole = view->framesPainted() > 0 && !view->homeAwaitsGround() && gc->tilesComplete();
+        if (!whole && loadClock->elapsed() <= ModelScene::LoadWaitMs)
+            return;
+        timer->stop();
+        const qint64 ms = FrameTiming::SinceStartMs();
+        int status = whole ? 0 : 6;
+        if (!screenshot.empty()) {
+            zyl::IImagePtr shot = gc->screenShot(nullptr);
+            if (!shot || !SavePng(*shot, screenshot)) {
+                std::fprintf(stderr, "plenvia: cannot save the screenshot to %s\n", screenshot.c_str());
+                status = 4;
+            }
+        }
+        if (timing) {
+            std::printf("Timing: main window whole view after %lld ms\n", static_cast<long long>(ms));
+            if (const zyl::ViewPoint<float>* point = gc->Camera()->GetViewPoint()) {
+                zyl::Vec<3, double> eye, target;
+                gc->SceneToTile(eye, point->eye);
+                gc->SceneToTile(target, point->target);
+                std::printf("Timing: main window home camera %.3f,%.3f,%.3f,%.3f,%.3f,%.3f\n", eye.x, eye.y, eye.z,
+                            target.x, target.y, target.z);
+            }
+            std::fflush(stdout);
+        }
+        ExitWhenLoopRuns(this, status);
+    });
     timer->start();
 }
 

@@ -195,8 +195,10 @@ public:
     // round the model), having saved the last to screenshot when one is
     // named. Throws MainWindowFailure: 3 without a graphics device, 5 for a
     // model that cannot be shown.
+    // With wholeView the program ends instead once the home view is whole
+    // (see WatchWholeView).
     void OpenStartModel(const std::string& model, int frames, const std::string& screenshot,
-                        const std::wstring& resourceFolder, bool timing = false);
+                        const std::wstring& resourceFolder, bool timing = false, bool wholeView = false);
     ViewWindow* DemonstrationView() const { return m_demoView; }
 
     bool UpdateCommandAction(QAction* action) override;
@@ -317,6 +319,12 @@ private:
     DockWidget* ShowPanelDock(const PanelDescriptor& panel, bool show);
     // Counts the active view's frames and ends the run after the last one.
     void WatchFrames(int frames, const std::string& screenshot, bool timing);
+    // Ends the run once the active view's home view is whole: the ground
+    // under it found and every tile it shows drawn, as a user sees the
+    // window open (the camera is not moved, no frame is forced). With
+    // timing it prints the time from the process's start and the home
+    // camera in the model's coordinates.
+    void WatchWholeView(const std::string& screenshot, bool timing);
     // The panel of a Window entry, empty for another action.
     QString PanelOfAction(QAction* action) const;
 

@@ -80,6 +80,7 @@ constexpr int kBadArguments = 64;
 
 constexpr const char* kUsage =
     "usage: plenvia [--frames N] [--screenshot FILE] [--ssao 0|3|8|16] [--model FILE] [--timing] [--first-window]\n"
+    "               [--whole-view]\n"
     "               [-script FILE.js ARGS... | -script CODE...]...\n";
 // What --help adds: the options, the scripts and the exit statuses (the
 // numbers as main and AtelioApp return them).
@@ -92,6 +93,9 @@ constexpr const char* kHelp =
     "  --ssao Q           draw the demonstration scene with ambient occlusion of quality Q\n"
     "  --timing           print the time from the process's start to the first frame and the frame time\n"
     "  --first-window     fly over the model of --model in the first window's view\n"
+    "  --whole-view       close the window once the home view of --model is whole (every tile of it\n"
+    "                     drawn), the camera left as it opens; with --timing print the time from the\n"
+    "                     process's start and the home camera (as plenvia-city snapshot takes it)\n"
     "  --help, -h         print this text and end\n"
     "\n"
     "Scripts: every -script opens a group of words. A group whose first word ends\n"
@@ -113,6 +117,7 @@ constexpr const char* kHelp =
     "  4    a script failed: a syntax error, an uncaught exception, a script file or\n"
     "       an include that cannot be read\n"
     "  5    the model of --model cannot be shown\n"
+    "  6    --whole-view: the home view was not whole within a minute\n"
     "  64   wrong options\n"
     "  255  the program could not start (settings, libraries, main window)\n";
 
@@ -145,6 +150,8 @@ bool parseOptions(int argc, char** argv, AtelioApp::ViewOptions& options, bool& 
             options.timing = true;
         } else if (arg == "--first-window") {
             options.firstWindow = true;
+        } else if (arg == "--whole-view") {
+            options.wholeView = true;
         } else {
             return false;
         }
@@ -307,8 +314,9 @@ int main(int argc, char** argv)
     AtelioApp app(argc, argv);
     app.SetViewOptions(options);
     // A run with scripts on the command line, or one that closes itself
-    // after a number of frames (checks), waits for no user.
-    if (scripts || options.frames > 0) {
+    // after a number of frames or once its view is whole (checks), waits
+    // for no user.
+    if (scripts || options.frames > 0 || options.wholeView) {
         app.SetUseDialogsEnabled(false);
         // A desktop's native file dialog is no widget the dialog runner
         // could announce and answer: Qt's own dialogs in every library.
