@@ -2,6 +2,8 @@
 
 #include "pvcore_export.h"
 
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,30 @@ private:
     int m_level;
     LogCollector* m_outer;
     std::vector<Line> m_lines;
+};
+
+// The cause of a failure that a library reports only by saying it on the
+// calling thread while this lives: the data access layer's own error lines
+// first (they say what a source is not), then the messages of ERROR log
+// statements, then those of warnings; each once, without a final full stop,
+// at most `most` of them, joined by "; ". For callers that tell failures
+// elsewhere (the import service names the cause of a source, a script call
+// the cause in app.LastError). A local of the thread that makes it.
+class PVCORE_EXPORT FailureCauses {
+public:
+    explicit FailureCauses(size_t most);
+    ~FailureCauses();
+    FailureCauses(const FailureCauses&) = delete;
+    FailureCauses& operator=(const FailureCauses&) = delete;
+
+    // Empty when nothing was said.
+    std::wstring text() const;
+
+private:
+    size_t m_most;
+    LogCollector m_log;
+    struct WrapperLines;
+    std::unique_ptr<WrapperLines> m_wrapper;
 };
 
 } // namespace zyl

@@ -379,6 +379,12 @@ std::wstring TileCacheUpdater::writeFailure() const
     return generator && generator->writeFailed() ? generator->writeFailure() : std::wstring();
 }
 
+std::wstring TileCacheUpdater::runProblem() const
+{
+    const std::wstring stopped = writeFailure();
+    return stopped.empty() ? tileFailures().text() : L"the generation stopped: " + stopped;
+}
+
 TileGenerator::TileFailures TileCacheUpdater::tileFailures() const
 {
     const std::shared_ptr<TileGenerator> generator = std::atomic_load(&m_tileGenerator);

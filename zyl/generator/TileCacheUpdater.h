@@ -100,6 +100,10 @@ public:
     // The tiles of this run that could not be made (each got an empty tile)
     // and the first one's reason.
     TileGenerator::TileFailures tileFailures() const;
+    // What keeps this run's tiles from being whole, as the user is told it:
+    // "the generation stopped: WHY" (writeFailure), else the tile failures'
+    // text; empty without either.
+    std::wstring runProblem() const;
     // Stops the run from any thread (an interrupt): the running tasks stop
     // at their next check and nothing more is generated, as after a failed
     // write (nothing is logged).

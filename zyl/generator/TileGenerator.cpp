@@ -1,5 +1,7 @@
 #include "TileGenerator.h"
 
+#include <cwctype>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -109,6 +111,19 @@ void TileGenerator::reportTileFailure(const std::wstring& why) const
     std::lock_guard<std::mutex> guard(m_failureLock);
     if (m_tileFailures.count++ == 0)
         m_tileFailures.first = why;
+}
+
+std::wstring TileGenerator::TileFailures::text() const
+{
+    if (count == 0)
+        return std::wstring();
+    std::wstring why = first;
+    while (!why.empty() && (why.back() == L'.' || std::iswspace(why.back())))
+        why.pop_back();
+    return std::to_wstring(count) +
+           (count == 1 ? L" tile could not be made and is left empty"
+                       : L" tiles could not be made and are left empty") +
+           L" (the first: " + why + L")";
 }
 
 TileGenerator::TileFailures TileGenerator::tileFailures() const

@@ -64,6 +64,9 @@ public:
     struct TileFailures {
         uint64_t count = 0;
         std::wstring first;
+        // "N tiles could not be made and are left empty (the first: WHY)";
+        // empty without failures.
+        std::wstring text() const;
     };
     void reportTileFailure(const std::wstring& why) const;
     TileFailures tileFailures() const;

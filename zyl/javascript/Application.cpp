@@ -9,6 +9,7 @@
 #include "GrafoView.h"
 #include "Hoplink/HoplinkHandler.h"
 #include "Log.h"
+#include "LogCollector.h"
 #include "MakeConnectionString.h"
 #include "Model/ModelCity.h"
 #include "SRSCoordSys.h"
@@ -110,6 +111,20 @@ private:
 };
 
 PendingExit* PendingExit::instance = nullptr;
+
+// A call that makes or opens something and hands it back: its result, or
+// null with why (what, and what the libraries said meanwhile) in
+// app.LastError.
+template <class T, class Make>
+T* MadeOrTold(QScriptEngine* engine, const QString& what, Make&& make)
+{
+    ClearLastError(engine);
+    zyl::FailureCauses causes(1);
+    T* made = make();
+    if (!made)
+        FailCall(engine, Failing::ByResult, WithCause(what, causes.text()));
+    return made;
+}
 
 } // namespace
 
@@ -434,11 +449,14 @@ Model* Application::OpenModel(QString modelUri, QString credentials)
     return GuardScriptCall(currentContext(), static_cast<Model*>(nullptr), [&]() -> Model* {
         if (!requireApplication())
             return nullptr;
-        const std::wstring path = WithModelSuffix(modelUri).toStdWString();
-        const std::wstring extra = credentials.toStdWString();
-        std::shared_ptr<zyl::api::CoreCityModel> model =
-            zyl::ZylApplication::Instance()->openCityModel(path.c_str(), Credentials(extra));
-        return model ? new Model(model) : nullptr;
+        const QString file = WithModelSuffix(modelUri);
+        return MadeOrTold<Model>(engine(), QStringLiteral("OpenModel: the model %1 cannot be opened").arg(file), [&] {
+            const std::wstring path = file.toStdWString();
+            const std::wstring extra = credentials.toStdWString();
+            std::shared_ptr<zyl::api::CoreCityModel> model =
+                zyl::ZylApplication::Instance()->openCityModel(path.c_str(), Credentials(extra));
+            return model ? new Model(model) : nullptr;
+        });
     });
 }
 
@@ -451,11 +469,14 @@ Model* Application::NewModel(NewModelConfig* config, QString modelUri, QString c
         }
         if (!requireApplication())
             return nullptr;
-        const std::wstring path = QDir::current().absoluteFilePath(WithModelSuffix(modelUri)).toStdWString();
-        const std::wstring extra = credentials.toStdWString();
-        std::shared_ptr<zyl::api::CoreCityModel> model =
-            zyl::ZylApplication::Instance()->newCityModel(config->config(), path.c_str(), Credentials(extra));
-        return model ? new Model(model) : nullptr;
+        const QString file = QDir::current().absoluteFilePath(WithModelSuffix(modelUri));
+        return MadeOrTold<Model>(engine(), QStringLiteral("NewModel: no model was made at %1").arg(file), [&] {
+            const std::wstring path = file.toStdWString();
+            const std::wstring extra = credentials.toStdWString();
+            std::shared_ptr<zyl::api::CoreCityModel> model =
+                zyl::ZylApplication::Instance()->newCityModel(config->config(), path.c_str(), Credentials(extra));
+            return model ? new Model(model) : nullptr;
+        });
     });
 }
 
@@ -470,15 +491,23 @@ bool Application::IsOpenModel(QString modelUri)
 VexaDatabase* Application::CreateModelDb(NewModelConfig* config, QString modelUri)
 {
     return GuardScriptCall(currentContext(), static_cast<VexaDatabase*>(nullptr), [&]() -> VexaDatabase* {
-        if (!config || modelUri.isEmpty())
+        if (!config) {
+            ThrowTypeError(QStringLiteral("CreateModelDb"), {QStringLiteral("(NewModelConfig, uri)")});
             return nullptr;
+        }
         if (!requireApplication())
             return nullptr;
-        std::shared_ptr<zyl::api::CoreCityModel> model =
-            zyl::ZylApplication::Instance()->newCityModel(config->config(), modelUri.toStdWString().c_str(), nullptr);
-        const std::shared_ptr<zyl::Database> db = model ? model->Db() : nullptr;
-        vexa::Database* connection = db ? db->GetPooledConnection() : nullptr;
-        return connection ? new VexaDatabase(engine(), connection) : nullptr;
+        return MadeOrTold<VexaDatabase>(
+            engine(), QStringLiteral("CreateModelDb: no model was made at \"%1\"").arg(modelUri),
+            [&]() -> VexaDatabase* {
+                if (modelUri.isEmpty())
+                    return nullptr;
+                std::shared_ptr<zyl::api::CoreCityModel> model = zyl::ZylApplication::Instance()->newCityModel(
+                    config->config(), modelUri.toStdWString().c_str(), nullptr);
+                const std::shared_ptr<zyl::Database> db = model ? model->Db() : nullptr;
+                vexa::Database* connection = db ? db->GetPooledConnection() : nullptr;
+                return connection ? new VexaDatabase(engine(), connection) : nullptr;
+            });
     });
 }
 
@@ -498,8 +527,8 @@ void Application::Sleep(double seconds)
     });
 }
 
-void Application::generate(const QString& title, bool hasRegions, int classID, const BBox2d* bbox, bool start,
-                           bool reset)
+void Application::generate(const QString& call, const QString& title, bool hasRegions, int classID, const BBox2d* bbox,
+                           bool start, bool reset)
 {
     if (!requireApplication())
         return;
@@ -509,8 +538,10 @@ void Application::generate(const QString& title, bool hasRegions, int classID, c
         return;
     }
     const std::shared_ptr<zyl::ModelCity> city = doc->City();
-    if (!city)
+    if (!city) {
+        ThrowError(NoDocumentText);
         return;
+    }
     // The map belongs to the task: an abort of the waiting script must not
     // free it under the generation.
     std::shared_ptr<zyl::ModelCity::RegionMap> regions;
@@ -521,20 +552,28 @@ void Application::generate(const QString& title, bool hasRegions, int classID, c
             if (classID < 0 || id == classID)
                 (*regions)[static_cast<short>(id)] = bbox ? bbox->value() : zyl::BBox<2, double>();
     }
-    QFuture<void> future = QtConcurrent::run([city, regions, start, reset] {
+    // What failed out of the generation's own reach (an exception of the
+    // task); the generation tells the rest (GenerationProblem).
+    auto thrown = std::make_shared<std::wstring>();
+    QFuture<void> future = QtConcurrent::run([city, regions, start, reset, thrown] {
         try {
             city->Generate(regions.get(), start, reset);
         } catch (const std::exception& e) {
-            ZYL_LOG_ERROR(L"Generation failed: " << QString::fromLocal8Bit(e.what()).toStdWString());
+            *thrown = QString::fromLocal8Bit(e.what()).toStdWString();
+            ZYL_LOG_ERROR(L"Generation failed: " << *thrown);
         }
     });
     zyl::Async::WatchFuture(future, zyl::Async::AllEvents, true, title);
+    const std::wstring problem = thrown->empty() ? city->GenerationProblem() : L"the generation failed: " + *thrown;
+    if (!problem.empty())
+        ThrowError(QStringLiteral("%1: %2").arg(call, QString::fromStdWString(problem)));
 }
 
 void Application::GenerateTileCache(bool waitForCompletion, bool centerView)
 {
     GuardScriptCall(currentContext(), [&] {
-        generate(QCoreApplication::translate("vlmr::js::Application", "Generating model"), false, -1, nullptr,
+        generate(QStringLiteral("GenerateTileCache"),
+                 QCoreApplication::translate("vlmr::js::Application", "Generating model"), false, -1, nullptr,
                  waitForCompletion, centerView);
     });
 }
@@ -542,7 +581,8 @@ void Application::GenerateTileCache(bool waitForCompletion, bool centerView)
 void Application::InvalidateTileCache(int classID, BBox2d* bbox)
 {
     GuardScriptCall(currentContext(), [&] {
-        generate(QCoreApplication::translate("vlmr::js::Application", "Invalidating model cache"), true, classID, bbox,
+        generate(QStringLiteral("InvalidateTileCache"),
+                 QCoreApplication::translate("vlmr::js::Application", "Invalidating model cache"), true, classID, bbox,
                  false, false);
     });
 }
@@ -552,10 +592,15 @@ void Application::CreateSnapshot(QString outputFileName, int width, int height)
     GuardScriptCall(currentContext(), [&] {
         if (!requireApplication())
             return;
-        if (zyl::ZylView* view = ActiveView())
-            zyl::ScreenShotDialog::SaveScreenShotNoUI(view, width, height, outputFileName, false);
-        else
+        zyl::ZylView* view = ActiveView();
+        if (!view) {
             ThrowError(NoViewText);
+            return;
+        }
+        // Without a dialog: the script is told why no file was written.
+        const QString problem = zyl::ScreenShotDialog::SaveScreenShotNoUI(view, width, height, outputFileName, true);
+        if (!problem.isEmpty())
+            ThrowError(QStringLiteral("CreateSnapshot: ") + problem);
     });
 }
 
@@ -564,10 +609,14 @@ void Application::UpdateProjectThumbnail()
     GuardScriptCall(currentContext(), [this] {
         if (!requireApplication())
             return;
-        if (zyl::ZylView* view = ActiveView())
-            zyl::ScreenShotDialog::UpdateProjectThumbnail(view, true);
-        else
+        zyl::ZylView* view = ActiveView();
+        if (!view) {
             ThrowError(NoViewText);
+            return;
+        }
+        const QString problem = zyl::ScreenShotDialog::UpdateProjectThumbnail(view, true);
+        if (!problem.isEmpty())
+            ThrowError(QStringLiteral("UpdateProjectThumbnail: ") + problem);
     });
 }
 
@@ -750,8 +799,10 @@ Document* Application::NewDocument(NewModelConfig* config, QString modelURI, QSt
         // gets the model, named after it (no suffix is added: a folder must
         // never be named like a model file).
         const QString path = QDir::current().absoluteFilePath(modelURI);
-        zyl::ZylDocument* doc = zyl::ZylApplication::Instance()->NewDocument(config->config(), path, credentials);
-        return doc ? new Document(doc) : nullptr;
+        return MadeOrTold<Document>(engine(), QStringLiteral("NewDocument: no model was made at %1").arg(path), [&] {
+            zyl::ZylDocument* doc = zyl::ZylApplication::Instance()->NewDocument(config->config(), path, credentials);
+            return doc ? new Document(doc) : nullptr;
+        });
     });
 }
 
@@ -760,8 +811,12 @@ Document* Application::OpenDocument(QString modelURI, QString credentials)
     return GuardScriptCall(currentContext(), static_cast<Document*>(nullptr), [&]() -> Document* {
         if (!requireApplication())
             return nullptr;
-        zyl::ZylDocument* doc = zyl::ZylApplication::Instance()->OpenDocument(WithModelSuffix(modelURI), credentials);
-        return doc ? new Document(doc) : nullptr;
+        const QString path = WithModelSuffix(modelURI);
+        return MadeOrTold<Document>(
+            engine(), QStringLiteral("OpenDocument: the model %1 cannot be opened").arg(path), [&] {
+                zyl::ZylDocument* doc = zyl::ZylApplication::Instance()->OpenDocument(path, credentials);
+                return doc ? new Document(doc) : nullptr;
+            });
     });
 }
 

@@ -191,8 +191,10 @@ private:
     void relayDocument(QObject* doc);
     bool requireApplication();
     // Runs the active model's generation with the regions on the global
-    // pool and waits for it under a progress window titled title.
-    void generate(const QString& title, bool hasRegions, int classID, const BBox2d* bbox, bool start, bool reset);
+    // pool and waits for it under a progress window titled title; a
+    // generation that did not do its work is the script error of call.
+    void generate(const QString& call, const QString& title, bool hasRegions, int classID, const BBox2d* bbox,
+                  bool start, bool reset);
     Vec2d* reprojectPoint(Vec2d* point, bool toLL84);
     BBox2d* reprojectBox(BBox2d* bbox, bool toLL84);
 

@@ -120,6 +120,7 @@ Engine::Engine(bool withAbortAgent, QScriptEngineDebugger* debugger, QObject* pa
 Engine::Engine(bool withAbortAgent, QScriptEngineDebugger* debugger, QObject* parent, ApiScope scope)
     : QScriptEngine(parent)
     , m_debugger(debugger)
+    , m_scope(scope)
 {
     if (withAbortAgent) {
         m_abortAgent = new ScriptAbortionAgent(this);
@@ -395,8 +396,8 @@ QScriptValue Engine::Include(QScriptContext* context, QScriptEngine* engine)
 {
     return GuardScriptCall(context, QScriptValue(), [&]() -> QScriptValue {
         if (context->argumentCount() != 1)
-            return context->throwError(
-                QStringLiteral("wrong number of arguments for the \"include(filename)\" function"));
+            return FailCall(engine, Failing::ByError,
+                            QStringLiteral("wrong number of arguments for the \"include(filename)\" function"));
 
         QScriptValue global = engine->globalObject();
         const QScriptValue includerFolder = global.property(CurrentFolderProperty);
@@ -412,7 +413,8 @@ QScriptValue Engine::Include(QScriptContext* context, QScriptEngine* engine)
             const QString reason = !QFileInfo::exists(meant)  ? QStringLiteral("no such file")
                                    : QFileInfo(meant).isDir() ? QStringLiteral("it is a folder")
                                                               : file.errorString();
-            return context->throwError(QStringLiteral("could not include the JS file: %1 (%2)").arg(meant, reason));
+            return FailCall(engine, Failing::ByError,
+                            QStringLiteral("could not include the JS file: %1 (%2)").arg(meant, reason));
         }
         QString text;
         {
@@ -422,7 +424,8 @@ QScriptValue Engine::Include(QScriptContext* context, QScriptEngine* engine)
         }
         file.close();
         if (text.isEmpty())
-            return context->throwError(
+            return FailCall(
+                engine, Failing::ByError,
                 QStringLiteral("could not read the content of the JS file: %1; or the file was empty.").arg(name));
         // A file that does not parse: the error is the file's, at the line of
         // the fault, not the include's.
@@ -435,7 +438,7 @@ QScriptValue Engine::Include(QScriptContext* context, QScriptEngine* engine)
                 cut ? QStringLiteral("the file ends in the middle of a statement") : syntax.errorMessage();
             const int line =
                 !cut && syntax.errorLineNumber() > 0 ? syntax.errorLineNumber() : text.count(QLatin1Char('\n')) + 1;
-            QScriptValue error = context->throwError(QScriptContext::SyntaxError, message);
+            QScriptValue error = FailCall(engine, Failing::ByError, message, QScriptContext::SyntaxError);
             error.setProperty(QStringLiteral("fileName"), QScriptValue(name));
             error.setProperty(QStringLiteral("lineNumber"), QScriptValue(line));
             return error;

@@ -117,6 +117,8 @@ public:
     // only the request is recorded and the script goes on.
     void abortEvaluation();
     bool shouldAbort() const;
+    // What the engine offers its scripts.
+    ApiScope apiScope() const { return m_scope; }
 
     // The global functions: "include", "print" and "log", "gc".
     static QScriptValue Include(QScriptContext* context, QScriptEngine* engine);
@@ -155,6 +157,7 @@ private:
 
     QScriptEngineAgent* m_abortAgent = nullptr;
     QScriptEngineDebugger* m_debugger = nullptr;
+    ApiScope m_scope = ApiScope::Full;
     bool m_evaluating = false;
     bool m_abortRequested = false;
     bool m_withDebugger = false;

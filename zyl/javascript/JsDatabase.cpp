@@ -5,6 +5,8 @@
 #include "BoxMath.h"
 #include "ScriptErrors.h"
 
+#include "LogCollector.h"
+
 #include "City.h"
 #include "CityDatabase.h"
 #include "DatabaseDef.h"
@@ -95,14 +97,23 @@ bool Database::Open(QString dbFilePath, bool doSchemaCheck)
 {
     (void)doSchemaCheck;
     if (!QFileInfo(dbFilePath).isFile()) {
-        ThrowError(OpenFailedText);
+        ThrowError(QStringLiteral("%1: %2: %3")
+                       .arg(OpenFailedText, dbFilePath,
+                            QFileInfo(dbFilePath).exists() ? QStringLiteral("it is no file")
+                                                           : QStringLiteral("no such file")));
         return false;
     }
     auto opened = std::make_shared<zyl::Database>();
+    std::wstring error;
+    zyl::FailureCauses causes(1);
     const bool ok = GuardScriptCall(currentContext(), false,
-                                    [&] { return opened->Open(dbFilePath.toStdWString(), false, nullptr); });
-    if (!ok)
+                                    [&] { return opened->Open(dbFilePath.toStdWString(), false, &error); });
+    if (!ok) {
+        const QString why = !error.empty() ? QString::fromStdWString(error) : QString::fromStdWString(causes.text());
+        ThrowError(QStringLiteral("%1: %2").arg(OpenFailedText, dbFilePath) +
+                   (why.isEmpty() ? QString() : QStringLiteral(": ") + why));
         return false;
+    }
     m_db = std::move(opened);
     m_shared = false;
     return true;
@@ -132,9 +143,12 @@ int Database::GetClassID(QString className)
 
 SelectionSet* Database::CreateSelectionSet()
 {
+    ClearLastError(engine());
     try {
         return new SelectionSet(std::make_shared<zyl::api::SelectionSet>(m_db, nullptr));
-    } catch (const std::exception&) {
+    } catch (...) {
+        FailCall(engine(), Failing::ByResult,
+                 QStringLiteral("CreateSelectionSet: %1").arg(ExceptionText(std::current_exception())));
         return nullptr;
     }
 }
@@ -144,12 +158,24 @@ FeatureSet* Database::CreateFeatureSet(int classID)
     // A feature set reads its class's schema on every query: a class the
     // database does not have (or an unopened database) gives no set rather
     // than one that reads past the schema.
+    ClearLastError(engine());
     const short id = static_cast<short>(classID);
-    if (!m_db->IsOpen() || id < 0 || id >= m_db->Schema().Count())
+    if (!m_db->IsOpen()) {
+        FailCall(engine(), Failing::ByResult, QStringLiteral("CreateFeatureSet: the database is not open"));
         return nullptr;
+    }
+    if (id != classID || id < 0 || id >= m_db->Schema().Count()) {
+        FailCall(engine(), Failing::ByResult,
+                 QStringLiteral("CreateFeatureSet: the model has no class of id %1 (its ids: 0 to %2)")
+                     .arg(classID)
+                     .arg(m_db->Schema().Count() - 1));
+        return nullptr;
+    }
     try {
         return new FeatureSet(std::make_shared<zyl::api::FeatureSet>(m_db, id, nullptr));
-    } catch (const std::exception&) {
+    } catch (...) {
+        FailCall(engine(), Failing::ByResult,
+                 QStringLiteral("CreateFeatureSet: %1").arg(ExceptionText(std::current_exception())));
         return nullptr;
     }
 }

@@ -1,12 +1,18 @@
 #include "JsFile.h"
 
 #include "ScriptCallbacks.h"
+#include "ScriptErrors.h"
 
 #include "File.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextCodec>
 #include <QTextStream>
+
+#include <cerrno>
+#include <cstring>
 
 namespace vlmr {
 namespace js {
@@ -25,6 +31,20 @@ std::wstring W(const QString& text)
 QString Q(const std::wstring& text)
 {
     return QString::fromStdWString(text);
+}
+
+// The system's word for the last failure, when it left one.
+QString SystemReason(int error)
+{
+    return error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : QStringLiteral("the system refused it");
+}
+// ok; a failure of the call tells why in app.LastError (file.CALL: PATH: WHY).
+template <class Why>
+bool Done(QScriptEngine* engine, bool ok, const QString& call, const QString& path, Why why)
+{
+    if (!ok)
+        FailCall(engine, Failing::ByResult, QStringLiteral("file.%1: %2: %3").arg(call, path, why()));
+    return ok;
 }
 } // namespace
 
@@ -58,28 +78,72 @@ QString File::ExtensionName(QString fileName)
 }
 bool File::CreateFolder(QString folderName)
 {
-    return zyl::File::CheckCreateDirectory(W(folderName));
+    ClearLastError(engine());
+    errno = 0;
+    const bool ok = zyl::File::CheckCreateDirectory(W(folderName));
+    const int error = errno;
+    return Done(engine(), ok, QStringLiteral("CreateFolder"), folderName, [&] {
+        const QFileInfo there(folderName);
+        return there.exists() && !there.isDir() ? QStringLiteral("a file of that name is there")
+                                                : QStringLiteral("it cannot be made: %1").arg(SystemReason(error));
+    });
 }
 
 bool File::RemoveFolder(QString folderName, bool force)
 {
-    return zyl::File::DeleteFolder(W(folderName), force);
+    ClearLastError(engine());
+    errno = 0;
+    const bool ok = zyl::File::DeleteFolder(W(folderName), force);
+    const int error = errno;
+    return Done(engine(), ok, QStringLiteral("RemoveFolder"), folderName, [&] {
+        const QFileInfo there(folderName);
+        if (!there.exists())
+            return QStringLiteral("no such folder");
+        if (!there.isDir())
+            return QStringLiteral("it is no folder");
+        if (!force && !QDir(folderName).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+            return QStringLiteral("it is not empty (RemoveFolder(path, true) removes it with its content)");
+        return QStringLiteral("it cannot be removed: %1").arg(SystemReason(error));
+    });
 }
 
 bool File::RemoveFile(QString fileName)
 {
-    return zyl::File::Remove(W(fileName));
+    ClearLastError(engine());
+    errno = 0;
+    const bool ok = zyl::File::Remove(W(fileName));
+    const int error = errno;
+    return Done(engine(), ok, QStringLiteral("RemoveFile"), fileName, [&] {
+        const QFileInfo there(fileName);
+        if (!there.exists() && !there.isSymLink())
+            return QStringLiteral("no such file");
+        if (there.isDir())
+            return QStringLiteral("it is a folder (RemoveFolder removes folders)");
+        return QStringLiteral("it cannot be removed: %1").arg(SystemReason(error));
+    });
 }
 
 bool File::RenameFile(QString oldFileName, QString newFileName)
 {
-    return zyl::File::Rename(W(oldFileName), W(newFileName));
+    ClearLastError(engine());
+    errno = 0;
+    const bool ok = zyl::File::Rename(W(oldFileName), W(newFileName));
+    const int error = errno;
+    return Done(engine(), ok, QStringLiteral("RenameFile"), oldFileName, [&] {
+        if (!QFileInfo::exists(oldFileName))
+            return QStringLiteral("no such file");
+        if (!QFileInfo(QFileInfo(newFileName).absolutePath()).isDir())
+            return QStringLiteral("the folder of %1 does not exist").arg(newFileName);
+        return QStringLiteral("it cannot be renamed to %1: %2").arg(newFileName, SystemReason(error));
+    });
 }
 
 QString File::ReadFile(QString fileName)
 {
+    ClearLastError(engine());
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!Done(engine(), file.open(QIODevice::ReadOnly), QStringLiteral("ReadFile"), fileName,
+              [&] { return QStringLiteral("it cannot be read: %1").arg(file.errorString()); }))
         return QString();
     QTextStream stream(&file);
     stream.setCodec(QTextCodec::codecForName("UTF-8"));
@@ -88,10 +152,12 @@ QString File::ReadFile(QString fileName)
 
 bool File::WriteFile(QString fileName, QString content, bool append)
 {
+    ClearLastError(engine());
     QFile file(fileName);
     const QIODevice::OpenMode mode =
         append ? (QIODevice::WriteOnly | QIODevice::Append) : (QIODevice::WriteOnly | QIODevice::Truncate);
-    if (!file.open(mode))
+    if (!Done(engine(), file.open(mode), QStringLiteral("WriteFile"), fileName,
+              [&] { return QStringLiteral("it cannot be opened for writing: %1").arg(file.errorString()); }))
         return false;
     QTextStream stream(&file);
     stream.setCodec(QTextCodec::codecForName("UTF-8"));
@@ -99,21 +165,22 @@ bool File::WriteFile(QString fileName, QString content, bool append)
     stream.flush();
     const bool ok = stream.status() == QTextStream::Ok && file.error() == QFileDevice::NoError;
     file.close();
-    return ok && file.error() == QFileDevice::NoError;
+    return Done(engine(), ok && file.error() == QFileDevice::NoError, QStringLiteral("WriteFile"), fileName,
+                [&] { return QStringLiteral("it was not written whole: %1").arg(file.errorString()); });
 }
 
 void File::MatchingEntries(QScriptValue svalue, QString folder, QString pattern, int fileOptions)
 {
     if (!svalue.isFunction() && !svalue.isArray()) {
-        if (context())
-            context()->throwError(NoCallbackText);
+        FailCall(engine(), Failing::ByError, NoCallbackText);
         return;
     }
     QString error;
     EnumerateCallback<const wchar_t*> callback(engine(), svalue, &error);
     zyl::File::MatchingEntries(callback, W(folder), W(pattern), fileOptions);
-    if (!error.isEmpty() && context())
-        context()->throwError(QStringLiteral("File::MatchingEntries(): error encountered: %1").arg(error));
+    if (!error.isEmpty())
+        FailCall(engine(), Failing::ByError,
+                 QStringLiteral("File::MatchingEntries(): error encountered: %1").arg(error));
 }
 
 } // namespace js

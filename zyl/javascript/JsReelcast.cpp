@@ -3,6 +3,8 @@
 #include "ScriptErrors.h"
 #include "ScriptWait.h"
 
+#include "LogCollector.h"
+
 #include "GrafoView.h"
 #include "Sequence.h"
 #include "Story.h"
@@ -83,7 +85,15 @@ bool Reelcast::LoadSequence(QString file, bool clear)
             ThrowError(NoFileText.arg(file));
             return false;
         }
-        return m_view && m_manager && m_manager->readReelcastState(file, clear);
+        if (!story())
+            return false;
+        zyl::FailureCauses causes(1);
+        if (!m_manager->readReelcastState(file, clear)) {
+            ThrowError(WithCause(QStringLiteral("LoadSequence: the storyboard file %1 cannot be read").arg(file),
+                                 causes.text()));
+            return false;
+        }
+        return true;
     });
 }
 
@@ -136,10 +146,13 @@ void Reelcast::recordUncompressed(Navora::Sequence* sequence, const QString& fil
                        .arg(file, target.absolutePath()));
         return;
     }
-    if (!zyl::VideoExportModule::ExportVideoUncompressed(m_view, sequence, width, height, frameRate, file))
-        ThrowError(QStringLiteral("Failed to record the video %1 (%2 x %3 at %4 frames per second): the export failed; "
-                                  "the log says why")
-                       .arg(file, QString::number(width), QString::number(height), QString::number(frameRate)));
+    zyl::FailureCauses causes(1);
+    if (!zyl::VideoExportModule::ExportVideoUncompressed(m_view, sequence, width, height, frameRate, file)) {
+        const std::wstring why = causes.text();
+        ThrowError(QStringLiteral("Failed to record the video %1 (%2 x %3 at %4 frames per second): %5")
+                       .arg(file, QString::number(width), QString::number(height), QString::number(frameRate),
+                            why.empty() ? QStringLiteral("the export failed") : QString::fromStdWString(why)));
+    }
 }
 
 void Reelcast::RecordSequence(QString name)

@@ -1,5 +1,7 @@
 #include "Model.h"
 
+#include "LogCollector.h"
+
 #include "ScriptEnumerators.h"
 #include "ScriptErrors.h"
 
@@ -269,7 +271,11 @@ bool Model::ExportModel(QString fileName, SelectionSet* selectionSet, bool expor
         for (const auto& pair : pairs)
             features[pair.first].push_back(pair.second);
         const zyl::BBox<2, double> extent = selection.queryExtent(-1);
-        return m_model->exportModel(fileName.toStdWString().c_str(), features, extent, exportTextures);
+        zyl::FailureCauses causes(1);
+        const bool exported = m_model->exportModel(fileName.toStdWString().c_str(), features, extent, exportTextures);
+        if (!exported)
+            ThrowError(WithCause(QStringLiteral("ExportModel: %1 was not written").arg(fileName), causes.text()));
+        return exported;
     });
 }
 
@@ -300,7 +306,12 @@ bool Model::ExportModel(QString fileName, QVector<int> classIDs, BBox2d* extent,
     const zyl::Vec<3, double> shift = offset ? offset->value() : zyl::Vec<3, double>(0, 0, 0);
     FeedFromContainer<uint64_t, std::vector<uint64_t>> feed(layerIds);
     return guarded([&] {
-        return m_model->exportModel(fileName.toStdWString().c_str(), feed, extent->value(), target, shift, true);
+        zyl::FailureCauses causes(1);
+        const bool exported =
+            m_model->exportModel(fileName.toStdWString().c_str(), feed, extent->value(), target, shift, true);
+        if (!exported)
+            ThrowError(WithCause(QStringLiteral("ExportModel: %1 was not written").arg(fileName), causes.text()));
+        return exported;
     });
 }
 

@@ -21,6 +21,8 @@
 // the script API) are not callable from scripts: QtScript calls every member
 // through qt_metacall, which refuses them with a script error (see there).
 
+#include "ScriptErrors.h"
+
 #include <QByteArray>
 #include <QMetaMethod>
 #include <QMetaObject>
@@ -114,9 +116,10 @@ public:
         object = value.isQObject() ? qobject_cast<T*>(value.toQObject()) : nullptr;
     }
 
+    // A failing call's script error (FailCall: also app.LastError).
     static QScriptValue ThrowError(QScriptContext* context, QString message)
     {
-        return context ? context->throwError(message) : QScriptValue();
+        return context ? FailCall(context->engine(), Failing::ByError, message) : QScriptValue();
     }
     QScriptValue ThrowError(const QString& message) const { return ThrowError(currentContext(), message); }
 
@@ -173,9 +176,9 @@ private:
         if (!context)
             return;
         const QMetaMethod method = T::staticMetaObject.method(id);
-        context->throwError(
-            QStringLiteral("%1.%2 is Qt's own and cannot be called from scripts")
-                .arg(QString::fromLatin1(PointerTypeName().chopped(1)), QString::fromLatin1(method.name())));
+        ThrowError(context,
+                   QStringLiteral("%1.%2 is Qt's own and cannot be called from scripts")
+                       .arg(QString::fromLatin1(PointerTypeName().chopped(1)), QString::fromLatin1(method.name())));
     }
 
     QScriptEngine* m_engine = nullptr;

@@ -1,5 +1,6 @@
 #include "ScriptErrors.h"
 
+#include "Log.h"
 #include "VexaException.h"
 
 #include <QScriptEngine>
@@ -32,15 +33,33 @@ namespace {
 const char* const kLastError = "plenviaLastError";
 } // namespace
 
-void SetLastError(QScriptEngine* engine, const QString& text)
+QScriptValue FailCall(QScriptEngine* engine, Failing how, const QString& cause, QScriptContext::Error type)
+{
+    if (!engine)
+        return QScriptValue();
+    engine->setProperty(kLastError, cause);
+    if (how == Failing::ByResult) {
+        ZYL_LOG_WARN(L"Script call failed: " << cause.toStdWString());
+        return QScriptValue();
+    }
+    QScriptContext* context = engine->currentContext();
+    return context ? context->throwError(type, cause) : QScriptValue();
+}
+
+void ClearLastError(QScriptEngine* engine)
 {
     if (engine)
-        engine->setProperty(kLastError, text);
+        engine->setProperty(kLastError, QString());
 }
 
 QString LastError(const QScriptEngine* engine)
 {
     return engine ? engine->property(kLastError).toString() : QString();
+}
+
+QString WithCause(const QString& what, const std::wstring& cause)
+{
+    return cause.empty() ? what : what + QStringLiteral(": ") + QString::fromStdWString(cause);
 }
 
 } // namespace js

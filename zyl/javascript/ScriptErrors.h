@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <exception>
+#include <string>
 #include <utility>
 
 class QScriptEngine;
@@ -19,12 +20,37 @@ namespace js {
 // a standard exception read as Latin-1, "unknown exception" for anything else.
 PVJAVASCRIPT_EXPORT QString ExceptionText(std::exception_ptr failure);
 
-// The last failure that an import call of a script reported as a false or
-// empty result (app.LastError): the import service's message, naming the
-// source and the cause. One per script engine; a call that can fail that way
-// empties it first, so it speaks of the last such call.
-PVJAVASCRIPT_EXPORT void SetLastError(QScriptEngine* engine, const QString& text);
+// How a failing script call tells the script why: one way for each kind of
+// call, as API.md ("When a call fails") lists them.
+enum class Failing {
+    // A script error that try/catch can catch: wrong arguments, what the
+    // call needs is not there, or a call that acts (writes, generates,
+    // renders, records) could not do it.
+    ByError,
+    // The call's empty result (null, an empty array, undefined, false, -1,
+    // an empty text): calls that open, make, find or connect something and
+    // hand it back, and the file utilities.
+    ByResult,
+};
+
+// The one way every binding fails a call. The cause becomes app.LastError
+// of the engine either way; ByError throws it in the engine's current
+// context as an error of the type (its value is the result), ByResult logs
+// it as a warning and gives an invalid value. Without an engine nothing
+// happens.
+PVJAVASCRIPT_EXPORT QScriptValue FailCall(QScriptEngine* engine, Failing how, const QString& cause,
+                                          QScriptContext::Error type = QScriptContext::UnknownError);
+
+// A call that tells its failure by its result empties app.LastError as it
+// begins, so that it speaks of this call.
+PVJAVASCRIPT_EXPORT void ClearLastError(QScriptEngine* engine);
+// app.LastError: the cause of the engine's last failing call (one per
+// engine, empty while none failed).
 PVJAVASCRIPT_EXPORT QString LastError(const QScriptEngine* engine);
+
+// what, and ": " with the cause when there is one (a FailureCauses text:
+// what the libraries said on this thread while a core call failed).
+PVJAVASCRIPT_EXPORT QString WithCause(const QString& what, const std::wstring& cause);
 
 // A C++ exception must never unwind through QtScript (the unwinder cannot
 // cross its frames and the process ends). Every slot and native function that
@@ -39,7 +65,7 @@ R GuardScriptCall(QScriptContext* context, R fallback, F&& work) noexcept
     } catch (...) {
         const QString text = ExceptionText(std::current_exception());
         if (context)
-            context->throwError(text);
+            FailCall(context->engine(), Failing::ByError, text);
         return fallback;
     }
 }
@@ -52,7 +78,7 @@ void GuardScriptCall(QScriptContext* context, F&& work) noexcept
     } catch (...) {
         const QString text = ExceptionText(std::current_exception());
         if (context)
-            context->throwError(text);
+            FailCall(context->engine(), Failing::ByError, text);
     }
 }
 

@@ -75,7 +75,7 @@ QScriptValue ThemeType::ScriptCtor(QScriptContext* context, QScriptEngine* engin
         return NewScriptObject(engine, new ThemeType(database, config));
     } catch (...) {
         // The construction's failure ends the script as its exception would.
-        return context->throwError(ExceptionText(std::current_exception()));
+        return ThrowError(context, ExceptionText(std::current_exception()));
     }
 }
 

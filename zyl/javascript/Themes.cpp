@@ -52,8 +52,10 @@ QVector<ThemeType*> Themes::GetThemes() const
 
 void Themes::AddTheme(ThemeType* theme)
 {
-    if (!theme)
+    if (!theme) {
+        ThrowTypeError(QStringLiteral("AddTheme"), {QStringLiteral("(Theme)")});
         return;
+    }
     GuardScriptCall(currentContext(), [&] {
         if (zyl::ThemingModel* model = ShowingModel(m_themes))
             model->addTheme(theme->GetTheme());
@@ -64,8 +66,10 @@ void Themes::AddTheme(ThemeType* theme)
 
 void Themes::RemoveTheme(ThemeType* theme)
 {
-    if (!theme)
+    if (!theme) {
+        ThrowTypeError(QStringLiteral("RemoveTheme"), {QStringLiteral("(Theme)"), QStringLiteral("(uniqueID)")});
         return;
+    }
     GuardScriptCall(currentContext(), [&] {
         const std::shared_ptr<zyl::ThemingItem> item = theme->GetTheme();
         zyl::ThemingModel* model = ShowingModel(m_themes);

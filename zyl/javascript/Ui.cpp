@@ -1,4 +1,6 @@
 #include "Ui.h"
+
+#include "ScriptErrors.h"
 #include "Utils/DialogRunner.h"
 
 #include "ZylApplication.h"
@@ -31,11 +33,19 @@ QWidget* Ui::MainWindow()
 
 QWidget* Ui::LoadForm(QString formFileName)
 {
+    ClearLastError(engine());
     QFile file(formFileName);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        FailCall(engine(), Failing::ByResult,
+                 QStringLiteral("ui.LoadForm: %1 cannot be read: %2").arg(formFileName, file.errorString()));
         return nullptr;
+    }
     QUiLoader loader;
-    return loader.load(&file, MainWindow());
+    QWidget* form = loader.load(&file, MainWindow());
+    if (!form)
+        FailCall(engine(), Failing::ByResult,
+                 QStringLiteral("ui.LoadForm: %1 holds no form: %2").arg(formFileName, loader.errorString()));
+    return form;
 }
 
 QString Ui::GetOpenFileName(QString caption, QString folder, QString fileFilter)

@@ -16,6 +16,7 @@
 #include "HighlightingManager.h"
 #include "Layer.h"
 #include "Log.h"
+#include "LogCollector.h"
 #include "TableDef.h"
 #include "TileCacheUpdater.h"
 #include "wexception.h"
@@ -233,6 +234,12 @@ void ModelCity::Generate(const RegionMap* regions, bool start, bool reset)
     generateOnThisThread(regions, start, reset);
 }
 
+std::wstring ModelCity::GenerationProblem() const
+{
+    std::lock_guard<std::mutex> lock(m_problemLock);
+    return m_generationProblem;
+}
+
 void ModelCity::generateOnThisThread(const RegionMap* regions, bool start, bool reset)
 {
     ZylView::pauseAnimation();
@@ -246,22 +253,32 @@ void ModelCity::generateOnThisThread(const RegionMap* regions, bool start, bool 
     const GeneratorCalls calls = CurrentCalls();
 
     bool neverGenerated = true;
+    std::wstring problem;
     try {
         Layer layer(Db());
         neverGenerated = !layer.isValid() || layer.queryIsEmpty(nullptr);
 
         if (Db() && Db()->ReadOnly()) {
             // Its tiles are what it has: nothing can be written.
-            ZYL_LOG_WARN(L"A model opened read-only is shown with the tiles it has, not generated: "
-                         << Db()->ReadOnlyReason());
+            problem = L"a model opened read-only is shown with the tiles it has, not generated: " +
+                      std::wstring(Db()->ReadOnlyReason());
+            ZYL_LOG_WARN(problem);
         } else if (neverGenerated || !regions || CityGenerator::ExtentChanged(Db())) {
             auto context = std::make_shared<GenerationContext>(Db(), GetResourceDataFolder().toStdWString(), gc);
+            FailureCauses causes(1);
             const bool generated =
                 calls.generateCity ? calls.generateCity(context, start) : CityGenerator::GenerateCity(context, start);
-            if (generated)
+            if (generated) {
                 emit CityGenerateStarted();
-            else
+                // A generation that ran at once has made its tiles, or
+                // says which it could not make.
+                if (start)
+                    problem = TileCacheUpdater::Instance().runProblem();
+            } else {
+                const std::wstring why = causes.text();
+                problem = L"the model could not be generated" + (why.empty() ? std::wstring() : L": " + why);
                 ZYL_LOG_ERROR(L"The model could not be generated: " << GetCityUri().toStdWString());
+            }
         } else {
             const RegionMap handed = CityGenerator::ExtendGroundRegions(*Db(), *regions);
             if (calls.refreshCity)
@@ -270,7 +287,12 @@ void ModelCity::generateOnThisThread(const RegionMap* regions, bool start, bool 
                 CityGenerator::RefreshCity(CityGenerator::RefreshTiles, gc, &handed);
         }
     } catch (const std::exception& e) {
+        problem = L"the model could not be generated: " + ExceptionMessage(e);
         ZYL_LOG_ERROR(L"The model could not be generated: " << ExceptionMessage(e));
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_problemLock);
+        m_generationProblem = problem;
     }
 
     if (view) {

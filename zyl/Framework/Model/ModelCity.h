@@ -1,5 +1,8 @@
 #pragma once
 
+#include <mutex>
+#include <string>
+
 #include "pvframework_export.h"
 
 #include "CoreCityModel.h"
@@ -124,6 +127,11 @@ public:
     // in database coordinates). start makes the generator start at once,
     // reset moves the active view to its home view point afterwards.
     virtual void Generate(const RegionMap* regions, bool start, bool reset);
+    // Why the last Generate did not do its work, as the user is told it:
+    // the whole cache could not be generated (the libraries' reason), a
+    // model opened read-only, or (after a generation that started at once)
+    // tiles that could not be made; empty after one that did.
+    std::wstring GenerationProblem() const;
     virtual void FinishGeneration();
     virtual void signalBranchChange() const;
 
@@ -143,6 +151,10 @@ protected:
 private:
     BBox2d extentProperty() const { return getExtent(true); }
     void generateOnThisThread(const RegionMap* regions, bool start, bool reset);
+
+    // Written by the GUI thread's generation, read after it by its caller.
+    mutable std::mutex m_problemLock;
+    std::wstring m_generationProblem;
 };
 
 } // namespace zyl

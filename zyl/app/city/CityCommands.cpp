@@ -16,7 +16,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <cwctype>
 #include <fcntl.h>
 #include <malloc.h>
 #include <signal.h>
@@ -116,13 +115,7 @@ RunEnd ShutDownUpdater()
 // "N tiles could not be made and are left empty (the first: WHY); ..."
 std::string TileFailureText(const zyl::TileGenerator::TileFailures& failures)
 {
-    std::wstring first = failures.first;
-    while (!first.empty() && (first.back() == L'.' || std::iswspace(first.back())))
-        first.pop_back();
-    return std::to_string(failures.count) +
-           (failures.count == 1 ? " tile could not be made and is left empty"
-                                : " tiles could not be made and are left empty") +
-           " (the first: " + N(first) + "); see the messages above";
+    return N(failures.text()) + "; see the messages above";
 }
 
 // The option that mends what a problem of the import service names.

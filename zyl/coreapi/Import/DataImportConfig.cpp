@@ -225,14 +225,14 @@ std::wstring DataImportConfig::credentialCacheKey() const
     return m_guid + L"|" + DataSource::replaceConnectionCredentials(m_connectionString, nullptr, L"");
 }
 
-void DataImportConfig::save() const
+bool DataImportConfig::save() const
 {
     DataSource record(sharedDb());
     // An update writes the whole record back by its id.
     const bool stored = m_id != 0 && record.queryAndRead(m_id);
     if (m_id != 0 && !stored) {
         ZYL_LOG_WARN(L"The import configuration's record is gone: " << m_id);
-        return;
+        return false;
     }
     if (!stored)
         record.clear();
@@ -266,6 +266,7 @@ void DataImportConfig::save() const
     PropertyBag bag;
     encode(bag);
     record.setConfig(PropertyBag::Encode(bag));
+    bool written = true;
     if (stored) {
         record.update();
         if (m_cityModel && !m_announceAfterRun)
@@ -278,19 +279,21 @@ void DataImportConfig::save() const
                 m_cityModel->signalDataSourceChange(m_id, CoreCityModel::DataSourceAdded);
         } else {
             ZYL_LOG_ERROR(L"The import configuration could not be stored: " << m_name);
+            written = false;
         }
     }
     refreshResPath();
+    return written;
 }
 
-void DataImportConfig::read(int64_t id)
+bool DataImportConfig::read(int64_t id)
 {
     if (id > 0)
         m_id = id;
     DataSource record(sharedDb());
     if (!record.queryAndRead(m_id)) {
         ZYL_LOG_WARN(L"No import configuration with id " << m_id);
-        return;
+        return false;
     }
     auto component = [&](const wchar_t* column, double nullValue) {
         return record.isNull(column) ? nullValue : record.getDoubleValue(column);
@@ -321,6 +324,7 @@ void DataImportConfig::read(int64_t id)
     decode(bag);
     refreshResPath();
     retrieveCachedConnectionCredentials();
+    return true;
 }
 
 bool DataImportConfig::import(BBox<2, double>* affected, uint64_t* inserted, uint64_t* updated, uint64_t* removed,

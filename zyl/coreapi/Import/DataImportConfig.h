@@ -78,10 +78,12 @@ struct PVCOREAPI_EXPORT DataImportConfig {
     virtual bool isComplete() const;
     virtual bool hasBeenImported() const;
     virtual bool sourceAvailable() const = 0;
-    // Inserts the record (the first time; m_id is set) or updates it.
-    virtual void save() const;
-    // Reads the record m_id (a positive id becomes m_id first).
-    virtual void read(int64_t id);
+    // Inserts the record (the first time; m_id is set) or updates it; false
+    // (with the reason logged) when the record is gone or cannot be written.
+    virtual bool save() const;
+    // Reads the record m_id (a positive id becomes m_id first); false (with
+    // a warning) when there is no such record.
+    virtual bool read(int64_t id);
     // Runs an import; false when incomplete or the run failed (the date of
     // import then stays, and a source stored for the run is removed again:
     // the model is as before). Each output may be null. updated counts the

@@ -18,7 +18,6 @@
 #include "SRSCoordSys.h"
 #include "StringConvert.h"
 
-#include "ErrorLineCollector.h"
 #include "GdalSources.h"
 #include "VexaConnectionString.h"
 
@@ -72,41 +71,6 @@ std::wstring Absolute(const std::wstring& path)
     const fs::path full = fs::absolute(Native(path), ec);
     return ec ? path : A2W_SLOW(full.lexically_normal().string());
 }
-
-// The messages of the providers and the data access layer while a source
-// was read, as the cause of a failure: the data access layer's own lines
-// first (they say what the file is not), then ERROR lines, then warnings;
-// each once, at most kCauses, joined by "; ".
-class Causes {
-public:
-    Causes() : m_log(LogLevel::Warn) {}
-
-    std::wstring text() const
-    {
-        std::vector<std::wstring> picked;
-        auto take = [&](const std::vector<std::wstring>& lines) {
-            for (std::wstring line : lines) {
-                while (!line.empty() && (line.back() == L'.' || line.back() == L' ' || line.back() == L'\n'))
-                    line.pop_back();
-                if (line.empty() || std::find(picked.begin(), picked.end(), line) != picked.end())
-                    continue;
-                if (picked.size() < kCauses)
-                    picked.push_back(line);
-            }
-        };
-        take(m_wrapper.Lines());
-        take(m_log.messages(LogLevel::Error));
-        take(m_log.messages(LogLevel::Warn));
-        std::wstring joined;
-        for (const std::wstring& line : picked)
-            joined += (joined.empty() ? L"" : L"; ") + line;
-        return joined;
-    }
-
-private:
-    LogCollector m_log;
-    vexa::ErrorLineCollector m_wrapper;
-};
 
 std::wstring NothingToImport(const std::wstring& file, const std::wstring& cause)
 {
@@ -328,7 +292,7 @@ ImportService::Connected ImportService::connect(CoreCityModel& model, const std:
                 }
             std::vector<ConfigPtr> made;
             ConfigSink sink(made);
-            Causes causes;
+            FailureCauses causes(kCauses);
             Guarded(*together, members.front(), [&] {
                 together->filesConnect(&model, sink, IDataArray<const std::wstring>(members.data(), members.size()));
             });
@@ -346,7 +310,7 @@ ImportService::Connected ImportService::connect(CoreCityModel& model, const std:
             continue;
         }
         std::vector<ConfigPtr> made;
-        Causes causes;
+        FailureCauses causes(kCauses);
         std::wstring refused;
         for (const ProviderPtr& candidate : providers) {
             ConfigSink sink(made);
@@ -468,7 +432,7 @@ ImportService::Outcome ImportService::run(DataImportConfig& config) const
     const BBox<2, double> extentBefore = hadExtent ? model->getExtent(false) : BBox<2, double>();
     const auto start = std::chrono::steady_clock::now();
     {
-        Causes causes;
+        FailureCauses causes(kCauses);
         try {
             outcome.ok = config.import(&outcome.affected, &outcome.inserted, &outcome.updated, &outcome.removed,
                                        &outcome.unchangedFeatures);

@@ -79,7 +79,7 @@ std::shared_ptr<zyl::api::DataImporter> EndingConfig::createImporter() const
 // transaction and after its sweep.
 struct JournalConfig : TestImportConfig {
     explicit JournalConfig(const zyl::api::CoreCityModel* model) : TestImportConfig(model) {}
-    void save() const override
+    bool save() const override
     {
         written.clear();
         if (vexa::Database* db = sharedDb()->GetPooledConnection()) {
@@ -90,7 +90,7 @@ struct JournalConfig : TestImportConfig {
                 written.insert(id);
             vexa::DbPool::ReleaseConnection(db, false);
         }
-        TestImportConfig::save();
+        return TestImportConfig::save();
     }
     mutable std::set<int64_t> written;
 };

@@ -10,7 +10,6 @@
 #include "DataImportConfig.h"
 #include "IDataProvider.h"
 #include "ImportService.h"
-#include "Log.h"
 
 #include <string>
 #include <vector>
@@ -79,7 +78,7 @@ QVector<DataImportConfig*> DataProvider::FileConnect(Model* model, QString filen
 
 QVector<DataImportConfig*> DataProvider::Connect(Model& model, const QStringList& filenames)
 {
-    SetLastError(engine(), QString());
+    ClearLastError(engine());
     std::vector<std::wstring> paths;
     paths.reserve(static_cast<size_t>(filenames.size()));
     for (const QString& name : filenames)
@@ -88,18 +87,19 @@ QVector<DataImportConfig*> DataProvider::Connect(Model& model, const QStringList
     // is told in app.LastError.
     zyl::api::CoreApplication* core = zyl::api::CoreApplication::Instance();
     if (!core) {
-        SetLastError(engine(), QStringLiteral("no import without the application's core"));
+        FailCall(engine(), Failing::ByResult, QStringLiteral("no import without the application's core"));
         return {};
     }
     const zyl::api::ImportService::Connected connected =
         GuardScriptCall(currentContext(), zyl::api::ImportService::Connected(),
                         [&] { return core->getImportService().connect(*model.GetCityModel(), paths, m_provider, {}); });
+    // A file that gives nothing is told also when others of the call gave
+    // configurations.
     QStringList errors;
-    for (const std::wstring& error : connected.errors) {
-        ZYL_LOG_WARN(error);
+    for (const std::wstring& error : connected.errors)
         errors << QString::fromStdWString(error);
-    }
-    SetLastError(engine(), errors.join(QLatin1Char('\n')));
+    if (!errors.isEmpty())
+        FailCall(engine(), Failing::ByResult, errors.join(QLatin1Char('\n')));
     return Wrap(connected.configs());
 }
 

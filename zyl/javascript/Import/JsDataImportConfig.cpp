@@ -15,6 +15,7 @@
 #include "ImportKinds.h"
 #include "ImportService.h"
 #include "Log.h"
+#include "LogCollector.h"
 #include "LandXmlDataImportConfig.h"
 #include "RasterDataImportConfig.h"
 #include "VexaDataImportConfig.h"
@@ -314,11 +315,21 @@ Int64 DataImportConfig::GetID() const
 
 void DataImportConfig::Save()
 {
-    GuardScriptCall(currentContext(), [&] { m_core->save(); });
+    GuardScriptCall(currentContext(), [&] {
+        zyl::FailureCauses causes(1);
+        if (!m_core->save())
+            ThrowError(
+                WithCause(QStringLiteral("Save: the configuration %1 was not stored").arg(GetName()), causes.text()));
+    });
 }
 void DataImportConfig::Read(Int64 id)
 {
-    GuardScriptCall(currentContext(), [&] { m_core->read(id.value); });
+    GuardScriptCall(currentContext(), [&] {
+        zyl::FailureCauses causes(1);
+        if (!m_core->read(id.value))
+            ThrowError(
+                WithCause(QStringLiteral("Read: no configuration %1 in the model").arg(id.value), causes.text()));
+    });
 }
 void DataImportConfig::SetupDefaults()
 {
@@ -342,7 +353,7 @@ QScriptValue DataImportConfig::Counts(const zyl::BBox<2, double>& extent, quint6
 
 QScriptValue DataImportConfig::Import()
 {
-    SetLastError(engine(), QString());
+    ClearLastError(engine());
     // The run every front end makes (the import service): a failure names
     // the source and the cause in app.LastError, warnings come with the
     // counts.
@@ -358,8 +369,7 @@ QScriptValue DataImportConfig::Import()
     if (!ran)
         return QScriptValue(QScriptValue::UndefinedValue);
     if (!outcome.ok) {
-        ZYL_LOG_WARN(outcome.error);
-        SetLastError(engine(), QString::fromStdWString(outcome.error));
+        FailCall(engine(), Failing::ByResult, QString::fromStdWString(outcome.error));
         return QScriptValue(QScriptValue::UndefinedValue);
     }
     QScriptValue result =
@@ -398,8 +408,10 @@ QScriptValue DataImportConfig::RemoveFeatures()
 
 void DataImportConfig::AddFeaturesTo(SelectionSet* selectionSet)
 {
-    if (!selectionSet)
+    if (!selectionSet) {
+        ThrowTypeError(QStringLiteral("AddFeaturesTo"), {QStringLiteral("(SelectionSet)")});
         return;
+    }
     GuardScriptCall(currentContext(), [&] { m_core->addFeaturesTo(&selectionSet->GetSelectionSet()); });
 }
 

@@ -1,5 +1,8 @@
 #include "JsVexaGeometry.h"
 
+#include "LogCollector.h"
+#include "ScriptErrors.h"
+
 #include "GeometryBuffer.h"
 #include "Log.h"
 #include "SRSTransform.h"
@@ -288,8 +291,14 @@ QScriptValue VexaGeometry::ToGeoJSON()
 
 bool VexaGeometry::FromGeoJSON(QScriptValue geoJSON)
 {
+    ClearLastError(engine());
     m_buffer = ReadGeoJSON(geoJSON);
-    return m_buffer->point_count() > 0;
+    if (m_buffer->point_count() > 0)
+        return true;
+    FailCall(engine(), Failing::ByResult,
+             QStringLiteral("FromGeoJSON: no point read: a GeoJSON geometry has a \"type\" (Point, LineString, "
+                            "Polygon or one of their Multi forms) and an array of \"coordinates\""));
+    return false;
 }
 
 void VexaGeometry::To2d()
@@ -321,9 +330,15 @@ bool VexaGeometry::ContainsPoint2d(Vec2d* point)
 
 VexaGeometry* VexaGeometry::Buffer2d(double distance)
 {
+    ClearLastError(engine());
     auto out = std::make_shared<zyl::GeometryBuffer>(8, VexaDimensionality_XY, true);
-    if (!zyl::GeometryBuffer::BufferGeometry(*out, *m_buffer, distance))
+    if (!zyl::GeometryBuffer::BufferGeometry(*out, *m_buffer, distance)) {
+        FailCall(engine(), Failing::ByResult,
+                 QStringLiteral("Buffer2d: no buffer of %1 around this geometry (%2 points)")
+                     .arg(distance)
+                     .arg(m_buffer->point_count()));
         return nullptr;
+    }
     out->RecomputeBBox();
     return new VexaGeometry(out);
 }
@@ -333,8 +348,14 @@ VexaGeometry* VexaGeometry::Generalize(double maxDistance)
     auto out = std::make_shared<zyl::GeometryBuffer>();
     out->Reset(static_cast<VexaDimensionality>(m_buffer->dimensionality()), m_buffer->ignoreZ());
     out->SetGeometryType(m_buffer->geom_type());
-    if (!m_buffer->Generalize(*out, maxDistance))
+    ClearLastError(engine());
+    if (!m_buffer->Generalize(*out, maxDistance)) {
+        FailCall(engine(), Failing::ByResult,
+                 QStringLiteral("Generalize: this geometry (%1 points) cannot be thinned to %2")
+                     .arg(m_buffer->point_count())
+                     .arg(maxDistance));
         return nullptr;
+    }
     out->RecomputeBBox();
     return new VexaGeometry(out);
 }
@@ -344,17 +365,29 @@ VexaGeometry* VexaGeometry::Tessellate(double maxSegmentLen)
     auto out = std::make_shared<zyl::GeometryBuffer>();
     out->Reset(static_cast<VexaDimensionality>(m_buffer->dimensionality()), m_buffer->ignoreZ());
     out->SetGeometryType(m_buffer->geom_type());
-    if (!m_buffer->Tessellate(*out, maxSegmentLen))
+    ClearLastError(engine());
+    if (!m_buffer->Tessellate(*out, maxSegmentLen)) {
+        FailCall(engine(), Failing::ByResult,
+                 QStringLiteral("Tessellate: this geometry (%1 points) cannot be cut into segments of %2")
+                     .arg(m_buffer->point_count())
+                     .arg(maxSegmentLen));
         return nullptr;
+    }
     out->RecomputeBBox();
     return new VexaGeometry(out);
 }
 
 VexaGeometry* VexaGeometry::Reproject(QString fromWkt, QString toWkt)
 {
+    ClearLastError(engine());
+    zyl::FailureCauses causes(1);
     const auto transform = zyl::SRSTransform::Create(fromWkt.toStdWString(), toWkt.toStdWString());
-    if (!transform)
+    if (!transform) {
+        FailCall(engine(), Failing::ByResult,
+                 WithCause(QStringLiteral("Reproject: no transform from \"%1\" to \"%2\"").arg(fromWkt, toWkt),
+                           causes.text()));
         return nullptr;
+    }
     auto out = std::make_shared<zyl::GeometryBuffer>(*m_buffer);
     transform->Transform(*out);
     out->RecomputeBBox();

@@ -1,7 +1,9 @@
 #include "JsVexaRow.h"
 
+#include "Engine.h"
 #include "Int64.h"
 #include "JsVexaGeometry.h"
+#include "ScriptErrors.h"
 #include "ValueConversions.h"
 
 #include "ColumnDef.h"
@@ -143,6 +145,36 @@ void LogUnknownType(int type)
     ZYL_LOG_ERROR(L"unknown data type detected: " << type);
 }
 
+// How a refused value is named: a text in quotes, anything else as its
+// script text.
+QString ValueText(const QScriptValue& value)
+{
+    return value.isString() ? QLatin1Char('"') + value.toString() + QLatin1Char('"') : value.toString();
+}
+
+QString ColumnText(const vexa::Row& row, int column)
+{
+    return QStringLiteral("%1 of %2")
+        .arg(QString::fromWCharArray(row.Def()[column].Name()), QString::fromWCharArray(row.Def().Name()));
+}
+
+// The number a script value stands for in a number column: numbers, truth
+// values (1 and 0) and texts that are one number (blanks around it
+// allowed); false for anything else and for a NaN or an infinity.
+bool NumberOf(const QScriptValue& value, double& number)
+{
+    if (value.isBool()) {
+        number = value.toBool() ? 1.0 : 0.0;
+        return true;
+    }
+    if (value.isString() && value.toString().trimmed().isEmpty())
+        return false;
+    if (!value.isNumber() && !value.isString())
+        return false;
+    number = value.toNumber();
+    return std::isfinite(number);
+}
+
 // The class of rows whose record is gone: no columns; writing any property
 // raises a script error. One per engine, a child of it.
 class DetachedRowClass : public QObject, public QScriptClass {
@@ -158,8 +190,8 @@ public:
     }
     void setProperty(QScriptValue&, const QScriptString& name, uint, const QScriptValue&) override
     {
-        if (QScriptContext* context = engine()->currentContext())
-            context->throwError(QStringLiteral("the row is no longer valid; cannot write '%1'").arg(name.toString()));
+        FailCall(engine(), Failing::ByError,
+                 QStringLiteral("the row is no longer valid; cannot write '%1'").arg(name.toString()));
     }
     QString name() const override { return QStringLiteral("VexaRow"); }
 
@@ -288,13 +320,23 @@ int VexaRow::columnIndex(const QString& name) const
 
 QScriptClass::QueryFlags VexaRow::queryProperty(const QScriptValue&, const QScriptString& name, QueryFlags flags, uint*)
 {
-    if (columnIndex(name.toString()) < 0)
-        return QueryFlags();
-    // A read-only row takes writes too and drops them, so no ordinary
-    // property can shadow the column.
-    if (m_readOnly)
-        return flags & (HandlesReadAccess | HandlesWriteAccess);
-    return flags;
+    if (columnIndex(name.toString()) >= 0)
+        return flags; // a write to a read-only row is refused, never shadowed
+    // A writable row takes the writes of names that are no column and
+    // refuses them: a misspelt column is told, not stored beside the row.
+    // Its own member (Invalidate) is an ordinary property. A mapping
+    // script's target is the exception: stored mappings assign attributes
+    // the model's schema may lack, which stay ordinary properties of the
+    // target (assigned, not stored).
+    if (!m_readOnly && m_row && name.toString() != QLatin1String("Invalidate") && !inMappingSandbox())
+        return flags & HandlesWriteAccess;
+    return QueryFlags();
+}
+
+bool VexaRow::inMappingSandbox() const
+{
+    const auto* own = qobject_cast<const Engine*>(engine());
+    return own && own->apiScope() == Engine::ApiScope::Mapping;
 }
 
 QScriptValue VexaRow::property(const QScriptValue&, const QScriptString& name, uint)
@@ -307,11 +349,25 @@ QScriptValue VexaRow::property(const QScriptValue&, const QScriptString& name, u
 
 void VexaRow::setProperty(QScriptValue&, const QScriptString& name, uint, const QScriptValue& value)
 {
-    if (m_readOnly || !m_row)
+    if (!m_row)
         return;
+    const QString table = QString::fromWCharArray(m_row->Def().Name());
     const int index = columnIndex(name.toString());
-    if (index >= 0)
-        WriteValue(engine(), *m_row, index, value);
+    QString refusal;
+    if (index < 0 && m_row->Def().IndexOf(name.toString().toStdWString().c_str()) >= 0)
+        refusal = QStringLiteral("the column %1 of %2 holds data scripts cannot write (a BLOB, CLOB or untyped "
+                                 "column): %3 is not written")
+                      .arg(name.toString(), table, ValueText(value));
+    else if (index < 0)
+        refusal =
+            QStringLiteral("%1 has no column \"%2\": %3 is not written").arg(table, name.toString(), ValueText(value));
+    else if (m_readOnly)
+        refusal = QStringLiteral("a row read from %1 cannot be written (\"%2\"): write into the table's GetWriteRow()")
+                      .arg(table, name.toString());
+    else
+        refusal = WriteValue(engine(), *m_row, index, value);
+    if (!refusal.isEmpty())
+        FailCall(engine(), Failing::ByError, refusal);
 }
 
 QScriptValue::PropertyFlags VexaRow::propertyFlags(const QScriptValue&, const QScriptString&, uint)
@@ -377,51 +433,92 @@ QScriptValue VexaRow::ReadValue(QScriptEngine* engine, const vexa::Row& row, int
     }
 }
 
-void VexaRow::WriteValue(QScriptEngine* engine, vexa::Row& row, int column, const QScriptValue& value)
+QString VexaRow::WriteValue(QScriptEngine* engine, vexa::Row& row, int column, const QScriptValue& value)
 {
     const vexa::ColumnDef::DataType type = row.Def()[column].Type();
     vexa::Value& v = row.Get(column);
-    if (!value.isValid() || value.isNull()) {
+    if (!value.isValid() || value.isNull() || value.isUndefined()) {
         v.Reset();
-        return;
+        return QString();
     }
+    const auto refused = [&](const QString& kind) {
+        return QStringLiteral("cannot write %1 into the %2 column %3")
+            .arg(ValueText(value), kind, ColumnText(row, column));
+    };
+    // Whole numbers within the column's range; a fraction is cut toward zero.
+    const auto integer = [&](double lowest, double highest) -> QString {
+        double number = 0;
+        if (!NumberOf(value, number))
+            return refused(QStringLiteral("number"));
+        number = std::trunc(number);
+        if (number < lowest || number > highest)
+            return refused(QStringLiteral("number (%1 to %2)").arg(lowest, 0, 'f', 0).arg(highest, 0, 'f', 0));
+        v.Reset(static_cast<int64_t>(number));
+        return QString();
+    };
     switch (type) {
-    case vexa::ColumnDef::Boolean: v.Reset(value.toBool()); break;
-    case vexa::ColumnDef::Byte: v.Reset(static_cast<int64_t>(static_cast<uint8_t>(value.toUInt16()))); break;
-    case vexa::ColumnDef::Int16: v.Reset(static_cast<int64_t>(static_cast<int16_t>(value.toUInt16()))); break;
-    case vexa::ColumnDef::Int32: v.Reset(static_cast<int64_t>(value.toInt32())); break;
-    case vexa::ColumnDef::Int64: v.Reset(static_cast<int64_t>(engine->fromScriptValue<Int64>(value).value)); break;
+    case vexa::ColumnDef::Boolean: {
+        const QString text = value.isString() ? value.toString().trimmed().toLower() : QString();
+        if (value.isBool() || value.isNumber())
+            v.Reset(value.toBool());
+        else if (text == QLatin1String("true") || text == QLatin1String("false"))
+            v.Reset(text == QLatin1String("true"));
+        else
+            return refused(QStringLiteral("boolean"));
+        return QString();
+    }
+    case vexa::ColumnDef::Byte: return integer(0, 255);
+    case vexa::ColumnDef::Int16: return integer(-32768, 32767);
+    case vexa::ColumnDef::Int32: return integer(-2147483648.0, 2147483647.0);
+    case vexa::ColumnDef::Int64: {
+        double number = 0;
+        if (!NumberOf(value, number))
+            return refused(QStringLiteral("number"));
+        v.Reset(static_cast<int64_t>(engine->fromScriptValue<Int64>(QScriptValue(engine, number)).value));
+        return QString();
+    }
     case vexa::ColumnDef::Decimal:
-    case vexa::ColumnDef::Double: v.Reset(value.toNumber()); break;
-    case vexa::ColumnDef::Single: v.Reset(static_cast<double>(static_cast<float>(value.toNumber()))); break;
+    case vexa::ColumnDef::Double:
+    case vexa::ColumnDef::Single: {
+        double number = 0;
+        if (!NumberOf(value, number))
+            return refused(QStringLiteral("number"));
+        v.Reset(type == vexa::ColumnDef::Single ? static_cast<double>(static_cast<float>(number)) : number);
+        return QString();
+    }
     case vexa::ColumnDef::String: {
         const std::wstring text = value.toString().toStdWString();
         v.Reset(text.c_str(), true);
-        break;
+        return QString();
     }
     case vexa::ColumnDef::DateTime: {
+        // A script Date, or a text of a date ("YYYY-MM-DD") or of a time of
+        // day (ISO 8601, see DateTimeOfDay).
         std::wstring text;
         if (value.isDate()) {
             text = DateTimeText(value.toDateTime());
-        } else {
-            const VexaDateTime dt = engine->fromScriptValue<VexaDateTime>(value);
+        } else if (value.isString() && zyl::DateTime::Validate(value.toString().trimmed().toStdWString(), true)) {
+            const VexaDateTime dt =
+                engine->fromScriptValue<VexaDateTime>(QScriptValue(engine, value.toString().trimmed()));
             text = zyl::DateTime::ToISO8601(dt, true);
+        } else if (value.isString() && DateTimeOfDay(value.toString()).isValid()) {
+            text = DateTimeText(DateTimeOfDay(value.toString()));
+        } else {
+            return refused(QStringLiteral("date"));
         }
         v.Reset(text.c_str(), true);
-        break;
+        return QString();
     }
     case vexa::ColumnDef::Geometry: {
         VexaGeometry* geometry = value.isQObject() ? qobject_cast<VexaGeometry*>(value.toQObject()) : nullptr;
-        if (!geometry) {
-            v.Reset();
-            break;
-        }
+        if (!geometry)
+            return refused(QStringLiteral("geometry"));
         tezora::RS_BufferOutputStream bytes(128);
         geometry->geometryBuffer()->ToVgf(&bytes);
         v.Reset(bytes.data(), static_cast<int>(bytes.length()), true);
-        break;
+        return QString();
     }
-    default: LogUnknownType(static_cast<int>(type)); break;
+    default: LogUnknownType(static_cast<int>(type)); return QString();
     }
 }
 

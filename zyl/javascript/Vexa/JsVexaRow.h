@@ -6,6 +6,12 @@
 // access by the column's data type. Read-only rows serve query results,
 // writable rows inserts and updates.
 //
+// Writes that would store nothing or something else than meant are refused
+// with a script error: a value a column cannot hold (WriteValue), a name
+// that is no column of a writable row (outside a mapping script, whose
+// target keeps such names as ordinary properties), any write to a
+// read-only row.
+//
 // Lifetime: the record is not owned. The owner of a row object may Detach it
 // (its record goes away) or delete it; the script object then stays usable as
 // an empty row: columns read as undefined and writes to any property raise a
@@ -69,13 +75,21 @@ public:
     QScriptClassPropertyIterator* newIterator(const QScriptValue& object) override;
     QString name() const override;
 
-    // Column conversions (also used by tests): the script value of a
-    // record's value for a column type, and the write of a script value.
+    // Column conversions: the script value of a record's value for a
+    // column type, and the write of a script value. A value the column's
+    // type cannot hold (a text that is no number into a number column, a
+    // number beyond an integer column's range, anything but a geometry into
+    // a geometry column, a text that is no date into a date column) is
+    // refused: the value stays as it was and the refusal's text, naming the
+    // value, the column and the table, is the result (empty when written).
+    // Null and undefined write a null.
     static QScriptValue ReadValue(QScriptEngine* engine, const vexa::Row& row, int column);
-    static void WriteValue(QScriptEngine* engine, vexa::Row& row, int column, const QScriptValue& value);
+    static QString WriteValue(QScriptEngine* engine, vexa::Row& row, int column, const QScriptValue& value);
 
 private:
     void init(QScriptEngine* engine);
+    // The row belongs to a mapping script's private engine.
+    bool inMappingSandbox() const;
     static QScriptValue Invalidate(QScriptContext* context, QScriptEngine* engine);
 
     vexa::Row* m_row;

@@ -8,10 +8,12 @@
 #include "DatabaseDef.h"
 #include "DbHandle.h"
 #include "DbPool.h"
+#include "ErrorLineCollector.h"
 #include "Row.h"
 #include "Table.h"
 #include "TableDef.h"
 
+#include "LogCollector.h"
 #include "VexaFilter.h"
 
 #include <QScriptEngine>
@@ -47,6 +49,63 @@ private:
     VexaFilter* m_filter = nullptr;
 };
 
+// How many of the libraries' messages make the cause of a failed call.
+constexpr size_t kCauses = 2;
+
+// "table NAME: what".
+QString TableText(const vexa::Table& table, const QString& what)
+{
+    return QStringLiteral("table %1: %2").arg(QString::fromWCharArray(table.Def().Name()), what);
+}
+
+// A query that cannot be run, or a row that cannot be read (the table's
+// Failed), is the script's error, with the data access layer's message.
+void FailIfTableFailed(const VexaTable& script, const vexa::Table& table, const QString& what)
+{
+    if (table.Failed())
+        script.ThrowError(
+            TableText(table, QStringLiteral("%1: %2").arg(what, QString::fromWCharArray(table.LastError()))));
+}
+
+// A write the data access layer refused (it said why in its error lines):
+// the script error names the table, the write and what the layer said. A
+// write that changed nothing without a complaint (no record of that id) is
+// no failure.
+template <class Write>
+auto CheckedWrite(const VexaTable& script, const vexa::Table& table, const QString& what, Write&& work)
+    -> decltype(work())
+{
+    vexa::ErrorLineCollector said;
+    const auto result = work();
+    QStringList lines;
+    for (const std::wstring& line : said.Lines())
+        lines << QString::fromStdWString(line);
+    if (!lines.isEmpty())
+        script.ThrowError(TableText(table, what + QStringLiteral(": ") + lines.join(QStringLiteral("; "))));
+    return result;
+}
+
+// The tables a script is told of: the model's change journals left out.
+QString TableList(const QStringList& names)
+{
+    QStringList shown;
+    for (const QString& name : names)
+        if (!name.startsWith(QLatin1String("__")))
+            shown << name;
+    return shown.join(QStringLiteral(", "));
+}
+
+// The record of a row argument of a write; null, with the type error, for
+// anything but a row.
+const vexa::Row* RowToWrite(const VexaTable& script, VexaRow* writeRow, const QString& name)
+{
+    if (!writeRow || !writeRow->row()) {
+        script.ThrowTypeError(name, {QStringLiteral("(VexaRow, ...): the row of GetWriteRow()")});
+        return nullptr;
+    }
+    return writeRow->row();
+}
+
 } // namespace
 
 // Vexa ----------------------------------------------------------------------
@@ -54,11 +113,17 @@ private:
 VexaDatabase* Vexa::OpenDb(QString uri)
 {
     QScriptContext* context = QScriptable::context();
+    ClearLastError(QScriptable::engine());
     return GuardScriptCall(context, static_cast<VexaDatabase*>(nullptr), [&]() -> VexaDatabase* {
         const std::wstring wide = uri.toStdWString();
+        zyl::FailureCauses causes(kCauses);
         vexa::Database* db = vexa::DbPool::GetConnection(wide.c_str());
-        if (!db)
+        if (!db) {
+            FailCall(
+                QScriptable::engine(), Failing::ByResult,
+                WithCause(QStringLiteral("vexa.OpenDb: no data source can be opened at %1").arg(uri), causes.text()));
             return nullptr;
+        }
         return new VexaDatabase(QScriptable::engine(), db);
     });
 }
@@ -115,17 +180,27 @@ VexaTable* VexaDatabase::Table(QString tableName)
         bool ok = false;
         const int number = tableName.toInt(&ok, 10);
         if (ok)
-            index = number;
+            return Table(number);
+        QScriptEngine* e = m_scriptEngine ? m_scriptEngine : engine();
+        FailCall(e, Failing::ByResult,
+                 QStringLiteral("%1 has no table \"%2\" (its tables: %3)")
+                     .arg(GetConnectionString(), tableName, TableList(m_tableNames)));
+        return nullptr;
     }
     return Table(index);
 }
 
 VexaTable* VexaDatabase::Table(int tableIndex)
 {
-    vexa::Database* db = connection();
-    if (!db || tableIndex < 0 || tableIndex >= db->Def().Count() || tableIndex >= db->Count())
-        return nullptr;
     QScriptEngine* e = m_scriptEngine ? m_scriptEngine : engine();
+    ClearLastError(e);
+    vexa::Database* db = connection();
+    if (!db || tableIndex < 0 || tableIndex >= db->Def().Count() || tableIndex >= db->Count()) {
+        FailCall(e, Failing::ByResult,
+                 QStringLiteral("%1 has no table %2 (its tables: %3)")
+                     .arg(GetConnectionString(), QString::number(tableIndex), TableList(m_tableNames)));
+        return nullptr;
+    }
     return new VexaTable(e, &(*db)[tableIndex], m_connection);
 }
 
@@ -181,6 +256,7 @@ void VexaTable::StartQuery(QString filter, QString orderByCol, bool ascending)
         ParsedFilter parsed(filter);
         const std::wstring order = orderByCol.toStdWString();
         m_table->Query(parsed.get(), orderByCol.isEmpty() ? nullptr : order.c_str(), ascending);
+        FailIfTableFailed(*this, *m_table, QStringLiteral("the query cannot be run"));
     });
 }
 
@@ -193,22 +269,29 @@ void VexaTable::StartSpatialQuery(BBox2d* bbox, QString filter)
             if (b.max[0] >= b.min[0] && b.max[1] >= b.min[1]) {
                 const double box[4] = {b.min[0], b.min[1], b.max[0], b.max[1]};
                 m_table->Query(box, parsed.get());
+                FailIfTableFailed(*this, *m_table, QStringLiteral("the query cannot be run"));
                 return;
             }
         }
         m_table->Query(parsed.get(), nullptr, true);
+        FailIfTableFailed(*this, *m_table, QStringLiteral("the query cannot be run"));
     });
 }
 
 void VexaTable::StartRangeQuery(Int64 startFeatID, Int64 endFeatID)
 {
-    GuardScriptCall(currentContext(), [&]() { m_table->QueryRange(startFeatID.value, endFeatID.value); });
+    GuardScriptCall(currentContext(), [&]() {
+        m_table->QueryRange(startFeatID.value, endFeatID.value);
+        FailIfTableFailed(*this, *m_table, QStringLiteral("the query cannot be run"));
+    });
 }
 
 VexaRow* VexaTable::Next()
 {
     return GuardScriptCall(currentContext(), static_cast<VexaRow*>(nullptr), [&]() -> VexaRow* {
         const vexa::Row* row = m_table->Next();
+        if (!row)
+            FailIfTableFailed(*this, *m_table, QStringLiteral("a row cannot be read"));
         return row && row == m_readRow->row() ? m_readRow : nullptr;
     });
 }
@@ -222,6 +305,8 @@ VexaRow* VexaTable::QueryFeature(Int64 featID)
 {
     return GuardScriptCall(currentContext(), static_cast<VexaRow*>(nullptr), [&]() -> VexaRow* {
         const vexa::Row* row = m_table->Query(featID.value);
+        if (!row)
+            FailIfTableFailed(*this, *m_table, QStringLiteral("the row cannot be read"));
         return row && row == m_readRow->row() ? m_readRow : nullptr;
     });
 }
@@ -243,41 +328,60 @@ void VexaTable::CommitWriteBatch()
 
 bool VexaTable::DeleteFeature(Int64 featID)
 {
-    return GuardScriptCall(currentContext(), false, [&]() { return m_table->Delete(featID.value); });
+    return GuardScriptCall(currentContext(), false, [&]() {
+        return CheckedWrite(*this, *m_table, QStringLiteral("the row %1 was not deleted").arg(featID.value),
+                            [&] { return m_table->Delete(featID.value); });
+    });
 }
 
 Int64 VexaTable::Delete(QString filter)
 {
     return GuardScriptCall(currentContext(), Int64(0), [&]() {
         ParsedFilter parsed(filter);
-        return Int64(m_table->Delete(parsed.get()));
+        const int count =
+            CheckedWrite(*this, *m_table, QStringLiteral("the rows of \"%1\" were not deleted").arg(filter),
+                         [&] { return m_table->Delete(parsed.get()); });
+        return Int64(count < 0 ? 0 : count);
     });
 }
 
 bool VexaTable::UpdateFeature(VexaRow* writeRow, Int64 featID)
 {
-    if (!writeRow || !writeRow->row())
+    const vexa::Row* row = RowToWrite(*this, writeRow, QStringLiteral("UpdateFeature"));
+    if (!row)
         return false;
-    return GuardScriptCall(currentContext(), false, [&]() { return m_table->Update(*writeRow->row(), featID.value); });
+    return GuardScriptCall(currentContext(), false, [&]() {
+        return CheckedWrite(*this, *m_table, QStringLiteral("the row %1 was not updated").arg(featID.value),
+                            [&] { return m_table->Update(*row, featID.value); });
+    });
 }
 
 Int64 VexaTable::Update(VexaRow* writeRow, QString filter)
 {
-    if (!writeRow || !writeRow->row())
+    const vexa::Row* row = RowToWrite(*this, writeRow, QStringLiteral("Update"));
+    if (!row)
         return Int64(0);
     return GuardScriptCall(currentContext(), Int64(0), [&]() {
         ParsedFilter parsed(filter);
-        return Int64(m_table->Update(*writeRow->row(), parsed.get()));
+        const int count =
+            CheckedWrite(*this, *m_table, QStringLiteral("the rows of \"%1\" were not updated").arg(filter),
+                         [&] { return m_table->Update(*row, parsed.get()); });
+        return Int64(count < 0 ? 0 : count);
     });
 }
 
 Int64 VexaTable::Insert(VexaRow* writeRow)
 {
-    if (!writeRow || !writeRow->row())
-        return Int64(0);
+    const vexa::Row* row = RowToWrite(*this, writeRow, QStringLiteral("Insert"));
+    if (!row)
+        return Int64(-1);
     return GuardScriptCall(currentContext(), Int64(-1), [&]() {
         int64_t id = -1;
-        m_table->Insert(*writeRow->row(), &id, false);
+        zyl::FailureCauses causes(kCauses);
+        if (!m_table->Insert(*row, &id, false)) {
+            ThrowError(WithCause(TableText(*m_table, QStringLiteral("the row was not inserted")), causes.text()));
+            return Int64(-1);
+        }
         return Int64(id);
     });
 }
@@ -294,7 +398,11 @@ Int64 VexaTable::QueryRowCount(QString filter)
 {
     return GuardScriptCall(currentContext(), Int64(0), [&]() {
         ParsedFilter parsed(filter);
-        return Int64(m_table->GetRowCount(parsed.get(), true));
+        zyl::FailureCauses causes(kCauses);
+        const int64_t count = m_table->GetRowCount(parsed.get(), true);
+        if (count < 0)
+            ThrowError(WithCause(TableText(*m_table, QStringLiteral("the rows cannot be counted")), causes.text()));
+        return Int64(count);
     });
 }
 

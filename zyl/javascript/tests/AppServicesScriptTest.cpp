@@ -60,8 +60,11 @@ TEST_F(EngineTest, MembersThatNeedADocumentOrAViewSayWhatIsMissing)
         {"if (app.DocumentAt(-1) !== null || app.DocumentAt(app.DocumentCount()) !== null) throw 'a document'",
          QStringLiteral("no error")},
         {"if (app.GetStyles(-1).length !== 0) throw 'styles'", QStringLiteral("no error")},
-        {"if (app.CreateModelDb(null, 'x') !== null || app.CreateModelDb(new vlmr.NewModelConfig(), '') !== null) "
-         "throw 'db'",
+        {"app.CreateModelDb(null, 'x')",
+         typeError.arg(QStringLiteral("CreateModelDb"), QStringLiteral("(NewModelConfig, uri)"))},
+        // A model that cannot be made: null, and why in app.LastError.
+        {"if (app.CreateModelDb(new vlmr.NewModelConfig(), '') !== null) throw 'db';"
+         "if (app.LastError != 'CreateModelDb: no model was made at \"\"') throw app.LastError",
          QStringLiteral("no error")},
         {"if (app.ReprojectPointDbToLL84(new vlmr.Vec2d(1, 2)) !== null) throw 'point'", QStringLiteral("no error")},
         {"if (app.RemoteApps.length !== 0 || app.IsRemoteAppAvailable('Viewer')) throw 'peers'",

@@ -136,7 +136,7 @@ TEST_F(ModelExportFile, ASelectionSetIsWrittenAsAYbxFileOfExactlyItsFeatures)
     }
 }
 
-TEST_F(ModelExportFile, AnExportThatCannotBeWrittenIsFalseAndLeavesNoFile)
+TEST_F(ModelExportFile, AnExportThatCannotBeWrittenSaysWhyAndLeavesNoFile)
 {
     const QString kept = folder() + QStringLiteral("/kept.ybx");
     {
@@ -147,19 +147,30 @@ TEST_F(ModelExportFile, AnExportThatCannotBeWrittenIsFalseAndLeavesNoFile)
     run(QStringLiteral("var sel = db.CreateSelectionSet(); sel.CombineFeature(vlmr.Enums.Set, b, 1);"));
     // A folder that does not exist, and a target that is a folder.
     QDir().mkpath(folder() + QStringLiteral("/taken.ybx/inside"));
-    for (const QString& target :
-         {folder() + QStringLiteral("/missing/sel.ybx"), folder() + QStringLiteral("/taken.ybx")}) {
-        SCOPED_TRACE(target.toStdString());
-        recorder.clear();
-        EXPECT_EQ(eval(QStringLiteral("model.ExportModel('%1', sel)").arg(target)), QStringLiteral("false"));
+    const auto refusal = [&](const QString& call) {
+        return eval(QStringLiteral("(function () { try { return %1; } catch (e) { return e.message; } })()").arg(call));
+    };
+    const struct {
+        QString target;
+        QString why;
+    } unwritable[] = {
+        {folder() + QStringLiteral("/missing/sel.ybx"), QStringLiteral("No such file or directory")},
+        {folder() + QStringLiteral("/taken.ybx"), QStringLiteral("Is a directory")},
+    };
+    for (const auto& c : unwritable) {
+        SCOPED_TRACE(c.target.toStdString());
+        const QString told = refusal(QStringLiteral("model.ExportModel('%1', sel)").arg(c.target));
+        EXPECT_TRUE(told.startsWith(QStringLiteral("ExportModel: %1 was not written: ").arg(c.target)) &&
+                    told.contains(c.why))
+            << told.toStdString();
         EXPECT_FALSE(QFile::exists(folder() + QStringLiteral("/missing")));
         EXPECT_TRUE(QDir(folder() + QStringLiteral("/taken.ybx/inside")).exists());
     }
     // A feature that does not exist gives nothing to write: the earlier
     // file stays.
     run(QStringLiteral("var none = db.CreateSelectionSet(); none.CombineFeature(vlmr.Enums.Set, b, 999999);"));
-    recorder.clear();
-    EXPECT_EQ(eval(QStringLiteral("model.ExportModel('%1', none)").arg(kept)), QStringLiteral("false"));
+    EXPECT_EQ(refusal(QStringLiteral("model.ExportModel('%1', none)").arg(kept)),
+              QStringLiteral("ExportModel: %1 was not written: 3D model export: Invalid extent").arg(kept));
     QFile f(kept);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("earlier export"));

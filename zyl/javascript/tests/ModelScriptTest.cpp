@@ -124,7 +124,7 @@ TEST_F(ModelScript, FoldersAndSizeComeFromTheModel)
 
 struct ExportCase {
     const char* call;
-    const char* error; // "" for a failure without a script error
+    const char* error;
 };
 
 TEST_F(ModelScript, ExportModelRefusesInTheOrderOfItsChecks)
@@ -136,21 +136,16 @@ TEST_F(ModelScript, ExportModelRefusesInTheOrderOfItsChecks)
          "Error: ExportModel(): No target coordinate system."},
         {"model.ExportModel(path + '.ybx', [1], new vlmr.BBox2d(500000, 5400000, 500500, 5400500), 'LL84')",
          "Error: ExportModel(): Target coordinate system must not be arbitrary or geographic."},
-        // A file the core cannot write: false without a script error.
+        // A file the core cannot write: the core's reason.
         {"model.ExportModel('', [1], new vlmr.BBox2d(500000, 5400000, 500500, 5400500), 'UTM84-32N',"
          " new vlmr.Vec3d(1, 2, 3))",
-         ""},
+         "Error: ExportModel:  was not written: 3D model export: Missing target file"},
     };
     for (const ExportCase& c : cases) {
         recorder.clear();
-        const QString result = eval(QString::fromUtf8(c.call));
-        if (*c.error) {
-            ASSERT_EQ(recorder.errors.size(), 1) << c.call;
-            EXPECT_TRUE(recorder.errors[0].contains(QString::fromUtf8(c.error))) << errors().toStdString();
-        } else {
-            EXPECT_EQ(result, QStringLiteral("false")) << c.call;
-            EXPECT_TRUE(recorder.errors.isEmpty()) << errors().toStdString();
-        }
+        eval(QString::fromUtf8(c.call));
+        ASSERT_EQ(recorder.errors.size(), 1) << c.call;
+        EXPECT_TRUE(recorder.errors[0].contains(QString::fromUtf8(c.error))) << errors().toStdString();
     }
 }
 

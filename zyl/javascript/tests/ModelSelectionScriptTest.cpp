@@ -120,12 +120,11 @@ TEST_F(ModelSelectionScript, ExportOfASelectionRefusesInTheOrderOfItsChecks)
                   QString::fromUtf8(c.error))
             << c.call;
     }
-    // A file the core cannot write: false without a script error.
-    recorder.clear();
+    // A file the core cannot write: the core's reason.
     EXPECT_EQ(eval(QStringLiteral("var one = db.CreateSelectionSet(); one.CombineFeature(vlmr.Enums.Set, b, 1);"
-                                  " model.ExportModel('', one)")),
-              QStringLiteral("false"));
-    EXPECT_TRUE(recorder.errors.isEmpty()) << errors().toStdString();
+                                  " (function () { try { return model.ExportModel('', one); }"
+                                  " catch (e) { return e.message; } })()")),
+              QStringLiteral("ExportModel:  was not written: 3D model export: Missing target file"));
     EXPECT_TRUE(recording.exports.empty());
 }
 
@@ -206,10 +205,14 @@ TEST_F(ModelSelectionScript, ImportConfigurationAddsTheFeaturesItImported)
     }
     run(QStringLiteral(
         "var w = db.GetClassID('WaterCovers'); var sel = db.CreateSelectionSet();"
-        " buildingsSource.AddFeaturesTo(sel); buildingsSource.AddFeaturesTo(null);"
+        " buildingsSource.AddFeaturesTo(sel);"
         " function ids(cls) { var a = []; sel.QueryFeatures(function (row) { a.push(row.FeatId); }, cls);"
         "   return a.sort(function (x, y) { return x - y; }).join(); }"));
     EXPECT_TRUE(recorder.errors.isEmpty()) << errors().toStdString();
+    // No selection is a wrong argument.
+    EXPECT_TRUE(eval(QStringLiteral("(function () { try { buildingsSource.AddFeaturesTo(null); return ''; }"
+                                    " catch (e) { return e.message; } })()"))
+                    .startsWith(QStringLiteral("TypeError: wrong argument type in call to AddFeaturesTo")));
     EXPECT_EQ(
         eval(QStringLiteral("ids(b)")),
         sqlIds(QStringLiteral("SELECT FeatId FROM Buildings WHERE DataSourceID = '%1' ORDER BY FeatId").arg(names[0])));

@@ -548,7 +548,14 @@ INSTANTIATE_TEST_SUITE_P(
         ProcessCase{"Undefined", "function Process(src, trg) { trg.RoofHeight = src.height; }", true, true, ""},
         ProcessCase{"Zero", "function Process(src, trg) { return 0; }", true, true, ""},
         ProcessCase{"EmptyText", "function Process(src, trg) { return ''; }", true, true, ""},
-        ProcessCase{"False", "function Process(src, trg) { return false; }", true, false, ""}),
+        ProcessCase{"False", "function Process(src, trg) { return false; }", true, false, ""},
+        // A stored mapping may assign attributes the schema lacks: they stay
+        // the target's own properties. A value a column cannot hold stops
+        // the import with what was refused.
+        ProcessCase{"UnknownAttribute", "function Process(src, trg) { trg.GENERALIZATION = 0.5; }", true, true, ""},
+        ProcessCase{"TextIntoANumber", "function Process(src, trg) { trg.RoofHeight = 'tall'; }", false, false,
+                    "Failed to run mapping script: Error: cannot write \"tall\" into the number column RoofHeight "
+                    "of Buildings"}),
     [](const ::testing::TestParamInfo<ProcessCase>& info) { return std::string(info.param.name); });
 
 // A stored script is someone else's code: it reaches no file, folder,

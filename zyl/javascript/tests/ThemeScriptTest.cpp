@@ -228,7 +228,13 @@ TEST_F(ThemeScript, CollectionIsACopySharingItsThemes)
     run(QString::fromUtf8(MakeConfig) + QStringLiteral(" var t = new vlmr.Theme(db, cfg);"
                                                        " var u = new vlmr.Theme(db, cfg);"));
     EXPECT_EQ(eval(QStringLiteral("[themes.Themes.length, themes.IsEmpty()].join()")), QStringLiteral("0,true"));
-    run(QStringLiteral("themes.AddTheme(t); themes.AddTheme(u); themes.AddTheme(null);"));
+    run(QStringLiteral("themes.AddTheme(t); themes.AddTheme(u);"));
+    // No theme is a wrong argument.
+    for (const char* call : {"themes.AddTheme(null)", "themes.RemoveTheme(null)"})
+        EXPECT_TRUE(eval(QStringLiteral("(function () { try { %1; return ''; } catch (e) { return e.message; } })()")
+                             .arg(QString::fromUtf8(call)))
+                        .startsWith(QStringLiteral("TypeError: wrong argument type in call to")))
+            << call;
     // Priorities given in order, names made unique.
     EXPECT_EQ(eval(QStringLiteral("var all = themes.Themes; [all[0].Priority, all[1].Priority, all[0].Name,"
                                   " all[1].Name != 'Heights' && all[1].Name.indexOf('Heights') == 0].join()")),
@@ -238,7 +244,7 @@ TEST_F(ThemeScript, CollectionIsACopySharingItsThemes)
     // A change through the collection's theme reaches the script's theme.
     run(QStringLiteral("themes.GetTheme(u.UniqueID).Enabled = false;"));
     EXPECT_EQ(eval(QStringLiteral("u.Enabled")), QStringLiteral("false"));
-    run(QStringLiteral("themes.RemoveTheme(null); themes.RemoveTheme(t);"));
+    run(QStringLiteral("themes.RemoveTheme(t);"));
     EXPECT_EQ(eval(QStringLiteral("themes.Themes.length")), QStringLiteral("1"));
     run(QStringLiteral("themes.RemoveTheme(u.UniqueID);"));
     EXPECT_EQ(eval(QStringLiteral("[themes.Themes.length, themes.IsEmpty()].join()")), QStringLiteral("0,true"));

@@ -244,10 +244,20 @@ TEST_F(VexaData, InsertUpdateAndDeleteReachTheFile)
                                   "var updated = t.Update(w, \"Name = 'new1'\");"
                                   "var deleted = t.Delete(\"Width < 1\");"
                                   "var single = t.DeleteFeature(1);"
-                                  "[ids.join('/'), updated, deleted, single, t.Insert(null), t.Update(null, ''),"
-                                  " t.UpdateFeature(null, 2)].join(',')")),
-              QStringLiteral("10/11/12,1,1,true,0,0,false"));
+                                  "[ids.join('/'), updated, deleted, single].join(',')")),
+              QStringLiteral("10/11/12,1,1,true"));
     EXPECT_TRUE(recorder.errors.isEmpty()) << errors().toStdString();
+    // A write the file refuses says why; a write without a row is a wrong
+    // argument.
+    const auto refusal = [&](const char* call) {
+        return eval(QStringLiteral("(function () { try { %1; return ''; } catch (e) { return e.message; } })()")
+                        .arg(QString::fromUtf8(call)));
+    };
+    EXPECT_EQ(refusal("w.Invalidate(); w.FeatId = 11; w.Name = 'twice'; t.Insert(w)"),
+              QStringLiteral("table Roads: the row was not inserted: SQLite statement failed: UNIQUE constraint "
+                             "failed: Roads.FeatId"));
+    for (const char* call : {"t.Insert(null)", "t.Update(null, '')", "t.UpdateFeature(null, 2)"})
+        EXPECT_TRUE(refusal(call).startsWith(QStringLiteral("TypeError: wrong argument type in call to"))) << call;
     const QString tables = sql(QStringLiteral(".tables"));
     if (tables.isEmpty())
         GTEST_SKIP() << "the sqlite3 shell is needed";
@@ -334,21 +344,21 @@ TEST_F(RowConversions, EveryColumnTypeReadsAndWritesByTheTable)
     const RowCase cases[] = {
         {Open, vexa::Value(true), "true", "0", "false"},
         {Open, vexa::Value(), "null", "null", "<null>"},
-        {Tiny, vexa::Value(int64_t(300)), "44", "257", "1"},
+        {Tiny, vexa::Value(int64_t(300)), "44", "255", "255"},
         {Tiny, vexa::Value(L"  -1x"), "255", "true", "1"},
         {Small, vexa::Value(L"70000abc"), "4464", "-2", "-2"},
-        {Small, vexa::Value(-3.9), "-3", "40000", "-25536"},
+        {Small, vexa::Value(-3.9), "-3", "' 40 '", "40"},
         {Lanes, vexa::Value(int64_t(4294967297LL)), "1", "'12'", "12"},
         {Big, vexa::Value(int64_t(9007199254740993LL)), "9007199254740992", "-7.9", "-7"},
         {Big, vexa::Value(L"123456789012"), "123456789012", "2", "2"},
         {Width, vexa::Value(L"2.5"), "2.5", "'1e3'", "1000"},
         {Ratio, vexa::Value(0.25), "0.25", "0.1", "0.1000000014901161"},
         {Name, vexa::Value(int64_t(42)), "42", "7", "7"},
-        {Name, vexa::Value(true), "true", "undefined", "undefined"},
+        {Name, vexa::Value(true), "true", "undefined", "<null>"},
         {Name, vexa::Value(), "null", "'\\u00e9t\\u00e9'", "\u00e9t\u00e9"},
         {Opened, vexa::Value(L"2024-02-29"), "2024-02-29", "new Date(2023, 11, 31)", "2023-12-31"},
         {Opened, vexa::Value(L"not a date"), "null", "'2020-01-02'", "2020-01-02"},
-        {Geom, vexa::Value(), "null", "5", "<null>"},
+        {Geom, vexa::Value(), "null", "null", "<null>"},
     };
     for (const RowCase& c : cases) {
         record->Get(c.column) = c.stored;
@@ -365,6 +375,47 @@ TEST_F(RowConversions, EveryColumnTypeReadsAndWritesByTheTable)
     record->Get(Name).Invalidate();
     EXPECT_EQ(eval(QStringLiteral("typeof row.Name")), QStringLiteral("undefined"));
     EXPECT_TRUE(recorder.errors.isEmpty()) << recorder.errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// A value the column cannot hold, or a name that is no column, is refused
+// with a script error naming the value and the column; the record keeps
+// what it held.
+TEST_F(RowConversions, ValuesAColumnCannotHoldAndUnknownNamesAreRefused)
+{
+    const struct {
+        int column;
+        const char* write;
+        const char* error;
+    } cases[] = {
+        {Width, "'tall'", "cannot write \"tall\" into the number column Width of Roads"},
+        {Width, "''", "cannot write \"\" into the number column Width of Roads"},
+        {Width, "NaN", "cannot write NaN into the number column Width of Roads"},
+        {Width, "{}", "cannot write [object Object] into the number column Width of Roads"},
+        {Lanes, "'12 lanes'", "cannot write \"12 lanes\" into the number column Lanes of Roads"},
+        {Big, "'x'", "cannot write \"x\" into the number column Big of Roads"},
+        {Tiny, "257", "cannot write 257 into the number (0 to 255) column Tiny of Roads"},
+        {Small, "40000", "cannot write 40000 into the number (-32768 to 32767) column Small of Roads"},
+        {Open, "'maybe'", "cannot write \"maybe\" into the boolean column Open of Roads"},
+        {Opened, "'soon'", "cannot write \"soon\" into the date column Opened of Roads"},
+        {Geom, "5", "cannot write 5 into the geometry column Geometry of Roads"},
+    };
+    for (const auto& c : cases) {
+        record->Get(c.column).Reset(int64_t(1));
+        const QString name = QString::fromWCharArray(def[c.column].Name());
+        recorder.clear();
+        run(QStringLiteral("row.%1 = %2").arg(name, QString::fromUtf8(c.write)));
+        ASSERT_EQ(recorder.errors.size(), 1) << c.write;
+        EXPECT_TRUE(recorder.errors[0].contains(QString::fromUtf8(c.error))) << recorder.errors[0].toStdString();
+        EXPECT_EQ(StoredText(record->Get(c.column)), QStringLiteral("1")) << c.write;
+    }
+    recorder.clear();
+    run(QStringLiteral("row.RoofHeigth = 12"));
+    ASSERT_EQ(recorder.errors.size(), 1);
+    EXPECT_TRUE(recorder.errors[0].contains(QStringLiteral("Roads has no column \"RoofHeigth\": 12 is not written")))
+        << recorder.errors[0].toStdString();
+    EXPECT_EQ(eval(QStringLiteral("typeof row.RoofHeigth")), QStringLiteral("undefined"));
+    // The row's own member stays callable.
+    EXPECT_EQ(eval(QStringLiteral("typeof row.Invalidate")), QStringLiteral("function"));
 }
 
 TEST_F(RowConversions, DateTimesWithATimeOfDayReadAsThatMomentAndCopyWhole)
@@ -413,23 +464,30 @@ TEST_F(RowConversions, ColumnsAreFoundByNameThenIndexAndBlobsAreHidden)
     EXPECT_EQ(eval(QStringLiteral("var c = []; for (var k in row) c.push(k); c.join(',')")),
               QStringLiteral("Invalidate,FeatId,Name,Width,Lanes,Opened,Open,Small,Tiny,Ratio,Big,Geometry"));
     // QtScript lists the ordinary properties first, then the class's.
-    // Writing a hidden column makes an ordinary property; the blob is kept.
-    run(QStringLiteral("row.Data = 1; delete row.Name;"));
+    // Writing a hidden column is refused; the blob is kept.
+    recorder.clear();
+    run(QStringLiteral("row.Data = 1;"));
+    ASSERT_EQ(recorder.errors.size(), 1);
+    EXPECT_TRUE(recorder.errors[0].contains(QStringLiteral("the column Data of Roads holds data scripts cannot write")))
+        << recorder.errors[0].toStdString();
+    run(QStringLiteral("delete row.Name;"));
     EXPECT_EQ(StoredText(record->Get(Data)), QStringLiteral("<blob 3>"));
     EXPECT_EQ(eval(QStringLiteral("row.Name")), QStringLiteral("n"));
     run(QStringLiteral("row.Invalidate()"));
     EXPECT_EQ(StoredText(record->Get(Name)), QStringLiteral("<undef>"));
 }
 
-TEST_F(RowConversions, ReadOnlyRowsIgnoreWrites)
+TEST_F(RowConversions, ReadOnlyRowsRefuseWrites)
 {
     record->Get(Name).Reset(L"kept", true);
     vlmr::js::VexaRow readOnly(engine.get(), static_cast<const vexa::Row*>(record.get()));
     engine->globalObject().setProperty(QStringLiteral("ro"), readOnly.scriptObject());
-    EXPECT_EQ(eval(QStringLiteral("ro.Name = 'x'; [ro.Name, typeof ro.Invalidate].join(',')")),
-              QStringLiteral("kept,undefined"));
+    EXPECT_EQ(
+        eval(QStringLiteral("(function () { try { ro.Name = 'x'; return ''; } catch (e) { return e.message; } })()"
+                            " + '|' + [ro.Name, typeof ro.Invalidate].join(',')")),
+        QStringLiteral("a row read from Roads cannot be written (\"Name\"): write into the table's "
+                       "GetWriteRow()|kept,undefined"));
     EXPECT_EQ(StoredText(record->Get(Name)), QStringLiteral("kept"));
-    EXPECT_TRUE(recorder.errors.isEmpty()) << recorder.errors.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

@@ -183,13 +183,16 @@ TEST_F(GeometryTest, GeometryColumnsCarryGeometriesBothWays)
                        .arg(polygon)),
               QStringLiteral("true,true,true"));
     EXPECT_EQ((record.Get(1).Type() & 7), int(vexa::Value::TypeBlob));
-    // Anything else makes the column null; a non-blob value reads as an
-    // empty geometry.
+    // Null empties the column, anything else is refused; a non-blob value
+    // reads as an empty geometry.
+    run(QStringLiteral("row.Shape = null"));
+    EXPECT_TRUE(record.Get(1).IsNull());
+    EXPECT_TRUE(recorder.errors.isEmpty()) << errors().toStdString();
     run(QStringLiteral("row.Shape = 5"));
+    EXPECT_EQ(recorder.errors.size(), 1) << errors().toStdString();
     EXPECT_TRUE(record.Get(1).IsNull());
     record.Get(1).Reset(int64_t(3));
     EXPECT_EQ(eval(QStringLiteral("row.Shape.IsEmpty")), QStringLiteral("true"));
-    EXPECT_TRUE(recorder.errors.isEmpty()) << errors().toStdString();
 }
 
 } // namespace

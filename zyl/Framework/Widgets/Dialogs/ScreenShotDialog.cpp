@@ -363,12 +363,17 @@ void ScreenShotDialog::SaveScreenShot(GrafoView* view)
     SaveScreenShotNoUI(view, width, height, dialog.getFileName(), false);
 }
 
-QImage ScreenShotDialog::Capture(GrafoView* view, int width, int height, bool silent)
+QImage ScreenShotDialog::Capture(GrafoView* view, int width, int height, bool silent, QString& why)
 {
     GrafoGraphicsContext* gc = view->GetGC();
+    if (width < 1 || height < 1 || width > MaxSize || height > MaxSize) {
+        why = tr("the size %1 x %2 is not one of 1 to %3 pixels a side").arg(width).arg(height).arg(MaxSize);
+        ShowError(view, silent, tr("Insufficient memory"));
+        return QImage();
+    }
     auto frame = std::make_shared<SaveFrame>();
-    if (width < 1 || height < 1 || width > MaxSize || height > MaxSize ||
-        !gc->startVideoExport(frame, width, height, 50.0)) {
+    if (!gc->startVideoExport(frame, width, height, 50.0)) {
+        why = tr("the view cannot draw a picture of %1 x %2 pixels").arg(width).arg(height);
         ShowError(view, silent, tr("Insufficient memory"));
         return QImage();
     }
@@ -378,6 +383,7 @@ QImage ScreenShotDialog::Capture(GrafoView* view, int width, int height, bool si
     view->update();
     const IImagePtr image = frame->image();
     if (!image) {
+        why = tr("no image has been captured");
         ShowError(view, silent, tr("No image has been captured"));
         return QImage();
     }
@@ -386,31 +392,49 @@ QImage ScreenShotDialog::Capture(GrafoView* view, int width, int height, bool si
     try {
         picture = ColorConversion::ConvertToQImage(image);
     } catch (const std::exception& e) {
-        ZYL_LOG_WARN(L"Snapshot: the captured image cannot be converted: " << ExceptionMessage(e));
+        why = tr("the captured image cannot be converted: %1").arg(QString::fromStdWString(ExceptionMessage(e)));
+        ZYL_LOG_WARN(L"Snapshot: " << why.toStdWString());
     }
-    if (picture.isNull())
+    if (picture.isNull()) {
+        if (why.isEmpty())
+            why = tr("the captured image cannot be converted");
         ShowError(view, silent, tr("Internal error"));
+    }
     return picture;
 }
 
-void ScreenShotDialog::SaveScreenShotNoUI(GrafoView* view, int width, int height, const QString& fileName, bool silent)
+QString ScreenShotDialog::SaveScreenShotNoUI(GrafoView* view, int width, int height, const QString& fileName,
+                                             bool silent)
 {
+    const QString notWritten = tr("The snapshot %1 was not written: %2");
     if (!view || !view->GetGC())
-        return;
-    const QImage picture = Capture(view, width, height, silent);
-    if (picture.isNull())
-        return;
+        return notWritten.arg(fileName, tr("there is no view to draw it"));
+    const QFileInfo target(fileName);
+    if (!QFileInfo(target.absolutePath()).isDir())
+        return notWritten.arg(fileName, tr("the folder %1 does not exist").arg(target.absolutePath()));
     QByteArray format = FormatOf(fileName);
+    if (format.isEmpty() && silent) {
+        // Told before anything is drawn.
+        QStringList known;
+        for (const QByteArray& name : QImageWriter::supportedImageFormats())
+            known << QString::fromLatin1(name);
+        return notWritten.arg(fileName,
+                              (target.suffix().isEmpty() ? tr("its name has no extension, which names the format")
+                                                         : tr("there is no image format \"%1\"").arg(target.suffix())) +
+                                  tr(" (one of %1)").arg(known.join(QStringLiteral(", "))));
+    }
+    QString why;
+    const QImage picture = Capture(view, width, height, silent, why);
+    if (picture.isNull())
+        return notWritten.arg(fileName, why);
     if (format.isEmpty()) {
-        if (silent)
-            return;
         const QMessageBox::StandardButton answer = zyl::DialogRunner::Warning(
             view, tr("Warning"),
             tr("There is no image format with the specified file extension.\nDo you want to use JPEG format?\n\n"
                "Attention: An image file with uncommon extension might not get recognized by other applications."),
             QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
         if (answer != QMessageBox::Yes)
-            return;
+            return notWritten.arg(fileName, tr("there is no image format for its extension, and JPEG was refused"));
         format = "JPG";
     }
     // Encoded whole, then written beside the target and renamed over it: a
@@ -420,32 +444,34 @@ void ScreenShotDialog::SaveScreenShotNoUI(GrafoView* view, int width, int height
     QBuffer buffer(&encoded);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, format);
-    bool saved = writer.write(picture);
-    if (!saved)
-        ZYL_LOG_WARN(L"Snapshot: " << fileName.toStdWString() << L" cannot be written: "
-                                   << writer.errorString().toStdWString());
+    if (!writer.write(picture))
+        why = tr("it cannot be encoded: %1").arg(writer.errorString());
     std::string reason;
-    if (saved && !ModelFile::Write(QFile::encodeName(fileName).toStdString(), encoded.constData(),
-                                   size_t(encoded.size()), &reason)) {
-        ZYL_LOG_WARN(L"Snapshot: " << fileName.toStdWString() << L" " << QString::fromStdString(reason).toStdWString());
-        saved = false;
-    }
-    if (!saved)
-        ShowError(view, silent, tr("Image could not be saved"));
+    if (why.isEmpty() && !ModelFile::Write(QFile::encodeName(fileName).toStdString(), encoded.constData(),
+                                           size_t(encoded.size()), &reason))
+        why = QString::fromStdString(reason);
+    if (why.isEmpty())
+        return QString();
+    ZYL_LOG_WARN(L"Snapshot: " << fileName.toStdWString() << L" " << why.toStdWString());
+    ShowError(view, silent, tr("Image could not be saved"));
+    return notWritten.arg(fileName, why);
 }
 
-void ScreenShotDialog::UpdateProjectThumbnail(ZylView* view, bool force)
+QString ScreenShotDialog::UpdateProjectThumbnail(ZylView* view, bool force)
 {
     if (!view || !view->Document() || !view->Document()->City())
-        return;
+        return tr("The thumbnail was not written: the view shows no model");
     const QString path =
         QDir(view->Document()->City()->GetCityDataFolder()).filePath(QLatin1String(PropertyTexts::ThumbnailFileName));
     if (!force && QFileInfo::exists(path))
-        return;
-    SaveScreenShotNoUI(view, ThumbnailSize, ThumbnailSize, path, true);
+        return QString();
+    const QString problem = SaveScreenShotNoUI(view, ThumbnailSize, ThumbnailSize, path, true);
+    if (!problem.isEmpty())
+        ZYL_LOG_WARN(problem.toStdWString());
     if (ZylApplication* app = ZylApplication::Instance())
         if (ZylMainWindow* window = app->MainWindow())
             window->UpdateStartPage();
+    return problem;
 }
 
 } // namespace zyl

@@ -56,12 +56,16 @@ public:
     static void SaveScreenShot(GrafoView* view);
     // Draws the view once at width x height off screen and writes the file
     // (the format from its extension; an unknown extension asks whether to
-    // write JPEG, or stops when silent). silent: no message boxes.
-    static void SaveScreenShotNoUI(GrafoView* view, int width, int height, const QString& fileName, bool silent);
+    // write JPEG, or stops when silent). silent: no message boxes. Why no
+    // file was written ("... not written: the folder ... does not exist",
+    // a size outside 1 to MaxSize, no image format for the name, what the
+    // capture or the write met); empty when it was.
+    static QString SaveScreenShotNoUI(GrafoView* view, int width, int height, const QString& fileName, bool silent);
     // Writes the 100 x 100 "Thumbnail.png" of the view's model into its data
     // folder when forced or when there is none yet, then asks the main
-    // window to refresh its start page.
-    static void UpdateProjectThumbnail(ZylView* view, bool force);
+    // window to refresh its start page. Why it was not written (empty when
+    // it was, or when it was there already and not forced).
+    static QString UpdateProjectThumbnail(ZylView* view, bool force);
     // The snapshot name proposed in the folder: "snapshot.jpg" when the
     // folder holds none, else "snapshot (n).jpg" after the highest number
     // found (case-insensitive; "snapshot.jpg" counts as 0).
@@ -77,8 +81,8 @@ protected slots:
 
 private:
     // The captured picture with alpha 255; a null image (and the message
-    // unless silent) when the capture failed.
-    static QImage Capture(GrafoView* view, int width, int height, bool silent);
+    // unless silent, why the reason) when the capture failed.
+    static QImage Capture(GrafoView* view, int width, int height, bool silent, QString& why);
 
     std::shared_ptr<Ui_ScreenShotDialogClass> m_ui;
     double m_aspect = 1.0;
