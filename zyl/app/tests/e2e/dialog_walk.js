@@ -7,9 +7,10 @@
 // the main window that opens a dialog (its menu entries ending in "...",
 // each File > Data Sources > Add File entry), the panels' dialogs (New
 // Proposal, Merge Proposals, New Theme), the connection dialog's file
-// browser, the raster colour picker of the data source configuration and
-// the snapshots that fail (a missing folder, a size of 0 x 0, a name without
-// extension). It answers none of them: each must be announced by the
+// browser and the raster colour picker of the data source configuration;
+// snapshots that fail (a missing folder, a size of 0 x 0, a name without
+// extension) tell the script why and open no dialog. It answers none of the
+// dialogs: each must be announced by the
 // window's DialogOpened and come back with its default answer, and the
 // walk must end. The dialogs met are listed in OUT/dialogs.txt.
 var passed = 0, failed = 0;
@@ -136,12 +137,19 @@ var newTheme = win.findChild("bttNewTheme");
 check("the themes panel has its New Theme button", newTheme != null && newTheme.enabled);
 walk("Themes: New Theme", 1, function() { newTheme.click(); });
 
-// Snapshots that fail: each says why in a message box that nobody answers.
-walk("Snapshot into a missing folder", 1, function() {
-    app.CreateSnapshot(out + "/no such folder/s.png", 64, 48);
-});
-walk("Snapshot of 0 x 0", 1, function() { app.CreateSnapshot(out + "/empty.png", 0, 0); });
-walk("Snapshot without extension", 1, function() { app.CreateSnapshot(out + "/noextension", 64, 48); });
+// Snapshots that fail from a script: the script is told why (failing_calls
+// checks the texts), and no message box waits for anybody.
+var snapshots = [[out + "/no such folder/s.png", 64, 48], [out + "/empty.png", 0, 0], [out + "/noextension", 64, 48]];
+for (var k = 0; k < snapshots.length; ++k) {
+    var before = opened.length, told = "";
+    try {
+        app.CreateSnapshot(snapshots[k][0], snapshots[k][1], snapshots[k][2]);
+    } catch (e) {
+        told = String(e.message);
+    }
+    check("the snapshot " + snapshots[k][0] + " says why it was not written", told.indexOf("was not written") > 0);
+    check("and opens no dialog", opened.length == before);
+}
 check("no snapshot file without extension was made", !file.FileExists(out + "/noextension"));
 
 file.WriteFile(out + "/dialogs.txt", walked.join("\n") + "\n", false);

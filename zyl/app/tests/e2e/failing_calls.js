@@ -1,0 +1,156 @@
+// e2e-before: E2EDIR/tools/failing-calls.sh OUT
+// e2e-before: CITYTOOL create OUT/cli.sqlite --crs EPSG:32632 >/dev/null && CITYTOOL import OUT/cli.sqlite OUT/src/half.tif >/dev/null && { CITYTOOL generate OUT/cli.sqlite >OUT/cli-generate.txt 2>&1 || true; }
+// e2e-check: grep -F "tiles could not be made and are left empty (the first: Coordinate transformation failed)" OUT/cli-generate.txt
+// e2e-check: grep -F "tiles could not be made and are left empty (the first: Coordinate transformation failed)" OUT/generate.txt
+// e2e-timeout: 180
+// A user's script meets calls that fail, across the API: each tells why,
+// in the way its kind of call does (API.md, "When a call fails"): a thrown
+// error with the cause, or an empty result with the cause in app.LastError;
+// app.LastError holds the cause either way. The generation of a model
+// stretched over half the earth by a raster says what plenvia-city says.
+var passed = 0, failed = 0;
+function check(what, ok) {
+    if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
+}
+var out = args[0];
+var src = out + "/src/";
+var config = new vlmr.NewModelConfig();
+config.Name = "Fails";
+config.CoordSysWkt = "EPSG:32632";
+var doc = app.NewDocument(config, out + "/fails.sqlite");
+check("the model opens as the document", doc != null);
+var model = app.ActiveModel;
+function providerOf(name) {
+    return app.GetDataProviders(name.substring(name.lastIndexOf(".")))[0];
+}
+var near = providerOf("near.gpkg").FileConnect(model, src + "near.gpkg");
+check("the buildings connect", near.length == 1);
+near[0].TargetClassName = "Buildings";
+check("the buildings import", near[0].Import() !== undefined);
+var db = app.ActiveModelDb;
+var buildings = db.Table("Buildings");
+var write = buildings.GetWriteRow();
+var selection = app.ActiveSelectionSet;
+selection.AddAllFeatures(model.Db.GetClassID("Buildings"));
+
+// [what, "throws" or "result", the call, the cause that must be told]. A
+// "result" call must give an empty result (null, undefined, false, an
+// empty array or text).
+var calls = [
+    ["a model without its configuration", "throws", function() { return app.NewModel(null, out + "/x"); },
+     "wrong argument type in call to NewCityModel"],
+    ["an exit status no process ends with", "throws", function() { return app.Exit(300); },
+     "the status 300 is not one a process can end with"],
+    ["a theme that is none", "throws", function() { return app.Themes.AddTheme(null); },
+     "wrong argument type in call to AddTheme"],
+    ["a model that is not there", "result", function() { return app.OpenModel(out + "/nothing"); },
+     "OpenModel: the model " + out + "/nothing.sqlite cannot be opened"],
+    ["a model in a folder that is not there", "result",
+     function() { return app.NewModel(config, out + "/missing/new.sqlite"); },
+     "NewModel: no model was made at " + out + "/missing/new.sqlite"],
+    ["a document of a model that is not there", "result",
+     function() { return app.OpenDocument(out + "/nothing.sqlite"); },
+     "OpenDocument: the model " + out + "/nothing.sqlite cannot be opened"],
+    ["a data source that is not there", "result", function() { return vexa.OpenDb(out + "/nothing.gpkg"); },
+     "vexa.OpenDb: no data source can be opened at " + out + "/nothing.gpkg"],
+    ["a table the model lacks", "result", function() { return db.Table("Castles"); },
+     "has no table \"Castles\""],
+    ["a feature set of no class", "result", function() { return model.Db.CreateFeatureSet(999); },
+     "CreateFeatureSet: the model has no class of id 999"],
+    ["a GeoPackage that is not there", "result",
+     function() { return providerOf("missing.gpkg").FileConnect(model, src + "missing.gpkg"); }, "no such file"],
+    ["an OBJ of lines", "result",
+     function() { return providerOf("lines.obj").FileConnect(model, src + "lines.obj")[0].Import(); },
+     "it holds no triangle: its faces are 2 lines or points"],
+    ["a snapshot into a folder that is not there", "throws",
+     function() { return app.CreateSnapshot(out + "/missing/shot.png", 100, 100); },
+     "The snapshot " + out + "/missing/shot.png was not written: the folder " + out + "/missing does not exist"],
+    ["a snapshot of no size", "throws", function() { return app.CreateSnapshot(out + "/shot.png", 0, 100); },
+     "the size 0 x 100 is not one of 1 to 4096 pixels a side"],
+    ["a snapshot without an extension", "throws", function() { return app.CreateSnapshot(out + "/shot", 100, 100); },
+     "its name has no extension, which names the format"],
+    ["a text into a number column", "throws", function() { write.RoofHeight = "tall"; },
+     "cannot write \"tall\" into the number column RoofHeight of Buildings"],
+    ["a name that is no column", "throws", function() { write.RoofHeigth = 12; },
+     "Buildings has no column \"RoofHeigth\": 12 is not written"],
+    ["a write into a query's row", "throws",
+     function() { buildings.StartQuery(); var row = buildings.Next(); buildings.EndQuery(); row.Name = "x"; },
+     "a row read from Buildings cannot be written"],
+    ["a row of an id that is taken", "throws", function() {
+        buildings.StartQuery(); var id = buildings.Next().FeatId; buildings.EndQuery();
+        write.Invalidate(); write.FeatId = id; return buildings.Insert(write);
+    }, "table Buildings: the row was not inserted: SQLite statement failed: UNIQUE constraint failed"],
+    ["an export into a folder that is not there", "throws",
+     function() { return model.ExportModel(out + "/missing/export.ybx", selection); },
+     "ExportModel: " + out + "/missing/export.ybx was not written"],
+    ["a configuration that is not stored", "throws", function() { return near[0].Read(99999); },
+     "Read: no configuration 99999 in the model"],
+    ["a storyboard file that is none", "throws", function() { return app.Reelcast.LoadSequence(src + "broken.xml", true); },
+     "LoadSequence: the storyboard file " + src + "broken.xml cannot be read"],
+    ["a reprojection into no system", "result",
+     function() { return new Geometry(new vlmr.Vec2d(500000, 5500000)).Reproject("EPSG:32632", "nothing"); },
+     "Reproject: no transform from \"EPSG:32632\" to \"nothing\""],
+    ["a file removed that is not there", "result", function() { return file.RemoveFile(out + "/nothing.txt"); },
+     "file.RemoveFile: " + out + "/nothing.txt: no such file"],
+    ["a file read that is not there", "result", function() { return file.ReadFile(out + "/nothing.txt"); },
+     "file.ReadFile: " + out + "/nothing.txt: it cannot be read"],
+    ["a file written into a folder that is not there", "result",
+     function() { return file.WriteFile(out + "/missing/f.txt", "x"); },
+     "file.WriteFile: " + out + "/missing/f.txt: it cannot be opened for writing"],
+    ["a form that is none", "result", function() { return ui.LoadForm(src + "form.ui"); },
+     "ui.LoadForm: " + src + "form.ui holds no form"],
+    ["a script file that is not there", "throws", function() { include(out + "/nothing.js"); },
+     "could not include the JS file: " + out + "/nothing.js (no such file)"],
+];
+
+function empty(value) {
+    return value === null || value === undefined || value === false || value === "" ||
+        (value instanceof Array && value.length == 0);
+}
+for (var i = 0; i < calls.length; ++i) {
+    var what = calls[i][0], how = calls[i][1], call = calls[i][2], cause = calls[i][3];
+    var result, thrown = null;
+    try {
+        result = call();
+    } catch (e) {
+        thrown = String(e.message !== undefined ? e.message : e);
+    }
+    var told = how == "throws" ? thrown : app.LastError;
+    print(what + ": " + (thrown !== null ? "threw " + thrown : "gave " + result + ", LastError " + app.LastError));
+    if (how == "throws")
+        check(what + " throws", thrown !== null);
+    else
+        check(what + " gives an empty result and throws nothing", thrown === null && empty(result));
+    check(what + " says why (" + cause + ")", told !== null && told.indexOf(cause) >= 0);
+    check(what + ": app.LastError holds the cause", app.LastError.indexOf(cause) >= 0);
+}
+
+// A call of the result kind that works empties app.LastError.
+check("a model that opens", app.OpenModel(out + "/fails.sqlite") !== null);
+check("app.LastError is empty after it", app.LastError === "");
+// The rows kept nothing of the refused writes.
+check("the refused text left the row's height alone", write.RoofHeight !== "tall");
+
+// A raster over half the earth stretches the model over it: its tiles
+// cannot be made, and the generation says so, as plenvia-city does.
+var half = providerOf("half.tif").FileConnect(model, src + "half.tif");
+check("the raster imports", half.length == 1 && half[0].Import() !== undefined);
+var generation = null;
+try {
+    app.GenerateTileCache(true);
+} catch (e) {
+    generation = String(e.message);
+}
+print("GenerateTileCache: " + generation);
+check("a generation that cannot make the tiles throws", generation !== null);
+check("it names the tiles and the first cause",
+      generation !== null && generation.indexOf("GenerateTileCache: ") == 0 &&
+          generation.indexOf("tiles could not be made and are left empty (the first: Coordinate transformation " +
+                             "failed)") > 0);
+check("app.LastError holds it", generation !== null && app.LastError == generation);
+file.WriteFile(out + "/generate.txt", String(generation) + "\n");
+
+print(passed + " passed, " + failed + " failed");
+if (failed == 0)
+    print("E2E PASS");
+app.Exit();
