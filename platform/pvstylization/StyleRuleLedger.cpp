@@ -77,7 +77,7 @@ std::vector<std::wstring> Fields(const std::wstring& line)
     }
 }
 
-bool Fail(std::wstring* error, const std::wstring& text)
+bool RefuseWith(std::wstring* error, const std::wstring& text)
 {
     if (error)
         *error = text;
@@ -98,14 +98,14 @@ bool StyleRuleLedger::read(const Database& database, std::wstring* error)
     m_features.clear();
     const std::wstring path = File(database);
     if (path.empty())
-        return Fail(error, L"the model is not open");
+        return RefuseWith(error, L"the model is not open");
     std::string bytes, reason;
     // One line a styled feature: far more than the rules' own file.
     constexpr int64_t kMaxBytes = int64_t(1) << 30;
     switch (ModelFile::Read(W2A_SLOW(path), bytes, kMaxBytes, &reason)) {
     case ModelFile::Status::Missing: return true;
     case ModelFile::Status::Read: break;
-    default: return Fail(error, path + L" " + A2W_SLOW(reason));
+    default: return RefuseWith(error, path + L" " + A2W_SLOW(reason));
     }
     std::istringstream in(bytes);
     std::string line;
@@ -131,7 +131,7 @@ bool StyleRuleLedger::read(const Database& database, std::wstring* error)
         }
         if (!ok) {
             m_features.clear();
-            return Fail(error, path + L":" + std::to_wstring(number) + L": not a line of applied rule styles");
+            return RefuseWith(error, path + L":" + std::to_wstring(number) + L": not a line of applied rule styles");
         }
         m_features[*className][featureId] = std::move(feature);
     }
@@ -142,7 +142,7 @@ bool StyleRuleLedger::write(const Database& database, std::wstring* error) const
 {
     const std::wstring path = File(database);
     if (path.empty())
-        return Fail(error, L"the model is not open");
+        return RefuseWith(error, L"the model is not open");
     std::wostringstream text;
     text << L"# class\tfeature id\town value\tvalues the style rules wrote\n";
     for (const auto& cls : m_features)
@@ -157,7 +157,7 @@ bool StyleRuleLedger::write(const Database& database, std::wstring* error) const
     std::filesystem::create_directories(target.parent_path(), code);
     std::string reason;
     if (!ModelFile::Write(target.string(), W2A_SLOW(text.str()), &reason))
-        return Fail(error, path + L" " + A2W_SLOW(reason));
+        return RefuseWith(error, path + L" " + A2W_SLOW(reason));
     return true;
 }
 

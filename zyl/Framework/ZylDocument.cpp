@@ -690,7 +690,7 @@ std::vector<short> SelectableClasses(const std::shared_ptr<SelectionSet>& select
 }
 
 // The class's string column "Name", or null.
-const vexa::ColumnDef* NameColumn(const vexa::TableDef& table)
+const vexa::ColumnDef* StringNameColumn(const vexa::TableDef& table)
 {
     const vexa::ColumnDef* name = table[L"Name"];
     return name && name->Type() == vexa::ColumnDef::String ? name : nullptr;
@@ -702,7 +702,7 @@ const vexa::ColumnDef* NameColumn(const vexa::TableDef& table)
 VexaFilter* NameOrIdFilter(const vexa::TableDef& table, const std::wstring& text)
 {
     VexaPtr<VexaFilter> byName, byId;
-    if (const vexa::ColumnDef* name = NameColumn(table))
+    if (const vexa::ColumnDef* name = StringNameColumn(table))
         byName = VexaPtr<VexaFilter>(VexaComparisonCondition::Create(
             VexaPtr<VexaIdentifier>(VexaIdentifier::CreateName(name->Name())).get(), VexaComparisonOperations_Like,
             VexaPtr<VexaStringValue>(VexaStringValue::Create((L"%" + text + L"%").c_str())).get()));
@@ -798,7 +798,7 @@ QStringList ZylDocument::SelectableFeatureNames(int limit) const
         if (!database)
             return;
         for (const short classID : SelectableClasses(m_selectionSet, schema)) {
-            const vexa::ColumnDef* name = NameColumn(schema[classID]);
+            const vexa::ColumnDef* name = StringNameColumn(schema[classID]);
             if (!name)
                 continue;
             std::set<vexa::Value> values;

@@ -19,11 +19,6 @@ namespace zyl {
 
 namespace {
 
-QString Tr(const char* text)
-{
-    return AtelioMainWindow::tr(text);
-}
-
 std::shared_ptr<SelectionSet> Selection(const MenuCall& call)
 {
     ZylDocument* document = call.Document();
@@ -43,7 +38,7 @@ QString UndoRule(const MenuCall& call)
 {
     const CommandManagerPtr history = History(call);
     if (!call.Document())
-        return Tr("No model is open.");
+        return AtelioMainWindow::tr("No model is open.");
     return history && history->CanUndo() ? QString() : ZylDocument::tr("Nothing to undo.");
 }
 
@@ -51,20 +46,20 @@ QString RedoRule(const MenuCall& call)
 {
     const CommandManagerPtr history = History(call);
     if (!call.Document())
-        return Tr("No model is open.");
+        return AtelioMainWindow::tr("No model is open.");
     return history && history->CanRedo() ? QString() : ZylDocument::tr("Nothing to redo.");
 }
 
 void UndoText(const MenuCall& call, QAction& action)
 {
     if (!call.Document())
-        action.setText(Tr("&Undo"));
+        action.setText(AtelioMainWindow::tr("&Undo"));
 }
 
 void RedoText(const MenuCall& call, QAction& action)
 {
     if (!call.Document())
-        action.setText(Tr("&Redo"));
+        action.setText(AtelioMainWindow::tr("&Redo"));
 }
 
 bool Undo(const MenuCall& call)
@@ -82,9 +77,9 @@ bool Redo(const MenuCall& call)
 QString NeedsSelection(const MenuCall& call)
 {
     if (!call.View())
-        return Tr("No model is open.");
+        return AtelioMainWindow::tr("No model is open.");
     const std::shared_ptr<SelectionSet> selection = Selection(call);
-    return selection && !selection->queryIsEmpty(-1) ? QString() : Tr("Nothing is selected.");
+    return selection && !selection->queryIsEmpty(-1) ? QString() : AtelioMainWindow::tr("Nothing is selected.");
 }
 
 // The classes that can be selected hold features (the window keeps the
@@ -92,8 +87,10 @@ QString NeedsSelection(const MenuCall& call)
 QString NeedsSelectableFeatures(const MenuCall& call)
 {
     if (!call.View())
-        return Tr("No model is open.");
-    return call.Window().HasSelectableFeatures() ? QString() : Tr("No class that can be selected holds a feature.");
+        return AtelioMainWindow::tr("No model is open.");
+    return call.Window().HasSelectableFeatures()
+               ? QString()
+               : AtelioMainWindow::tr("No class that can be selected holds a feature.");
 }
 
 bool EditFeatures(const MenuCall& call)

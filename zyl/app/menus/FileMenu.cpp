@@ -25,11 +25,6 @@ namespace zyl {
 
 namespace {
 
-QString Tr(const char* text)
-{
-    return AtelioMainWindow::tr(text);
-}
-
 bool NewModel(const MenuCall& call)
 {
     return call.Window().ShowFileNew();
@@ -48,8 +43,8 @@ bool CloseModel(const MenuCall& call)
         return false;
     if (app->CloseDocument(document))
         return true;
-    DialogRunner::Information(&call.Window(), Tr("Close Model"), Tr("The current model can not be closed."),
-                              QMessageBox::Close);
+    DialogRunner::Information(&call.Window(), AtelioMainWindow::tr("Close Model"),
+                              AtelioMainWindow::tr("The current model can not be closed."), QMessageBox::Close);
     return false;
 }
 
@@ -85,7 +80,7 @@ bool SendRegion(const MenuCall& call)
 // adder; an Add File entry carries its provider's name.
 QString NeedsActiveModel(const MenuCall&)
 {
-    return ModelCity::GetActiveCity() ? QString() : Tr("No model is open.");
+    return ModelCity::GetActiveCity() ? QString() : AtelioMainWindow::tr("No model is open.");
 }
 
 std::shared_ptr<api::IDataProvider> FileProvider(const MenuCall& call)
@@ -98,7 +93,7 @@ QString AddFileRule(const MenuCall& call)
     const QString reason = NeedsActiveModel(call);
     if (!reason.isEmpty())
         return reason;
-    return FileProvider(call) ? QString() : Tr("No data provider of that name reads files.");
+    return FileProvider(call) ? QString() : AtelioMainWindow::tr("No data provider of that name reads files.");
 }
 
 bool AddSources(const MenuCall& call, const std::function<DataSourceAdder::ConfigList(DataSourceAdder&)>& add)
@@ -160,7 +155,8 @@ bool UpdateThumbnail(const MenuCall& call)
 // A recent model's entry carries its path.
 QString RecentModelRule(const MenuCall& call)
 {
-    return call.Value("File.Path").toString().isEmpty() ? Tr("No recent model is listed here.") : QString();
+    return call.Value("File.Path").toString().isEmpty() ? AtelioMainWindow::tr("No recent model is listed here.")
+                                                        : QString();
 }
 
 bool OpenRecentModel(const MenuCall& call)

@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void WriteText(const fs::path& file, const std::string& text)
+void WriteRepositoryFile(const fs::path& file, const std::string& text)
 {
     std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
 }
@@ -45,7 +45,7 @@ std::string GitOutput(const fs::path& tree, const std::vector<std::string>& args
     return text;
 }
 
-Road R(int64_t id, const wchar_t* name)
+Road RepositoryRoad(int64_t id, const wchar_t* name)
 {
     return Road{id, name, 2.0, id, true, {}, Square(static_cast<double>(id), 0, 1)};
 }
@@ -56,7 +56,7 @@ void MakeVersion(Model& model, const wchar_t* name)
     vexa::Database* db = model.Open();
     ASSERT_TRUE(db);
     DbVersions versions(db, model.Base().c_str());
-    ASSERT_TRUE(InsertRoad(versions.Database(), R(1, name)));
+    ASSERT_TRUE(InsertRoad(versions.Database(), RepositoryRoad(1, name)));
     ASSERT_TRUE(versions.CommitChanges(false, name));
 }
 
@@ -83,7 +83,7 @@ const Layout kLayouts[] = {
     {"GitdirFile",
      [](const fs::path& a, const fs::path& b) {
          fs::remove_all(a / ".git");
-         WriteText(a / ".git", "gitdir: " + (b / ".git").string() + "\n");
+         WriteRepositoryFile(a / ".git", "gitdir: " + (b / ".git").string() + "\n");
      },
      "git/.git is a file that names another repository (gitdir: "},
     {"GitFolderALink",
@@ -123,12 +123,14 @@ const Layout kLayouts[] = {
      },
      "git/exploded/Roads/0 is a link to "},
     {"CommonFolderElsewhere",
-     [](const fs::path& a, const fs::path& b) { WriteText(a / ".git/commondir", (b / ".git").string() + "\n"); },
+     [](const fs::path& a, const fs::path& b) {
+         WriteRepositoryFile(a / ".git/commondir", (b / ".git").string() + "\n");
+     },
      "git/.git/commondir says the repository keeps its branches and objects in "},
     {"ObjectsBorrowedFromElsewhere",
      [](const fs::path& a, const fs::path& b) {
          fs::create_directories(a / ".git/objects/info");
-         WriteText(a / ".git/objects/info/alternates", (b / ".git/objects").string() + "\n");
+         WriteRepositoryFile(a / ".git/objects/info/alternates", (b / ".git/objects").string() + "\n");
      },
      "git/.git/objects/info/alternates says the repository borrows the objects of "},
     {"ConfigurationIncludedFromElsewhere",
@@ -182,7 +184,7 @@ TEST_P(ForeignRepository, IsRefusedWithItsEntryNamedAndTheOtherRepositoryStaysAs
             try {
                 DbVersions versions(db, a.Base().c_str());
                 // Were it taken, these would reach B.
-                InsertRoad(versions.Database(), R(2, L"into a"));
+                InsertRoad(versions.Database(), RepositoryRoad(2, L"into a"));
                 versions.CommitChanges(false, L"Commit imported data.");
                 versions.CreateVersion(L"proposal");
                 versions.SwitchVersion(L"proposal", nullptr);
@@ -210,7 +212,7 @@ TEST(ModelRepository, AModelsOwnRepositoryIsTaken)
     const fs::path git(W2A_SLOW(a.Base()));
     EXPECT_EQ("", ModelRepository::Problem(git.string())) << "no git folder yet";
     MakeVersion(a, L"a");
-    WriteText(git / ".git/own.cfg", "[core]\n\tautocrlf = false\n");
+    WriteRepositoryFile(git / ".git/own.cfg", "[core]\n\tautocrlf = false\n");
     std::ofstream(git / ".git/config", std::ios::app) << "[include]\n\tpath = own.cfg\n[include]\n\tpath = gone.cfg\n";
     EXPECT_EQ("", ModelRepository::Problem(git.string()));
 }
@@ -225,7 +227,7 @@ TEST(ModelRepository, AVersionThatHoldsALinkIsCheckedOutAndCommittedAsAFile)
     vexa::DbPool::CloseAllFreeConnections();
     const fs::path tree(W2A_SLOW(model.Base()));
     const fs::path outside = model.Folder().fsPath() / "outside.txt";
-    WriteText(outside, "the user's own file\n");
+    WriteRepositoryFile(outside, "the user's own file\n");
     ASSERT_EQ(0, SendersGit(tree, {"checkout", "-q", "-b", "other"}));
     fs::create_symlink(outside, tree / "notes.txt");
     ASSERT_EQ(0, SendersGit(tree, {"add", "notes.txt"}));
@@ -240,7 +242,7 @@ TEST(ModelRepository, AVersionThatHoldsALinkIsCheckedOutAndCommittedAsAFile)
     ASSERT_TRUE(versions.SwitchVersion(L"other", nullptr));
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(tree / "notes.txt")));
     EXPECT_EQ(outside.string(), ReadText(tree / "notes.txt"));
-    ASSERT_TRUE(UpdateRoad(versions.Database(), R(1, L"changed")));
+    ASSERT_TRUE(UpdateRoad(versions.Database(), RepositoryRoad(1, L"changed")));
     ASSERT_TRUE(versions.CommitChanges(false, L"a change"));
     const std::string listing = GitOutput(tree, {"ls-tree", "-r", "HEAD"});
     EXPECT_EQ(std::string::npos, listing.find("120000")) << listing;

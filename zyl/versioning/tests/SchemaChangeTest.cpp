@@ -31,7 +31,7 @@ void Schema(vexa::DatabaseDef& def, const std::vector<vexa::TableDef>& tables)
     def.Initialize(L"Default", array, static_cast<int>(tables.size()));
 }
 
-void WriteText(const fs::path& file, const std::string& text)
+void WriteCatalogue(const fs::path& file, const std::string& text)
 {
     std::FILE* f = std::fopen(file.c_str(), "wb");
     ASSERT_TRUE(f);
@@ -213,7 +213,7 @@ TEST(SchemaChange, StyleCataloguesNotCommittedYetAreKeptInTheCurrentVersion)
         vexa::Database& db = versions->Database();
         const fs::path styles = fs::path(model.Folder().file("model.files/styles"));
         fs::create_directories(styles);
-        WriteText(styles / "Facades.xml", "<committed/>\n");
+        WriteCatalogue(styles / "Facades.xml", "<committed/>\n");
         ASSERT_TRUE(InsertRoad(db, Road{1, L"base", 1.0, 1, true, {}, Square(0, 0, 1)}));
         ASSERT_TRUE(versions->CommitChanges(false, L"base"));
         ASSERT_TRUE(versions->CreateVersion(L"other"));
@@ -226,8 +226,8 @@ TEST(SchemaChange, StyleCataloguesNotCommittedYetAreKeptInTheCurrentVersion)
             // The current version holds the grown schema already.
             ASSERT_TRUE(versions->CommitChanges(false, L"grown"));
         }
-        WriteText(styles / "Facades.xml", "<changed/>\n");
-        WriteText(styles / "Red.xml", "<added/>\n");
+        WriteCatalogue(styles / "Facades.xml", "<changed/>\n");
+        WriteCatalogue(styles / "Red.xml", "<added/>\n");
 
         bool changed = false;
         ASSERT_TRUE(versions->ApplySchemaChange(&changed));
