@@ -410,8 +410,10 @@ QString ScreenShotDialog::SaveScreenShotNoUI(GrafoView* view, int width, int hei
     if (!view || !view->GetGC())
         return notWritten.arg(fileName, tr("there is no view to draw it"));
     const QFileInfo target(fileName);
-    if (!QFileInfo(target.absolutePath()).isDir())
+    if (!QFileInfo(target.absolutePath()).isDir()) {
+        ShowError(view, silent, tr("Image could not be saved"));
         return notWritten.arg(fileName, tr("the folder %1 does not exist").arg(target.absolutePath()));
+    }
     QByteArray format = FormatOf(fileName);
     if (format.isEmpty() && silent) {
         // Told before anything is drawn.

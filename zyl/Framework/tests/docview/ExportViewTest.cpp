@@ -27,6 +27,7 @@
 #include "Model/ModelCity.h"
 #include "ModelExportConfig.h"
 #include "YbxSceneReader.h"
+#include "Widgets/Dialogs/ScreenShotDialog.h"
 #include "Widgets/Video/VideoExportDialog.h"
 #include "ui_VideoExportDialog.h"
 #include "ZylDocument.h"
@@ -51,6 +52,7 @@
 #include <QMouseEvent>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMessageBox>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -723,6 +725,43 @@ TEST_F(VideoExportView, RecordingAnEmptyStoryTellsWhy)
     zyl::VideoExportController::ExportVideo(view, nullptr);
     EXPECT_TRUE(shown.startsWith(QStringLiteral("Information: The story has no shots to record yet.")))
         << shown.toStdString();
+}
+
+// A snapshot that cannot be written says why, as a script is told it; the
+// window's own snapshot (not silent) shows it in a message box. One that
+// can is written whole, at its size.
+TEST_F(VideoExportView, ASnapshotThatCannotBeWrittenSaysWhyAndTheWindowShowsIt)
+{
+    const QString folder = s_dir->path();
+    const struct {
+        QString file;
+        int width, height;
+        QString why;
+    } cases[] = {
+        {folder + "/no such folder/shot.png", 64, 48, "the folder " + folder + "/no such folder does not exist"},
+        {folder + "/shot.png", 0, 48, "the size 0 x 48 is not one of 1 to 4096 pixels a side"},
+        {folder + "/shot.png", 64, 5000, "the size 64 x 5000 is not one of 1 to 4096 pixels a side"},
+        {folder + "/shot", 64, 48, "its name has no extension, which names the format"},
+        {folder + "/shot.nothing", 64, 48, "there is no image format \"nothing\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why.toStdString());
+        const QString silent = zyl::ScreenShotDialog::SaveScreenShotNoUI(view, c.width, c.height, c.file, true);
+        EXPECT_TRUE(silent.startsWith("The snapshot " + c.file + " was not written: ")) << silent.toStdString();
+        EXPECT_TRUE(silent.contains(c.why)) << silent.toStdString();
+        EXPECT_FALSE(QFile::exists(c.file));
+    }
+    // The window's: a message box, answered here (no extension asks about
+    // JPEG first; No is its default answer).
+    QString shown;
+    fwtest::ModalAnswers answers({OkTo(shown)});
+    DialogsOn dialogs;
+    EXPECT_FALSE(
+        zyl::ScreenShotDialog::SaveScreenShotNoUI(view, 64, 48, folder + "/no such folder/shot.png", false).isEmpty());
+    EXPECT_EQ(shown, QStringLiteral("Error: Image could not be saved"));
+    // Written: no reason, and the picture at its size.
+    EXPECT_EQ(zyl::ScreenShotDialog::SaveScreenShotNoUI(view, 64, 48, folder + "/shot.png", true), QString());
+    EXPECT_EQ(QImage(folder + "/shot.png").size(), QSize(64, 48));
 }
 
 // The document's export of a region into two files, as the dialog leaves the
