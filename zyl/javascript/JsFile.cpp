@@ -40,7 +40,7 @@ QString SystemReason(int error)
 }
 // ok; a failure of the call tells why in app.LastError (file.CALL: PATH: WHY).
 template <class Why>
-bool Done(QScriptEngine* engine, bool ok, const QString& call, const QString& path, Why why)
+bool FileCallDone(QScriptEngine* engine, bool ok, const QString& call, const QString& path, Why why)
 {
     if (!ok)
         FailCall(engine, Failing::ByResult, QStringLiteral("file.%1: %2: %3").arg(call, path, why()));
@@ -82,7 +82,7 @@ bool File::CreateFolder(QString folderName)
     errno = 0;
     const bool ok = zyl::File::CheckCreateDirectory(W(folderName));
     const int error = errno;
-    return Done(engine(), ok, QStringLiteral("CreateFolder"), folderName, [&] {
+    return FileCallDone(engine(), ok, QStringLiteral("CreateFolder"), folderName, [&] {
         const QFileInfo there(folderName);
         return there.exists() && !there.isDir() ? QStringLiteral("a file of that name is there")
                                                 : QStringLiteral("it cannot be made: %1").arg(SystemReason(error));
@@ -95,7 +95,7 @@ bool File::RemoveFolder(QString folderName, bool force)
     errno = 0;
     const bool ok = zyl::File::DeleteFolder(W(folderName), force);
     const int error = errno;
-    return Done(engine(), ok, QStringLiteral("RemoveFolder"), folderName, [&] {
+    return FileCallDone(engine(), ok, QStringLiteral("RemoveFolder"), folderName, [&] {
         const QFileInfo there(folderName);
         if (!there.exists())
             return QStringLiteral("no such folder");
@@ -113,7 +113,7 @@ bool File::RemoveFile(QString fileName)
     errno = 0;
     const bool ok = zyl::File::Remove(W(fileName));
     const int error = errno;
-    return Done(engine(), ok, QStringLiteral("RemoveFile"), fileName, [&] {
+    return FileCallDone(engine(), ok, QStringLiteral("RemoveFile"), fileName, [&] {
         const QFileInfo there(fileName);
         if (!there.exists() && !there.isSymLink())
             return QStringLiteral("no such file");
@@ -129,7 +129,7 @@ bool File::RenameFile(QString oldFileName, QString newFileName)
     errno = 0;
     const bool ok = zyl::File::Rename(W(oldFileName), W(newFileName));
     const int error = errno;
-    return Done(engine(), ok, QStringLiteral("RenameFile"), oldFileName, [&] {
+    return FileCallDone(engine(), ok, QStringLiteral("RenameFile"), oldFileName, [&] {
         if (!QFileInfo::exists(oldFileName))
             return QStringLiteral("no such file");
         if (!QFileInfo(QFileInfo(newFileName).absolutePath()).isDir())
@@ -142,8 +142,8 @@ QString File::ReadFile(QString fileName)
 {
     ClearLastError(engine());
     QFile file(fileName);
-    if (!Done(engine(), file.open(QIODevice::ReadOnly), QStringLiteral("ReadFile"), fileName,
-              [&] { return QStringLiteral("it cannot be read: %1").arg(file.errorString()); }))
+    if (!FileCallDone(engine(), file.open(QIODevice::ReadOnly), QStringLiteral("ReadFile"), fileName,
+                      [&] { return QStringLiteral("it cannot be read: %1").arg(file.errorString()); }))
         return QString();
     QTextStream stream(&file);
     stream.setCodec(QTextCodec::codecForName("UTF-8"));
@@ -156,8 +156,8 @@ bool File::WriteFile(QString fileName, QString content, bool append)
     QFile file(fileName);
     const QIODevice::OpenMode mode =
         append ? (QIODevice::WriteOnly | QIODevice::Append) : (QIODevice::WriteOnly | QIODevice::Truncate);
-    if (!Done(engine(), file.open(mode), QStringLiteral("WriteFile"), fileName,
-              [&] { return QStringLiteral("it cannot be opened for writing: %1").arg(file.errorString()); }))
+    if (!FileCallDone(engine(), file.open(mode), QStringLiteral("WriteFile"), fileName,
+                      [&] { return QStringLiteral("it cannot be opened for writing: %1").arg(file.errorString()); }))
         return false;
     QTextStream stream(&file);
     stream.setCodec(QTextCodec::codecForName("UTF-8"));
@@ -165,8 +165,8 @@ bool File::WriteFile(QString fileName, QString content, bool append)
     stream.flush();
     const bool ok = stream.status() == QTextStream::Ok && file.error() == QFileDevice::NoError;
     file.close();
-    return Done(engine(), ok && file.error() == QFileDevice::NoError, QStringLiteral("WriteFile"), fileName,
-                [&] { return QStringLiteral("it was not written whole: %1").arg(file.errorString()); });
+    return FileCallDone(engine(), ok && file.error() == QFileDevice::NoError, QStringLiteral("WriteFile"), fileName,
+                        [&] { return QStringLiteral("it was not written whole: %1").arg(file.errorString()); });
 }
 
 void File::MatchingEntries(QScriptValue svalue, QString folder, QString pattern, int fileOptions)

@@ -161,7 +161,7 @@ QString ColumnText(const vexa::Row& row, int column)
 // The number a script value stands for in a number column: numbers, truth
 // values (1 and 0) and texts that are one number (blanks around it
 // allowed); false for anything else and for a NaN or an infinity.
-bool NumberOf(const QScriptValue& value, double& number)
+bool ColumnNumberOf(const QScriptValue& value, double& number)
 {
     if (value.isBool()) {
         number = value.toBool() ? 1.0 : 0.0;
@@ -448,7 +448,7 @@ QString VexaRow::WriteValue(QScriptEngine* engine, vexa::Row& row, int column, c
     // Whole numbers within the column's range; a fraction is cut toward zero.
     const auto integer = [&](double lowest, double highest) -> QString {
         double number = 0;
-        if (!NumberOf(value, number))
+        if (!ColumnNumberOf(value, number))
             return refused(QStringLiteral("number"));
         number = std::trunc(number);
         if (number < lowest || number > highest)
@@ -472,7 +472,7 @@ QString VexaRow::WriteValue(QScriptEngine* engine, vexa::Row& row, int column, c
     case vexa::ColumnDef::Int32: return integer(-2147483648.0, 2147483647.0);
     case vexa::ColumnDef::Int64: {
         double number = 0;
-        if (!NumberOf(value, number))
+        if (!ColumnNumberOf(value, number))
             return refused(QStringLiteral("number"));
         v.Reset(static_cast<int64_t>(engine->fromScriptValue<Int64>(QScriptValue(engine, number)).value));
         return QString();
@@ -481,7 +481,7 @@ QString VexaRow::WriteValue(QScriptEngine* engine, vexa::Row& row, int column, c
     case vexa::ColumnDef::Double:
     case vexa::ColumnDef::Single: {
         double number = 0;
-        if (!NumberOf(value, number))
+        if (!ColumnNumberOf(value, number))
             return refused(QStringLiteral("number"));
         v.Reset(type == vexa::ColumnDef::Single ? static_cast<double>(static_cast<float>(number)) : number);
         return QString();
