@@ -13,6 +13,7 @@
 #include "Hoplink/HoplinkHandler.h"
 #include "JsToolTip.h"
 #include "Log.h"
+#include "ProgramImportKinds.h"
 #include "ProgramPanels.h"
 #include "menus/ProgramMenus.h"
 #include "ProgramServices.h"
@@ -78,11 +79,13 @@ bool AtelioApp::Initialize()
 {
     if (!zyl::ZylApplication::Initialize())
         return false;
-    // The dock panels, and the services of the documents and of the
-    // program's parts.
+    // The dock panels, the menu commands, the services of the documents and
+    // of the program's parts, and the script classes and configuration
+    // pages of the kinds of import.
     RegisterProgramPanels(m_panels);
     RegisterProgramCommands(m_commands);
     RegisterProgramServices();
+    RegisterProgramImportKinds(importKinds());
     // Updates that peers send over the link are loaded into the open model.
     if (zyl::HoplinkHandler* link = getHoplinkHandler())
         link->addUpdateCallback(&AtelioApp::LoadPeerUpdate);

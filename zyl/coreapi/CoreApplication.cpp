@@ -2,6 +2,7 @@
 
 #include "CoreCityModel.h"
 #include "DataProviderRegistry.h"
+#include "ImportKinds.h"
 #include "ImportService.h"
 #include "NewCityModelConfig.h"
 
@@ -43,7 +44,8 @@ CoreApplication::CoreApplication()
     : m_userDataFolder(L"<undefined user data folder>")
     , m_resourceDataFolder(L"<undefined resource data folder>")
     , m_assetsDataFolder(L"<undefined assets data folder>")
-    , m_registry(std::make_unique<DataProviderRegistry>())
+    , m_kinds(std::make_unique<ImportKinds>())
+    , m_registry(std::make_unique<DataProviderRegistry>(*m_kinds))
     , m_importService(std::make_unique<ImportService>(*m_registry))
 {
     g_instance = this;

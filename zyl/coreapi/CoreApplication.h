@@ -15,12 +15,13 @@ namespace api {
 
 class CoreCityModel;
 class DataProviderRegistry;
+class ImportKinds;
 class ImportService;
 struct NewCityModelConfig;
 
 // The one process-wide object of the core API: the folders every city
-// model needs (user data, resource data, assets), the registry of data
-// providers, and the table of open models, so that a model file that is
+// model needs (user data, resource data, assets), the kinds of import and
+// the registry of their data providers, and the table of open models, so that a model file that is
 // already open is handed out again instead of being opened twice.
 //
 // Abstract: the framework's application derives from it, supplies the
@@ -41,6 +42,10 @@ public:
     // Null before the derived application exists and after it is gone.
     static CoreApplication* Instance();
 
+    // The kinds of import: the built-in ones, with the parts the program
+    // gives them at start-up.
+    ImportKinds& importKinds() { return *m_kinds; }
+    const ImportKinds& importKinds() const { return *m_kinds; }
     const DataProviderRegistry& getDataProviderRegistry() const;
     // The one import service of the process, over that registry: every
     // front end connects and imports sources through it.
@@ -105,6 +110,7 @@ private:
     std::wstring m_resourceDataFolder;
     std::wstring m_assetsDataFolder;
     mutable std::map<std::wstring, std::weak_ptr<CoreCityModel>> m_openModels;
+    std::unique_ptr<ImportKinds> m_kinds;
     std::unique_ptr<DataProviderRegistry> m_registry;
     std::unique_ptr<ImportService> m_importService;
     mutable std::recursive_mutex m_lock;

@@ -3,13 +3,7 @@
 #include "AtelioMainWindow.h"
 #include "DataSources/DsCommonWidget.h"
 #include "DataSources/DsGeoLocWidget.h"
-#include "DataSources/DsRaster.h"
 #include "DataSources/DsToolTipWidget.h"
-#include "DataSources/DsVexaGeneral.h"
-#include "DataSources/DsVexaScript.h"
-#include "DataSources/DsVexaSource.h"
-#include "DataSources/DsVexaTable.h"
-#include "DataSources/DsYbx.h"
 #include "ui_DataSourceConfigurationDlg.h"
 
 #include "AppMessageBox.h"
@@ -20,6 +14,8 @@
 
 #include "DataImportConfig.h"
 #include "Enumerators.h"
+#include "ImportKind.h"
+#include "ImportKinds.h"
 #include "Log.h"
 #include "Model/ModelCity.h"
 #include "StringConvert.h"
@@ -102,23 +98,29 @@ DataSourceConfigurationDlg::DataSourceConfigurationDlg(QWidget* parent)
     connect(ui.commonWidget, &DsCommonWidget::typeModified, this, &DataSourceConfigurationDlg::onTypeModified);
 
     // The order of addition breaks ties of order(): "Geo Location" before
-    // "Source" (both 5); "Table", "3D Model" and "Raster" (all 10) in this
-    // order.
+    // the vector kind's "Source" (both 5); its "Table", the 3D models' page
+    // and the rasters' page (all 10) in the kinds' order.
     addPage(ui.commonWidget);
     m_geoLoc = new DsGeoLocWidget(this);
     connect(m_geoLoc, &DsGeoLocWidget::interactivePlacing, this, &DataSourceConfigurationDlg::onPlacing);
     addPage(m_geoLoc);
-    // The vector pages share one mapping manager and editor factory. Their
-    // places, in order: general ("Common", 0), source, table (10), script
-    // (11); then the 3D model page (10) before the raster page.
-    auto* manager = new MappingManager(this);
-    auto* factory = new MappingEditorFactory(this);
-    addPage(new DsVexaGeneral(manager, factory, this));
-    addPage(new DsVexaSource(manager, factory, this));
-    addPage(new DsVexaTable(manager, factory, this));
-    addPage(new DsVexaScript(manager, factory, this));
-    addPage(new DsYbx(this));
-    addPage(new DsRaster(this));
+    // The kinds' pages, each made once (the vector kind and the exchange
+    // files share theirs); the vector pages share one mapping manager and
+    // editor factory.
+    const DataSourcePageContext context{this, new MappingManager(this), new MappingEditorFactory(this)};
+    if (const api::ImportKinds* kinds = api::ImportKinds::OfApplication())
+        for (const std::shared_ptr<const api::ImportKind>& kind : kinds->All()) {
+            const std::shared_ptr<const DataSourcePages> pages = kinds->GetPart<DataSourcePages>(kind->key());
+            for (DataSourcePages::Factory make : pages ? pages->pages : std::vector<DataSourcePages::Factory>()) {
+                const bool made = std::any_of(m_kindPages.begin(), m_kindPages.end(),
+                                              [make](const auto& page) { return page.first == make; });
+                if (made)
+                    continue;
+                DsCfgWidget* page = make(context);
+                m_kindPages.emplace_back(make, page);
+                addPage(page);
+            }
+        }
     addPage(new DsToolTipWidget(this));
 }
 
@@ -137,6 +139,24 @@ void DataSourceConfigurationDlg::addPage(DsCfgWidget* page)
     if (page != m_ui->commonWidget)
         page->hide();
     m_pages.append(page);
+}
+
+bool DataSourceConfigurationDlg::ofEveryKind(DsCfgWidget* page) const
+{
+    const auto made = std::find_if(m_kindPages.begin(), m_kindPages.end(),
+                                   [page](const auto& kindPage) { return kindPage.second == page; });
+    if (made == m_kindPages.end())
+        return true;
+    const api::ImportKinds* kinds = api::ImportKinds::OfApplication();
+    if (!kinds || !m_configs)
+        return false;
+    for (const std::shared_ptr<api::DataImportConfig>& config : *m_configs) {
+        const wchar_t* key = config ? config->providerGuid() : nullptr;
+        const std::shared_ptr<const DataSourcePages> pages = key ? kinds->GetPart<DataSourcePages>(key) : nullptr;
+        if (!pages || std::find(pages->pages.begin(), pages->pages.end(), made->first) == pages->pages.end())
+            return false;
+    }
+    return true;
 }
 
 bool DataSourceConfigurationDlg::isTab(DsCfgWidget* page) const
@@ -164,7 +184,8 @@ void DataSourceConfigurationDlg::setConfigs(const ConfigList* configs)
         tabs->removeTab(0);
     QList<DsCfgWidget*> shown;
     for (DsCfgWidget* page : m_pages) {
-        if (page->setConfigs(configs)) {
+        // The page resets its bindings whether it applies or not.
+        if (page->setConfigs(configs) && ofEveryKind(page)) {
             shown.append(page);
         } else {
             page->hide();
@@ -202,7 +223,7 @@ void DataSourceConfigurationDlg::onTypeModified()
     for (DsCfgWidget* page : m_pages) {
         if (page == m_ui->commonWidget)
             continue;
-        if (page->runUpdate()) {
+        if (page->runUpdate() && ofEveryKind(page)) {
             applying.append(page);
             continue;
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppServices.h"
+#include "DataSources/DataSourcePages.h"
 #include "DataSources/DsCfgWidget.h"
 
 #include <QDialog>
@@ -8,6 +9,8 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class Ui_DataSourceConfigurationDlg;
 
@@ -21,7 +24,11 @@ class ZylDocument;
 // configurations of the data sources selected in the Data Sources dock. It
 // edits them in place through its pages: the common page above the tabs
 // and one tab per page that applies to the whole selection, in the order of
-// the pages' order() (ties in the order the pages were added). Changing the
+// the pages' order() (ties in the order the pages were added). Its own
+// pages (the common page, geo location, tooltips) are for every kind of
+// import; the others are the pages of the kinds' registrations
+// (DataSourcePages), shown only while every selected configuration is of a
+// kind that has them. Changing the
 // target class on the common page lets every page decide again whether it
 // applies; a page that comes back is inserted at its place. An incomplete
 // page shows the missing-data icon on its tab and withholds "Close &&
@@ -33,8 +40,10 @@ class ZylDocument;
 // and its configurations alive until the dialog is gone.
 //
 // A page is added in the constructor (addPage), in the order in which ties
-// of order() are to be broken; the vector pages get the dialog's mapping
-// manager and editor factory, which they share. GUI thread only.
+// of order() are to be broken: the common page, geo location, the kinds'
+// pages (each once, in the order of the kinds and of their pages), the
+// tooltips; the vector pages get the dialog's mapping manager and editor
+// factory, which they share. GUI thread only.
 class DataSourceConfigurationDlg : public QDialog {
     Q_OBJECT
 public:
@@ -96,10 +105,15 @@ protected Q_SLOTS:
 
 private:
     bool isTab(DsCfgWidget* page) const;
+    // Whether every configuration is of a kind that has the page; true for
+    // the dialog's own pages.
+    bool ofEveryKind(DsCfgWidget* page) const;
 
     std::shared_ptr<Ui_DataSourceConfigurationDlg> m_ui;
     QList<DsCfgWidget*> m_pages;
     DsGeoLocWidget* m_geoLoc = nullptr;
+    // The kinds' pages, each with the factory that made it.
+    std::vector<std::pair<DataSourcePages::Factory, DsCfgWidget*>> m_kindPages;
     const ConfigList* m_configs = nullptr;
 };
 

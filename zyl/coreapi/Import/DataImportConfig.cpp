@@ -90,7 +90,8 @@ std::shared_ptr<DataImportConfig> DataImportConfig::Create(const CoreCityModel* 
 {
     if (!providerKey)
         return nullptr;
-    const std::shared_ptr<const ImportKind> kind = ImportKinds::Find(providerKey);
+    const ImportKinds* kinds = ImportKinds::OfApplication();
+    const std::shared_ptr<const ImportKind> kind = kinds ? kinds->Find(providerKey) : nullptr;
     return kind ? kind->createConfig(model) : nullptr;
 }
 
@@ -117,7 +118,8 @@ bool DataImportConfig::RegisterKind(const wchar_t* providerKey, Factory factory)
 {
     if (!providerKey || !*providerKey || !factory)
         return false;
-    return ImportKinds::Register(std::make_shared<FactoryKind>(providerKey, factory));
+    ImportKinds* kinds = ImportKinds::OfApplication();
+    return kinds && kinds->Register(std::make_shared<FactoryKind>(providerKey, factory));
 }
 
 const std::shared_ptr<Database>& DataImportConfig::sharedDb() const

@@ -47,14 +47,16 @@ struct PVCOREAPI_EXPORT DataImportConfig {
     DataImportConfig(const DataImportConfig&) = default;
     DataImportConfig& operator=(const DataImportConfig&) = default;
 
-    // An empty configuration of the kind of import (ImportKinds) whose key
-    // equals the text exactly ("ZYL_VEXA_CFG", "ZYL_YBX_CFG",
-    // "ZYL_LANDXML_CFG", "ZYL_RASTER_CFG", "ZYL_ZYLIC_CFG", then the
-    // registered ones); empty for any other text.
+    // An empty configuration of the core application's kind of import
+    // (ImportKinds) whose key equals the text exactly ("ZYL_VEXA_CFG",
+    // "ZYL_YBX_CFG", "ZYL_LANDXML_CFG", "ZYL_RASTER_CFG", "ZYL_ZYLIC_CFG",
+    // then the registered ones); empty for any other text, and without an
+    // application.
     static std::shared_ptr<DataImportConfig> Create(const CoreCityModel* model, const wchar_t* providerKey);
     using Factory = std::shared_ptr<DataImportConfig> (*)(const CoreCityModel* model);
-    // Adds a kind of import that only makes configurations, after the
-    // others; false when the key is taken. For tests and plug-ins.
+    // Adds a kind of import that only makes configurations to the core
+    // application's, after the others; false when the key is taken or there
+    // is no application. For tests and plug-ins.
     static bool RegisterKind(const wchar_t* providerKey, Factory factory);
 
     const CoreCityModel* cityModel() const { return m_cityModel; }

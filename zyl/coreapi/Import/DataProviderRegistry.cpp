@@ -17,6 +17,14 @@ namespace {
 
 using ProviderList = std::vector<std::shared_ptr<IDataProvider>>;
 
+// Registers the providers of every kind, in the kinds' order.
+void RegisterProvidersOf(DataProviderRegistry& registry, const ImportKinds& kinds)
+{
+    for (const std::shared_ptr<const ImportKind>& kind : kinds.All())
+        for (const std::shared_ptr<IDataProvider>& provider : kind->createProviders())
+            registry.Register(provider);
+}
+
 ProviderList Snapshot(const Registry<IDataProvider>& registry)
 {
     ProviderList providers;
@@ -27,11 +35,17 @@ ProviderList Snapshot(const Registry<IDataProvider>& registry)
 
 } // namespace
 
+DataProviderRegistry::DataProviderRegistry(const ImportKinds& kinds)
+{
+    RegisterProvidersOf(*this, kinds);
+}
+
 DataProviderRegistry::DataProviderRegistry()
 {
-    for (const std::shared_ptr<const ImportKind>& kind : ImportKinds::All())
-        for (const std::shared_ptr<IDataProvider>& provider : kind->createProviders())
-            Register(provider);
+    if (const ImportKinds* kinds = ImportKinds::OfApplication())
+        RegisterProvidersOf(*this, *kinds);
+    else
+        RegisterProvidersOf(*this, ImportKinds());
 }
 
 DataProviderRegistry::DataProviderRegistry(Empty) {}

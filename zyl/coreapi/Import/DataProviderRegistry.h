@@ -13,10 +13,12 @@
 namespace zyl {
 namespace api {
 
+class ImportKinds;
+
 // The kinds of data source the program can import. The core application
-// creates one in its constructor, which registers the providers of every
-// kind of import (ImportKinds), and hands it out read-only; nothing changes
-// it afterwards.
+// creates one in its constructor, which registers the providers of each of
+// its kinds of import (ImportKinds), and hands it out read-only; nothing
+// changes it afterwards.
 //
 // Entries come in the order of the registry's set (by ownership identity),
 // not in registration order. Any thread may enumerate: the registry's lock
@@ -24,7 +26,10 @@ namespace api {
 // unlocked and may call back into the registry or a provider.
 class PVCOREAPI_EXPORT DataProviderRegistry : public Registry<IDataProvider> {
 public:
-    // Registers the providers of every kind of import, in the kinds' order.
+    // Registers the providers of every kind, in the kinds' order.
+    explicit DataProviderRegistry(const ImportKinds& kinds);
+    // Those of the core application's kinds, or of the built-in ones
+    // without an application.
     DataProviderRegistry();
     // An empty registry, for callers that assemble their own list.
     struct Empty {};

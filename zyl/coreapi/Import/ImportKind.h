@@ -32,7 +32,9 @@ struct PVCOREAPI_EXPORT ImportOptions {
 // that every front end applies to a configuration of the kind, through the
 // ImportService. A new kind is a folder of its own beside this file (its
 // provider, configuration, importer and this class) and one line in
-// ImportKinds.cpp; the windows, the scripts and plenvia-city never name it.
+// ImportKinds.cpp; the import service, the drop, Add File and plenvia-city
+// never name it. Its script class and configuration pages, when it has
+// its own, are parts of its registration that the program gives it.
 //
 // Kinds hold no state after construction and may be used from any thread.
 class PVCOREAPI_EXPORT ImportKind {

@@ -1,5 +1,6 @@
 #include "ImportKinds.h"
 
+#include "CoreApplication.h"
 #include "DataImportConfig.h"
 #include "ImportKind.h"
 #include "LandXmlDataImportConfig.h"
@@ -10,15 +11,14 @@
 #include "YbxImportKind.h"
 #include "ZylicImportKind.h"
 
-#include <mutex>
-
 namespace zyl {
 namespace api {
 
 namespace {
 
 // The kinds of import this build has, one line each, in the order their
-// providers are registered.
+// providers are registered. A kind's files stand in its folder beside this
+// file; the program gives it its script class and configuration pages.
 std::vector<std::shared_ptr<const ImportKind>> BuiltIn()
 {
     return {
@@ -33,41 +33,42 @@ std::vector<std::shared_ptr<const ImportKind>> BuiltIn()
     };
 }
 
-struct Table {
-    std::mutex lock;
-    std::vector<std::shared_ptr<const ImportKind>> kinds = BuiltIn();
-    // The first kinds are the built-in ones.
-    const size_t builtIn = kinds.size();
-};
-
-// Made on first use and kept to the end of the process: configurations are
-// made from stored records as long as any model is open.
-Table& Kinds()
-{
-    static Table* table = new Table();
-    return *table;
-}
-
 } // namespace
 
-std::vector<std::shared_ptr<const ImportKind>> ImportKinds::All()
+ImportKinds::ImportKinds()
 {
-    Table& table = Kinds();
-    std::lock_guard<std::mutex> guard(table.lock);
-    return table.kinds;
+    for (std::shared_ptr<const ImportKind>& kind : BuiltIn())
+        m_kinds.push_back({std::move(kind), {}});
+    m_builtIn = m_kinds.size();
 }
 
-std::shared_ptr<const ImportKind> ImportKinds::Find(const std::wstring& key)
+ImportKinds::~ImportKinds() = default;
+
+ImportKinds* ImportKinds::OfApplication()
 {
-    Table& table = Kinds();
-    std::lock_guard<std::mutex> guard(table.lock);
-    for (const auto& kind : table.kinds)
-        if (key == kind->key())
-            return kind;
+    CoreApplication* application = CoreApplication::Instance();
+    return application ? &application->importKinds() : nullptr;
+}
+
+std::vector<std::shared_ptr<const ImportKind>> ImportKinds::All() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    std::vector<std::shared_ptr<const ImportKind>> kinds;
+    for (const Registration& registration : m_kinds)
+        kinds.push_back(registration.kind);
+    return kinds;
+}
+
+std::shared_ptr<const ImportKind> ImportKinds::Find(const std::wstring& key) const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    for (const Registration& registration : m_kinds)
+        if (key == registration.kind->key())
+            return registration.kind;
     return nullptr;
 }
 
-std::shared_ptr<const ImportKind> ImportKinds::Of(const DataImportConfig& config)
+std::shared_ptr<const ImportKind> ImportKinds::Of(const DataImportConfig& config) const
 {
     const wchar_t* key = config.providerGuid();
     return key ? Find(key) : nullptr;
@@ -77,25 +78,52 @@ bool ImportKinds::Register(const std::shared_ptr<const ImportKind>& kind)
 {
     if (!kind || !kind->key() || !*kind->key())
         return false;
-    Table& table = Kinds();
-    std::lock_guard<std::mutex> guard(table.lock);
-    for (const auto& known : table.kinds)
-        if (std::wstring(known->key()) == kind->key())
-            return false;
-    table.kinds.push_back(kind);
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (find(kind->key()))
+        return false;
+    m_kinds.push_back({kind, {}});
     return true;
 }
 
 bool ImportKinds::Unregister(const std::wstring& key)
 {
-    Table& table = Kinds();
-    std::lock_guard<std::mutex> guard(table.lock);
-    for (size_t i = table.builtIn; i < table.kinds.size(); ++i)
-        if (key == table.kinds[i]->key()) {
-            table.kinds.erase(table.kinds.begin() + static_cast<std::ptrdiff_t>(i));
+    std::lock_guard<std::mutex> guard(m_lock);
+    for (size_t i = m_builtIn; i < m_kinds.size(); ++i)
+        if (key == m_kinds[i].kind->key()) {
+            m_kinds.erase(m_kinds.begin() + static_cast<std::ptrdiff_t>(i));
             return true;
         }
     return false;
+}
+
+bool ImportKinds::setPart(const std::wstring& key, std::type_index type, std::shared_ptr<const void> part)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    Registration* registration = find(key);
+    if (!registration)
+        return false;
+    registration->parts[type] = std::move(part);
+    return true;
+}
+
+std::shared_ptr<const void> ImportKinds::part(const std::wstring& key, std::type_index type) const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    for (const Registration& registration : m_kinds) {
+        if (key != registration.kind->key())
+            continue;
+        const auto found = registration.parts.find(type);
+        return found == registration.parts.end() ? nullptr : found->second;
+    }
+    return nullptr;
+}
+
+ImportKinds::Registration* ImportKinds::find(const std::wstring& key)
+{
+    for (Registration& registration : m_kinds)
+        if (key == registration.kind->key())
+            return &registration;
+    return nullptr;
 }
 
 } // namespace api

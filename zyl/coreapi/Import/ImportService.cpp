@@ -44,6 +44,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The kind of the configuration among the core application's kinds.
+std::shared_ptr<const ImportKind> KindOf(const DataImportConfig& config)
+{
+    const ImportKinds* kinds = ImportKinds::OfApplication();
+    return kinds ? kinds->Of(config) : nullptr;
+}
+
 // The model's feature classes for a message about the class of an import:
 // " (its classes: Barriers, Buildings, ...)".
 std::wstring ClassList(const Database& db)
@@ -249,7 +256,7 @@ void ImportService::prepare(DataImportConfig& config, const ImportOptions& optio
 {
     if (!options.targetClass.empty() && config.db())
         config.m_targetClassName = findTargetClass(*config.db(), options.targetClass, nullptr);
-    if (const std::shared_ptr<const ImportKind> kind = ImportKinds::Of(config))
+    if (const std::shared_ptr<const ImportKind> kind = KindOf(config))
         kind->prepare(config, options);
 }
 
@@ -397,7 +404,7 @@ std::wstring ImportService::problem(const DataImportConfig& config) const
     if (db && db->GetClassID(config.m_targetClassName) < 0)
         return L"the model has no feature class \"" + config.m_targetClassName + L"\"" + ClassList(*db) + L" for " +
                source;
-    const std::shared_ptr<const ImportKind> kind = ImportKinds::Of(config);
+    const std::shared_ptr<const ImportKind> kind = KindOf(config);
     if ((!kind || kind->readsSourceSystem()) && !config.srcCS())
         return CoordSysProblem(config, source);
     if (kind) {

@@ -2,7 +2,10 @@
 
 #include "CityDatabase.h"
 #include "DataSource.h"
+#include "CoreApplication.h"
 #include "Enumerators.h"
+#include "ImportKind.h"
+#include "ImportKinds.h"
 #include "LandXmlDataImportConfig.h"
 #include "PropertyBag.h"
 #include "RasterDataImportConfig.h"
@@ -18,6 +21,7 @@
 #include <cmath>
 #include <functional>
 #include <iterator>
+#include <string>
 
 using namespace coreapitest;
 using zyl::api::DataImportConfig;
@@ -238,6 +242,40 @@ TEST_F(ImportKindsTest, EveryKindEncodesAndDecodesToAnEqualObject)
         EXPECT_EQ(config->m_name, back->m_name);
         c.same(*config, *back);
     }
+}
+
+TEST_F(ImportKindsTest, AKindsRegistrationHoldsItsPartsByType)
+{
+    // Parts of two types that the libraries above would declare.
+    struct Script {
+        std::string name;
+    };
+    struct Pages {
+        int count;
+    };
+    const std::wstring key = L"TEST_PARTS_CFG";
+    zyl::api::ImportKinds& kinds = zyl::api::CoreApplication::Instance()->importKinds();
+    EXPECT_FALSE(kinds.SetPart(key, Script{"Kind"})) << "no kind has the key yet";
+    EXPECT_FALSE(kinds.GetPart<Script>(key));
+    ASSERT_TRUE(DataImportConfig::RegisterKind(key.c_str(), &TestImportConfig::Make));
+    EXPECT_TRUE(kinds.SetPart(key, Script{"Kind"}));
+    EXPECT_TRUE(kinds.SetPart(key, Pages{2}));
+    ASSERT_TRUE(kinds.GetPart<Script>(key));
+    EXPECT_EQ(kinds.GetPart<Script>(key)->name, "Kind");
+    EXPECT_EQ(kinds.GetPart<Pages>(key)->count, 2);
+    EXPECT_TRUE(kinds.SetPart(key, Pages{3})) << "a part given again replaces the one before";
+    EXPECT_EQ(kinds.GetPart<Pages>(key)->count, 3);
+    EXPECT_FALSE(kinds.GetPart<Script>(L"ZYL_RASTER_CFG")) << "another kind's parts are its own";
+    // Another registry (another application) has none of them.
+    const zyl::api::ImportKinds other;
+    EXPECT_FALSE(other.Find(key));
+    EXPECT_TRUE(other.Find(L"ZYL_RASTER_CFG")) << "but the built-in kinds";
+    // The parts go with the kind.
+    EXPECT_TRUE(kinds.Unregister(key));
+    ASSERT_TRUE(DataImportConfig::RegisterKind(key.c_str(), &TestImportConfig::Make));
+    EXPECT_FALSE(kinds.GetPart<Script>(key));
+    EXPECT_TRUE(kinds.Unregister(key));
+    EXPECT_FALSE(kinds.Unregister(L"ZYL_RASTER_CFG")) << "the built-in kinds stay";
 }
 
 TEST_F(ImportKindsTest, ListingGivesEveryKnownKindAndSkipsUnknownKeys)

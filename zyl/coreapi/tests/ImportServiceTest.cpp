@@ -10,6 +10,7 @@
 #include "DataProviderRegistry.h"
 #include "IDataProvider.h"
 #include "ImportKind.h"
+#include "CoreApplication.h"
 #include "ImportKinds.h"
 #include "ImportService.h"
 #include "VexaDataImportConfig.h"
@@ -383,11 +384,13 @@ struct PlanterKind : zyl::api::ImportKind {
 
 TEST_F(ImportServiceTest, AKindRegisteredOnceIsReachedByEveryPartOfThePipeline)
 {
-    ASSERT_TRUE(zyl::api::ImportKinds::Register(std::make_shared<PlanterKind>()));
+    zyl::api::ImportKinds& kinds = zyl::api::CoreApplication::Instance()->importKinds();
+    ASSERT_TRUE(kinds.Register(std::make_shared<PlanterKind>()));
     struct Unregister {
-        ~Unregister() { zyl::api::ImportKinds::Unregister(PlanterConfig::KEY()); }
-    } unregister;
-    EXPECT_FALSE(zyl::api::ImportKinds::Register(std::make_shared<PlanterKind>())) << "one kind per key";
+        zyl::api::ImportKinds& kinds;
+        ~Unregister() { kinds.Unregister(PlanterConfig::KEY()); }
+    } unregister{kinds};
+    EXPECT_FALSE(kinds.Register(std::make_shared<PlanterKind>())) << "one kind per key";
     // The provider registry a core application makes lists its provider; a
     // stored record of its key makes its configuration.
     const zyl::api::DataProviderRegistry registry;

@@ -2,34 +2,22 @@
 
 #include "BoxMath.h"
 #include "Model.h"
-#include "LandXMLImportConfig.h"
-#include "RasterImportConfig.h"
-#include "VexaImportConfig.h"
-#include "YbxImportConfig.h"
-#include "ZylicImportConfig.h"
 #include "ScriptErrors.h"
 #include "ValueConversions.h"
 
 #include "CoreApplication.h"
 #include "DataImportConfig.h"
+#include "ImportKind.h"
 #include "ImportKinds.h"
 #include "ImportService.h"
 #include "Log.h"
 #include "LogCollector.h"
-#include "LandXmlDataImportConfig.h"
-#include "RasterDataImportConfig.h"
-#include "VexaDataImportConfig.h"
-#include "YbxDataImportConfig.h"
-#include "ZylicDataImportConfig.h"
 #include "SRSCoordSys.h"
 
 #include <QVariant>
 #include <QVector>
 
 #include <cmath>
-#include <cstring>
-#include <cwchar>
-#include <vector>
 
 namespace vlmr {
 namespace js {
@@ -63,45 +51,6 @@ public:
     }
 };
 
-template <class Script, class Core>
-DataImportConfig* WrapAs(const std::shared_ptr<zyl::api::DataImportConfig>& config)
-{
-    // The key names the core class; the cast is checked all the same, so a
-    // configuration that claims a key it does not have gives null.
-    auto core = std::dynamic_pointer_cast<Core>(config);
-    return core ? new Script(core) : nullptr;
-}
-
-// A kind of import with a script class of its own: its key, how a core
-// configuration of the kind is wrapped, and the class's constructor on
-// "vlmr" under its name.
-struct ScriptKind {
-    const wchar_t* key;
-    DataImportConfig* (*wrap)(const std::shared_ptr<zyl::api::DataImportConfig>&);
-    const char* name;
-    void (*addClass)(QScriptEngine* engine, QScriptValue parent, const QString& name);
-};
-
-template <class Script, class Core>
-ScriptKind KindOf(const char* name)
-{
-    return {Core::PROVIDER_GUID(), &WrapAs<Script, Core>, name, &Script::AddClass};
-}
-
-// One line per kind with a script class, in the order their constructors
-// are added.
-const std::vector<ScriptKind>& ScriptKinds()
-{
-    static const std::vector<ScriptKind> kinds = {
-        KindOf<VexaImportConfig, zyl::api::VexaDataImportConfig>("VexaImportConfig"),
-        KindOf<ZylicImportConfig, zyl::api::ZylicDataImportConfig>("ZylicImportConfig"),
-        KindOf<YbxImportConfig, zyl::api::YbxDataImportConfig>("YbxImportConfig"),
-        KindOf<LandXMLImportConfig, zyl::api::LandXmlDataImportConfig>("LandXMLImportConfig"),
-        KindOf<RasterImportConfig, zyl::api::RasterDataImportConfig>("RasterImportConfig"),
-    };
-    return kinds;
-}
-
 } // namespace
 
 DataImportConfig* DataImportConfig::WrapImportConfig(const std::shared_ptr<zyl::api::DataImportConfig>& config)
@@ -109,21 +58,23 @@ DataImportConfig* DataImportConfig::WrapImportConfig(const std::shared_ptr<zyl::
     if (!config)
         return nullptr;
     const wchar_t* key = config->providerGuid();
-    if (!key)
+    const zyl::api::ImportKinds* kinds = zyl::api::ImportKinds::OfApplication();
+    if (!key || !kinds || !kinds->Find(key))
         return nullptr;
-    for (const ScriptKind& kind : ScriptKinds())
-        if (std::wcscmp(key, kind.key) == 0)
-            return kind.wrap(config);
+    if (const std::shared_ptr<const ImportKindScript> script = kinds->GetPart<ImportKindScript>(key))
+        return script->wrap(config);
     // Any other kind of import of this process has the common settings.
-    if (zyl::api::ImportKinds::Find(key))
-        return new CommonImportConfig(config);
-    return nullptr;
+    return new CommonImportConfig(config);
 }
 
 void DataImportConfig::AddKindClasses(QScriptEngine* engine, QScriptValue parent)
 {
-    for (const ScriptKind& kind : ScriptKinds())
-        kind.addClass(engine, parent, QString::fromLatin1(kind.name));
+    const zyl::api::ImportKinds* kinds = zyl::api::ImportKinds::OfApplication();
+    if (!kinds)
+        return;
+    for (const std::shared_ptr<const zyl::api::ImportKind>& kind : kinds->All())
+        if (const std::shared_ptr<const ImportKindScript> script = kinds->GetPart<ImportKindScript>(kind->key()))
+            script->addClass(engine, parent, script->name);
 }
 
 void DataImportConfig::AddClass(QScriptEngine* engine)

@@ -6,7 +6,8 @@
 // configuration shared with every other holder of it. Scripts never make a
 // bare DataImportConfig: the kinds have constructors taking a Model, and
 // WrapImportConfig turns a core configuration into the script object of its
-// kind.
+// kind. A kind's script class is a part of the kind's registration
+// (ImportKindScript), which the program gives it.
 
 #include "pvjavascript_export.h"
 
@@ -60,15 +61,14 @@ public:
     const std::shared_ptr<zyl::api::DataImportConfig>& coreConfig() const { return m_core; }
 
     // A new script object of the configuration's kind sharing config: the
-    // kind's script class, or this class for a kind of import (ImportKinds)
-    // that has none; null for an empty pointer or a key no kind has.
+    // script class of the kind's registration (the core application's
+    // ImportKinds), or this class for a kind that has none; null for an
+    // empty pointer or a key no kind has.
     static DataImportConfig* WrapImportConfig(const std::shared_ptr<zyl::api::DataImportConfig>& config);
     // "DataImportConfig*" and the list "QVector<DataImportConfig*>".
     static void AddClass(QScriptEngine* engine);
-    // The constructors of the kinds of import that have a script class of
-    // their own, on parent ("vlmr.RasterImportConfig", ...). A kind's script
-    // class is its files and one line of the table in
-    // JsDataImportConfig.cpp.
+    // The constructors of the kinds of import that have a script class, on
+    // parent ("vlmr.RasterImportConfig", ...), in the kinds' order.
     static void AddKindClasses(QScriptEngine* engine, QScriptValue parent);
 
     virtual QString GetName() const;
@@ -135,6 +135,34 @@ protected:
 private:
     QScriptValue Counts(const zyl::BBox<2, double>& extent, quint64 inserted, quint64 updated, quint64 unchanged,
                         quint64 removed);
+};
+
+// The script class of one kind of import, a part of the kind's
+// registration (zyl::api::ImportKinds::SetPart, under the key of the kind's
+// configurations): the constructor scripts call on "vlmr" under its name,
+// and how a core configuration of the kind becomes a script object.
+struct PVJAVASCRIPT_EXPORT ImportKindScript {
+    QString name;
+    // Null for a configuration that is not of the kind's class.
+    DataImportConfig* (*wrap)(const std::shared_ptr<zyl::api::DataImportConfig>& config);
+    void (*addClass)(QScriptEngine* engine, QScriptValue parent, const QString& name);
+
+    // The script class Script over configurations of the core class Core,
+    // constructed as "vlmr.<name>".
+    template <class Script, class Core>
+    static ImportKindScript Of(const char* name)
+    {
+        ImportKindScript script;
+        script.name = QString::fromLatin1(name);
+        // The key names the core class; the cast is checked all the same, so
+        // a configuration that claims a key it does not have gives null.
+        script.wrap = [](const std::shared_ptr<zyl::api::DataImportConfig>& config) -> DataImportConfig* {
+            auto core = std::dynamic_pointer_cast<Core>(config);
+            return core ? new Script(core) : nullptr;
+        };
+        script.addClass = &Script::AddClass;
+        return script;
+    }
 };
 
 } // namespace js

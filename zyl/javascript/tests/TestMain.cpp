@@ -1,12 +1,24 @@
 #include "JsTestSupport.h"
 #include "SuiteShards.h"
 
+#include "JsDataImportConfig.h"
+#include "LandXMLImportConfig.h"
 #include "Model.h"
+#include "RasterImportConfig.h"
+#include "VexaImportConfig.h"
+#include "YbxImportConfig.h"
+#include "ZylicImportConfig.h"
 
 #include "CoreCityModel.h"
 #include "DbPool.h"
+#include "ImportKinds.h"
+#include "LandXmlDataImportConfig.h"
 #include "NewCityModelConfig.h"
+#include "RasterDataImportConfig.h"
 #include "TestPaths.h"
+#include "VexaDataImportConfig.h"
+#include "YbxDataImportConfig.h"
+#include "ZylicDataImportConfig.h"
 
 #include <QDir>
 #include <QFile>
@@ -164,6 +176,26 @@ QString DemoCityTest::sqlIds(const QString& statement) const
     return sql(statement).split(QLatin1Char('\n'), Qt::SkipEmptyParts).join(QLatin1Char(','));
 }
 
+// The script classes of the kinds of import, as the program gives them to
+// the kinds' registrations at start-up.
+void GiveKindsTheirScriptClasses(zyl::api::ImportKinds& kinds)
+{
+    using vlmr::js::ImportKindScript;
+    namespace api = zyl::api;
+    kinds.SetPart(api::VexaDataImportConfig::PROVIDER_GUID(),
+                  ImportKindScript::Of<vlmr::js::VexaImportConfig, api::VexaDataImportConfig>("VexaImportConfig"));
+    kinds.SetPart(api::YbxDataImportConfig::PROVIDER_GUID(),
+                  ImportKindScript::Of<vlmr::js::YbxImportConfig, api::YbxDataImportConfig>("YbxImportConfig"));
+    kinds.SetPart(
+        api::RasterDataImportConfig::PROVIDER_GUID(),
+        ImportKindScript::Of<vlmr::js::RasterImportConfig, api::RasterDataImportConfig>("RasterImportConfig"));
+    kinds.SetPart(
+        api::LandXmlDataImportConfig::PROVIDER_GUID(),
+        ImportKindScript::Of<vlmr::js::LandXMLImportConfig, api::LandXmlDataImportConfig>("LandXMLImportConfig"));
+    kinds.SetPart(api::ZylicDataImportConfig::PROVIDER_GUID(),
+                  ImportKindScript::Of<vlmr::js::ZylicImportConfig, api::ZylicDataImportConfig>("ZylicImportConfig"));
+}
+
 } // namespace jstest
 
 // The test program's own main: one application object for the whole process
@@ -182,5 +214,6 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     plenvia_test::ShardBySuite();
     jstest::TestApplication app(argc, argv);
+    jstest::GiveKindsTheirScriptClasses(app.importKinds());
     return RUN_ALL_TESTS();
 }

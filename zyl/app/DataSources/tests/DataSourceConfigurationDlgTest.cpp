@@ -6,6 +6,7 @@
 
 #include "DataSources/DataSourceConfigurationDlg.h"
 #include "DataSources/DataSourceExplorer.h"
+#include "DataSources/DataSourcePages.h"
 #include "DataSources/DsCommonWidget.h"
 #include "DataSources/DsGeoLocWidget.h"
 #include "DataSources/DsYbx.h"
@@ -15,16 +16,22 @@
 #include "ui_DsGeoLocWidget.h"
 
 #include "AtelioApp.h"
+#include "JsDataImportConfig.h"
 #include "ZylMainWindow.h"
 
 #include "CityDatabase.h"
 #include "DataImportConfig.h"
+#include "ImportKind.h"
+#include "ImportKinds.h"
+#include "LandXmlDataImportConfig.h"
 #include "Model/ModelCity.h"
 #include "RasterDataImportConfig.h"
 #include "SchemaInfo.h"
 #include "SRSCoordSys.h"
 #include "TerrainSurface.h"
 #include "VexaDataImportConfig.h"
+#include "YbxDataImportConfig.h"
+#include "ZylicDataImportConfig.h"
 
 #include <QAction>
 #include <QImage>
@@ -118,6 +125,24 @@ public:
 
 class DialogTest : public DsConfigTest {};
 
+// A kind of a test whose configurations are raster ones by class, with a
+// page of its own: the dialog shows a kind's pages by the kind's
+// registration, not by the class of its configurations.
+struct PagedConfig : zyl::api::RasterDataImportConfig {
+    using RasterDataImportConfig::RasterDataImportConfig;
+    static const wchar_t* KEY() { return L"ZYL_PAGED_TEST_CFG"; }
+    const wchar_t* providerGuid() const override { return KEY(); }
+    static std::shared_ptr<zyl::api::DataImportConfig> Make(const zyl::api::CoreCityModel* model)
+    {
+        return std::make_shared<PagedConfig>(model);
+    }
+};
+
+class PagedKindPage : public StandInPage {
+public:
+    explicit PagedKindPage(QWidget* parent) : StandInPage(QStringLiteral("Paged"), 20, parent) {}
+};
+
 } // namespace
 
 TEST_F(DialogTest, TheFormHasItsTitleButtonsAndNoContextHelp)
@@ -199,6 +224,70 @@ TEST_F(DialogTest, TheTabsFollowTheKindsOfTheSelection)
             }
         }
     }
+}
+
+TEST_F(DialogTest, AKindShowsThePagesOfItsRegistrationOnly)
+{
+    zyl::api::ImportKinds& kinds = zyl::AtelioApp::Instance()->importKinds();
+    ASSERT_TRUE(zyl::api::DataImportConfig::RegisterKind(PagedConfig::KEY(), &PagedConfig::Make));
+    struct Unregister {
+        zyl::api::ImportKinds& kinds;
+        ~Unregister() { kinds.Unregister(PagedConfig::KEY()); }
+    } unregister{kinds};
+    ASSERT_TRUE(kinds.SetPart(PagedConfig::KEY(), zyl::DataSourcePages::Of<PagedKindPage>()));
+    const Sources& s = Fixture();
+    const ConfigPtr raster = ConnectOne(s.imagery);
+    ASSERT_TRUE(raster);
+    const auto paged = std::make_shared<PagedConfig>(raster->cityModel());
+    paged->m_targetClassName = raster->m_targetClassName;
+    paged->m_srcCoordSys = raster->m_srcCoordSys;
+    const struct {
+        const char* selection;
+        ConfigList configs;
+        QStringList tabs;
+    } cases[] = {
+        // Its own page, not the raster page its class would take.
+        {"the kind of the test", {paged}, {"Geo Location", "Paged"}},
+        {"a raster", {raster}, {"Geo Location", "Raster"}},
+        // Neither kind's page is every selected source's.
+        {"both", {raster, paged}, {"Geo Location"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.selection);
+        DataSourceConfigurationDlg dialog;
+        dialog.setConfigs(&c.configs);
+        EXPECT_EQ(TabTitles(dialog), c.tabs);
+    }
+}
+
+TEST_F(DialogTest, TheProgramGivesEveryKindOfTheLibraryItsScriptClassAndPages)
+{
+    const zyl::api::ImportKinds& kinds = zyl::AtelioApp::Instance()->importKinds();
+    namespace api = zyl::api;
+    const struct {
+        const wchar_t* key;
+        const char* scriptClass;
+        size_t pages;
+    } cases[] = {
+        {api::VexaDataImportConfig::PROVIDER_GUID(), "VexaImportConfig", 4},
+        {api::YbxDataImportConfig::PROVIDER_GUID(), "YbxImportConfig", 1},
+        {api::RasterDataImportConfig::PROVIDER_GUID(), "RasterImportConfig", 1},
+        {api::LandXmlDataImportConfig::PROVIDER_GUID(), "LandXMLImportConfig", 0},
+        {api::ZylicDataImportConfig::PROVIDER_GUID(), "ZylicImportConfig", 4},
+    };
+    ASSERT_EQ(kinds.All().size(), std::size(cases));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::fromWCharArray(c.key).toStdString());
+        const auto script = kinds.GetPart<vlmr::js::ImportKindScript>(c.key);
+        ASSERT_TRUE(script);
+        EXPECT_EQ(script->name, QString::fromLatin1(c.scriptClass));
+        const auto pages = kinds.GetPart<zyl::DataSourcePages>(c.key);
+        EXPECT_EQ(pages ? pages->pages.size() : 0u, c.pages);
+    }
+    // The exchange files' configurations are vector ones, and take the
+    // vector pages: the same pages, not copies.
+    EXPECT_EQ(kinds.GetPart<zyl::DataSourcePages>(api::ZylicDataImportConfig::PROVIDER_GUID())->pages,
+              kinds.GetPart<zyl::DataSourcePages>(api::VexaDataImportConfig::PROVIDER_GUID())->pages);
 }
 
 TEST_F(DialogTest, AnotherTargetClassRemovesTheTooltipTabAndBringsItBackAtItsPlace)
