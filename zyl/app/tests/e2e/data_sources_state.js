@@ -2,7 +2,7 @@
 // e2e-check: test "$(sed -n 1p OUT/details.txt)" = "dem.tif: $(date -d "$(sqlite3 OUT/ds/States.sqlite "SELECT date(DateOfImport) FROM DataSources WHERE Name = 'dem.tif'")" '+%a %b %-d %Y')"
 // e2e-check: test "$(sed -n 2p OUT/details.txt)" = "imagery.tif: $(date -d "$(sqlite3 OUT/ds/States.sqlite "SELECT date(DateOfImport) FROM DataSources WHERE Name = 'imagery.tif'")" '+%a %b %-d %Y')"
 // e2e-check: test "$(sqlite3 OUT/ds/States.sqlite 'SELECT count(*) FROM DataSources WHERE DateOfImport IS NULL')" = 0 && test "$(sqlite3 OUT/ds/States.sqlite 'SELECT count(*) FROM DataSources')" = 5
-// e2e-check: test "$(convert OUT/not-imported.png -format '%[fx:standard_deviation<0.01]' info:)" = 1
+// e2e-check: test "$(convert OUT/not-imported.png -format '%[fx:maxima-minima<0.01 || standard_deviation<0.01]' info:)" = 1
 // e2e-check: test "$(convert OUT/imported.png -format '%[fx:standard_deviation>0.03]' info:)" = 1
 // A user imports one file after another in one session, each dropped on
 // the window and imported at once from its configuration ("Close &&
