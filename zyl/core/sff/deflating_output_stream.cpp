@@ -3,17 +3,14 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include <libdeflate.h>
 #include <zlib.h>
 
+#include "libdeflate_per_thread.h"
 #include "sff_byte_buffer.h"
 
 namespace {
 
 constexpr unsigned kChunk = 65536;
-// libdeflate's level 6 writes zlib's default level's kind of stream
-// (header byte 0x9C), a few percent smaller and several times faster.
-constexpr int kLevel = 6;
 constexpr uint64_t kSmallBody = 64;
 // First capacity of the gathered body; it doubles from there.
 constexpr uint64_t kFirstBody = uint64_t(256) << 10;
@@ -21,28 +18,6 @@ constexpr uint64_t kFirstBody = uint64_t(256) << 10;
 [[noreturn]] void compressionFailed()
 {
     throw std::runtime_error("Something bad happened during SFZ compression.");
-}
-
-// One compressor per thread, kept for the thread's life: allocating and
-// first touching its 650 KB costs as much as compressing a small tile.
-// (Trivially destructible pointer, freed by the reaper at thread exit.)
-thread_local libdeflate_compressor* t_compressor = nullptr;
-struct CompressorReaper {
-    ~CompressorReaper()
-    {
-        libdeflate_free_compressor(t_compressor);
-        t_compressor = nullptr;
-    }
-};
-thread_local CompressorReaper t_compressorReaper;
-
-libdeflate_compressor* threadCompressor()
-{
-    if (!t_compressor) {
-        (void)&t_compressorReaper;
-        t_compressor = libdeflate_alloc_compressor(kLevel);
-    }
-    return t_compressor;
 }
 
 } // namespace
@@ -159,7 +134,7 @@ void deflating_output_stream::finish()
         pump(Z_FINISH);
         return;
     }
-    libdeflate_compressor* compressor = threadCompressor();
+    libdeflate_compressor* compressor = sff_libdeflate::Compressor();
     if (!compressor)
         throw std::runtime_error("Failed to init ZIP stream");
     const size_t bound = libdeflate_zlib_compress_bound(compressor, static_cast<size_t>(s.body.size()));

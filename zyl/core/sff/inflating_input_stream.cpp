@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <stdexcept>
 
-#include <libdeflate.h>
 #include <zlib.h>
 
+#include "libdeflate_per_thread.h"
 #include "sff_buff_is.h"
 #include "sff_byte_buffer.h"
 
@@ -21,39 +20,16 @@ constexpr unsigned kInflateChunk = 65536;
 constexpr uint64_t kMaxRatio = 64;
 constexpr uint64_t kMinWhole = uint64_t(1) << 20;
 
-// libdeflate's decompressor (its tables, some 10 KB), one per thread, kept
-// for the thread's life (trivially destructible pointer, freed by the
-// reaper at thread exit). It decompresses faster than ISA-L's and zlib's
-// on tiles (the reading benchmark compares them on every run).
-thread_local libdeflate_decompressor* t_decompressor = nullptr;
-struct DecompressorReaper {
-    ~DecompressorReaper()
-    {
-        libdeflate_free_decompressor(t_decompressor);
-        t_decompressor = nullptr;
-    }
-};
-thread_local DecompressorReaper t_decompressorReaper;
-
-libdeflate_decompressor* threadDecompressor()
-{
-    if (!t_decompressor) {
-        (void)&t_decompressorReaper;
-        t_decompressor = libdeflate_alloc_decompressor();
-        if (!t_decompressor)
-            throw std::bad_alloc();
-    }
-    return t_decompressor;
-}
-
 // One-shot decompression of the zlib stream in [in, in + inSize) into
-// [out, out + room): the wrapper and its Adler-32 are checked.
+// [out, out + room) by libdeflate, which decompresses tiles faster than
+// ISA-L and zlib (the reading benchmark compares them on every run): the
+// wrapper and its Adler-32 are checked.
 enum class Whole { Done, NoRoom, Refused };
 Whole inflateStateless(const unsigned char* in, uint64_t inSize, unsigned char* out, uint64_t room, uint64_t* produced)
 {
     size_t got = 0;
-    const libdeflate_result rc = libdeflate_zlib_decompress(threadDecompressor(), in, static_cast<size_t>(inSize), out,
-                                                            static_cast<size_t>(room), &got);
+    const libdeflate_result rc = libdeflate_zlib_decompress(
+        sff_libdeflate::Decompressor(), in, static_cast<size_t>(inSize), out, static_cast<size_t>(room), &got);
     if (rc == LIBDEFLATE_SUCCESS) {
         *produced = got;
         return Whole::Done;
