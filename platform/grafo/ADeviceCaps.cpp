@@ -1,5 +1,9 @@
 #include "ADeviceCaps.h"
 
+#include <algorithm>
+
+#include "ASimpleTexture.h"
+
 #include "GLFormat.h"
 #include "GLFunctions.h"
 #include "GLRuntime.h"
@@ -45,6 +49,7 @@ void ADeviceCaps::Measure()
     m_glVersion = detail::GLRuntime::Version();
     m_glRenderer = detail::GLRuntime::Renderer();
     gl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &m_maxTextureSize);
+    ASimpleTexture::TellDeviceSide(uint32_t(std::max(m_maxTextureSize, 0)));
     m_s3tc = detail::GLRuntime::HasExtension("GL_EXT_texture_compression_s3tc");
     if (detail::GLRuntime::HasExtension("GL_EXT_texture_filter_anisotropic") ||
         detail::GLRuntime::HasExtension("GL_ARB_texture_filter_anisotropic")) {

@@ -1,5 +1,10 @@
 #include "ASimpleTexture.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <vector>
+
 #include "ContextLock.h"
 #include "GLFormat.h"
 #include "GLFunctions.h"
@@ -17,7 +22,90 @@ GLenum FaceTarget(uint32_t faces, uint32_t face)
     return faces == 6 ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : GL_TEXTURE_2D;
 }
 
+std::atomic<uint32_t> g_deviceSide{0};
+
+// One level of 8-bit, four-channel pixels halved: each pixel the rounded
+// mean of the 2 x 2 it stands for (an odd last row or column stands alone).
+std::vector<uint8_t> Halved(const uint8_t* pixels, uint32_t width, uint32_t height, uint32_t& newWidth,
+                            uint32_t& newHeight)
+{
+    newWidth = std::max(1u, width / 2);
+    newHeight = std::max(1u, height / 2);
+    std::vector<uint8_t> out(size_t(newWidth) * newHeight * 4);
+    for (uint32_t y = 0; y < newHeight; ++y) {
+        const uint32_t y0 = std::min(2 * y, height - 1), y1 = std::min(2 * y + 1, height - 1);
+        for (uint32_t x = 0; x < newWidth; ++x) {
+            const uint32_t x0 = std::min(2 * x, width - 1), x1 = std::min(2 * x + 1, width - 1);
+            for (int c = 0; c < 4; ++c) {
+                const unsigned sum =
+                    pixels[(size_t(y0) * width + x0) * 4 + c] + pixels[(size_t(y0) * width + x1) * 4 + c] +
+                    pixels[(size_t(y1) * width + x0) * 4 + c] + pixels[(size_t(y1) * width + x1) * 4 + c];
+                out[(size_t(y) * newWidth + x) * 4 + c] = uint8_t((sum + 2) / 4);
+            }
+        }
+    }
+    return out;
+}
+
 } // namespace
+
+uint32_t ASimpleTexture::DeviceSide()
+{
+    return g_deviceSide.load();
+}
+
+void ASimpleTexture::TellDeviceSide(uint32_t side)
+{
+    uint32_t known = g_deviceSide.load();
+    while (side > 0 && (known == 0 || side < known) && !g_deviceSide.compare_exchange_weak(known, side)) {}
+}
+
+bool ASimpleTexture::FitToSide(ImageData& data, uint32_t side)
+{
+    if (side == 0 || (data.width <= side && data.height <= side))
+        return true;
+    if (data.mipLevels > 1) {
+        uint32_t drop = 0;
+        while (drop + 1 < data.mipLevels &&
+               (FormatInfo::LevelSide(data.width, drop) > side || FormatInfo::LevelSide(data.height, drop) > side))
+            ++drop;
+        ImageData fitted;
+        fitted.width = FormatInfo::LevelSide(data.width, drop);
+        fitted.height = FormatInfo::LevelSide(data.height, drop);
+        fitted.format = data.format;
+        fitted.mipLevels = data.mipLevels - drop;
+        fitted.faces = data.faces;
+        if (fitted.width > side || fitted.height > side)
+            return false;
+        const uint64_t faceBytes = fitted.FaceBytes();
+        fitted.bytes.resize(size_t(faceBytes * fitted.faces));
+        for (uint32_t face = 0; face < data.faces; ++face)
+            std::memcpy(fitted.bytes.data() + faceBytes * face, data.bytes.data() + data.LevelOffset(face, drop),
+                        size_t(faceBytes));
+        data = std::move(fitted);
+        return true;
+    }
+    if (data.format != FORMAT_RGBA8 && data.format != FORMAT_BGRA8)
+        return false;
+    std::vector<std::vector<uint8_t>> faces(data.faces);
+    uint32_t width = data.width, height = data.height;
+    for (uint32_t face = 0; face < data.faces; ++face) {
+        std::vector<uint8_t> pixels(data.bytes.begin() + long(data.LevelOffset(face, 0)),
+                                    data.bytes.begin() + long(data.LevelOffset(face, 0) + data.FaceBytes()));
+        uint32_t w = data.width, h = data.height;
+        while (w > side || h > side)
+            pixels = Halved(pixels.data(), w, h, w, h);
+        faces[face] = std::move(pixels);
+        width = w;
+        height = h;
+    }
+    data.width = width;
+    data.height = height;
+    data.bytes.clear();
+    for (const std::vector<uint8_t>& face : faces)
+        data.bytes.insert(data.bytes.end(), face.begin(), face.end());
+    return true;
+}
 
 Objects::AutoPtr<ASimpleTexture> ASimpleTexture::Create(const TextureAttribute& attribute, const ImageData* data)
 {
@@ -47,6 +135,11 @@ Objects::AutoPtr<ASimpleTexture> ASimpleTexture::Create(ImageData data)
         Objects::ObjModel::Warning(L"Invalid texture description or data");
         return nullptr;
     }
+    if (!FitToSide(data, DeviceSide()))
+        Objects::ObjModel::Warning(L"A texture of " + std::to_wstring(data.width) + L" x " +
+                                   std::to_wstring(data.height) +
+                                   L" pixels is larger than the graphics device takes (" +
+                                   std::to_wstring(DeviceSide()) + L") and cannot be made smaller");
     Objects::AutoPtr<ASimpleTexture> t(new ASimpleTexture);
     t->m_width = data.width;
     t->m_height = data.height;

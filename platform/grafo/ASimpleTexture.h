@@ -13,6 +13,11 @@ namespace Grafo::Devices {
 
 // A 2D or cube texture with mip levels, plain or S3TC-compressed.
 //
+// A texture larger than the graphics device takes (GL_MAX_TEXTURE_SIZE, which
+// the first device made tells: DeviceSide) is made smaller, as viewers do:
+// the levels of a mip chain that are too large are dropped, a single level
+// of 8-bit pixels is halved until it fits; its sizes are then those it has.
+//
 // Made on any thread: the pixels stay in main memory until the texture is
 // first bound on the drawing thread, where they are uploaded and dropped.
 // Map gives write access to one level of one face (the current pixels,
@@ -24,6 +29,15 @@ public:
     // not match it. Without data the pixels are zero.
     static Objects::AutoPtr<ASimpleTexture> Create(const TextureAttribute& attribute, const ImageData* data = nullptr);
     static Objects::AutoPtr<ASimpleTexture> Create(ImageData data);
+
+    // The longest side the graphics devices take, 0 while none was made.
+    // Each device tells its own at its start; the smallest counts.
+    static uint32_t DeviceSide();
+    static void TellDeviceSide(uint32_t side);
+    // The data fitted into side as Create fits it: unchanged when it fits,
+    // else smaller (false when it cannot be made to fit: a single
+    // compressed or floating-point level).
+    static bool FitToSide(ImageData& data, uint32_t side);
 
     uint32_t Width() const override { return m_width; }
     uint32_t Height() const override { return m_height; }

@@ -14,8 +14,10 @@
 #include "File.h"
 #include "IImage.h"
 #include "ImageUtil.h"
+#include "ModelFile.h"
 #include "ObjModel.h"
 #include "StringUtils.h"
+#include "TzPictureBudget.h"
 #include "wexception.h"
 
 namespace Grafo::Devices {
@@ -23,6 +25,14 @@ namespace Grafo::Devices {
 namespace {
 
 constexpr size_t DDSHeaderBytes = 128;
+
+// Every side a texture may have: the picture budget's side, which the
+// graphics devices of the layer take (a device that takes less scales the
+// texture down as it uploads it).
+zyl::ImageUtil::Size TextureFit()
+{
+    return zyl::ImageUtil::Size(tezora::TzPictureBudget::Side, tezora::TzPictureBudget::Side);
+}
 
 bool IsDDS(const std::wstring& path)
 {
@@ -79,6 +89,9 @@ RastixImageHandler::RastixImageHandler(bool warnOnFailure) : m_warn(warnOnFailur
 bool RastixImageHandler::GetImageSize(const std::wstring& path, uint32_t& width, uint32_t& height)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    // Only a regular file: a FIFO of the name would stall the reader.
+    if (zyl::ModelFile::Look(zyl::StringUtils::WString2Utf8String(path)) != zyl::ModelFile::Status::Read)
+        return false;
     if (IsDDS(path)) {
         std::ifstream in(zyl::StringUtils::WString2Utf8String(path), std::ios::binary);
         unsigned char header[DDSHeaderBytes];
@@ -94,16 +107,21 @@ bool RastixImageHandler::GetImageSize(const std::wstring& path, uint32_t& width,
     }
     QImageReader reader(ToQString(path));
     const QSize size = reader.size();
-    if (!size.isValid())
+    if (!size.isValid() || !tezora::TzPictureBudget::Holds(uint64_t(size.width()), uint64_t(size.height())))
         return false;
-    width = uint32_t(size.width());
-    height = uint32_t(size.height());
+    // The size LoadImage gives.
+    const zyl::ImageUtil::Size fitted =
+        zyl::ImageUtil::FittedSize(zyl::ImageUtil::Size(uint64_t(size.width()), uint64_t(size.height())), TextureFit());
+    width = uint32_t(fitted.width);
+    height = uint32_t(fitted.height);
     return true;
 }
 
 _EFormat RastixImageHandler::GetActualFormat(const std::wstring& path)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    if (zyl::ModelFile::Look(zyl::StringUtils::WString2Utf8String(path)) != zyl::ModelFile::Status::Read)
+        return FORMAT_UNKNOWN;
     if (IsDDS(path))
         return FromCore(zyl::DDSFileUtil::GetFormat(path));
     QImageReader reader(ToQString(path));
@@ -118,21 +136,24 @@ bool RastixImageHandler::LoadImage(const std::wstring& path, ImageData& image, s
         if (IsDDS(path)) {
             ok = LoadDDS(path, image, error);
         } else {
-            QImage q(ToQString(path));
-            if (q.isNull()) {
-                error = L"Cannot read image file: " + path;
-            } else {
-                q = q.convertToFormat(QImage::Format_RGBA8888);
+            // Through the one reader of picture files: a regular file only,
+            // within the picture budget, no side beyond a texture's.
+            try {
+                const zyl::IImagePtr loaded = zyl::ImageUtil::Load(path, zyl::IImage::RGBA, TextureFit());
                 ImageData d;
-                d.width = uint32_t(q.width());
-                d.height = uint32_t(q.height());
+                d.width = uint32_t(loaded->width());
+                d.height = uint32_t(loaded->height());
                 d.format = FORMAT_RGBA8;
                 const size_t row = size_t(d.width) * 4;
                 d.bytes.resize(row * d.height);
                 for (uint32_t y = 0; y < d.height; ++y)
-                    std::memcpy(d.bytes.data() + row * y, q.constScanLine(int(y)), row);
+                    std::memcpy(d.bytes.data() + row * y, loaded->lineData(y, 0), row);
                 image = std::move(d);
                 ok = true;
+            } catch (const zyl::wexception& e) {
+                error = L"Cannot read image file: " + std::wstring(e.message());
+            } catch (const std::exception&) {
+                error = L"Cannot read image file: " + path;
             }
         }
     }
@@ -145,6 +166,12 @@ bool RastixImageHandler::LoadDDS(const std::wstring& path, ImageData& image, std
 {
     try {
         std::vector<unsigned char> file;
+        std::string kind;
+        if (zyl::ModelFile::Look(zyl::StringUtils::WString2Utf8String(path), &kind) ==
+            zyl::ModelFile::Status::NotRegular) {
+            error = L"Cannot read DDS file: " + path + L" " + zyl::StringUtils::Utf8String2WString(kind);
+            return false;
+        }
         if (!zyl::File::ReadBytes(path, file) || file.size() < DDSHeaderBytes) {
             error = L"Cannot read DDS file: " + path;
             return false;

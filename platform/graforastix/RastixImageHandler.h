@@ -8,9 +8,12 @@
 namespace Grafo::Devices {
 
 // The image handler of the layer: DDS files (plain and cube maps, RGBA,
-// BGRA, DXT1, DXT5) through the project's DDS code, every other format Qt
-// reads (PNG, JPEG, BMP, ...) through QImage, as RGBA. One lock serialises
-// the loads and saves of a handler.
+// BGRA, DXT1, DXT5) through the project's DDS code, every other picture file
+// (PNG, JPEG, BMP, ...) through the core's one reader (ImageUtil::Load), as
+// RGBA: only regular files, within the picture budget, and scaled down to
+// the budget's side (8192) when a side is longer. Writes go through QImage.
+// One lock serialises the loads and saves of a handler, so at most one
+// picture is being decoded at a time.
 class GRAFORASTIX_EXPORT RastixImageHandler : public IImageHandler {
 public:
     // With warnOnFailure, failed loads also go to the error handler.

@@ -47,6 +47,7 @@
 #include "Sys.h"
 #include "TextureInstance.h"
 #include "ZYL2Grafo.h"
+#include "wexception.h"
 
 namespace SmartCityUI {
 
@@ -115,18 +116,22 @@ Effects& EffectsFor(GD::AVirtualDevice* device)
     return *effects;
 }
 
-// A texture file read through Qt's image readers (PNG, JPEG, TGA, ...) and
-// uploaded with one level; empty when it cannot be read.
+// The side a preview's texture needs at most: previews are small.
+constexpr uint64_t PreviewTextureSide = 1024;
+
+// A texture file read through the one reader of picture files (PNG, JPEG,
+// TGA, ...; within the picture budget), scaled down to what a preview
+// shows and uploaded with its mip levels; empty when it cannot be read.
 AutoPtr<GD::ASimpleTexture> LoadTexture(GD::AVirtualDevice& device, const std::wstring& path)
 {
-    QImage image;
-    if (!image.load(QString::fromStdWString(path)))
+    zyl::IImagePtr pixels;
+    try {
+        pixels =
+            zyl::ImageUtil::Load(path, zyl::IImage::RGBA, zyl::ImageUtil::Size(PreviewTextureSide, PreviewTextureSide));
+    } catch (const std::exception& e) {
+        ZYL_LOG_WARN(L"A style preview is drawn without its texture: " << zyl::ExceptionMessage(e));
         return AutoPtr<GD::ASimpleTexture>();
-    image = image.convertToFormat(QImage::Format_RGBA8888);
-    zyl::IImagePtr pixels =
-        zyl::ImageUtil::CreateImage(uint64_t(image.width()), uint64_t(image.height()), zyl::IImage::RGBA, 1);
-    for (int y = 0; y < image.height(); ++y)
-        std::memcpy(pixels->lineData(uint64_t(y), 0), image.constScanLine(y), size_t(image.width()) * 4);
+    }
     return zyl::GrafoImageUtil::UploadMipmapTexture(device, pixels);
 }
 
@@ -373,8 +378,20 @@ QImage StylePreviewRenderer::Swatch(const SmartCity::APIStyles::StyleBase& style
     const QColor colour(c.r, c.g, c.b, c.a ? c.a : 255);
     QImage texture;
     const std::wstring file = SmartCity::StyleSample::TextureFile(style, collection);
-    if (!file.empty() && !resourcePath.empty())
-        texture.load(QString::fromStdWString(resourcePath + L"assets/" + file));
+    if (!file.empty() && !resourcePath.empty()) {
+        try {
+            // Decoded no larger than the swatch needs, BGRA being the words
+            // of ARGB32 on this (little-endian) machine.
+            const zyl::IImagePtr pixels =
+                zyl::ImageUtil::Load(resourcePath + L"assets/" + file, zyl::IImage::BGRA,
+                                     zyl::ImageUtil::Size(uint64_t(size.width()) * 2, uint64_t(size.height()) * 2));
+            texture = QImage(int(pixels->width()), int(pixels->height()), QImage::Format_ARGB32);
+            for (int y = 0; y < texture.height(); ++y)
+                std::memcpy(texture.scanLine(y), pixels->lineData(uint64_t(y), 0), size_t(pixels->width()) * 4);
+        } catch (const std::exception& e) {
+            ZYL_LOG_WARN(L"A style swatch is drawn without its texture: " << zyl::ExceptionMessage(e));
+        }
+    }
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF area(1.5, 1.5, size.width() - 3.0, size.height() - 3.0);

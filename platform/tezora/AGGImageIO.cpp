@@ -140,7 +140,7 @@ std::unique_ptr<uint32_t[]> DecodeNew(const unsigned char* bytes, size_t count, 
                                       uint64_t maxPixels, SizeReader readSize, Decoder decode)
 {
     unsigned w = 0, h = 0;
-    if (!readSize(bytes, count, w, h) || uint64_t(w) * h > maxPixels || uint64_t(w) * h > AGGImageIO::MaxPixels)
+    if (!readSize(bytes, count, w, h) || uint64_t(w) * h > maxPixels || !TzPictureBudget::Holds(w, h))
         return nullptr;
     std::unique_ptr<uint32_t[]> pixels(new (std::nothrow) uint32_t[uint64_t(w) * h]);
     if (!pixels || !decode(bytes, count, w, h, reinterpret_cast<unsigned char*>(pixels.get())))

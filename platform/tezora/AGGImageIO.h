@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "TzPictureBudget.h"
 #include "tezora_export.h"
 
 namespace tezora {
@@ -19,9 +20,6 @@ namespace tezora {
 // about corrupt data and a stream that ends early count as damage.
 class TEZORA_EXPORT AGGImageIO {
 public:
-    // The most pixels the allocating decoders make room for (1 GiB).
-    static constexpr uint64_t MaxPixels = uint64_t(1) << 28;
-
     // The picture size of the header; false when the bytes hold no such
     // picture (or a side of 0).
     static bool ReadJPEGSize(const unsigned char* bytes, size_t count, unsigned& width, unsigned& height);
@@ -36,11 +34,11 @@ public:
                               unsigned char* target);
 
     // Both steps into a new array; null for damaged bytes or a picture of
-    // more than maxPixels pixels.
+    // more than maxPixels pixels (never more than the picture budget).
     static std::unique_ptr<uint32_t[]> DecodeJPEG(const unsigned char* bytes, size_t count, unsigned& width,
-                                                  unsigned& height, uint64_t maxPixels = MaxPixels);
+                                                  unsigned& height, uint64_t maxPixels = TzPictureBudget::Pixels);
     static std::unique_ptr<uint32_t[]> DecodePNG(const unsigned char* bytes, size_t count, unsigned& width,
-                                                 unsigned& height, uint64_t maxPixels = MaxPixels);
+                                                 unsigned& height, uint64_t maxPixels = TzPictureBudget::Pixels);
 };
 
 } // namespace tezora

@@ -14,6 +14,7 @@
 #include "ObjModel.h"
 #include "Sys.h"
 #include "TextureInstance.h"
+#include "TzPictureBudget.h"
 #include "VexaUtf8.h"
 #include "YbxTextureDecoder.h"
 
@@ -24,8 +25,9 @@ namespace {
 using Grafo::Objects::AutoPtr;
 namespace fs = std::filesystem;
 
-// Texture files larger than this are not read.
-constexpr uintmax_t MaxTextureFileBytes = uintmax_t(1) << 30;
+// Texture files larger than this are not read: no picture within the
+// picture budget needs more.
+constexpr uintmax_t MaxTextureFileBytes = tezora::TzPictureBudget::FileBytes;
 
 std::string Lower(std::string s)
 {
@@ -61,10 +63,12 @@ bool HasTranslucentPixels(const Grafo::Devices::ImageData& image)
     return false;
 }
 
-bool ReadFileBytes(const fs::path& path, std::vector<uint8_t>& bytes)
+bool ReadFileBytes(const fs::path& path, std::vector<uint8_t>& bytes, std::string& reason)
 {
     std::error_code ec;
     const uintmax_t size = fs::file_size(path, ec);
+    if (!ec && size > MaxTextureFileBytes)
+        reason = "it is larger than " + std::to_string(MaxTextureFileBytes >> 20) + " MiB";
     if (ec || size == 0 || size > MaxTextureFileBytes)
         return false;
     std::ifstream in(path, std::ios::binary);
@@ -165,10 +169,12 @@ bool LoadImageOf(const Scene& scene, const Material& material, const std::wstrin
             image.bytes = t.bytes;
             return true;
         }
-        if (TextureDecoder::Decode(t.bytes.data(), t.bytes.size(), t.formatHint, image))
+        std::string why;
+        if (TextureDecoder::Decode(t.bytes.data(), t.bytes.size(), t.formatHint, image, &why))
             return true;
         Grafo::Objects::ObjModel::Warning(L"Cannot decode a texture stored in a 3D model: " +
-                                          VexaUtf8::Decode(t.name.data(), t.name.size()));
+                                          VexaUtf8::Decode(t.name.data(), t.name.size()) + L": " +
+                                          VexaUtf8::Decode(why.data(), why.size()) + L"; it is left out.");
         return false;
     }
     if (material.texturePath.empty())
@@ -183,15 +189,19 @@ bool LoadImageOf(const Scene& scene, const Material& material, const std::wstrin
     }
     const fs::path file = ToPath(source);
     bool ok = false;
+    std::wstring why;
     if (ExtensionOf(file) == "dds") {
-        std::wstring error;
-        ok = Grafo::Devices::Sys::ImageHandler().LoadImage(source, image, error);
+        ok = Grafo::Devices::Sys::ImageHandler().LoadImage(source, image, why);
     } else {
         std::vector<uint8_t> bytes;
-        ok = ReadFileBytes(file, bytes) && TextureDecoder::Decode(bytes.data(), bytes.size(), ExtensionOf(file), image);
+        std::string reason = "it cannot be read";
+        ok = ReadFileBytes(file, bytes, reason) &&
+             TextureDecoder::Decode(bytes.data(), bytes.size(), ExtensionOf(file), image, &reason);
+        why = VexaUtf8::Decode(reason.data(), reason.size());
     }
     if (!ok)
-        Grafo::Objects::ObjModel::Warning(L"Cannot read the texture of a 3D model: " + source);
+        Grafo::Objects::ObjModel::Warning(L"Cannot read the texture of a 3D model: " + source + L": " + why +
+                                          L"; it is left out.");
     return ok;
 }
 

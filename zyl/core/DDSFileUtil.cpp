@@ -22,6 +22,7 @@
 #include "ImageUtil.h"
 #include "Log.h"
 #include "StringUtils.h"
+#include "TzPictureBudget.h"
 #include "wexception.h"
 
 namespace zyl {
@@ -139,6 +140,16 @@ bool ReadSurface(const unsigned char* header, IImage::Format format, Surface& s)
     return true;
 }
 
+// A surface of the file holds its pixels plainly or block-compressed, so its
+// bytes are no bomb; decoded, a compressed one grows eightfold. It is held to
+// the picture budget as every other picture.
+void CheckBudget(const Surface& s, const std::wstring& what)
+{
+    if (!tezora::TzPictureBudget::Holds(s.width, s.height))
+        throw wexception(L"Image too large: " + what + L": " +
+                         StringUtils::Utf8String2WString(tezora::TzPictureBudget::Refusal(s.width, s.height)));
+}
+
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
@@ -212,6 +223,7 @@ IImagePtr DDSFileUtil::LoadTexture(const std::wstring& path)
     Surface s;
     if (!ReadSurface(header, format, s))
         throw wexception(L"DDS file has an invalid size: " + path);
+    CheckBudget(s, path);
 
     // The whole first surface must be in the file before anything is made.
     struct stat info;
@@ -237,6 +249,7 @@ IImagePtr DDSFileUtil::LoadTextureFromBuffer(const unsigned char* data, size_t s
     Surface s;
     if (!ReadSurface(header, format, s) || size - HeaderBytes < s.dataBytes)
         throw wexception(L"No valid dds data in buffer");
+    CheckBudget(s, L"DDS data in memory");
 
     IImagePtr image = ImageUtil::CreateImage(s.width, s.height, format, s.levels);
     std::memcpy(image->lineData(0, 0), data + HeaderBytes, s.dataBytes);

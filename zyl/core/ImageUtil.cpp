@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -13,6 +12,7 @@
 
 #include "AGGImageIO.h"
 #include "TzImageReader.h"
+#include "TzPictureBudget.h"
 #include "DDSFileUtil.h"
 #include "File.h"
 #include "Image.h"
@@ -364,61 +364,78 @@ IImageConstPtr ImageUtil::ForceFormat(const IImageConstPtr& source, IImage::Form
     return IImageConstPtr();
 }
 
+ImageUtil::Size ImageUtil::FittedSize(const Size& picture, const Size& fit)
+{
+    const bool wide = fit.width > 0 && picture.width > fit.width;
+    const bool tall = fit.height > 0 && picture.height > fit.height;
+    if (!wide && !tall)
+        return picture;
+    // The larger of the two reductions keeps both sides inside.
+    const double scale = std::min(wide ? double(fit.width) / double(picture.width) : 1.0,
+                                  tall ? double(fit.height) / double(picture.height) : 1.0);
+    return Size(std::max<uint64_t>(1, uint64_t(double(picture.width) * scale)),
+                std::max<uint64_t>(1, uint64_t(double(picture.height) * scale)));
+}
+
+IImageConstPtr ImageUtil::FitInto(const IImageConstPtr& source, const Size& fit, bool alphaWeighted)
+{
+    if (!source || source->isCompressed())
+        return source ? IImageConstPtr() : source;
+    const Size target = FittedSize(Size(source->width(), source->height()), fit);
+    IImageConstPtr image = source;
+    while (image && image->width() >= 2 * target.width && image->height() >= 2 * target.height)
+        image = Resize(image, Size(image->width() / 2, image->height() / 2), alphaWeighted);
+    return Resize(image, target, alphaWeighted);
+}
+
 namespace {
 
-// Throws "Image too large: ..." for a picture above the limit.
-void CheckPixelLimit(uint64_t width, uint64_t height, uint64_t maxPixels, const std::wstring& path)
+bool StartsWith(const std::string& bytes, const char* magic, size_t count)
 {
-    const uint64_t limit = std::min(maxPixels, ImageUtil::MaxLoadPixels);
-    if (width * height > limit)
-        throw wexception(L"Image too large: " + std::to_wstring(width) + L" x " + std::to_wstring(height) +
-                         L" pixels, more than the limit of " + std::to_wstring(limit) + L": " + path);
+    return bytes.size() >= count && std::memcmp(bytes.data(), magic, count) == 0;
 }
 
 } // namespace
 
-IImagePtr ImageUtil::Load(const std::wstring& path, IImage::Format format, uint64_t maxPixels)
+IImagePtr ImageUtil::Load(const std::wstring& path, IImage::Format format, const Size& fit)
 {
     const std::wstring extension = File::GetExtensionName(path, true);
     if (extension == L".dds")
         return DDSFileUtil::LoadTexture(path);
-    const bool jpeg = extension == L".jpg" || extension == L".jpeg";
-    const bool png = extension == L".png";
     // Every other picture file an image plugin reads (TGA, BMP, TIFF, ...).
     const std::string other = extension.size() > 1 ? StringUtils::WString2Utf8String(extension.substr(1)) : "";
-    if (!jpeg && !png && !tezora::TzImageReader::CanRead(other))
+    if (extension != L".jpg" && extension != L".jpeg" && extension != L".png" && !tezora::TzImageReader::CanRead(other))
         throw wexception(L"Unsupported file extension: " + path);
 
     // Only a regular file: opening a FIFO of the picture's name would wait
-    // for a writer for ever.
-    std::string kind;
-    if (ModelFile::Look(StringUtils::WString2Utf8String(path), &kind) == ModelFile::Status::NotRegular)
-        throw wexception(L"Failed to open file: " + path + L" " + StringUtils::Utf8String2WString(kind));
-    std::ifstream file(StringUtils::WString2Utf8String(path), std::ios::binary | std::ios::ate);
-    if (!file)
-        throw wexception(L"Failed to open file: " + path);
-    const std::streamoff length = file.tellg();
-    if (length <= 0)
+    // for a writer for ever. No picture within the budget needs more bytes.
+    std::string bytes, reason;
+    switch (ModelFile::Read(StringUtils::WString2Utf8String(path), bytes, int64_t(tezora::TzPictureBudget::FileBytes),
+                            &reason)) {
+    case ModelFile::Status::Read: break;
+    case ModelFile::Status::Missing: throw wexception(L"Failed to open file: " + path);
+    default: throw wexception(L"Failed to open file: " + path + L" " + StringUtils::Utf8String2WString(reason));
+    }
+    if (bytes.empty())
         throw wexception(L"File is empty: " + path);
-    std::vector<unsigned char> bytes(static_cast<size_t>(length));
-    file.seekg(0);
-    if (!file.read(reinterpret_cast<char*>(bytes.data()), length))
-        throw wexception(L"Failed to open file: " + path);
-    file.close();
+    const bool png = StartsWith(bytes, "\x89PNG\r\n\x1a\n", 8);
+    const bool jpeg = !png && StartsWith(bytes, "\xff\xd8\xff", 3);
 
     // The size comes from the header, so that a file claiming a huge picture
     // is refused before anything is allocated; the pixels are then decoded
     // straight into the image (rows top-down in BGRA byte order).
     unsigned width = 0;
     unsigned height = 0;
-    const unsigned char* data = bytes.data();
+    const unsigned char* data = reinterpret_cast<const unsigned char*>(bytes.data());
     const size_t count = bytes.size();
     const bool sized = jpeg  ? tezora::AGGImageIO::ReadJPEGSize(data, count, width, height)
                        : png ? tezora::AGGImageIO::ReadPNGSize(data, count, width, height)
                              : tezora::TzImageReader::ReadSize(data, count, other, width, height);
     if (!sized)
         throw wexception(L"Image decompression failed: " + path);
-    CheckPixelLimit(width, height, maxPixels, path);
+    if (!tezora::TzPictureBudget::Holds(width, height))
+        throw wexception(L"Image too large: " + path + L": " +
+                         StringUtils::Utf8String2WString(tezora::TzPictureBudget::Refusal(width, height)));
     IImagePtr image = CreateImage(width, height, IImage::BGRA, 1);
     unsigned char* target = image->lineData(0, 0);
     const bool decoded = jpeg  ? tezora::AGGImageIO::DecodeJPEGInto(data, count, width, height, target)
@@ -428,6 +445,9 @@ IImagePtr ImageUtil::Load(const std::wstring& path, IImage::Format format, uint6
         throw wexception(L"Image decompression failed: " + path);
     if (jpeg)
         ClearAlpha(image, 255);
+    bytes = std::string();
+    if (fit.width > 0 || fit.height > 0)
+        image = std::const_pointer_cast<IImage>(FitInto(image, fit, ComputeAlphaHint(image) != AlphaOpaque));
 
     if (format == IImage::Unknown || format == IImage::BGRA)
         return image;

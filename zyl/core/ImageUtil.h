@@ -74,17 +74,25 @@ public:
     static IImagePtr CreateMipmaps(const IImageConstPtr& source, IImage::Format target, bool alphaWeighted,
                                    const IImageResizeFilterPtr& filter = IImageResizeFilterPtr());
     static IImageConstPtr ForceFormat(const IImageConstPtr& source, IImage::Format target);
-    // Pixels that Load takes by default (8192 x 8192, 256 MB), and the most
-    // it ever takes (1 GiB).
-    static constexpr uint64_t DefaultLoadPixels = uint64_t(1) << 26;
-    static constexpr uint64_t MaxLoadPixels = uint64_t(1) << 28;
-    // A DDS, JPEG or PNG file, or any other picture file that Qt's image
-    // plugins read (TGA, BMP, TIFF, WebP, GIF, ...); all but DDS come
-    // upright in BGRA and are then converted to the format unless it is
-    // Unknown. A picture of more than
-    // maxPixels pixels is refused before it is decoded ("Image too large").
-    // Damaged data is refused, not patched. Throws wexception.
-    static IImagePtr Load(const std::wstring& path, IImage::Format format, uint64_t maxPixels = DefaultLoadPixels);
+    // The source scaled down to fit into fit (a side of 0 bounds nothing),
+    // its aspect kept and each side at least 1: halved while it is twice
+    // the target or more, then resampled; the source itself when it fits.
+    // Compressed sources give an empty pointer.
+    static IImageConstPtr FitInto(const IImageConstPtr& source, const Size& fit, bool alphaWeighted);
+    // The size FitInto gives a picture of that size.
+    static Size FittedSize(const Size& picture, const Size& fit);
+    // The one reader of picture files: a DDS, JPEG or PNG file, or any other
+    // picture file that Qt's image plugins read (TGA, BMP, TIFF, WebP, GIF,
+    // ...), chosen by the extension, where JPEG and PNG are told by their
+    // first bytes (a ".jpg" that holds a PNG is read as a PNG). Only a
+    // regular file is opened. All but DDS come upright in BGRA, scaled down
+    // into fit when they are larger (FitInto; a DDS is taken as it is), and
+    // are then converted to the format unless it is Unknown. The size comes
+    // from the header first: a picture beyond the picture budget
+    // (tezora::TzPictureBudget) is refused before anything is decoded
+    // ("Image too large: PATH: it has ..."). Damaged data is refused, not
+    // patched. Throws wexception.
+    static IImagePtr Load(const std::wstring& path, IImage::Format format, const Size& fit = Size(0, 0));
 
     // --- Pixel operations
 

@@ -127,3 +127,76 @@ TEST(GrafoTexture, EveryMipLevelIsUploaded)
     EXPECT_EQ(level1.at(0, 0)[0], 255);
     EXPECT_EQ(level1.at(0, 0)[1], 0);
 }
+
+// A texture longer than the device takes is made smaller where it is made:
+// a mip chain loses its levels that are too large, a single level of 8-bit
+// pixels is halved until it fits, and the texture then draws as it looks.
+TEST(GrafoTexture, ATextureLongerThanTheDeviceTakesIsScaledDown)
+{
+    GRAFO_REQUIRE_DEVICE();
+    const uint32_t side = ASimpleTexture::DeviceSide();
+    ASSERT_GE(side, 1024u) << "the device told its longest side";
+
+    // Twice the side by 2: its left half red, its right half blue.
+    ImageData wide;
+    wide.width = 2 * side;
+    wide.height = 2;
+    wide.format = FORMAT_RGBA8;
+    for (uint32_t y = 0; y < wide.height; ++y)
+        for (uint32_t x = 0; x < wide.width; ++x)
+            wide.bytes.insert(wide.bytes.end(), {uint8_t(x < side ? 255 : 0), 0, uint8_t(x < side ? 0 : 255), 255});
+    AutoPtr<ASimpleTexture> texture = ASimpleTexture::Create(wide);
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(texture->Width(), side);
+    EXPECT_EQ(texture->Height(), 1u);
+    const Frame drawn = SampleIntoTarget(texture.get(), 4, 1);
+    ASSERT_EQ(drawn.width, 4u);
+    EXPECT_EQ(drawn.at(0, 0)[0], 255);
+    EXPECT_EQ(drawn.at(3, 0)[2], 255);
+
+    // A DXT1 mip chain four times the side: two levels dropped.
+    ImageData chain;
+    chain.width = 4 * side;
+    chain.height = 4;
+    chain.format = FORMAT_DXT1;
+    chain.mipLevels = FormatInfo::FullMipCount(chain.width, chain.height);
+    chain.bytes.assign(chain.ExpectedBytes(), 0);
+    texture = ASimpleTexture::Create(chain);
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(texture->Width(), side);
+    EXPECT_EQ(texture->Height(), 1u);
+    EXPECT_EQ(texture->MipLevels(), chain.mipLevels - 2);
+    EXPECT_EQ(SampleIntoTarget(texture.get(), 2, 1).width, 2u) << "it uploads";
+}
+
+TEST(GrafoTexture, FittingKeepsWhatFitsAndRefusesWhatCannotShrink)
+{
+    ImageData small;
+    small.width = small.height = 4;
+    small.format = FORMAT_BGRA8;
+    small.bytes.assign(small.ExpectedBytes(), 7);
+    ImageData copy = small;
+    EXPECT_TRUE(ASimpleTexture::FitToSide(copy, 4));
+    EXPECT_EQ(copy.bytes, small.bytes);
+    EXPECT_TRUE(ASimpleTexture::FitToSide(copy, 0)) << "no device told a side";
+    EXPECT_EQ(copy.width, 4u);
+
+    // A cube of 8 x 8 faces, each face one grey: halved per face.
+    ImageData cube;
+    cube.width = cube.height = 8;
+    cube.format = FORMAT_RGBA8;
+    cube.faces = 6;
+    for (uint8_t face = 0; face < 6; ++face)
+        cube.bytes.insert(cube.bytes.end(), 8 * 8 * 4, uint8_t(40 * face));
+    ASSERT_TRUE(ASimpleTexture::FitToSide(cube, 4));
+    EXPECT_EQ(cube.width, 4u);
+    ASSERT_TRUE(cube.IsValid());
+    EXPECT_EQ(cube.bytes[cube.LevelOffset(5, 0)], 200);
+
+    ImageData compressed;
+    compressed.width = 16;
+    compressed.height = 4;
+    compressed.format = FORMAT_DXT5;
+    compressed.bytes.assign(compressed.ExpectedBytes(), 0);
+    EXPECT_FALSE(ASimpleTexture::FitToSide(compressed, 8)) << "one compressed level cannot be halved here";
+}

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "AGGImageIO.h"
+#include "TzPictureBudget.h"
 
 extern char** environ;
 
@@ -203,6 +204,21 @@ TEST_F(Decoders, HeaderSizeIsReadFirstAndLimitsAllocation)
     std::vector<unsigned char> target(40 * 24 * 4);
     EXPECT_FALSE(tezora::AGGImageIO::DecodeJPEGInto(huge.data(), huge.size(), 40, 24, target.data()));
     EXPECT_TRUE(tezora::AGGImageIO::DecodeJPEGInto(jpg.data(), jpg.size(), 40, 24, target.data()));
+}
+
+// The one budget: 8192 x 8192 pixels in any shape, no product overflowing on
+// hostile sides, and the words every reader refuses with.
+TEST(PictureBudget, HoldsAtMost8192By8192PixelsInAnyShape)
+{
+    using tezora::TzPictureBudget;
+    EXPECT_TRUE(TzPictureBudget::Holds(8192, 8192));
+    EXPECT_TRUE(TzPictureBudget::Holds(65536, 1024));
+    EXPECT_FALSE(TzPictureBudget::Holds(8193, 8192));
+    EXPECT_FALSE(TzPictureBudget::Holds(20000, 20000));
+    EXPECT_FALSE(TzPictureBudget::Holds(uint64_t(1) << 40, uint64_t(1) << 40)) << "the product overflows";
+    EXPECT_FALSE(TzPictureBudget::Holds(uint64_t(1) << 33, 1));
+    EXPECT_EQ(TzPictureBudget::Refusal(20000, 20000),
+              "it has 20000 x 20000 pixels, more than the 67108864 (8192 x 8192) a picture may have");
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "ImageData.h"
 #include "IErrorHandler.h"
 #include "ObjModel.h"
+#include "PictureFiles.h"
 #include "ScratchFolder.h"
 #include "YbxMaterialLibrary.h"
 #include "YbxSceneReader.h"
@@ -260,6 +261,38 @@ TEST(YbxModelFiles, TexturesAreReadOnlyFromTheModelsFolderAndBelow)
             EXPECT_EQ(std::wstring::npos, warnings->find(L"outside"))
                 << std::string(warnings->begin(), warnings->end());
         }
+    }
+    Grafo::Objects::ObjModel::ErrorHandler(nullptr);
+}
+
+// A texture beyond the picture budget, in a file beside the model or
+// inside the model file, is refused from its header before anything is
+// allocated, and the warning says why; the model goes on without it.
+TEST(YbxModelFiles, TexturesBeyondThePictureBudgetAreLeftOutWithTheReason)
+{
+    plenviatest::ScratchFolder dir("ybx-budget");
+    const std::string huge = plenviatest::PngHeader(20000, 20000);
+    std::ofstream(dir.file("huge.png"), std::ios::binary) << huge;
+    Scene scene;
+    ybx::EmbeddedTexture stored;
+    stored.name = "stored.png";
+    stored.formatHint = "png";
+    stored.bytes.assign(huge.begin(), huge.end());
+    scene.textures.push_back(stored);
+    Material inFile, inModel;
+    inFile.texturePath = "huge.png";
+    inModel.embeddedTexture = 0;
+    std::wstring* warnings = Warnings::Install();
+    for (const Material* material : {&inFile, &inModel}) {
+        warnings->clear();
+        Grafo::Devices::ImageData image;
+        std::wstring source;
+        EXPECT_FALSE(ybx::MaterialLibrary::LoadImage(scene, *material, dir.wfile(""), image, source));
+        EXPECT_TRUE(image.bytes.empty());
+        EXPECT_NE(std::wstring::npos,
+                  warnings->find(L": it has 20000 x 20000 pixels, more than the 67108864 (8192 x 8192) a picture may "
+                                 L"have; it is left out."))
+            << std::string(warnings->begin(), warnings->end());
     }
     Grafo::Objects::ObjModel::ErrorHandler(nullptr);
 }

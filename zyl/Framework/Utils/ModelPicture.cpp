@@ -1,14 +1,16 @@
 #include "Utils/ModelPicture.h"
 
+#include "ImageUtil.h"
 #include "Log.h"
 #include "ModelFile.h"
+#include "wexception.h"
 
 #include <QFile>
 #include <QImageReader>
 #include <QSet>
 
+#include <cstring>
 #include <mutex>
-#include <unistd.h>
 
 namespace zyl {
 
@@ -26,7 +28,7 @@ void WarnOnce(const QString& path, const QString& why)
             return;
         told.insert(path);
     }
-    ZYL_LOG_WARN(L"The picture " << path.toStdWString() << L" is not shown: " << why.toStdWString() << L".");
+    ZYL_LOG_WARN(L"A picture of the model is not shown: " << why.toStdWString() << L".");
 }
 
 } // namespace
@@ -44,38 +46,26 @@ QImage ModelPicture::Read(const QString& path, const QSize& fit)
             own.setScaledSize(size.scaled(fit, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
         return own.read();
     }
-    ModelFile::Status status = ModelFile::Status::Failed;
-    std::string reason;
-    const int fd = ModelFile::Open(QFile::encodeName(path).toStdString(), &status, &reason);
-    if (fd < 0) {
-        if (status != ModelFile::Status::Missing)
-            WarnOnce(path, QString::fromStdString(reason));
+    // A name that is not there is nothing to tell; the reader refuses every
+    // other name that holds no picture within the budget, with the reason.
+    if (ModelFile::Look(QFile::encodeName(path).toStdString()) == ModelFile::Status::Missing)
+        return QImage();
+    IImagePtr picture;
+    try {
+        const ImageUtil::Size bound =
+            fit.isValid() ? ImageUtil::Size(uint64_t(fit.width()), uint64_t(fit.height())) : ImageUtil::Size();
+        picture = ImageUtil::Load(path.toStdWString(), IImage::BGRA, bound);
+    } catch (const std::exception& e) {
+        WarnOnce(path, QString::fromStdWString(ExceptionMessage(e)));
         return QImage();
     }
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        WarnOnce(path, file.errorString());
-        return QImage();
-    }
-    QImageReader reader(&file);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty()) {
-        WarnOnce(path, QStringLiteral("it is no picture that can be read"));
-        return QImage();
-    }
-    if (qint64(size.width()) * size.height() > PixelBudget) {
-        WarnOnce(path, QStringLiteral("it has %1 x %2 pixels, more than the %3 a picture of a model may have")
-                           .arg(size.width())
-                           .arg(size.height())
-                           .arg(PixelBudget));
-        return QImage();
-    }
-    if (fit.isValid() && !fit.isEmpty() && (size.width() > fit.width() || size.height() > fit.height()))
-        reader.setScaledSize(size.scaled(fit, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
-    QImage image = reader.read();
+    // BGRA bytes are the words of ARGB32 on this (little-endian) machine.
+    QImage image(int(picture->width()), int(picture->height()), QImage::Format_ARGB32);
     if (image.isNull())
-        WarnOnce(path, reader.errorString());
+        return image;
+    const size_t row = size_t(picture->width()) * 4;
+    for (int y = 0; y < image.height(); ++y)
+        std::memcpy(image.scanLine(y), picture->lineData(uint64_t(y), 0), row);
     return image;
 }
 

@@ -4,6 +4,7 @@
 #include "Utils/ModelPicture.h"
 
 #include "LogCapture.h"
+#include "PictureFiles.h"
 #include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -20,34 +21,6 @@ namespace {
 
 using zyl::ModelPicture;
 
-uint32_t Crc(const QByteArray& bytes)
-{
-    uint32_t crc = 0xffffffffu;
-    for (const char c : bytes) {
-        crc ^= uint8_t(c);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-QByteArray Big(uint32_t v)
-{
-    QByteArray b(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        b[i] = char(v >> (24 - 8 * i));
-    return b;
-}
-
-// The start of a PNG that says it has side x side pixels, up to the first
-// bytes of its image data: all a reader looks at before it decodes.
-QByteArray PngHeader(uint32_t side)
-{
-    const QByteArray ihdr = QByteArray("IHDR") + Big(side) + Big(side) + QByteArray("\x08\x02\x00\x00\x00", 5);
-    const QByteArray idat = QByteArray("IDAT") + QByteArray("\x78\x9c", 2);
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + Big(13) + ihdr + Big(Crc(ihdr)) + Big(2) + idat + Big(Crc(idat));
-}
-
 bool Write(const std::string& path, const QByteArray& bytes)
 {
     QFile file(QString::fromStdString(path));
@@ -61,7 +34,7 @@ TEST(ModelPicture, PicturesAreFittedAndHugeOnesRefusedFromTheirHeader)
     picture.fill(QColor(0x40, 0x80, 0xc0));
     ASSERT_TRUE(picture.save(QString::fromStdString(folder.file("wide.png"))));
     ASSERT_TRUE(picture.copy(0, 0, 40, 30).save(QString::fromStdString(folder.file("small.png"))));
-    ASSERT_TRUE(Write(folder.file("huge.png"), PngHeader(20000)));
+    ASSERT_TRUE(Write(folder.file("huge.png"), QByteArray::fromStdString(plenviatest::PngHeader(20000, 20000))));
     ASSERT_TRUE(Write(folder.file("words.png"), "not a picture"));
     ASSERT_EQ(0, ::mkfifo(folder.file("pipe.png").c_str(), 0600));
 
@@ -82,11 +55,12 @@ TEST(ModelPicture, PicturesAreFittedAndHugeOnesRefusedFromTheirHeader)
         EXPECT_TRUE(ModelPicture::Read(QString::fromStdString(folder.file("missing.png")), fit).isNull());
     }
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << "nothing waited or decoded";
-    EXPECT_EQ(1, log.count(folder.file("huge.png") + " is not shown: it has 20000 x 20000 pixels, more than the "
-                                                     "16777216 a picture of a model may have"))
+    EXPECT_EQ(1, log.count("A picture of the model is not shown: Image too large: " + folder.file("huge.png") +
+                           ": it has 20000 x 20000 pixels, more than the 67108864 (8192 x 8192) a picture may have"))
         << "told once";
-    EXPECT_EQ(1, log.count(folder.file("pipe.png") + " is not shown: ")) << "a FIFO, never opened";
-    EXPECT_EQ(1, log.count(folder.file("words.png") + " is not shown: it is no picture that can be read"));
+    EXPECT_EQ(1, log.count(folder.file("pipe.png") + " is a FIFO, not a regular file")) << "never opened";
+    EXPECT_EQ(
+        1, log.count("A picture of the model is not shown: Image decompression failed: " + folder.file("words.png")));
     EXPECT_EQ(0, log.count("missing.png")) << "no picture is nothing to tell";
 }
 

@@ -29,8 +29,10 @@
 #include "IBaseRaster.h"
 #include "ImageUtil.h"
 #include "Log.h"
+#include "wexception.h"
 #include "RastixImageHandler.h"
 #include "StringConvert.h"
+#include "TzPictureBudget.h"
 #include "YbxMeshPriv.h"
 #include "YbxSffTextures.h"
 #include "ZYL2Grafo.h"
@@ -171,17 +173,19 @@ std::wstring PlaceTexture(const std::wstring& name, const std::wstring& targetFo
                          (settings.convertOtherFormats && ext != L".jpg" && ext != L".jpeg" && ext != L".png");
     if (convert) {
         IImageConstPtr image;
+        std::wstring why;
         try {
             image = ImageUtil::Load(source, IImage::RGBA);
             if (image && image->isCompressed())
                 image = ImageUtil::DecompressImage(image, IImage::RGBA);
             else if (image && image->format() != IImage::RGBA)
                 image = ImageUtil::ForceFormat(image, IImage::RGBA);
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
             image.reset();
+            why = L": " + ExceptionMessage(e);
         }
         if (!image) {
-            ZYL_LOG_ERROR(L"Failed to load image from " + source + L".");
+            ZYL_LOG_ERROR(L"Failed to load image from " + source + why + L".");
             return File::RelativeFilePath(targetFolder, destination);
         }
         bool alpha = true;
@@ -197,8 +201,15 @@ std::wstring PlaceTexture(const std::wstring& name, const std::wstring& targetFo
             size.width = std::min(size.width, settings.maximumSize);
             size.height = std::min(size.height, settings.maximumSize);
         }
-        if (settings.powerOfTwo)
-            size = ImageUtil::Size(NextPowerOfTwo(size.width), NextPowerOfTwo(size.height));
+        if (settings.powerOfTwo) {
+            // Raised to powers of two, unless that leaves the picture budget
+            // (6000 x 10000 would become 8192 x 16384): then lowered.
+            const ImageUtil::Size raised(NextPowerOfTwo(size.width), NextPowerOfTwo(size.height));
+            size = tezora::TzPictureBudget::Holds(raised.width, raised.height)
+                       ? raised
+                       : ImageUtil::Size(std::max<uint64_t>(1, raised.width / 2),
+                                         std::max<uint64_t>(1, raised.height / 2));
+        }
         const bool resized = size != ImageUtil::Size(image->width(), image->height());
         if (!resized && ext == outExt) {
             // Nothing to convert after all: copied below.

@@ -200,6 +200,24 @@ TEST_F(DDSFiles, HostileHeadersAreRefusedBeforeAllocating)
         imagetest::WriteAll(dir.file("bad.dds"), bad);
         EXPECT_THROW(DDSFileUtil::LoadTexture(dir.wfile("bad.dds")), zyl::wexception) << c.offset;
     }
+
+    // A file that holds all the blocks of a DXT1 surface of 16384 x 8192
+    // pixels (64 MB, 512 MB decoded) is beyond the picture budget.
+    std::vector<unsigned char> large = good;
+    Put(large, 12, 8192);
+    Put(large, 16, 16384);
+    Put(large, 28, 1);
+    large.resize(128 + size_t(16384 / 4) * (8192 / 4) * 8);
+    imagetest::WriteAll(dir.file("large.dds"), large);
+    try {
+        DDSFileUtil::LoadTexture(dir.wfile("large.dds"));
+        ADD_FAILURE() << "loaded";
+    } catch (const zyl::wexception& e) {
+        EXPECT_EQ(std::wstring(e.message()),
+                  L"Image too large: " + dir.wfile("large.dds") +
+                      L": it has 16384 x 8192 pixels, more than the 67108864 (8192 x 8192) a picture may have");
+    }
+    EXPECT_THROW(DDSFileUtil::LoadTextureFromBuffer(large.data(), large.size()), zyl::wexception);
 }
 
 TEST_F(DDSFiles, EmptyImagesAreNotWritten)

@@ -318,11 +318,11 @@ TEST_F(ImageLoad, FailuresThrowWithThePath)
     EXPECT_EQ(message(dir.wfile("bad.jpeg")), L"Image decompression failed: " + dir.wfile("bad.jpeg"));
 }
 
-TEST_F(ImageLoad, PicturesAboveTheLimitAndDamagedDataAreRefused)
+TEST_F(ImageLoad, PicturesBeyondTheBudgetAndDamagedDataAreRefused)
 {
-    auto message = [](const std::wstring& path, uint64_t maxPixels) {
+    auto message = [](const std::wstring& path) {
         try {
-            ImageUtil::Load(path, IImage::Unknown, maxPixels);
+            ImageUtil::Load(path, IImage::Unknown);
         } catch (const zyl::wexception& e) {
             return std::wstring(e.message());
         }
@@ -330,37 +330,58 @@ TEST_F(ImageLoad, PicturesAboveTheLimitAndDamagedDataAreRefused)
     };
     const std::string jpg = dir.file("n.jpg");
     ASSERT_EQ(imagetest::Run({"convert", "-size", "64x48", "-seed", "1", "plasma:", "-quality", "90", jpg}), 0);
-    const std::string png = dir.file("n.png");
-    ASSERT_EQ(imagetest::Run({"convert", "-size", "64x48", "-seed", "1", "plasma:", "PNG32:" + png}), 0);
-    for (const char* name : {"n.jpg", "n.png"}) {
-        EXPECT_EQ(message(dir.wfile(name), 64 * 48), L"loaded");
-        EXPECT_EQ(message(dir.wfile(name), 64 * 48 - 1),
-                  L"Image too large: 64 x 48 pixels, more than the limit of 3071: " + dir.wfile(name));
-    }
+    std::vector<unsigned char> bytes = imagetest::ReadAll(jpg);
+    // The same file with other sides in its frame header.
+    const auto withSides = [&bytes](unsigned side) {
+        std::vector<unsigned char> claimed = bytes;
+        for (size_t i = 2; i + 8 < claimed.size(); ++i)
+            if (claimed[i] == 0xFF && (claimed[i + 1] == 0xC0 || claimed[i + 1] == 0xC2)) {
+                claimed[i + 5] = claimed[i + 7] = static_cast<unsigned char>(side >> 8);
+                claimed[i + 6] = claimed[i + 8] = static_cast<unsigned char>(side);
+                break;
+            }
+        return claimed;
+    };
 
     // A small file whose header claims 16383 x 16383 pixels (1 GiB) is
-    // refused by the default limit before anything is decoded.
-    std::vector<unsigned char> bytes = imagetest::ReadAll(jpg);
-    std::vector<unsigned char> huge = bytes;
-    for (size_t i = 2; i + 8 < huge.size(); ++i)
-        if (huge[i] == 0xFF && (huge[i + 1] == 0xC0 || huge[i + 1] == 0xC2)) {
-            huge[i + 5] = huge[i + 7] = 0x3F;
-            huge[i + 6] = huge[i + 8] = 0xFF;
-            break;
-        }
-    imagetest::WriteAll(dir.file("huge.jpg"), huge);
-    EXPECT_EQ(message(dir.wfile("huge.jpg"), ImageUtil::DefaultLoadPixels),
-              L"Image too large: 16383 x 16383 pixels, more than the limit of 67108864: " + dir.wfile("huge.jpg"));
-    // Allowed that many pixels, its missing data is damage, not grey.
-    EXPECT_EQ(message(dir.wfile("huge.jpg"), ImageUtil::MaxLoadPixels),
-              L"Image decompression failed: " + dir.wfile("huge.jpg"));
+    // refused by the budget before anything is decoded.
+    imagetest::WriteAll(dir.file("huge.jpg"), withSides(16383));
+    EXPECT_EQ(message(dir.wfile("huge.jpg")),
+              L"Image too large: " + dir.wfile("huge.jpg") +
+                  L": it has 16383 x 16383 pixels, more than the 67108864 (8192 x 8192) a picture may have");
+    // Within the budget, its missing data is damage, not grey.
+    imagetest::WriteAll(dir.file("large.jpg"), withSides(4096));
+    EXPECT_EQ(message(dir.wfile("large.jpg")), L"Image decompression failed: " + dir.wfile("large.jpg"));
 
     // Damaged entropy-coded data.
     for (size_t i = bytes.size() - 400; i < bytes.size() - 380; ++i)
         bytes[i] = 0xFF;
     imagetest::WriteAll(dir.file("damaged.jpg"), bytes);
-    EXPECT_EQ(message(dir.wfile("damaged.jpg"), ImageUtil::DefaultLoadPixels),
-              L"Image decompression failed: " + dir.wfile("damaged.jpg"));
+    EXPECT_EQ(message(dir.wfile("damaged.jpg")), L"Image decompression failed: " + dir.wfile("damaged.jpg"));
+}
+
+// A picture larger than the bound it is read for comes scaled down into it,
+// its aspect kept; JPEG and PNG are told by their bytes, whatever the name
+// says.
+TEST_F(ImageLoad, PicturesAreFittedAndKnownByTheirBytes)
+{
+    const std::string png = dir.file("wide.png");
+    ASSERT_EQ(imagetest::Run({"convert", "-size", "400x200", "xc:#4080c0", "PNG32:" + png}), 0);
+    const IImagePtr fitted = ImageUtil::Load(dir.wfile("wide.png"), IImage::Unknown, ImageUtil::Size(100, 100));
+    ASSERT_TRUE(fitted);
+    EXPECT_EQ(ImageUtil::Size(fitted->width(), fitted->height()), ImageUtil::Size(100, 50));
+    const unsigned char* middle = imagetest::Pixel(*fitted, 50, 25);
+    EXPECT_EQ((Px{middle[0], middle[1], middle[2], middle[3]}), (Px{0xc0, 0x80, 0x40, 255}));
+    EXPECT_EQ(ImageUtil::Load(dir.wfile("wide.png"), IImage::Unknown, ImageUtil::Size(0, 40))->width(), 80u)
+        << "a side of 0 bounds nothing";
+    EXPECT_EQ(ImageUtil::Load(dir.wfile("wide.png"), IImage::Unknown, ImageUtil::Size(500, 500))->width(), 400u)
+        << "a picture that fits is kept";
+
+    // A texture named ".jpg" that holds a PNG, as models from the wild have.
+    imagetest::WriteAll(dir.file("named.jpg"), imagetest::ReadAll(png));
+    const IImagePtr named = ImageUtil::Load(dir.wfile("named.jpg"), IImage::Unknown);
+    ASSERT_TRUE(named);
+    EXPECT_EQ(named->width(), 400u);
 }
 
 TEST_F(ImageLoad, TexturesInOtherFormatsLoadUprightInBgra)
@@ -400,8 +421,9 @@ TEST_F(ImageLoad, TexturesInOtherFormatsLoadUprightInBgra)
             EXPECT_EQ(top[3], 255);
         const unsigned char* bottom = imagetest::Pixel(*image, 4, 3);
         EXPECT_EQ((Px{bottom[0], bottom[1], bottom[2], bottom[3]}), (Px{255, 0, 0, 255}));
-        // The pixel limit holds for every format.
-        EXPECT_THROW(ImageUtil::Load(dir.wfile(c.file), IImage::Unknown, 23), zyl::wexception);
+        // Every format is fitted.
+        const IImagePtr fitted = ImageUtil::Load(dir.wfile(c.file), IImage::Unknown, ImageUtil::Size(3, 3));
+        EXPECT_EQ(ImageUtil::Size(fitted->width(), fitted->height()), ImageUtil::Size(3, 2));
         EXPECT_EQ(ImageUtil::Load(dir.wfile(c.file), IImage::RGBA)->format(), IImage::RGBA);
     }
 }

@@ -4,6 +4,7 @@
 #include "Model/ModelCity.h"
 #include "ZylApplication.h"
 #include "ZylDocument.h"
+#include "Utils/ModelPicture.h"
 #include "Utils/SchemaUtil.h"
 
 #include "CityDatabase.h"
@@ -14,12 +15,16 @@
 #include "DbHandle.h"
 #include "Enumerators.h"
 #include "Log.h"
+#include "ModelFile.h"
 #include "SchemaInfo.h"
+#include "StringConvert.h"
 #include "VexaCatch.h"
 #include "wexception.h"
 
 #include <QFile>
 #include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QStandardItem>
 
 #include <algorithm>
@@ -55,13 +60,22 @@ QString StoredConnectionString(const std::shared_ptr<Database>& db, int64_t id)
     return QString::fromStdWString(text);
 }
 
-QString ClassIconPath(const Database& db, const std::wstring& className)
+// The icon the schema description names for the class: one of the
+// program's own, or a picture inside the model's folder read within the
+// picture budget and fitted to an icon; else the class type's default.
+QIcon ClassIcon(const Database& db, const std::wstring& className)
 {
-    QString icon = QString::fromStdWString(db.GetSchemaInfo().icon(className));
-    // A schema icon the program does not have would show as nothing.
-    if (icon.isEmpty() || !QFile::exists(icon))
-        icon = SchemaUtil::GetDefaultIconPath(ClassType(db.GetClassType(className)));
-    return icon;
+    const QString fallback = SchemaUtil::GetDefaultIconPath(ClassType(db.GetClassType(className)));
+    const QString named = QString::fromStdWString(db.GetSchemaInfo().icon(className));
+    if (named.isEmpty())
+        return QIcon(fallback);
+    if (named.startsWith(QLatin1String(":/")))
+        return QIcon(QFile::exists(named) ? named : fallback);
+    const std::string inside = ModelFile::Inside(W2A_SLOW(db.FilesPath()), QFile::encodeName(named).toStdString());
+    const QImage picture =
+        inside.empty() ? QImage()
+                       : ModelPicture::Read(QFile::decodeName(QByteArray::fromStdString(inside)), QSize(32, 32));
+    return picture.isNull() ? QIcon(fallback) : QIcon(QPixmap::fromImage(picture));
 }
 
 bool Intersect(const BBox<2, double>& a, const BBox<2, double>& b, BBox<2, double>& out)
@@ -197,8 +211,8 @@ void GSVModel::addConfigs(ConfigList configs, BaseLayerGroup group)
     groupItem->setData(static_cast<int>(group), BaseLayerIdRole);
     // Each row goes on top: the highest priority ends first.
     for (const std::shared_ptr<DataImportConfig>& config : configs) {
-        auto* name = new QStandardItem(QIcon(ClassIconPath(*db, config->m_targetClassName)),
-                                       QString::fromStdWString(config->m_name));
+        auto* name =
+            new QStandardItem(ClassIcon(*db, config->m_targetClassName), QString::fromStdWString(config->m_name));
         name->setToolTip(StoredConnectionString(db, config->m_id));
         name->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
         name->setData(static_cast<qlonglong>(config->m_id), BaseLayerIdRole);

@@ -3,7 +3,7 @@
 // e2e-before: CITYTOOL create OUT/small/city.sqlite --crs EPSG:32632 >/dev/null && python3 E2EDIR/tools/flat-png.py OUT/small/city.files/Thumbnail.png 96
 // e2e-check: test "$(stat -c %s OUT/huge/city.files/Thumbnail.png)" -lt 2000000
 // e2e-check: test "$(convert OUT/start.png -fill black +opaque '#4080c0' -fill white -opaque '#4080c0' -format '%[fx:mean*w*h>1000]' info:)" = 1
-// e2e-check: log=$(find OUT/../data -name plenvia.log) && grep -q 'city.files/Thumbnail.png is not shown: it has 20000 x 20000 pixels, more than the 16777216 a picture of a model may have' "$log"
+// e2e-check: log=$(find OUT/../data -name plenvia.log) && grep -q 'A picture of the model is not shown: Image too large: .*/huge/city.files/Thumbnail.png: it has 20000 x 20000 pixels, more than the 67108864 (8192 x 8192) a picture may have' "$log"
 // A user opened a model that someone sent, whose thumbnail is a 1 MB PNG
 // of 20000 x 20000 pixels (1.6 GB decoded), and a model of their own with
 // a small one. The start page then lists both: the small thumbnail is shown,
@@ -13,12 +13,7 @@ var passed = 0, failed = 0;
 function check(what, ok) {
     if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
 }
-// The most memory the process has held, in MB (from /proc/self/status).
-function peakMegabytes() {
-    var status = file.ReadFile("/proc/self/status");
-    var m = /VmHWM:\s+(\d+) kB/.exec(status);
-    return m ? Number(m[1]) / 1024 : -1;
-}
+include("lib/memory.js");
 var win = application.mainWindow();
 var models = [args[0] + "/huge/city.sqlite", args[0] + "/small/city.sqlite"];
 for (var i = 0; i < models.length; ++i) {
