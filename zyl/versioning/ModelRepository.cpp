@@ -1,7 +1,9 @@
 #include "ModelRepository.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -148,6 +150,38 @@ std::string IncludeProblem(const fs::path& config, const std::string& shown, con
     return std::string();
 }
 
+// Why an entry below the folder (shown by that name) is neither a folder
+// nor a regular file; empty when none is. Another program's git or commit
+// may make and remove its temporary files and folders meanwhile: an entry
+// gone before it was looked at is no problem, and a folder gone while it
+// was read starts the walk again.
+std::string TreeProblem(const fs::path& folder, const std::string& shownFolder)
+{
+    constexpr int kWalks = 5;
+    std::error_code ec;
+    for (int walk = 1;; ++walk) {
+        ec.clear();
+        fs::recursive_directory_iterator it(folder, fs::directory_options::none, ec), end;
+        for (; !ec && it != end; it.increment(ec)) {
+            struct stat st;
+            if (::lstat(it->path().c_str(), &st) != 0) {
+                if (errno == ENOENT)
+                    continue;
+                return shownFolder + " cannot be read whole: " + std::strerror(errno);
+            }
+            const std::string shown = shownFolder + "/" + it->path().lexically_relative(folder).string();
+            if (S_ISLNK(st.st_mode))
+                return shown + " is a link to " + LinkText(it->path());
+            if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode))
+                return shown + " is " + ModelFile::KindName(st.st_mode) + ", not a regular file";
+        }
+        if (!ec)
+            return std::string();
+        if (ec != std::errc::no_such_file_or_directory || walk == kWalks)
+            return shownFolder + " cannot be read whole: " + ec.message();
+    }
+}
+
 } // namespace
 
 std::string ModelRepository::Problem(const std::string& gitFolderText)
@@ -186,19 +220,9 @@ std::string ModelRepository::Problem(const std::string& gitFolderText)
 
     // Everything below: folders and regular files only. The walk does not
     // follow links; it looks at each entry once.
-    for (fs::recursive_directory_iterator it(gitFolder, fs::directory_options::none, ec), end; it != end;
-         it.increment(ec)) {
-        if (ec)
-            return git + " cannot be read whole: " + ec.message();
-        const fs::file_status status = it->symlink_status(ec);
-        const std::string shown = git + "/" + it->path().lexically_relative(gitFolder).string();
-        if (fs::is_symlink(status))
-            return shown + " is a link to " + LinkText(it->path());
-        if (!fs::is_directory(status) && !fs::is_regular_file(status))
-            return shown + " is " + KindText(it->path());
-    }
-    if (ec)
-        return git + " cannot be read whole: " + ec.message();
+    const std::string walked = TreeProblem(gitFolder, git);
+    if (!walked.empty())
+        return walked;
     if (!fs::exists(repository))
         return std::string();
 

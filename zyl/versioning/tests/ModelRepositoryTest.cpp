@@ -11,8 +11,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include "ChildProcess.h"
 #include "DbVersions.h"
@@ -215,6 +218,40 @@ TEST(ModelRepository, AModelsOwnRepositoryIsTaken)
     WriteRepositoryFile(git / ".git/own.cfg", "[core]\n\tautocrlf = false\n");
     std::ofstream(git / ".git/config", std::ios::app) << "[include]\n\tpath = own.cfg\n[include]\n\tpath = gone.cfg\n";
     EXPECT_EQ("", ModelRepository::Problem(git.string()));
+}
+
+// Another program's commit makes and removes its records and git's
+// temporary files and folders while this one opens the model: what comes
+// and goes meanwhile is no reason to refuse the repository.
+TEST(ModelRepository, FilesAndFoldersThatComeAndGoDuringTheLookAreNoProblem)
+{
+    Model a;
+    const fs::path git(W2A_SLOW(a.Base()));
+    MakeVersion(a, L"a");
+    std::atomic<bool> stop{false};
+    std::thread other([&] {
+        for (int k = 0; !stop; ++k) {
+            const fs::path folder = git / ".git/objects" / ("tmp" + std::to_string(k % 7));
+            std::error_code ec;
+            fs::create_directories(folder / "sub", ec);
+            for (int f = 0; f < 8; ++f)
+                std::ofstream(folder / "sub" / ("obj" + std::to_string(f))) << "x";
+            std::ofstream(git / ".git" / ("pvgit-commit-" + std::to_string(k))) << "record";
+            fs::remove(git / ".git" / ("pvgit-commit-" + std::to_string(k)), ec);
+            fs::remove_all(folder, ec);
+        }
+    });
+    std::string problem;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    int looks = 0;
+    while (problem.empty() && std::chrono::steady_clock::now() < until) {
+        problem = ModelRepository::Problem(git.string());
+        ++looks;
+    }
+    stop = true;
+    other.join();
+    EXPECT_EQ("", problem) << "after " << looks << " looks";
+    EXPECT_GT(looks, 10);
 }
 
 // A version received with a link in it (the sender's git stored one) is
