@@ -65,7 +65,7 @@ QString StrippedText(QString text)
     return text.trimmed();
 }
 
-Navora::Helmring* Wheel(zyl::ZylView* view)
+Navora::Helmring* HelmringOf(zyl::ZylView* view)
 {
     zyl::ZylNavoraManager* manager = view ? view->navoraManager() : nullptr;
     Navora::ViewManager* viewManager = manager ? manager->viewManager() : nullptr;
@@ -439,7 +439,7 @@ void AtelioMainWindow::UpdateNavoraMenu()
     m_ui->action_View_Gyrant->setChecked(view->isGyrantVisible());
     if (zyl::ZylNavoraManager* manager = view->navoraManager()) {
         m_ui->action_View_Reelcast->setChecked(manager->isReelcastVisible());
-        if (Navora::Helmring* wheel = Wheel(view))
+        if (Navora::Helmring* wheel = HelmringOf(view))
             m_ui->action_View_Helmring->setChecked(wheel->GetActiveWheelIndex() != Navora::ViewManager::kNoWheel);
     }
 }
