@@ -60,7 +60,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QMimeData>
-#include <QStatusBar>
 #include <QUrl>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -190,17 +189,22 @@ AtelioMainWindow::AtelioMainWindow() : m_ui(std::make_shared<Ui_AtelioMainWindow
     const wchar_t* language = zyl::LocaleSettings::AppLang();
     zyl::GizmoImageCreator::Initialize(language ? language : L"");
 
-    // The active view's tiles loading, in the status bar.
-    if (statusBar()->objectName().isEmpty())
-        statusBar()->setObjectName(QStringLiteral("statusbar"));
-    statusBar()->addPermanentWidget(new TileLoadingProgress([this] {
-        zyl::ZylView* view = ActiveDocumentView();
-        zyl::GrafoGraphicsContext* gc = view ? view->GetGC() : nullptr;
-        if (!gc)
-            return TileLoadingProgress::State();
-        const zyl::GrafoGraphicsContext::TileLoading t = gc->tileLoading();
-        return TileLoadingProgress::State{t.shown, t.wanted, t.pending};
-    }));
+    // The active view's tiles loading, in the status bar, from the view's
+    // first frame on.
+    TileLoadingProgress::InstallWhen(
+        this,
+        [this] {
+            const zyl::ZylView* view = ActiveDocumentView();
+            return view && view->framesPainted() > 0;
+        },
+        [this] {
+            zyl::ZylView* view = ActiveDocumentView();
+            zyl::GrafoGraphicsContext* gc = view ? view->GetGC() : nullptr;
+            if (!gc)
+                return TileLoadingProgress::State();
+            const zyl::GrafoGraphicsContext::TileLoading t = gc->tileLoading();
+            return TileLoadingProgress::State{t.shown, t.wanted, t.pending};
+        });
 
     // The regression suite's Testing menu, when the application has one.
     if (AtelioApp* program = AtelioApp::Instance())

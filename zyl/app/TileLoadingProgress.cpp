@@ -2,7 +2,9 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMainWindow>
 #include <QProgressBar>
+#include <QStatusBar>
 #include <QTimer>
 
 #include <algorithm>
@@ -30,6 +32,25 @@ TileLoadingProgress::TileLoadingProgress(Source source, QWidget* parent)
     m_timer->setInterval(PollMs);
     connect(m_timer, &QTimer::timeout, this, &TileLoadingProgress::Poll);
     m_timer->start();
+}
+
+void TileLoadingProgress::InstallWhen(QMainWindow* window, std::function<bool()> ready, Source source)
+{
+    auto* timer = new QTimer(window);
+    timer->setInterval(PollMs);
+    connect(timer, &QTimer::timeout, window, [window, timer, ready = std::move(ready), source = std::move(source)] {
+        if (ready && !ready())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        QStatusBar* bar = window->statusBar();
+        if (bar->objectName().isEmpty())
+            bar->setObjectName(QStringLiteral("statusbar"));
+        auto* progress = new TileLoadingProgress(source);
+        bar->addPermanentWidget(progress);
+        progress->Poll();
+    });
+    timer->start();
 }
 
 void TileLoadingProgress::Poll()

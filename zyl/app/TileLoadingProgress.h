@@ -5,6 +5,7 @@
 #include <functional>
 
 class QLabel;
+class QMainWindow;
 class QProgressBar;
 class QTimer;
 
@@ -27,6 +28,11 @@ public:
     static constexpr int PollMs = 100;
 
     explicit TileLoadingProgress(Source source, QWidget* parent = nullptr);
+
+    // Puts a display into the window's status bar once ready() says so
+    // (polled every PollMs): the window's first frame does not wait for
+    // the status bar and its widgets to be made.
+    static void InstallWhen(QMainWindow* window, std::function<bool()> ready, Source source);
 
     // One poll, as the timer does it: shows the state, or hides the display
     // when nothing is on its way.

@@ -56,8 +56,14 @@ now_ms() { date +%s%3N; }
 whole_view() { # -> "whole MS" (the whole process) and "camera C"
   local t0 out
   t0=$(now_ms)
+  local status=0
   out=$(in_fresh_home "$root/scripts/xvfb.sh" "$program" --model "$model" --whole-view --timing \
-    --screenshot "$keep/window.png" 2>/dev/null) || { echo "window-times: the whole view was not reached" >&2; exit 1; }
+    --screenshot "$keep/window.png" 2>"$work/whole.err") || status=$?
+  if [ "$status" -ne 0 ]; then
+    echo "window-times: the whole view was not reached (status $status):" >&2
+    tail -n 5 "$work/whole.err" >&2
+    exit 1
+  fi
   echo "whole $(($(now_ms) - t0))"
   echo "$out" | sed -n 's/^Timing: main window home camera \(.*\)$/camera \1/p'
 }

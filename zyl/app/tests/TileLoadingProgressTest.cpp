@@ -2,6 +2,10 @@
 // the states of a loading view, polled as its timer does.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QStatusBar>
 #include <QString>
 
 #include "TileLoadingProgress.h"
@@ -50,6 +54,35 @@ TEST(TileLoadingProgress, WithoutASourceStaysHidden)
     TileLoadingProgress progress(TileLoadingProgress::Source{});
     progress.Poll();
     EXPECT_FALSE(progress.isVisibleTo(nullptr));
+}
+
+// The display goes into the window's status bar only once the window is
+// ready for it (the view has drawn its first frame), and then shows the
+// state at once.
+TEST(TileLoadingProgress, ComesIntoTheStatusBarWhenTheWindowIsReady)
+{
+    QMainWindow window;
+    bool ready = false;
+    TileLoadingProgress::InstallWhen(
+        &window, [&ready] { return ready; },
+        [] {
+            return TileLoadingProgress::State{2, 5, true};
+        });
+    auto spin = [](int ms) {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    };
+    spin(3 * TileLoadingProgress::PollMs);
+    EXPECT_EQ(window.findChild<TileLoadingProgress*>(), nullptr) << "made before the window was ready";
+    ready = true;
+    spin(3 * TileLoadingProgress::PollMs);
+    auto* progress = window.findChild<TileLoadingProgress*>();
+    ASSERT_NE(progress, nullptr);
+    EXPECT_EQ(progress->parentWidget(), window.statusBar());
+    EXPECT_EQ(progress->Text(), "Loading the view: 2 of 5 tiles");
+    EXPECT_EQ(window.statusBar()->objectName(), "statusbar");
 }
 
 } // namespace

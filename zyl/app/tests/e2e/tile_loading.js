@@ -13,7 +13,13 @@ var model = args[1];
 var win = application.mainWindow();
 var started = new Date().getTime();
 check("the model opens", application.openModel(model));
-var progress = win.statusbar != null ? win.statusbar.TileLoadingProgress : null;
+// The display comes with the view's first frame.
+var progress = null;
+while (progress == null && (new Date().getTime() - started) < 30000) {
+    progress = win.statusbar != null ? win.statusbar.TileLoadingProgress : null;
+    if (progress == null)
+        app.Sleep(0.02);
+}
 check("the status bar has the loading display", progress != null);
 var seen = false, partial = false, done = -1, texts = [];
 var pattern = /^Loading the view: (\d+) of (\d+) tiles$/;
