@@ -1,4 +1,5 @@
 #include "Engine.h"
+#include "QtObjectWrapper.h"
 
 #include "JsonStringify.h"
 #include "ScriptApi.h"
@@ -296,6 +297,7 @@ QScriptValue Engine::evaluateProgram(const QScriptProgram& program, const QStrin
         static_cast<ScriptAbortionAgent*>(m_abortAgent)->forget();
     QScriptValue result;
     global.setProperty(CurrentFolderProperty, QScriptValue(runFolder));
+    QtObjectWrapper::Update(this);
     try {
         result = QScriptEngine::evaluate(program);
     } catch (...) {

@@ -28,6 +28,7 @@
 #include "Themes.h"
 #include "VexaDb.h"
 #include "PropertyMapping.h"
+#include "QtObjectWrapper.h"
 
 #include "PropertyMappingRegistry.h"
 
@@ -44,6 +45,9 @@ void RegisterScriptApi(QScriptEngine* engine)
     RegisterListConversion<QVector<Color*>>(engine, "QVector<Color*>");
     RegisterListConversion<QVector<ThemeType*>>(engine, "QVector<ThemeType*>");
     Enums::RegisterEnumTypes(engine);
+    // Qt's own objects that the program hands out (widgets, actions, forms)
+    // as guarded wrappers; the classes below then register their own types.
+    QtObjectWrapper::Install(engine);
 
     // 2. Global functions.
     QScriptValue global = engine->globalObject();

@@ -23,7 +23,11 @@ Enums::MessageBoxButton Button(QMessageBox::StandardButton button)
 } // namespace
 
 Ui::Ui(QObject* parent) : ObjectWrapper(parent) {}
-Ui::~Ui() = default;
+Ui::~Ui()
+{
+    for (const QPointer<QWidget>& form : m_parentlessForms)
+        delete form.data();
+}
 
 QWidget* Ui::MainWindow()
 {

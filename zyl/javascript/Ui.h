@@ -10,7 +10,9 @@
 #include "Enums.h"
 #include "ObjectWrapper.h"
 
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QScriptable>
 #include <QString>
 #include <QStringList>
@@ -32,7 +34,9 @@ public:
 
 public slots:
     // The form's top widget, a child of the main window; null when the file
-    // cannot be read or holds no form. Nothing is shown.
+    // cannot be read or holds no form. Nothing is shown. The form is the
+    // program's: it goes with the main window (without one, with this
+    // object), never by a script's deleteLater.
     virtual QWidget* LoadForm(QString formFileName);
     virtual QString GetOpenFileName(QString caption = QString(), QString folder = QString(),
                                     QString fileFilter = QString());
@@ -47,6 +51,10 @@ public slots:
     virtual vlmr::js::Enums::MessageBoxButton Information(QString title = QString(), QString text = QString());
     virtual vlmr::js::Enums::MessageBoxButton Question(QString title = QString(), QString text = QString());
     virtual vlmr::js::Enums::MessageBoxButton Warning(QString title = QString(), QString text = QString());
+
+private:
+    // The forms loaded while there was no main window to hold them.
+    QList<QPointer<QWidget>> m_parentlessForms;
 };
 
 } // namespace js

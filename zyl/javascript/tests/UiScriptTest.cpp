@@ -59,12 +59,14 @@ protected:
 TEST_F(UiScript, LoadsAFormAndNothingForAMissingFile)
 {
     const QString form = QString::fromStdString(plenvia_test::TestData()) + QStringLiteral("/data/form.ui");
-    // Without a main window the form has no parent: the script deletes it.
+    // Without a main window the form has no parent: "ui" deletes it at the
+    // engine's end; a script cannot.
     EXPECT_EQ(eval(QStringLiteral("var f = ui.LoadForm('%1');"
-                                  "var r = [f.windowTitle, f.findChild('nameEdit').text, f.visible];"
-                                  "f.deleteLater(); r.join('|')")
+                                  "var r = [f.windowTitle, f.findChild('nameEdit').text, f.nameEdit.text, f.visible];"
+                                  "try { f.deleteLater(); } catch (e) { r.push(String(e)); } r.join('|')")
                        .arg(form)),
-              QStringLiteral("Script Form|Plenvia|false"));
+              QStringLiteral("Script Form|Plenvia|Plenvia|false|Error: QDialog.deleteLater is Qt's own and cannot be "
+                             "called from scripts"));
     EXPECT_EQ(eval(QStringLiteral("ui.LoadForm('%1/none.ui') === null").arg(folder())), QStringLiteral("true"));
     // A file that is no form.
     const QString junk = writeFile(QStringLiteral("junk.ui"), QStringLiteral("not a form"));
