@@ -17,7 +17,18 @@ tool=$2
 tools=$(dirname "$0")/tools
 src=$out/src
 mkdir -p "$src" "$out/m"
-limited() { prlimit --as=$((3 << 30)) timeout -s KILL 60 "$@"; }
+# A tool built with AddressSanitizer reserves terabytes of address space
+# for its shadow memory and cannot start under such a limit: there the
+# sanitizer's own allocator limit stands in for it (an allocation beyond it
+# fails as one beyond the address space would).
+if prlimit --as=$((3 << 30)) "$tool" --help > /dev/null 2>&1; then
+  limited() { prlimit --as=$((3 << 30)) timeout -s KILL 60 "$@"; }
+else
+  limited() {
+    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}malloc_limit_mb=3072:allocator_may_return_null=1 \
+      timeout -s KILL 60 "$@"
+  }
+fi
 
 python3 "$tools/flat-png.py" "$src/huge.png" 20000
 python3 "$tools/flat-png.py" "$src/small.png" 64
