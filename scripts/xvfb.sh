@@ -10,8 +10,12 @@
 # number itself and says which one it took (-displayfd), so runs started
 # together never share a display. The server accepts only clients with this
 # run's cookie (XAUTHORITY in a temporary folder) and ends with the command;
-# the command's exit status is the script's. Default server arguments:
-# "-screen 0 1280x1024x24".
+# the command's exit status is the script's. The server does not reset
+# when its last client leaves (-noreset): a server that resets refuses the
+# connections that come meanwhile, and a program that asks the server once
+# before its toolkit connects (plenvia and plenvia-city do) then failed to
+# start now and then ("could not connect to display"). Default server
+# arguments: "-screen 0 1280x1024x24".
 set -uo pipefail
 args="-screen 0 1280x1024x24"
 if [ "${1:-}" = -s ]; then
@@ -41,7 +45,7 @@ cookie=$(mcookie)
 xauth -q -f "$dir/auth" add :0 . "$cookie" 2>/dev/null
 mkfifo "$dir/display"
 # shellcheck disable=SC2086 # the server arguments are words
-Xvfb -displayfd 3 $args -nolisten tcp -auth "$dir/auth" 3>"$dir/display" >"$dir/server.log" 2>&1 &
+Xvfb -displayfd 3 $args -noreset -nolisten tcp -auth "$dir/auth" 3>"$dir/display" >"$dir/server.log" 2>&1 &
 server=$!
 number=
 read -r number <"$dir/display"

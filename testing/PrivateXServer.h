@@ -19,11 +19,13 @@ public:
     PrivateXServer()
     {
         // -displayfd 1: the server chooses a free display and writes its
-        // number to standard output once it accepts connections.
+        // number to standard output once it accepts connections; no reset
+        // when the last client leaves (a resetting server refuses the
+        // clients that come meanwhile: scripts/xvfb.sh).
         m_server.start(QStringLiteral("Xvfb"),
                        {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                        QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                        QStringLiteral("tcp")});
+                        QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-noreset"),
+                        QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         if (!m_server.waitForStarted(10000))
             return;
         QByteArray number;

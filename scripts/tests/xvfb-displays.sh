@@ -2,7 +2,9 @@
 # scripts/xvfb.sh started many times at once: every run gets a display of
 # its own whose server accepts the run's client (and no two runs share
 # one), the command's exit status comes back, and no server or scratch
-# folder is left behind.
+# folder is left behind. The server keeps running as it is between one
+# client and the next: a server that resets when its last client leaves
+# refuses the clients that come during the reset.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
@@ -19,6 +21,10 @@ for job in $(jobs -p); do
 done
 displays=$(cat "$work"/display.* 2>/dev/null | sort | uniq | wc -l)
 [ "$displays" -eq "$runs" ] || { echo "$displays distinct displays for $runs runs"; failed=1; }
+# What one client leaves on the root window, the next one finds: the
+# server did not reset between them.
+kept=$("$root/scripts/xvfb.sh" sh -c 'xprop -root -f PLENVIA_KEPT 8s -set PLENVIA_KEPT yes && xprop -root PLENVIA_KEPT')
+[ "$kept" = 'PLENVIA_KEPT(STRING) = "yes"' ] || { echo "the server reset between two clients: $kept"; failed=1; }
 "$root/scripts/xvfb.sh" sh -c 'exit 7'
 status=$?
 [ "$status" -eq 7 ] || { echo "status $status came back, expected 7"; failed=1; }
