@@ -666,6 +666,28 @@ std::wstring Database::ResolveInternalResourcePath(const std::wstring& relativeP
     return m_filesPath + form;
 }
 
+std::wstring Database::OwnFolder(const std::wstring& relative, bool make, std::wstring* problem, bool* setAside) const
+{
+    if (setAside)
+        *setAside = false;
+    if (m_filesPath.empty()) {
+        if (problem)
+            *problem = L"the model has no files folder";
+        return std::wstring();
+    }
+    std::vector<std::string> notes;
+    std::string reason;
+    const std::string owned = ModelFile::OwnFolder(W2A_SLOW(m_filesPath), W2A_SLOW(relative), make, &notes, &reason);
+    if (setAside)
+        *setAside = !notes.empty();
+    if (owned.empty()) {
+        if (problem)
+            *problem = A2W_SLOW(reason);
+        return std::wstring();
+    }
+    return A2W_SLOW(owned);
+}
+
 std::wstring Database::OwnInternalResourceFolder(const std::wstring& relativePath, std::wstring* problem) const
 {
     const std::wstring form = m_filesPath.empty() ? std::wstring() : ResourceForm(relativePath);
@@ -674,16 +696,8 @@ std::wstring Database::OwnInternalResourceFolder(const std::wstring& relativePat
             *problem = relativePath + L" is no folder of the model's resources";
         return std::wstring();
     }
-    std::vector<std::string> notes;
-    std::string reason;
-    const std::string owned = ModelFile::OwnFolder(W2A_SLOW(m_filesPath), W2A_SLOW(form), false, &notes, &reason);
-    for (const std::string& note : notes)
-        ZYL_LOG_WARN(L"City model database: " << m_path << L": " << A2W_SLOW(note) << L".");
-    if (owned.empty()) {
-        if (problem)
-            *problem = A2W_SLOW(reason);
+    if (OwnFolder(form, false, problem).empty())
         return std::wstring();
-    }
     return ResolveInternalResourcePath(form);
 }
 

@@ -100,12 +100,21 @@ public:
     // "." or "..", or a path that would leave the files folder (links
     // included).
     std::wstring ResolveInternalResourcePath(const std::wstring& relativePath) const;
-    // ResolveInternalResourcePath for a folder the program is about to write
-    // into: first every part of its way that is a link leading out of the
-    // files folder, or no folder at all, is set aside (ModelFile::OwnFolder;
-    // a WARN names each), so that what is written lands in the model. Empty
-    // with the reason in problem when that cannot be done or the path is no
-    // such resource path. Nothing is made.
+    // The folder relative (parts below the files folder, "/" between them)
+    // for the program to write into: first every part of its way that is a
+    // link leading out of the files folder, or no folder at all, is set
+    // aside (ModelFile::OwnFolder; a WARN names each, and setAside says
+    // whether any was), so that what is written lands in the model; with
+    // make the missing parts are made. FilesPath() + relative, or empty with
+    // the reason in problem when that cannot be done. Every writer into the
+    // files folder's folders goes through here: the tiles, the styles, the
+    // skies, the imports' resources.
+    std::wstring OwnFolder(const std::wstring& relative, bool make, std::wstring* problem = nullptr,
+                           bool* setAside = nullptr) const;
+    // OwnFolder (nothing made) for a resource path as
+    // ResolveInternalResourcePath takes it: its folder on disk, or empty
+    // with the reason in problem, also when the path is no such resource
+    // path.
     std::wstring OwnInternalResourceFolder(const std::wstring& relativePath, std::wstring* problem = nullptr) const;
     // True for "xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx" in hex digits, in
     // braces or not.

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "File.h"
+#include "ModelFile.h"
 #include "StringUtils.h"
 
 namespace SmartCity {
@@ -294,6 +295,28 @@ std::wstring CatalogueManager::getCatalogueCollectionFilePath() const
     return base.empty() ? std::wstring() : base + CollectionFileName;
 }
 
+bool CatalogueManager::ownFolderOf(const std::wstring& path) const
+{
+    std::wstring city, base;
+    {
+        std::lock_guard<std::mutex> lock(m_stateMutex);
+        city = m_cityPath;
+        base = m_basePath;
+    }
+    // The program's own catalogues (no model) are its own.
+    if (city.empty() || base != WithSeparator(city) + L"styles/")
+        return true;
+    const std::wstring relative = L"styles/" + zyl::File::PathName(path);
+    std::string reason;
+    if (!zyl::ModelFile::OwnFolder(zyl::StringUtils::WString2Utf8String(WithSeparator(city)),
+                                   zyl::StringUtils::WString2Utf8String(relative), true, nullptr, &reason)
+             .empty())
+        return true;
+    ZYL_LOG_ERROR(L"The style catalogue " << base + path << L" cannot be written: "
+                                          << zyl::StringUtils::Utf8String2WString(reason));
+    return false;
+}
+
 bool CatalogueManager::saveCatalogPathCollection() const
 {
     const std::wstring file = getCatalogueCollectionFilePath();
@@ -301,6 +324,8 @@ bool CatalogueManager::saveCatalogPathCollection() const
         ZYL_LOG_ERROR(L"No style catalogues are loaded; the catalogue collection has no file.");
         return false;
     }
+    if (!ownFolderOf(CollectionFileName))
+        return false;
     std::vector<CatalogueFile::Entry> entries;
     {
         std::lock_guard<std::recursive_mutex> lock(mutex());

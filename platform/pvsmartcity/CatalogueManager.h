@@ -143,6 +143,8 @@ public:
             ZYL_LOG_ERROR(L"The style catalogue to save is not in the collection.");
             return false;
         }
+        if (!ownFolderOf(path))
+            return false;
         std::wstring error;
         if (!APIStyles::CatalogueFile::Write(*catalogue, getCatalogueBasePath() + path, error)) {
             ZYL_LOG_ERROR(L"The style catalogue " << getCatalogueBasePath() + path << L" could not be written: "
@@ -224,6 +226,12 @@ public:
     // ERROR when not).
     bool checkRelativePath(const std::wstring& path) const;
     static bool CheckRelative(const std::wstring& path);
+    // Before a catalogue file (path relative to the base folder) is
+    // written: the catalogues of a model (in the "styles" folder of its
+    // files folder) are written only into a folder of the model's own, a
+    // link out of the model on the way set aside (ModelFile::OwnFolder).
+    // False, with an ERROR line, when it cannot be had.
+    bool ownFolderOf(const std::wstring& path) const;
 
 private:
     CatalogueManager();

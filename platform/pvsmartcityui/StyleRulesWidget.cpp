@@ -177,7 +177,7 @@ bool StyleRulesWidget::Save()
     const std::wstring file = db ? zyl::StyleRuleIO::ModelRuleFile(*db) : std::wstring();
     if (file.empty() || !m_error.empty())
         return false;
-    if (!zyl::StyleRuleIO::WriteStyleRuleFile(file, m_rules)) {
+    if (!zyl::StyleRuleIO::WriteModelRules(*db, m_rules)) {
         m_error = L"The rule file cannot be written: " + file;
         ZYL_LOG_WARN(m_error);
         Fill();

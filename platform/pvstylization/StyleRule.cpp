@@ -61,7 +61,7 @@ bool StyleRule::write(const std::shared_ptr<Database>& database) const
         }
     if (!replaced)
         rules.push_back(std::make_shared<StyleRule>(*this));
-    return StyleRuleIO::WriteStyleRuleFile(StyleRuleIO::ModelRuleFile(*database), rules);
+    return StyleRuleIO::WriteModelRules(*database, rules);
 }
 
 } // namespace zyl

@@ -190,7 +190,18 @@ std::wstring StyleRuleIO::ModelRuleFile(const Database& database)
 {
     if (!database.IsOpen() || database.FilesPath().empty())
         return std::wstring();
-    return database.FilesPath() + L"styles/rules/model.pvrules";
+    return database.FilesPath() + ModelRuleFolder + L"/model.pvrules";
+}
+
+bool StyleRuleIO::WriteModelRules(const Database& database, const std::vector<std::shared_ptr<StyleRule>>& rules)
+{
+    const std::wstring path = ModelRuleFile(database);
+    std::wstring problem;
+    if (path.empty() || database.OwnFolder(ModelRuleFolder, true, &problem).empty()) {
+        ZYL_LOG_WARN(L"Style rules: cannot write " << path << L": " << problem);
+        return false;
+    }
+    return WriteStyleRuleFile(path, rules);
 }
 
 bool StyleRuleIO::ReadModelRules(const Database& database, std::vector<std::shared_ptr<StyleRule>>& rules)

@@ -41,6 +41,12 @@ public:
     // The model's rules (none when it has no rule file); false when the
     // file exists but cannot be read.
     static bool ReadModelRules(const Database& database, std::vector<std::shared_ptr<StyleRule>>& rules);
+    // Writes the model's rules into its rule file, whose folder is made the
+    // model's own first (Database::OwnFolder); false when it cannot be
+    // written.
+    static bool WriteModelRules(const Database& database, const std::vector<std::shared_ptr<StyleRule>>& rules);
+    // The folder of the model's rule file, below the files folder.
+    static constexpr const wchar_t* ModelRuleFolder = L"styles/rules";
 };
 
 } // namespace zyl

@@ -3,6 +3,7 @@
 #include "CityDatabase.h"
 #include "ModelFile.h"
 #include "StringConvert.h"
+#include "StyleRuleIO.h"
 
 #include <charconv>
 #include <filesystem>
@@ -90,7 +91,7 @@ std::wstring StyleRuleLedger::File(const Database& database)
 {
     if (!database.IsOpen() || database.FilesPath().empty())
         return std::wstring();
-    return database.FilesPath() + L"styles/rules/model.applied";
+    return database.FilesPath() + StyleRuleIO::ModelRuleFolder + L"/model.applied";
 }
 
 bool StyleRuleLedger::read(const Database& database, std::wstring* error)
@@ -153,8 +154,9 @@ bool StyleRuleLedger::write(const Database& database, std::wstring* error) const
             text << L'\n';
         }
     const std::filesystem::path target(W2A_SLOW(path));
-    std::error_code code;
-    std::filesystem::create_directories(target.parent_path(), code);
+    std::wstring problem;
+    if (database.OwnFolder(StyleRuleIO::ModelRuleFolder, true, &problem).empty())
+        return RefuseWith(error, path + L" cannot be written: " + problem);
     std::string reason;
     if (!ModelFile::Write(target.string(), W2A_SLOW(text.str()), &reason))
         return RefuseWith(error, path + L" " + A2W_SLOW(reason));

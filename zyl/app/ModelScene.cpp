@@ -52,6 +52,9 @@ bool ModelScene::Check(const std::string& path, const std::wstring& resourceFold
             ++layers;
     }
     context = std::make_shared<zyl::GenerationContext>(db, resourceFolder, gc);
+    // A cache folder that links out of the model holds no tiles of it: it
+    // is set aside, as every program that writes tiles sets it aside.
+    db->OwnFolder(context->TileCacheFolderName(), false);
     if (layers == 0 || !fs::is_directory(zyl::W2A_SLOW(zyl::CityGenerator::TileCacheFolder(*context)), ec)) {
         error = "the model " + path + " has no tiles: run \"plenvia-city generate\" first";
         return false;

@@ -15,6 +15,7 @@
 #include "Widgets/Preferences/SettingPage.h"
 
 #include "CityDatabase.h"
+#include "Log.h"
 #include "DbPool.h"
 #include "TableDef.h"
 
@@ -89,6 +90,13 @@ void RunCubeMapDialog(AtelioMainWindow& window)
     zyl::CubeMapCreator dialog(folder);
     if (window.ExecDialog(dialog) != QDialog::Accepted)
         return;
+    // Written only into the model's own skies folder (a link out of the
+    // model in its place is set aside first).
+    std::wstring problem;
+    if (!model->Db() || model->Db()->OwnFolder(L"skies", true, &problem).empty()) {
+        ZYL_LOG_WARN(L"The sky cube map cannot be written into " << folder.toStdWString() << L": " << problem);
+        return;
+    }
     const QString faces[6] = {dialog.posXFile(), dialog.negXFile(), dialog.posYFile(),
                               dialog.negYFile(), dialog.posZFile(), dialog.negZFile()};
     if (!zyl::CubeMapCreator::WriteCubeMap(folder, dialog.cubeMapName(), faces) || !dialog.applyAsActive())

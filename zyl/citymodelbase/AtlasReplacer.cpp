@@ -8,6 +8,7 @@
 #include "Log.h"
 #include "TileCacheFileUtil.h"
 #include "TriangleMesh.h"
+#include "wexception.h"
 
 namespace zyl {
 
@@ -73,6 +74,17 @@ bool AtlasReplacer::getTextureAtlas(const std::wstring& texturePath, std::wstrin
         return false;
     }
 
+    // The atlases live in the model's own folder (a link out of it on their
+    // way is set aside first), or there are none; a folder that cannot be
+    // had fails as a build that cannot be written does.
+    if (m_atlasFolder.empty()) {
+        m_replacements[texturePath] = AtlasInfo::TextureReplacement();
+        return false;
+    }
+    const std::wstring atlasPart = TileCacheFileUtil::GetAtlasFolderName() + File::NormalizedPathString(folder);
+    std::wstring problem;
+    if (!TileCacheFileUtil::OwnCacheFolder(m_atlasFolder, atlasPart, false, &problem))
+        throw wexception(L"The atlas folder " + atlasPart + L" of " + m_atlasFolder + L" cannot be had: " + problem);
     std::wstring infoPath;
     TileCacheFileUtil::GetAtlasInfoFile(infoPath, folder, m_atlasFolder);
     const std::wstring atlasDir = File::AbsoluteDir(infoPath);

@@ -12,6 +12,8 @@
 #include <unistd.h>
 
 #include "AtomicFile.h"
+#include "Log.h"
+#include "StringConvert.h"
 
 namespace fs = std::filesystem;
 
@@ -328,9 +330,11 @@ std::string ModelFile::OwnFolder(const std::string& folder, const std::string& r
             SetReason(reason, what + "; it " + why);
             return std::string();
         }
+        const std::string note = what + ": it is kept as " + fs::path(aside).filename().string() +
+                                 " and the model's own folder takes its place";
+        ZYL_LOG_WARN(A2W_SLOW(folder) << L": " << A2W_SLOW(note) << L".");
         if (notes)
-            notes->push_back(what + ": it is kept as " + fs::path(aside).filename().string() +
-                             " and the model's own folder takes its place");
+            notes->push_back(note);
         missing = true;
         if (make && ::mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) {
             SetReason(reason, shown + " cannot be made: " + ErrorText(errno));

@@ -85,9 +85,13 @@ public:
     // each part of the way that exists and is a link leading out of folder,
     // or anything but a folder, is set aside (SetAside) and said in notes,
     // one line each ("Resources is a link to /x, outside the model's folder:
-    // it is kept as Resources.damaged"). With make the missing parts are
-    // made. The folder's path (folder joined with relative), or empty with
-    // reason when a part cannot be set aside or made.
+    // it is kept as Resources.damaged"), each also a WARN line of the log
+    // (after the folder's name). With make the missing parts are made. The
+    // folder's path (folder joined with relative), or empty with reason when
+    // a part cannot be set aside or made. Every writer of the program that
+    // writes into a folder of a model goes through here (for the model's
+    // files folder, Database::OwnFolder), so that no write follows a link
+    // out of the model.
     static std::string OwnFolder(const std::string& folder, const std::string& relative, bool make,
                                  std::vector<std::string>* notes = nullptr, std::string* reason = nullptr);
 

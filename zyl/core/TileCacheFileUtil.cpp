@@ -63,6 +63,24 @@ std::wstring TileCacheFileUtil::GetTileFolder(const std::wstring& base, const Ti
     return base + L"/" + levelRow;
 }
 
+bool TileCacheFileUtil::OwnCacheFolder(const std::wstring& base, const std::wstring& relative, bool make,
+                                       std::wstring* error)
+{
+    std::string reason;
+    if (!ModelFile::OwnFolder(W2A_SLOW(base), W2A_SLOW(relative), make, nullptr, &reason).empty())
+        return true;
+    if (error)
+        *error = A2W_SLOW(reason);
+    return false;
+}
+
+bool TileCacheFileUtil::MakeTileFolder(const std::wstring& base, const TileCoords& key, std::wstring* error)
+{
+    std::wstring levelRow;
+    GetLevelRowName(levelRow, key, L'/');
+    return OwnCacheFolder(base, levelRow, true, error);
+}
+
 namespace {
 
 enum class TileFileProblem { None, Prefix, Length };
@@ -239,6 +257,14 @@ bool TileCacheFileUtil::CacheFolderUtil::getCacheFile(std::wstring& out, const s
     return false;
 }
 
+bool TileCacheFileUtil::CacheFolderUtil::makeFolderOf(const std::wstring& cacheFile) const
+{
+    if (m_ownRoot.empty() || !File::IsRootFolderOf(m_ownRoot, cacheFile))
+        return false;
+    const std::wstring folder = File::PathName(File::RelativeFilePath(m_ownRoot, cacheFile));
+    return !folder.empty() && OwnCacheFolder(m_ownRoot, folder, true);
+}
+
 bool TileCacheFileUtil::CacheFileUsable(const std::wstring& sourceFile, const std::wstring& cachedFile)
 {
     if (!File::IsFile(sourceFile) || !File::IsFile(cachedFile))
@@ -256,6 +282,7 @@ TileCacheFileUtil::CacheFolderUtil TileCacheFileUtil::DefaultRendererCachePaths(
 {
     const std::wstring root = File::ConcatPaths(cityFolder, L"RendererCache");
     CacheFolderUtil util;
+    util.setOwnRoot(cityFolder);
     util.registerPaths(applicationFolder, File::ConcatPaths(root, L"app"));
     util.registerPaths(cityFolder, File::ConcatPaths(root, L"city"));
     return util;

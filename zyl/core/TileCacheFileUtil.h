@@ -23,13 +23,19 @@ public:
 
     // Maps files under source folders to mirrored files under cache folders;
     // the first registered pair that holds a file wins.
+    // The cache folders lie below an own root (the model's files folder):
+    // makeFolderOf makes a cache file's folder the root's own before it is
+    // read or written (ModelFile::OwnFolder), false when it cannot be had.
     class PVCORE_EXPORT CacheFolderUtil {
     public:
         void registerPaths(const std::wstring& sourceFolder, const std::wstring& cacheFolder);
         bool getCacheFile(std::wstring& out, const std::wstring& file) const;
+        void setOwnRoot(const std::wstring& root) { m_ownRoot = root; }
+        bool makeFolderOf(const std::wstring& cacheFile) const;
 
     private:
         std::vector<std::pair<std::wstring, std::wstring>> m_pairs;
+        std::wstring m_ownRoot;
     };
 
     static std::wstring GetLevelName(const TileCoords& key, wchar_t separator);
@@ -37,6 +43,17 @@ public:
     static void GetLevelRowColumnName(std::wstring& out, const TileCoords& key, wchar_t separator);
 
     static std::wstring GetTileFolder(const std::wstring& base, const TileCoords& key);
+    // The folder relative (parts below the cache folder base, "/" between
+    // them: a tile's level and row, a folder of tiles made ahead, of
+    // atlases, of converted textures) for writing, as base's own: a link on
+    // its way that leads out of base, or anything but a folder, is set aside
+    // first (ModelFile::OwnFolder), so that nothing is written through a link
+    // out of the cache; with make the missing parts are made. False, with
+    // the reason in error, when it cannot be had.
+    static bool OwnCacheFolder(const std::wstring& base, const std::wstring& relative, bool make,
+                               std::wstring* error = nullptr);
+    // OwnCacheFolder (made) for the level and row folder of a tile.
+    static bool MakeTileFolder(const std::wstring& base, const TileCoords& key, std::wstring* error = nullptr);
     // False (out emptied, ERROR logged) when the name prefix holds "/", "\"
     // or ".." or when the path would exceed 259 characters: a path cut short
     // or leading elsewhere would name another tile's file.

@@ -478,6 +478,12 @@ bool CoreCityModel::createSteps(const NewCityModelConfig& config, const std::wst
         ZYL_LOG_WARN(L"Failed to copy schema info into model folder.");
 
     const std::wstring stylesTarget = filesPath + L"styles/";
+    // Into the model's own folders only (a files folder left from an
+    // earlier model may hold links out of it).
+    if (db->OwnFolder(L"styles", true).empty() || db->OwnFolder(L"skies", true).empty()) {
+        ZYL_LOG_ERROR(L"the styles and skies folders of the new model could not be made in " << filesPath);
+        return false;
+    }
     if (!File::CopyDir(resource.value + L"styles", filesPath,
                        FileOptions::IncludeFiles | FileOptions::IncludeSubfolders | FileOptions::Recursive |
                            FileOptions::IncludeHidden)) {
@@ -497,11 +503,6 @@ bool CoreCityModel::createSteps(const NewCityModelConfig& config, const std::wst
         File::MatchingEntries(writable, stylesTarget, L"",
                               FileOptions::AbsolutePaths | FileOptions::IncludeFiles | FileOptions::Recursive |
                                   FileOptions::IncludeHidden);
-    }
-    const std::wstring skies = filesPath + L"skies/";
-    if (!File::CheckCreateDirectory(skies) || !File::IsDir(skies)) {
-        ZYL_LOG_ERROR(L"skies data folder could not be created: " << skies);
-        return false;
     }
 
     {

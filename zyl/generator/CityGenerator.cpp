@@ -285,6 +285,15 @@ bool CityGenerator::RegisterTileCache(const std::shared_ptr<GenerationContext>& 
             updater.resumeUpdateThread();
             return false;
         }
+        // The tiles go only into the model's own cache folder: a link out of
+        // the model in its place is set aside first (its tiles, and their
+        // stamp, are no tiles of this model).
+        std::wstring problem;
+        if (db->OwnFolder(context->TileCacheFolderName(), true, &problem).empty()) {
+            ZYL_LOG_ERROR(L"The tile cache of the model cannot be had: " << problem << L".");
+            updater.resumeUpdateThread();
+            return false;
+        }
         sketch2D = city.getSketch2DMode();
 
         const std::wstring cacheFolder = TileCacheFolder(*context);

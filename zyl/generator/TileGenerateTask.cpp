@@ -48,7 +48,18 @@ std::wstring TileFile(const TileSetInfo& tileSet, const TileCoords& tile)
 
 } // namespace
 
-ComposedAhead::ComposedAhead(std::wstring root) : m_root(std::move(root)), m_box(TriangleMesh::EmptyBox()) {}
+ComposedAhead::ComposedAhead(std::wstring cacheFolder, const std::wstring& name)
+    : m_cacheFolder(std::move(cacheFolder))
+    , m_name(L".ahead/" + name)
+    , m_root(m_cacheFolder + L"/" + m_name)
+    , m_box(TriangleMesh::EmptyBox())
+{
+}
+
+bool ComposedAhead::makeRoot() const
+{
+    return TileCacheFileUtil::OwnCacheFolder(m_cacheFolder, m_name, true);
+}
 
 ComposedAhead::~ComposedAhead()
 {
@@ -83,8 +94,7 @@ bool ComposedAhead::take(const TileCoords& tile, const std::wstring& tileFile, B
     const fs::path target(W2A_SLOW(tileFile));
     const fs::path made = from / target.filename();
     std::error_code error;
-    fs::create_directories(target.parent_path(), error);
-    if (error || !fs::is_regular_file(made, error))
+    if (!TileCacheFileUtil::MakeTileFolder(m_cacheFolder, tile) || !fs::is_regular_file(made, error))
         return false;
     const auto move = [&](const fs::path& file, const fs::path& to) {
         fs::rename(file, to, error);
@@ -215,11 +225,9 @@ bool TileGenerateTask::generateEmptyTile(const Request& request)
 {
     const std::wstring path = TileFile(*request.tileSet, m_tile);
     // The level and row folders may not exist yet; the cache folder must.
-    std::error_code error;
-    if (std::filesystem::is_directory(W2A_SLOW(request.tileSet->m_cacheFolder), error))
-        std::filesystem::create_directories(std::filesystem::path(W2A_SLOW(path)).parent_path(), error);
     std::wstring reason;
-    const bool written = TileCacheFileUtil::CreateEmptySff(path.c_str(), &reason);
+    const bool written = TileCacheFileUtil::MakeTileFolder(request.tileSet->m_cacheFolder, m_tile, &reason) &&
+                         TileCacheFileUtil::CreateEmptySff(path.c_str(), &reason);
     if (!written)
         m_generator->reportWriteFailure(L"the empty tile " + path + L" cannot be written" +
                                         (reason.empty() ? L"" : L" (" + reason + L")"));

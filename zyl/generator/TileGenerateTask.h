@@ -33,24 +33,29 @@ class ViewSync;
 // composed request (take).
 class PVGENERATOR_EXPORT ComposedAhead {
 public:
-    // root: a folder of its own, made for it and removed with it.
-    explicit ComposedAhead(std::wstring root);
+    // Its folder of its own is "<cacheFolder>/.ahead/<name>", made for it
+    // (makeRoot) and removed with it.
+    ComposedAhead(std::wstring cacheFolder, const std::wstring& name);
     ~ComposedAhead();
     ComposedAhead(const ComposedAhead&) = delete;
     ComposedAhead& operator=(const ComposedAhead&) = delete;
 
     const std::wstring& root() const { return m_root; }
+    // Makes the folder as the cache's own (TileCacheFileUtil::
+    // OwnCacheFolder); false when it cannot be had.
+    bool makeRoot() const;
 
     // The tile was made (with its box) or not; wakes take.
     void finish(bool made, const BBox<3, double>& box);
 
     // Waits for finish. When the tile was made, moves the files of its
-    // folder beside tileFile (the tile file itself last) and gives its box:
-    // true. False when it was not made or a file could not be moved.
+    // folder beside tileFile (the tile's file in the cache folder; the tile
+    // file itself last) and gives its box: true. False when it was not made
+    // or a file could not be moved.
     bool take(const TileCoords& tile, const std::wstring& tileFile, BBox<3, double>& box);
 
 private:
-    std::wstring m_root;
+    std::wstring m_cacheFolder, m_name, m_root;
     std::mutex m_mutex;
     std::condition_variable m_done;
     bool m_finished = false;

@@ -30,18 +30,6 @@ constexpr uint64_t TextureCacheBytes = 209715200;
 // The scale handed to the city generator for one tile.
 constexpr double TileSizeHint = 125.0;
 
-// Makes one folder level; the folder above must exist. A folder that
-// cannot be made is a write failure of the cache.
-void MakeFolder(const std::wstring& folder)
-{
-    const std::filesystem::path path(W2A_SLOW(folder));
-    std::error_code error;
-    if (std::filesystem::create_directory(path, error) || std::filesystem::is_directory(path, error))
-        return;
-    throw sff_write_error(W2A_SLOW(L"Failed to create destination directory: " + folder).c_str(),
-                          error ? error.message() : std::string());
-}
-
 std::wstring WithReason(const std::wstring& what, const std::string& reason)
 {
     return reason.empty() ? what : what + L" (" + A2W_SLOW(reason) + L")";
@@ -143,12 +131,14 @@ std::wstring TileGenerator::CreateBaseFilename(const TileSetInfo* tileSet, const
     std::wstring tileFile;
     if (!TileCacheFileUtil::GetTileFile(tileFile, tileSet->m_cacheFolder, prefix, tile))
         throw wexception(L"Invalid tile file path in " + tileSet->m_cacheFolder);
-    const std::wstring levelFolder = tileSet->m_cacheFolder + L"/" + TileCacheFileUtil::GetLevelName(tile, L'/') + L"/";
-    MakeFolder(levelFolder);
-    std::wstring levelRow;
-    TileCacheFileUtil::GetLevelRowName(levelRow, tile, L'/');
-    const std::wstring rowFolder = tileSet->m_cacheFolder + L"/" + levelRow + L"/";
-    MakeFolder(rowFolder);
+    // The level and row folders, the cache's own; the cache folder must
+    // exist. A folder that cannot be had is a write failure of the cache.
+    std::wstring reason;
+    if (!TileCacheFileUtil::MakeTileFolder(tileSet->m_cacheFolder, tile, &reason))
+        throw sff_write_error(W2A_SLOW(L"Failed to create destination directory: " +
+                                       TileCacheFileUtil::GetTileFolder(tileSet->m_cacheFolder, tile))
+                                  .c_str(),
+                              W2A_SLOW(reason));
     return tileFile.substr(0, tileFile.size() - 4);
 }
 

@@ -94,9 +94,7 @@ public:
                 const bool groundReady = item.ground < 0 || made[size_t(item.ground)];
                 // The generator makes the level and row folders, the tile
                 // set's folder must be there.
-                std::error_code error;
-                std::filesystem::create_directories(std::filesystem::path(W2A_SLOW(item.ahead->root())), error);
-                if (groundReady && !error && !m_generator->getCancelFlag()) {
+                if (groundReady && item.ahead->makeRoot() && !m_generator->getCancelFlag()) {
                     const BVHCacheEntry& ground = item.ground < 0 ? BVHCacheEntry() : grounds[size_t(item.ground)];
                     made[k] = m_generator->GenerateOneTile(item.tileSet.get(), m_tile, box, m_lod,
                                                            item.tileSet->m_generateDateTime.c_str(), nullptr,
@@ -276,14 +274,14 @@ void TileUpdater::makeAhead()
             if (item.ground < 0)
                 continue;
         }
-        const std::wstring root = data.tileSet->m_cacheFolder + L"/.ahead/" + std::to_wstring(index) + L"_" + name;
+        auto ahead = std::make_shared<ComposedAhead>(data.tileSet->m_cacheFolder, std::to_wstring(index) + L"_" + name);
         // A cache deep enough that the longer path cannot be a tile's is
         // made as before, without a message.
-        if (!TileCacheFileUtil::TileFileFits(root, data.tileSet->m_namePrefix, m_step.tile))
+        if (!TileCacheFileUtil::TileFileFits(ahead->root(), data.tileSet->m_namePrefix, m_step.tile))
             continue;
         item.tileSet = std::make_shared<TileSetInfo>(*data.tileSet);
-        item.tileSet->m_cacheFolder = root;
-        item.ahead = std::make_shared<ComposedAhead>(item.tileSet->m_cacheFolder);
+        item.tileSet->m_cacheFolder = ahead->root();
+        item.ahead = std::move(ahead);
         itemOf[size_t(index)] = int(items.size());
         m_ahead[std::make_pair(index, m_step.tile)] = item.ahead;
         items.push_back(std::move(item));
@@ -340,7 +338,8 @@ void TileUpdater::continueSubdivision(int index, bool writeNull)
         const std::wstring path = getTileFile(index, m_step.tile);
         std::wstring reason;
         if (!path.empty() &&
-            (!File::CheckCreateDirectory(File::AbsoluteDir(path)) ||
+            (!TileCacheFileUtil::MakeTileFolder(m_tileSets[size_t(index)].tileSet->m_cacheFolder, m_step.tile,
+                                                &reason) ||
              !TileCacheFileUtil::CreateNullSff(path.c_str(), &reason)) &&
             m_tileGenerator)
             m_tileGenerator->reportWriteFailure(L"the tile " + path + L" cannot be written" +
@@ -358,7 +357,7 @@ void TileUpdater::writeEmptyTile(int index)
     const std::wstring path = getTileFile(index, m_step.tile);
     std::wstring reason;
     if (!path.empty() &&
-        (!File::CheckCreateDirectory(File::AbsoluteDir(path)) ||
+        (!TileCacheFileUtil::MakeTileFolder(m_tileSets[size_t(index)].tileSet->m_cacheFolder, m_step.tile, &reason) ||
          !TileCacheFileUtil::CreateEmptySff(path.c_str(), &reason)) &&
         m_tileGenerator)
         m_tileGenerator->reportWriteFailure(L"the empty tile " + path + L" cannot be written" +

@@ -170,6 +170,9 @@ void UpdateTraversal::ClearRegions(TileSetInfo tileSet, const TileSetRegion* reg
         // Waits for the loader and for tasks that still hold the tile; the
         // update thread is parked, so no new holder appears meanwhile.
         const std::shared_ptr<TileLocker::Lock> lock = TileLocker::Instance().lockTile(tile, true, false);
+        // Nothing is written or removed through a link out of the cache.
+        if (!TileCacheFileUtil::MakeTileFolder(tileSet.m_cacheFolder, tile))
+            continue;
         if (childFile) {
             TileCacheFileUtil::CreateNullSff(path.c_str());
             continue;

@@ -66,9 +66,11 @@ std::shared_ptr<const IImage> TileData::LoadTexture(const std::wstring& path, bo
 
     std::wstring cacheFile;
     bool writeCache = false;
+    // The converted copy lives in the model's own cache folder (a link out
+    // of the model on its way is set aside first), or nowhere.
     if (cacheFolders && cacheFolders->getCacheFile(cacheFile, path)) {
         cacheFile = File::ReplaceExtensionName(cacheFile, L".dds");
-        writeCache = true;
+        writeCache = cacheFolders->makeFolderOf(cacheFile);
     }
 
     if (writeCache && TileCacheFileUtil::CacheFileUsable(path, cacheFile)) {
@@ -99,7 +101,6 @@ std::shared_ptr<const IImage> TileData::LoadTexture(const std::wstring& path, bo
         return image;
     if (writeCache) {
         try {
-            File::CheckCreateDirectory(File::AbsoluteDir(cacheFile));
             DDSFileUtil::SaveTexture(converted, cacheFile);
         } catch (const std::exception&) {
             // The copy is an optimisation: the converted image is still

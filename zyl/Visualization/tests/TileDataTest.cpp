@@ -68,6 +68,7 @@ TEST(TileData, OpaqueTextureIsConvertedOnceAndCachedAsDds)
     zyl::DDSFileUtil::SaveTexture(tiletest::SolidImage(16, 16, 0xFF336699u), W(source));
     zyl::TileCacheFileUtil::CacheFolderUtil cache;
     cache.registerPaths(W(dir.path() + "/city"), W(dir.path() + "/cache"));
+    cache.setOwnRoot(W(dir.path()));
 
     const auto first = TileData::LoadTexture(W(source), false, &cache);
     ASSERT_TRUE(first);
@@ -113,6 +114,7 @@ TEST(TileData, BgraCacheFileComesBackInRgbaOrder)
     zyl::DDSFileUtil::SaveTexture(tiletest::SolidImage(8, 8, 0x80112233u), W(source));
     zyl::TileCacheFileUtil::CacheFolderUtil cache;
     cache.registerPaths(W(dir.path() + "/city"), W(dir.path() + "/cache"));
+    cache.setOwnRoot(W(dir.path()));
     // Written for a BGRA device, then read for an RGBA one.
     ASSERT_TRUE(TileData::LoadTexture(W(source), true, &cache));
     const auto image = TileData::LoadTexture(W(source), false, &cache);
@@ -130,6 +132,7 @@ TEST(TileData, ImagesWithLevelsOrCompressedAreTakenAsTheyAre)
         zyl::ImageUtil::CreateMipmaps(tiletest::SolidImage(8, 8, 0x80112233u), IImage::RGBA, true), W(source));
     zyl::TileCacheFileUtil::CacheFolderUtil cache;
     cache.registerPaths(W(dir.path() + "/city"), W(dir.path() + "/cache"));
+    cache.setOwnRoot(W(dir.path()));
     const auto image = TileData::LoadTexture(W(source), false, &cache);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->format(), IImage::RGBA);

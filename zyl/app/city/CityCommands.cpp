@@ -465,10 +465,10 @@ public:
         const fs::path folder = fs::path(N(m_cacheFolder)).parent_path();
         std::error_code ec;
         // Before its first "generate" a model has no tiles; a cache folder
-        // that links elsewhere (a model received from someone else) is not
-        // written into.
+        // that links out of the model (a model received from someone else)
+        // is set aside and not written into.
+        m_db->OwnFolder(zyl::CityGenerator::TileCacheFolderName, false, nullptr, &m_link);
         m_exists = fs::is_directory(folder, ec);
-        m_link = fs::is_symlink(folder, ec);
         if (!m_exists || m_link)
             return;
         m_lock.emplace(m_cacheFolder);
@@ -510,17 +510,17 @@ private:
 void RemakeChangedTiles(const CoreCityModel& model, const zyl::CityGenerator::RegionMap& regions,
                         const std::string& modelPath, const ImportedTiles& tiles)
 {
+    const std::string again = ": run \"plenvia-city generate " + modelPath + "\" to make them again.";
+    if (tiles.isLink()) {
+        Print("The model's tile folder was a link to another place (it is kept aside), so its tiles were not "
+              "brought up to date with this import" +
+              again);
+        return;
+    }
     if (!tiles.exists())
         return;
     const std::shared_ptr<zyl::Database> db = model.Db();
     auto context = std::make_shared<zyl::GenerationContext>(db, CityCommands::ResourceFolder(), nullptr);
-    const std::string again = ": run \"plenvia-city generate " + modelPath + "\" to make them again.";
-    if (tiles.isLink()) {
-        Print("The model's tile folder is a link to another place, so its tiles were not brought up to date "
-              "with this import" +
-              again);
-        return;
-    }
     if (!tiles.wasCompleteForTheLayers()) {
         Print("The model's tiles are incomplete or were made for other layers, so they were not brought up to "
               "date with this import" +

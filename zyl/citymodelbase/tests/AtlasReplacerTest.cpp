@@ -331,16 +331,39 @@ TEST(AtlasReplacer, FailedBuildIsNotRememberedAndTriesAgain)
 {
     Scene s;
     s.textures(s.assets + "/facades", 5);
-    // A file where the folder's atlas folder should be.
-    std::filesystem::create_directories(s.city + "/SharedResources/Facades");
-    atlastest::WriteFile(s.facadeFolder("facades"), "x");
+    // A folder where the first atlas picture should be written.
+    const std::string blocked = s.facadeFolder("facades") + "/__atlasImage__0.dds";
+    std::filesystem::create_directories(blocked);
     AtlasReplacer replacer(s.resolver, Wide(s.city));
     std::wstring file;
     Vec<2, float> scale, offset;
     EXPECT_THROW(replacer.getTextureAtlas(L"facades/t0.dds", file, scale, offset), wexception);
-    std::filesystem::remove(s.facadeFolder("facades"));
+    std::filesystem::remove(blocked);
     // The lock was released and nothing was recorded for the texture.
     EXPECT_TRUE(ask(replacer, L"facades/t0.dds").found);
+}
+
+// A received model whose atlas folder (or a folder on its way) links out
+// of it, or is a file: the atlases are written into a folder of the
+// model's own, the link or file kept aside, and nothing where it pointed.
+TEST(AtlasReplacer, AtlasesAreWrittenOnlyIntoTheModelsOwnFolder)
+{
+    for (const std::string linked : {"SharedResources", "SharedResources/Facades/facades"}) {
+        SCOPED_TRACE(linked);
+        Scene s;
+        s.textures(s.assets + "/facades", 6);
+        const std::string outside = s.root + "/outside";
+        std::filesystem::create_directories(outside);
+        atlastest::WriteFile(outside + "/theirs.txt", "theirs");
+        std::filesystem::create_directories(std::filesystem::path(s.city + "/" + linked).parent_path());
+        std::filesystem::create_directory_symlink(outside, s.city + "/" + linked);
+        AtlasReplacer replacer(s.resolver, Wide(s.city));
+        EXPECT_TRUE(ask(replacer, L"facades/t0.dds").found);
+        EXPECT_EQ(Tree(outside), (std::set<std::string>{"theirs.txt"}));
+        EXPECT_TRUE(std::filesystem::is_symlink(s.city + "/" + linked + ".damaged"));
+        EXPECT_TRUE(std::filesystem::is_regular_file(s.facadeFolder("facades") + "/atlasInfo.xml"));
+        EXPECT_FALSE(std::filesystem::is_symlink(s.city + "/" + linked));
+    }
 }
 
 TEST(AtlasReplacer, ThreadsSharingAReplacerBuildAFolderOnce)

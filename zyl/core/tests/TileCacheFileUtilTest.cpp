@@ -177,4 +177,25 @@ TEST_F(TileCacheFileUtilTest, RendererCacheFolders)
     EXPECT_FALSE(TileCacheFileUtil::CacheFileUsable(wide(dir + "/missing"), wide(cached)));
 }
 
+// A model received with its renderer cache a link out of it: the folder of
+// a converted copy is made the model's own (the link kept aside) before
+// the copy is read or written, and nothing is made where the link points.
+TEST_F(TileCacheFileUtilTest, RendererCacheFoldersAreTheModelsOwn)
+{
+    const std::string city = dir + "/City", outside = dir + "/outside";
+    fs::create_directories(city);
+    fs::create_directories(outside);
+    fs::create_directory_symlink(outside, city + "/RendererCache");
+    const auto util = TileCacheFileUtil::DefaultRendererCachePaths(wide(dir + "/app"), wide(city));
+    std::wstring cached;
+    ASSERT_TRUE(util.getCacheFile(cached, wide(city + "/Resources/g/tex.png")));
+    EXPECT_TRUE(util.makeFolderOf(cached));
+    EXPECT_TRUE(fs::is_symlink(city + "/RendererCache.damaged"));
+    EXPECT_TRUE(fs::is_directory(fs::symlink_status(city + "/RendererCache/city/Resources/g")));
+    EXPECT_TRUE(fs::is_empty(outside));
+    // A cache file outside the model's folder has no folder of its own.
+    EXPECT_FALSE(util.makeFolderOf(wide(dir + "/elsewhere/x.dds")));
+    EXPECT_FALSE(TileCacheFileUtil::CacheFolderUtil().makeFolderOf(cached));
+}
+
 } // namespace

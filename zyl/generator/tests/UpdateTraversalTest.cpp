@@ -68,6 +68,8 @@ struct Walk {
             for (int j = 0; j < 12; ++j)
                 corners.emplace_back(TraversalCityMin.x + 5 + 19 * i, TraversalCityMin.y + 5 + 19 * j);
         model.add(L"Buildings", corners);
+        // The cache folder is there, as the registration of a cache makes it.
+        fs::create_directories(W2A_SLOW(cache));
         tileSet = TileSet(cache, {model.classID(L"Buildings")});
         TileUpdater::TileSetData data;
         data.tileSet = tileSet;
@@ -179,6 +181,33 @@ TEST(UpdateTraversal, AWalkGeneratesLeavesInChildOrderThenComposesTheirParents)
     // Empty tiles where nothing stands; nothing below them.
     EXPECT_EQ(9u, fs::file_size(walk.file(TileCoords(1, 1, 1))));
     EXPECT_EQ(TileCacheFileUtil::SffMissing, walk.state(TileCoords(2, 2, 2)));
+}
+
+// A received model whose cache holds a level folder that links out of it,
+// or a file in place of a row folder: the tiles, null, empty and made, go
+// into folders of the cache's own, the link and the file kept aside, and
+// nothing is written where the link points.
+TEST(UpdateTraversal, TilesAreWrittenOnlyIntoTheCachesOwnFolders)
+{
+    Walk walk;
+    const fs::path cache(W2A_SLOW(walk.cache));
+    const fs::path outside = cache.parent_path().parent_path() / "outside";
+    fs::create_directories(outside);
+    std::ofstream(outside / "theirs.txt") << "theirs";
+    fs::create_directory_symlink(outside, cache / "2");
+    fs::create_directories(cache / "1");
+    std::ofstream(cache / "1" / "1") << "no folder";
+    walk.runToEnd();
+    EXPECT_EQ(100, walk.traversal.getProgress());
+    std::vector<std::string> there;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(outside))
+        there.push_back(entry.path().filename().string());
+    EXPECT_EQ(std::vector<std::string>{"theirs.txt"}, there);
+    EXPECT_TRUE(fs::is_symlink(cache / "2.damaged"));
+    EXPECT_TRUE(fs::is_regular_file(cache / "1" / "1.damaged"));
+    EXPECT_EQ(TileCacheFileUtil::SffHasContent, walk.state(TileCoords(2, 0, 0)));
+    EXPECT_EQ(9u, fs::file_size(walk.file(TileCoords(1, 1, 1))));
+    EXPECT_FALSE(fs::is_symlink(cache / "2"));
 }
 
 TEST(UpdateTraversal, ATileWhoseLockIsBusyIsLeftForALaterPass)
@@ -368,7 +397,7 @@ TEST(UpdateTraversal, ATileMadeAheadIsTakenOnceAndOnlyWhenMade)
     };
     const BBox<3, double> box(Vec<3, double>(1, 2, 3), Vec<3, double>(4, 5, 6));
     {
-        ComposedAhead made(A2W_SLOW((cache / ".ahead" / "0_1_0_1").string()));
+        ComposedAhead made(A2W_SLOW(cache.string()), L"0_1_0_1");
         const fs::path staged = fs::path(W2A_SLOW(made.root())) / "1" / "0";
         write(staged / "_B_1.sff", "tile");
         write(staged / "wall_1_0_1.dds", "texture");
@@ -383,7 +412,7 @@ TEST(UpdateTraversal, ATileMadeAheadIsTakenOnceAndOnlyWhenMade)
         EXPECT_FALSE(made.take(tile, A2W_SLOW(target.string()), taken));
 
         // Not made (failed, cancelled): nothing is moved.
-        ComposedAhead failed(A2W_SLOW((cache / ".ahead" / "0_1_1_1").string()));
+        ComposedAhead failed(A2W_SLOW(cache.string()), L"0_1_1_1");
         write(fs::path(W2A_SLOW(failed.root())) / "1" / "1" / "_B_1.sff", "half");
         failed.finish(false, box);
         EXPECT_FALSE(failed.take(TileCoords(1, 1, 1), A2W_SLOW((cache / "1" / "1" / "_B_1.sff").string()), taken));

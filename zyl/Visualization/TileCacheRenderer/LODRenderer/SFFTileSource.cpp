@@ -136,7 +136,11 @@ void SFFTileSource::saveTileTexture(const TileCoords& tile, const std::wstring& 
     const std::wstring file = TileCacheFileUtil::GetTileFolder(tileCacheRoot(), tile) + L"/" + fileName;
     if (!image)
         ZYL_LOG_WARN(L"image is null. No texture file created for: " << file);
-    File::MakePath(File::AbsoluteDir(file));
+    std::wstring reason;
+    if (!TileCacheFileUtil::MakeTileFolder(tileCacheRoot(), tile, &reason)) {
+        ZYL_LOG_WARN(L"The texture " << file << L" cannot be written: " << reason);
+        return;
+    }
     DDSFileUtil::SaveTexture(image, file);
 }
 
@@ -149,6 +153,11 @@ void SFFTileSource::saveTileData(const TileCoords& tile, const std::shared_ptr<T
         ZYL_LOG_WARN(L"Unexpected null pointer. TileData file could not be saved: " << file);
         return;
     }
+    std::wstring reason;
+    if (!TileCacheFileUtil::MakeTileFolder(tileCacheRoot(), tile, &reason)) {
+        ZYL_LOG_WARN(L"The tile " << file << L" cannot be written: " << reason);
+        return;
+    }
     ReversePathResolver visitor(
         {m_resourcePath, assetsFolder(), m_cityFilePath, tileCacheRoot(), File::PathName(file)});
     TileData2SFF::SaveTile(*data, file, &visitor);
@@ -157,7 +166,7 @@ void SFFTileSource::saveTileData(const TileCoords& tile, const std::shared_ptr<T
 void SFFTileSource::deleteTileData(const TileCoords& tile, const std::wstring& prefix)
 {
     const std::wstring file = tileFile(tile, prefix);
-    if (!file.empty())
+    if (!file.empty() && TileCacheFileUtil::MakeTileFolder(tileCacheRoot(), tile))
         File::Remove(file);
 }
 

@@ -239,8 +239,8 @@ TEST_F(CityImportMessagesTest, AnImportAfterTheTilesWereMadeMakesThemAgainWhereI
     EXPECT_TRUE(said(far, widened)) << far.out << far.err;
     EXPECT_FALSE(said(far, remade)) << far.out << far.err;
 
-    // A tile folder that links elsewhere (a model received from someone
-    // else) is not written into.
+    // A tile folder that links out of the model (a model received from
+    // someone else) is not written into: it is set aside.
     const fs::path elsewhere = folder.fsPath() / "elsewhere";
     fs::rename(cache, elsewhere);
     fs::create_directory_symlink(elsewhere, cache);
@@ -249,8 +249,10 @@ TEST_F(CityImportMessagesTest, AnImportAfterTheTilesWereMadeMakesThemAgainWhereI
                                         {square(500100, 5500100)}));
     const Outcome linked = City({"import", model.string(), folder.file("inside.gpkg")});
     ASSERT_EQ(0, linked.status) << linked.err;
-    EXPECT_TRUE(said(linked, "tile folder is a link") && !said(linked, remade)) << linked.out << linked.err;
+    EXPECT_TRUE(said(linked, "tile folder was a link") && !said(linked, remade)) << linked.out << linked.err;
     EXPECT_EQ("", DifferingTiles(there, TileBytes(elsewhere)));
+    EXPECT_TRUE(fs::is_symlink(cache.string() + ".damaged"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(cache)));
 }
 
 // A change of the ground changes what stands on it: heights imported again
