@@ -438,11 +438,29 @@ bool ZylApplication::ExecuteCommand(const QString& name, CommandArguments* pArgs
     if (QThread::currentThread() != thread())
         ZYL_LOG_WARN(QStringLiteral("ExecuteCommand(\"%1\") - called in non-GUI thread").arg(name).toStdWString());
 
+    m_commandRefusal.clear();
+    const bool result = runCommand(name, pArgs, pCmdMgr);
+    // A false answer without a cause of its own keeps the cause a command
+    // it ran gave, else it says only that it did not run.
+    if (result)
+        m_commandRefusal.clear();
+    else if (m_commandRefusal.isEmpty())
+        m_commandRefusal = tr("The command %1 did not run").arg(name);
+    return result;
+}
+
+bool ZylApplication::runCommand(const QString& name, CommandArguments* pArgs, CommandManager* pCmdMgr)
+{
+    const std::wstring wideName = name.toStdWString();
     CommandFactory& factory = CommandFactory::Instance();
-    if (!factory.IsRegistered(name))
+    if (!factory.IsRegistered(name)) {
+        // Not logged: a caller may ask whether a command is there.
+        m_commandRefusal = tr("There is no command %1").arg(name);
         return false;
+    }
     bool result = false;
-    const QString prefix = QStringLiteral("ExecuteCommand exception: ");
+    // What a failing command threw, logged as an error.
+    QString thrown;
     // The creation is guarded too: a creator that throws must not take the
     // event loop down when the command was posted.
     try {
@@ -461,30 +479,39 @@ bool ZylApplication::ExecuteCommand(const QString& name, CommandArguments* pArgs
         if (result)
             UFPLogger::CommonCommandEnd(wideName, UFPWaypoint(std::wstring()));
     } catch (const std::exception& e) {
-        ZYL_LOG_ERROR((prefix + QString::fromUtf8(e.what())).toStdWString());
-        result = false;
+        thrown = QString::fromUtf8(e.what());
     } catch (const wchar_t* text) {
-        ZYL_LOG_ERROR(prefix.toStdWString() << (text ? text : L""));
-        result = false;
+        thrown = QString::fromWCharArray(text ? text : L"");
     } catch (const std::wstring& text) {
-        ZYL_LOG_ERROR(prefix.toStdWString() << text);
-        result = false;
+        thrown = QString::fromStdWString(text);
     } catch (VexaException* e) {
-        ZYL_LOG_ERROR(prefix.toStdWString() << (e ? e->GetExceptionMessage() : L""));
+        thrown = QString::fromWCharArray(e ? e->GetExceptionMessage() : L"");
         if (e)
             e->Release();
-        result = false;
     } catch (...) {
-        ZYL_LOG_ERROR(prefix.toStdWString() << L"unknown");
-        result = false;
+        thrown = QStringLiteral("unknown");
     }
-    return result;
+    if (thrown.isNull())
+        return result;
+    ZYL_LOG_ERROR((QStringLiteral("ExecuteCommand exception: ") + thrown).toStdWString());
+    m_commandRefusal = tr("The command %1 failed: %2").arg(name, thrown);
+    return false;
 }
+
+void ZylApplication::RefuseCommand(const QString& why)
+{
+    ZYL_LOG_WARN(why.toStdWString());
+    m_commandRefusal = why;
+}
+
+void ZylApplication::CommandAnswered(const QString&) {}
 
 bool ZylApplication::ExecuteCommand(const QString& name, const QVariantMap& args)
 {
     CommandArguments copy = args;
-    return ExecuteCommand(name, &copy, nullptr);
+    const bool result = ExecuteCommand(name, &copy, nullptr);
+    CommandAnswered(result ? QString() : m_commandRefusal);
+    return result;
 }
 
 bool ZylApplication::ExecuteCommand(const QString& name, QMap<QString, QVariant>* pArgs)

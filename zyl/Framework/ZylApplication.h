@@ -233,15 +233,23 @@ public:
     // Runs the named command now: through the given manager, else the
     // active document's, else directly (without undo). The map may be null
     // and the command may change it. False for an unregistered name, a
-    // failing command or one that threw (ERROR logged).
+    // failing command or one that threw (ERROR logged); CommandRefusal then
+    // says why.
     bool ExecuteCommand(const QString& name, CommandArguments* pArgs, CommandManager* pCmdMgr);
     // Runs the command with a copy of the map (for scripts too: an object
-    // whose properties are the arguments).
+    // whose properties are the arguments); its answer goes to
+    // CommandAnswered.
     Q_INVOKABLE bool ExecuteCommand(const QString& name, const QVariantMap& args);
     // Defers the command: posts a CommandEvent with a copy of the map (an
     // empty map for none); always true. Any thread.
     bool PostExecuteCommand(const QString& name, const CommandArguments* pArgs);
     Q_INVOKABLE bool PostExecuteCommand(const QString& name, const QVariantMap& args);
+    // Why the command being run cannot run (it cannot run now, what it
+    // needs is not there): logged as a warning, and the cause of its false
+    // result. The command's own code says it before it answers false.
+    void RefuseCommand(const QString& why);
+    // Why the last command run by name did not run; empty after one that ran.
+    QString CommandRefusal() const { return m_commandRefusal; }
 
     // How a run ends: the status the process ends with once the event loop
     // returns (0 until an exit asks for another), and whether a run with
@@ -293,6 +301,9 @@ protected:
 
     // The program's main window, or null.
     virtual ZylMainWindow* MainWindowFactory() = 0;
+    // The answer of a command a caller (a script) asked for by name with an
+    // argument map: empty when it ran, else why it did not. Nothing here.
+    virtual void CommandAnswered(const QString& refusal);
     // A new empty document, and a new view of a document; none on failure.
     // The base makes the framework's own classes.
     virtual ZylDocument* DocumentFactory();
@@ -326,6 +337,9 @@ private:
     QString buildNumberText() const;
     QString buildBitsText() const;
     void loadLodGenerationLimits();
+    // ExecuteCommand's work: false, with m_commandRefusal set where it
+    // knows why, when the command did not run.
+    bool runCommand(const QString& name, CommandArguments* pArgs, CommandManager* pCmdMgr);
     QString pageUrl(const char* key) const;
 
     QPointer<ZylMainWindow> m_mainWindow;
@@ -336,6 +350,7 @@ private:
     // large to read (made when one is needed).
     std::unique_ptr<QTemporaryDir> m_emptySettings;
     QSettings* m_machineSettings = nullptr;
+    QString m_commandRefusal;
     bool m_dialogsEnabled = true;
     int m_exitStatus = 0;
     bool m_staysOpen = false;

@@ -18,6 +18,7 @@
 #include "menus/ProgramMenus.h"
 #include "ProgramServices.h"
 #include "QvlmrDarkStyle.h"
+#include "ScriptErrors.h"
 #include "ServicePlugin.h"
 #include "StringConvert.h"
 #include "ZylDocument.h"
@@ -429,6 +430,19 @@ void AtelioApp::CloseForEnd(int attempt)
     }
     // Whatever other windows a script left open: the run ends here.
     quit();
+}
+
+void AtelioApp::CommandAnswered(const QString& refusal)
+{
+    // The engine of the script whose call this is; none for a call of the
+    // program's own code.
+    QScriptEngine* engine = QScriptable::engine();
+    if (!engine)
+        return;
+    if (refusal.isEmpty())
+        vlmr::js::ClearLastError(engine);
+    else
+        vlmr::js::FailCall(engine, vlmr::js::Failing::ByResult, refusal);
 }
 
 void AtelioApp::Message(QMessageBox::Icon icon, QWidget* parent, const QString& title, const QString& text)

@@ -186,6 +186,10 @@ protected:
     // One model at a time: opening or creating another closes the open one
     // first.
     bool SingleDocumentOnly() const override;
+    // A command a script asked for by name (application.ExecuteCommand):
+    // why it did not run becomes app.LastError, as for every call that
+    // tells its failure by its result; one that ran empties it.
+    void CommandAnswered(const QString& refusal) override;
 
 private:
     enum class RunPhase { Interactive, Scripts, ScriptsDone };

@@ -55,6 +55,17 @@ constexpr char kOwnToolTip[] = "MenuCommand.ToolTip";
 // The type codes above this are feature classes a user selects in.
 constexpr int kFirstFeatureClassType = 200;
 
+// A command asked for by name that cannot run now: why, as its disabled
+// entry says it, in the log and to the caller that asked.
+void RefuseMenuCommand(const QString& id, const QString& reason)
+{
+    const QString text = QStringLiteral("The command %1 cannot run now: %2").arg(id, reason);
+    if (ZylApplication* app = ZylApplication::Instance())
+        app->RefuseCommand(text);
+    else
+        ZYL_LOG_WARN(text.toStdWString());
+}
+
 // The text Qt shows as the tooltip of an action that has none of its own.
 QString StrippedText(QString text)
 {
@@ -325,7 +336,7 @@ bool AtelioMainWindow::RunCommand(const QString& id, const CommandArguments& arg
         const MenuCall call(*this, nullptr, arguments);
         const QString reason = command->rule ? command->rule(call) : QString();
         if (!reason.isEmpty()) {
-            ZYL_LOG_WARN(L"The command " << id.toStdWString() << L" cannot run now: " << reason.toStdWString());
+            RefuseMenuCommand(id, reason);
             return false;
         }
         const MenuCommand::Handler run = command->run;
@@ -336,7 +347,7 @@ bool AtelioMainWindow::RunCommand(const QString& id, const CommandArguments& arg
     QAction* action = actions.first();
     zyl::CommandActionMediator::Instance()->UpdateCommandAction(action);
     if (!action->isEnabled()) {
-        ZYL_LOG_WARN(L"The command " << id.toStdWString() << L" cannot run now: " << action->toolTip().toStdWString());
+        RefuseMenuCommand(id, action->toolTip());
         return false;
     }
     const QString checked = QStringLiteral("checked");

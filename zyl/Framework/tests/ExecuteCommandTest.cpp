@@ -17,6 +17,7 @@
 
 #include <QThread>
 
+#include <cstring>
 #include <stdexcept>
 #include <thread>
 
@@ -92,17 +93,21 @@ protected:
 
 } // namespace
 
-// An unregistered name: false, no log line; posting it is still true and
-// does nothing at delivery.
+// An unregistered name: false, no log line, the refusal naming it (a
+// command that runs empties it); posting it is still true and does nothing
+// at delivery.
 TEST_F(ExecuteCommandTest, UnregisteredNames)
 {
     zyltest::LogCapture capture(zyl::LogLevel::Info);
     EXPECT_FALSE(application->ExecuteCommand("Command.Test.Nobody"));
     EXPECT_TRUE(capture.events().empty());
+    EXPECT_EQ(application->CommandRefusal(), QStringLiteral("There is no command Command.Test.Nobody"));
     EXPECT_TRUE(application->PostExecuteCommand("Command.Test.Nobody"));
     deliver();
     EXPECT_TRUE(capture.events().empty());
     EXPECT_TRUE(g_journal.isEmpty());
+    EXPECT_TRUE(application->ExecuteCommand(NameA));
+    EXPECT_TRUE(application->CommandRefusal().isEmpty());
 }
 
 // Without a document the command runs directly; with the active document's
@@ -203,6 +208,9 @@ TEST_F(ExecuteCommandTest, ThrowingCommands)
         EXPECT_FALSE(application->ExecuteCommand(NameA));
         EXPECT_EQ(Errors(capture, zyl::LogLevel::Error), 1);
         EXPECT_EQ(capture.count(c.line), 1);
+        EXPECT_EQ(application->CommandRefusal(),
+                  QStringLiteral("The command Command.Test.A failed: %1")
+                      .arg(QString::fromLatin1(c.line).mid(int(std::strlen("ExecuteCommand exception: ")))));
         // Through a manager too: nothing escapes.
         application->documentManager = zyl::CommandManager::Factory();
         EXPECT_FALSE(application->ExecuteCommand(NameB));
@@ -226,6 +234,7 @@ TEST_F(ExecuteCommandTest, CreatorFailures)
     zyltest::LogCapture capture;
     EXPECT_FALSE(application->ExecuteCommand("Command.Test.None"));
     EXPECT_EQ(Errors(capture, zyl::LogLevel::Error), 0);
+    EXPECT_EQ(application->CommandRefusal(), QStringLiteral("The command Command.Test.None did not run"));
     EXPECT_FALSE(application->ExecuteCommand("Command.Test.Throwing"));
     EXPECT_EQ(capture.count("ExecuteCommand exception: no memory for it"), 1);
     EXPECT_TRUE(application->PostExecuteCommand("Command.Test.Throwing"));

@@ -101,6 +101,11 @@ var calls = [
      "ui.LoadForm: " + src + "form.ui holds no form"],
     ["a script file that is not there", "throws", function() { include(out + "/nothing.js"); },
      "could not include the JS file: " + out + "/nothing.js (no such file)"],
+    ["a command that is none", "result", function() { return application.ExecuteCommand("Command.No.Such", {}); },
+     "There is no command Command.No.Such"],
+    ["a command that cannot run now", "result",
+     function() { return application.ExecuteCommand("Command.Edit.Redo", {}); },
+     "The command Command.Edit.Redo cannot run now"],
 ];
 
 function empty(value) {
@@ -128,6 +133,10 @@ for (var i = 0; i < calls.length; ++i) {
 // A call of the result kind that works empties app.LastError.
 check("a model that opens", app.OpenModel(out + "/fails.sqlite") !== null);
 check("app.LastError is empty after it", app.LastError === "");
+// So does a command that runs.
+check("a command that fails", application.ExecuteCommand("Command.No.Such", {}) === false && app.LastError !== "");
+check("a command that runs", application.ExecuteCommand("Command.View.Statusbar", {"checked": true}) === true);
+check("app.LastError is empty after the command", app.LastError === "");
 // The rows kept nothing of the refused writes.
 check("the refused text left the row's height alone", write.RoofHeight !== "tall");
 
