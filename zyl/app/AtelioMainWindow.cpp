@@ -559,6 +559,7 @@ int AtelioMainWindow::dropFiles(const QStringList& paths)
 
 QObject* AtelioMainWindow::zeroDocView() const
 {
+    const_cast<AtelioMainWindow*>(this)->makeZeroDocView();
     return m_zeroDocView;
 }
 
@@ -606,10 +607,6 @@ void AtelioMainWindow::ShowZeroDocView()
         m_startPage->setObjectName(QStringLiteral("StartPage"));
         auto* layout = new QVBoxLayout(m_startPage);
         layout->setContentsMargins(0, 0, 0, 0);
-        m_zeroDocView = new zyl::ZeroDocView(m_startPage);
-        connect(m_zeroDocView, &zyl::ZeroDocView::FillContent, this, &AtelioMainWindow::FillZeroDocViewContent);
-        connect(m_zeroDocView, &zyl::ZeroDocView::LinkClicked, this, &AtelioMainWindow::ZeroDocViewLinkClicked);
-        layout->addWidget(m_zeroDocView);
         m_viewStack->addWidget(m_startPage);
     }
     if (m_viewStack->indexOf(m_startPage) < 0) {
@@ -618,6 +615,34 @@ void AtelioMainWindow::ShowZeroDocView()
     }
     m_viewStack->setCurrentWidget(m_startPage);
     setWindowTitle(GenerateWindowTitle());
+    scheduleZeroDocView();
+}
+
+void AtelioMainWindow::scheduleZeroDocView()
+{
+    // The web view (WebKit and the page composed from the recent models)
+    // comes when the event loop finds the page shown: a script run that
+    // makes or opens a model first, and a window that closes, never show
+    // it.
+    if (!m_zeroDocView)
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible() && m_viewStack && m_viewStack->currentWidget() == m_startPage)
+                makeZeroDocView();
+        });
+}
+
+void AtelioMainWindow::makeZeroDocView()
+{
+    if (m_zeroDocView || !m_startPage)
+        return;
+    m_zeroDocView = new zyl::ZeroDocView(m_startPage);
+    connect(m_zeroDocView, &zyl::ZeroDocView::FillContent, this, &AtelioMainWindow::FillZeroDocViewContent);
+    connect(m_zeroDocView, &zyl::ZeroDocView::LinkClicked, this, &AtelioMainWindow::ZeroDocViewLinkClicked);
+    if (auto* layout = qobject_cast<QBoxLayout*>(m_startPage->layout()))
+        layout->insertWidget(0, m_zeroDocView);
+    // Shown at once (its page composed as it shows), unless the
+    // demonstration scene has its place.
+    m_zeroDocView->setVisible(!m_demoView);
 }
 
 void AtelioMainWindow::RefreshZeroDocView()
@@ -633,6 +658,7 @@ void AtelioMainWindow::UpdateStartPage()
 
 QWidget* AtelioMainWindow::ZeroDocViewWidget()
 {
+    makeZeroDocView();
     return m_zeroDocView;
 }
 
@@ -888,6 +914,7 @@ void AtelioMainWindow::closeEvent(QCloseEvent* event)
 void AtelioMainWindow::showEvent(QShowEvent* event)
 {
     zyl::ZylMainWindow::showEvent(event);
+    scheduleZeroDocView();
     zyl::CommandActionMediator::Instance()->UpdateAllCommandActions(true);
 }
 

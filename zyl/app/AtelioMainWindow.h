@@ -221,8 +221,8 @@ public:
     // of the drop run at once: the number of data sources it stored, or -1
     // when the window's drop chain refused the drag. For scripts.
     Q_INVOKABLE int dropFiles(const QStringList& paths);
-    // For scripts: the start page (its web view), and whether it is the
-    // page shown.
+    // For scripts: the start page (its web view, made now if it was not
+    // yet), and whether it is the page shown.
     Q_INVOKABLE QObject* zeroDocView() const;
     Q_INVOKABLE bool startPageShown() const;
     // For scripts: a picture of a widget of the program (a dock, a menu,
@@ -337,7 +337,12 @@ private:
     QToolBar* m_mainToolbar = nullptr;
     QStackedWidget* m_viewStack = nullptr;
     QWidget* m_startPage = nullptr;
+    // The start page's web view, made once the event loop finds its page
+    // shown (a run that opens a model before then never makes it) or when
+    // it is asked for.
     zyl::ZeroDocView* m_zeroDocView = nullptr;
+    void makeZeroDocView();
+    void scheduleZeroDocView();
     ViewWindow* m_demoView = nullptr;
     zyl::VexaTableView* m_dataTable = nullptr;
     zyl::LogModel* m_logModel = nullptr;
