@@ -1,10 +1,10 @@
 // Plenvia's program. It builds the running process in a fixed order: the
 // widget style, the application object, the log folder and logging, the
-// splash screen, the settings root ("identity.ini" beside the program), the
-// library start-up steps announced on the splash screen, the application's
-// own initialisation, crash reporting, the main window, the DWG host
-// services, the scripts named on the command line and the service plug-in;
-// then it runs the event loop and shuts down in a fixed order. Every
+// splash screen (not in a run of scripts), the settings root
+// ("identity.ini" beside the program), the library start-up steps announced
+// on the splash screen, the application's own initialisation, crash
+// reporting, the main window, the DWG host services, the scripts named on
+// the command line and the service plug-in; then it runs the event loop and shuts down in a fixed order. Every
 // failure before the main window exists ends the process with 255.
 //
 // Command line: [--frames N] [--screenshot FILE] [--ssao 0|3|8|16]
@@ -178,7 +178,8 @@ void qtMessages(QtMsgType type, const QMessageLogContext&, const QString& text)
 
 void announce(QSplashScreen& splash, const char* text)
 {
-    splash.showMessage(QCoreApplication::translate("AtelioApp", text), Qt::AlignRight | Qt::AlignTop, Qt::black);
+    if (splash.isVisible())
+        splash.showMessage(QCoreApplication::translate("AtelioApp", text), Qt::AlignRight | Qt::AlignTop, Qt::black);
     ZYL_LOG_INFO(zyl::A2W_SLOW(text));
     QCoreApplication::processEvents();
 }
@@ -339,9 +340,12 @@ int main(int argc, char** argv)
     say(L"Log folder: " + logFolder);
 
     // 5. Translatable texts are UTF-8 in Qt 5 already.
-    // 6. The splash screen.
-    QSplashScreen splash(app.GetSplashImage());
-    if (!options.headless)
+    // 6. The splash screen; a run of command-line scripts starts without
+    // it (showing it waits for the X server to expose it, and again for
+    // the main window at its end: some 30 ms of every script run).
+    const bool showSplash = !options.headless && !scripts;
+    QSplashScreen splash(showSplash ? app.GetSplashImage() : QPixmap());
+    if (showSplash)
         splash.show();
 
     // 7. The settings root.
@@ -453,7 +457,8 @@ int main(int argc, char** argv)
     if (scripts)
         app.FinishCommandLineRun(scriptsRan && scriptsSucceeded);
     app.StartServicePlugin();
-    splash.finish(window);
+    if (splash.isVisible())
+        splash.finish(window);
     if (!scripts)
         say(options.startPage       ? std::wstring(L"Showing the start page: open a model or make one.")
             : options.model.empty() ? L"Showing the demonstration scene: drag to orbit, turn the wheel to zoom."
