@@ -21,7 +21,9 @@ namespace zyl {
 // file only (no link, FIFO or device); when it cannot be had the object
 // holds nothing (held() is false) and the caller goes on without it.
 //
-// Threads: an object belongs to the thread that made it.
+// Threads: an object is used by one thread at a time; it may be given up on
+// another thread than the one that made it (a window's update thread gives
+// up the lock of its regeneration: TileCacheUpdater::keepCacheLockUntilComplete).
 class PVGENERATOR_EXPORT TileCacheLock {
 public:
     explicit TileCacheLock(const std::wstring& cacheFolder);

@@ -19,6 +19,7 @@
 #include "SplitCriterion.h"
 #include "StringConvert.h"
 #include "TerrainLODCreator.h"
+#include "TileCacheLock.h"
 #include "TileCacheStamp.h"
 #include "TileGenerator.h"
 #include "UpdateTraversal.h"
@@ -55,6 +56,16 @@ void WaitForUpdateThread(std::mutex& mutex, std::condition_variable& event, mill
         QCoreApplication::processEvents(QEventLoop::AllEvents, int(slice.count()));
     std::unique_lock<std::mutex> lock(mutex);
     event.wait_for(lock, slice, done);
+}
+
+// A cache folder as the kept lock is compared by: without its closing
+// separators.
+std::wstring LockedCacheFolder(const std::wstring& cacheFolder)
+{
+    std::wstring folder = cacheFolder;
+    while (!folder.empty() && (folder.back() == L'/' || folder.back() == L'\\'))
+        folder.pop_back();
+    return folder;
 }
 
 } // namespace
@@ -238,6 +249,8 @@ void TileCacheUpdater::updateTraversal()
             return;
         }
         if (m_tileUpdater->tileSets().empty()) {
+            // Nothing registered is made: a kept lock has nothing to wait for.
+            releaseCacheLock();
             waitSlice(IdleSlice, woken);
             return;
         }
@@ -305,12 +318,19 @@ void TileCacheUpdater::updateTraversal()
     if (complete && m_tileChanges.load() == changes && !m_tileSets.empty() && !m_stamped.load() &&
         !m_stampFolder.empty()) {
         std::string error;
-        if (TileCacheStamp::Write(m_stampFolder, m_stampTable, &error))
+        if (TileCacheStamp::Write(m_stampFolder, m_stampTable, &error)) {
             m_stamped.store(true);
-        else
+        } else {
             ZYL_LOG_WARN(L"The finished tile cache " << m_stampFolder << L" cannot be marked complete: "
                                                      << A2W_SLOW(error));
+            // It stays unmarked, which is true: nothing to keep the lock for.
+            releaseCacheLock();
+        }
     }
+    // The cache is marked complete for the tiles as they are, or the run has
+    // stopped (the cache stays unmarked): other programs may go on.
+    if ((complete && m_stamped.load()) || stopped)
+        releaseCacheLock();
     // The views may now take what is still outdated as it is on disk.
     if (complete && m_tileChanges.load() == changes)
         if (const std::shared_ptr<ViewSync> viewSync = m_tileUpdater->viewSync())
@@ -542,6 +562,47 @@ void TileCacheUpdater::newTransaction(const TileSetRegion* region, const std::se
         }
     }
     resumeUpdateThread();
+}
+
+std::unique_ptr<TileCacheLock> TileCacheUpdater::takeCacheLock(const std::wstring& cacheFolder)
+{
+    const std::wstring folder = LockedCacheFolder(cacheFolder);
+    {
+        std::lock_guard<std::mutex> lock(m_cacheLockMutex);
+        if (m_cacheLock && m_cacheLockFolder == folder)
+            return std::move(m_cacheLock);
+    }
+    auto lock = std::make_unique<TileCacheLock>(folder);
+    return lock->held() ? std::move(lock) : nullptr;
+}
+
+void TileCacheUpdater::keepCacheLockUntilComplete(std::unique_ptr<TileCacheLock> lock, const std::wstring& cacheFolder)
+{
+    if (!lock)
+        return;
+    const std::wstring folder = LockedCacheFolder(cacheFolder);
+    std::lock_guard<std::mutex> guard(m_cacheLockMutex);
+    // The update thread marks the cache complete before it looks for a kept
+    // lock (under the mutex): a lock kept after that look finds it marked
+    // here and goes at once.
+    if (m_tileSets.empty() || LockedCacheFolder(m_stampFolder) != folder || m_stamped.load())
+        return;
+    m_cacheLock = std::move(lock);
+    m_cacheLockFolder = folder;
+}
+
+bool TileCacheUpdater::keepsCacheLock() const
+{
+    std::lock_guard<std::mutex> lock(m_cacheLockMutex);
+    return m_cacheLock != nullptr;
+}
+
+void TileCacheUpdater::releaseCacheLock()
+{
+    std::unique_ptr<TileCacheLock> released;
+    std::lock_guard<std::mutex> lock(m_cacheLockMutex);
+    released = std::move(m_cacheLock);
+    m_cacheLockFolder.clear();
 }
 
 bool TileCacheUpdater::getTilingParams(Vec<2, double>& origin, double& rootTileSize) const

@@ -31,6 +31,7 @@ class EffectManager;
 class GenerationContext;
 class Progress;
 class SRSTransform;
+class TileCacheLock;
 class TileSetRegion;
 class UpdateTraversal;
 class ViewSync;
@@ -130,6 +131,21 @@ public:
     void newTransaction(const TileSetRegion* region, const std::set<int64_t>* layers, int maxTracked,
                         std::set<TileCoords>& trackedTiles);
 
+    // The lock that programs share on a tile cache in use (TileCacheLock),
+    // for a change of this process to the model whose tiles it then makes
+    // again: the one kept here when it is this cache's (a regeneration that
+    // has not finished yet), else a new one, which waits while another
+    // program holds it. Null when it cannot be had.
+    std::unique_ptr<TileCacheLock> takeCacheLock(const std::wstring& cacheFolder);
+    // Keeps lock (of takeCacheLock) until a pass has marked the registered
+    // cache complete again, the run has stopped or the tile sets have gone,
+    // so that no other program takes the cache for incomplete meanwhile and
+    // leaves its own tiles as they were; given up at once when the cache is
+    // marked complete already or no tile set is registered.
+    void keepCacheLockUntilComplete(std::unique_ptr<TileCacheLock> lock, const std::wstring& cacheFolder);
+    // Whether a lock is kept (keepCacheLockUntilComplete); for tests.
+    bool keepsCacheLock() const;
+
     // Queries.
     bool getTilingParams(Vec<2, double>& origin, double& rootTileSize) const;
     std::shared_ptr<SRSTransform> db2TileCache() const;
@@ -157,6 +173,9 @@ private:
     void waitSlice(std::chrono::milliseconds slice, uint64_t seen);
     void setState(UpdateState state);
     std::shared_ptr<const TileSetInfo> getTileSet(int index) const;
+    // Gives the kept cache lock up (on the update thread, once the cache is
+    // marked complete or nothing more can be made).
+    void releaseCacheLock();
 
     std::shared_ptr<TileUpdater> m_tileUpdater;
     std::shared_ptr<UpdateTraversal> m_traversal;
@@ -194,6 +213,12 @@ private:
     std::string m_stampTable;
     std::atomic<bool> m_stamped{false};
     std::atomic<uint64_t> m_tileChanges{0};
+    // The shared lock kept for a regeneration of this process until the
+    // cache is complete again (keepCacheLockUntilComplete), and the cache
+    // folder it is the lock of; under m_cacheLockMutex.
+    mutable std::mutex m_cacheLockMutex;
+    std::unique_ptr<TileCacheLock> m_cacheLock;
+    std::wstring m_cacheLockFolder;
 };
 
 } // namespace zyl

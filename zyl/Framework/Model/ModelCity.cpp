@@ -18,6 +18,7 @@
 #include "Log.h"
 #include "LogCollector.h"
 #include "TableDef.h"
+#include "TileCacheLock.h"
 #include "TileCacheUpdater.h"
 #include "wexception.h"
 
@@ -240,6 +241,32 @@ std::wstring ModelCity::GenerationProblem() const
     return m_generationProblem;
 }
 
+namespace {
+
+// The lock programs share on the model's tile cache (TileCacheLock), held
+// while the window makes its tiles again after a change of its own and kept
+// by the updater until they are complete and marked so: a command line
+// import meanwhile waits for it instead of taking the cache for incomplete
+// and leaving its own tiles as they were (which the window's complete pass
+// would then have marked complete).
+class CacheLockHeld {
+public:
+    explicit CacheLockHeld(const std::wstring& cacheFolder)
+        : m_folder(cacheFolder)
+        , m_lock(TileCacheUpdater::Instance().takeCacheLock(cacheFolder))
+    {
+    }
+    ~CacheLockHeld() { TileCacheUpdater::Instance().keepCacheLockUntilComplete(std::move(m_lock), m_folder); }
+    CacheLockHeld(const CacheLockHeld&) = delete;
+    CacheLockHeld& operator=(const CacheLockHeld&) = delete;
+
+private:
+    std::wstring m_folder;
+    std::unique_ptr<TileCacheLock> m_lock;
+};
+
+} // namespace
+
 void ModelCity::generateOnThisThread(const RegionMap* regions, bool start, bool reset)
 {
     ZylView::pauseAnimation();
@@ -265,6 +292,7 @@ void ModelCity::generateOnThisThread(const RegionMap* regions, bool start, bool 
             ZYL_LOG_WARN(problem);
         } else if (neverGenerated || !regions || CityGenerator::ExtentChanged(Db())) {
             auto context = std::make_shared<GenerationContext>(Db(), GetResourceDataFolder().toStdWString(), gc);
+            const CacheLockHeld held(CityGenerator::TileCacheFolder(*context));
             FailureCauses causes(1);
             const bool generated =
                 calls.generateCity ? calls.generateCity(context, start) : CityGenerator::GenerateCity(context, start);
@@ -280,6 +308,8 @@ void ModelCity::generateOnThisThread(const RegionMap* regions, bool start, bool 
                 ZYL_LOG_ERROR(L"The model could not be generated: " << GetCityUri().toStdWString());
             }
         } else {
+            const CacheLockHeld held(CityGenerator::TileCacheFolder(
+                GenerationContext(Db(), GetResourceDataFolder().toStdWString(), nullptr)));
             const RegionMap handed = CityGenerator::ExtendGroundRegions(*Db(), *regions);
             if (calls.refreshCity)
                 calls.refreshCity(RefreshTypeTiles, gc, &handed);

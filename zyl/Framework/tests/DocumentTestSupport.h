@@ -137,6 +137,8 @@ struct GeneratorLog {
     bool onGuiThread = true;
     zyl::ModelCity::RegionMap lastRegions;
     int lastRefreshType = -1;
+    // Run inside each call, when set.
+    std::function<void()> during;
 
     void install()
     {
@@ -145,6 +147,8 @@ struct GeneratorLog {
             ++generateCalls;
             lastStart = start;
             onGuiThread = onGuiThread && QThread::currentThread() == qApp->thread();
+            if (during)
+                during();
             return generateResult;
         };
         calls.refreshCity = [this](int type, zyl::GrafoGraphicsContext*, const zyl::ModelCity::RegionMap* regions) {
@@ -152,6 +156,8 @@ struct GeneratorLog {
             lastRefreshType = type;
             lastRegions = regions ? *regions : zyl::ModelCity::RegionMap();
             onGuiThread = onGuiThread && QThread::currentThread() == qApp->thread();
+            if (during)
+                during();
         };
         zyl::ModelCity::SetGeneratorCalls(calls);
     }

@@ -9,13 +9,19 @@
 #include "LayerTiling.h"
 #include "LogCapture.h"
 #include "SRSCoordSys.h"
+#include "StringConvert.h"
 #include "TableDef.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QtConcurrent/QtConcurrent>
 
+#include <functional>
 #include <limits>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using doctest::DocumentTest;
 using doctest::ModelContent;
@@ -33,6 +39,18 @@ Box Empty()
 {
     const double inf = std::numeric_limits<double>::infinity();
     return MakeBox(inf, inf, -inf, -inf);
+}
+
+// Whether another program could take the lock programs share on the
+// model's tile cache now.
+bool TileCacheLockFree(const zyl::ModelCity& model)
+{
+    const std::string path = zyl::W2A_SLOW(model.Db()->FilesPath()) + "/TileCache.lock";
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const bool free = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return free;
 }
 
 bool Same(const Box& a, const Box& b)
@@ -215,6 +233,28 @@ TEST_F(ModelCityTest, ChangedExtentGeneratesFully)
     same->Generate(&regions, false, false);
     EXPECT_EQ(generator.generateCalls, 1);
     EXPECT_EQ(generator.refreshCalls, 1);
+}
+
+// The window makes its tiles again (after its imports and edits, or all of
+// them) under the lock programs share on the model's tile cache, as the
+// command line's imports do: one of them meanwhile waits for the window's
+// tiles instead of taking the cache for incomplete and leaving its own
+// tiles as they were. (With no tile set registered, as here, nothing keeps
+// the lock afterwards.)
+TEST_F(ModelCityTest, TheWindowRegeneratesUnderTheLockProgramsShareOnTheTileCache)
+{
+    const std::shared_ptr<zyl::ModelCity> model = openModel("Shared", {2});
+    MarkGenerated(*model, MakeBox(0, 0, 10, 10), MakeBox(0, 0, 10, 10));
+    ASSERT_TRUE(TileCacheLockFree(*model));
+    std::vector<bool> held;
+    generator.during = [&] { held.push_back(!TileCacheLockFree(*model)); };
+    zyl::ModelCity::RegionMap regions{{classID(*model, L"Buildings"), MakeBox(1, 1, 2, 2)}};
+    model->Generate(&regions, false, false);
+    model->Generate(nullptr, false, false);
+    EXPECT_EQ(generator.refreshCalls, 1);
+    EXPECT_EQ(generator.generateCalls, 1);
+    EXPECT_EQ(held, std::vector<bool>({true, true}));
+    EXPECT_TRUE(TileCacheLockFree(*model));
 }
 
 // Run on a pool thread (the model properties dialog, scripts), the work is

@@ -6,6 +6,10 @@
 #include <map>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include "City.h"
 #include "CityGenerator.h"
 #include "CityTestSupport.h"
@@ -13,6 +17,7 @@
 #include "Layer.h"
 #include "LogCapture.h"
 #include "TileCacheFileUtil.h"
+#include "TileCacheLock.h"
 #include "TileCacheStamp.h"
 #include "TileCacheUpdater.h"
 #include "ViewInfo.h"
@@ -42,6 +47,18 @@ struct LayerRow {
     std::wstring prefix;
     std::vector<int> classIDs;
 };
+
+// Whether another program could take the lock programs share on the cache
+// now: a lock through an open file of its own is refused as theirs would be.
+bool CacheLockFree(const std::wstring& cacheFolder)
+{
+    const std::string path = fs::path(W2A_SLOW(cacheFolder)).parent_path().string() + ".lock";
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const bool free = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return free;
+}
 
 std::vector<LayerRow> LayerRows(const std::shared_ptr<Database>& db)
 {
@@ -198,6 +215,63 @@ TEST_F(CityGeneratorTest, EveryFinishedGenerationIsMarkedCompleteAndNoUnfinished
     // A mark of other layers is no mark.
     ASSERT_TRUE(TileCacheStamp::Write(cache, "Other\tlayers\n"));
     EXPECT_FALSE(TileCacheStamp::IsComplete(model.db(), cache));
+}
+
+// A regeneration of this process keeps the lock programs share on the cache
+// from before its change until its tiles are made and the cache is marked
+// complete again: an import of another program meanwhile waits, instead of
+// taking the cache for incomplete and leaving its own tiles as they were.
+TEST_F(CityGeneratorTest, ARegenerationKeepsTheSharedLockUntilTheCacheIsMarkedCompleteAgain)
+{
+    model.setExtent(CityExtent);
+    AddBuildings(model);
+    ASSERT_TRUE(CityGenerator::GenerateCity(model.context(), true));
+    TileCacheUpdater& updater = TileCacheUpdater::Instance();
+    ASSERT_TRUE(updater.waitForCompletePass(std::chrono::seconds(60)));
+    const std::wstring cache = CityGenerator::TileCacheFolder(*model.context());
+    ASSERT_TRUE(TileCacheStamp::IsComplete(model.db(), cache));
+    ASSERT_TRUE(CacheLockFree(cache));
+
+    // Two edits whose tiles are not made yet (the thread held): the second
+    // takes over the lock the first left kept, instead of waiting for it.
+    updater.pauseUpdateThread(false);
+    const short buildings = model.classID(L"Buildings");
+    for (const double offset : {40.0, 80.0}) {
+        std::unique_ptr<TileCacheLock> lock = updater.takeCacheLock(cache);
+        ASSERT_NE(lock, nullptr);
+        EXPECT_FALSE(updater.keepsCacheLock());
+        EXPECT_FALSE(CacheLockFree(cache));
+        const Vec<2, double> corner(CityMin.x + offset, CityMin.y + offset);
+        model.add(L"Buildings", {corner});
+        std::map<short, BBox<2, double>> changed{{buildings, BBox<2, double>(corner, corner + Vec<2, double>(2, 2))}};
+        CityGenerator::RefreshCity(CityGenerator::RefreshTiles, nullptr, &changed);
+        updater.keepCacheLockUntilComplete(std::move(lock), cache);
+        EXPECT_TRUE(updater.keepsCacheLock());
+        EXPECT_FALSE(CacheLockFree(cache));
+        EXPECT_FALSE(TileCacheStamp::IsComplete(model.db(), cache));
+    }
+    // The tiles made, the cache marked complete: the lock is free.
+    updater.resumeUpdateThread();
+    ASSERT_TRUE(updater.waitForCompletePass(std::chrono::seconds(60)));
+    EXPECT_TRUE(TileCacheStamp::IsComplete(model.db(), cache));
+    EXPECT_FALSE(updater.keepsCacheLock());
+    EXPECT_TRUE(CacheLockFree(cache));
+
+    // A lock kept for a cache marked complete already, for another cache or
+    // with nothing registered goes at once.
+    updater.keepCacheLockUntilComplete(updater.takeCacheLock(cache), cache);
+    EXPECT_FALSE(updater.keepsCacheLock());
+    const std::wstring other = fs::path(W2A_SLOW(cache)).parent_path().wstring() + L"Other/";
+    updater.pauseUpdateThread(false);
+    std::set<TileCoords> cleared;
+    updater.newTransaction(nullptr, nullptr, 0, cleared);
+    updater.keepCacheLockUntilComplete(updater.takeCacheLock(other), other);
+    EXPECT_FALSE(updater.keepsCacheLock());
+    updater.unregisterAllTileSets();
+    updater.keepCacheLockUntilComplete(updater.takeCacheLock(cache), cache);
+    EXPECT_FALSE(updater.keepsCacheLock());
+    updater.resumeUpdateThread();
+    EXPECT_TRUE(CacheLockFree(cache));
 }
 
 TEST_F(CityGeneratorTest, RefreshingOneChangedBoxRegeneratesOnlyTheTilesMeetingIt)

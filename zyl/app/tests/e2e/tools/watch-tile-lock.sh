@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Looks at the tile cache of the model DIR/city.sqlite as another program
+# finds it, from when OUT/watch.start is there until OUT/watch.stop is:
+# each time the cache is without its stamp (complete.stamp), whether the
+# lock programs share on it (TileCache.lock) is free. The first time the
+# stamp is away it starts "plenvia-city import DIR/city.sqlite
+# OUT/tower.gpkg" (its output in OUT/import.log, its status in
+# OUT/import.status). At the end OUT/watch.txt says "held N free M": how
+# often the stamp was away with the lock held, and with it free (away
+# before and after the lock was found free).
+#   watch-tile-lock.sh CITYTOOL DIR OUT &
+set -uo pipefail
+tool=$1
+dir=$2
+out=$3
+files=$dir/city.files
+stamp=$files/TileCache/complete.stamp
+held=0
+free=0
+imported=
+end=$((SECONDS + 240))
+until [ -e "$out/watch.start" ]; do
+  [ -d "$out" ] && [ $SECONDS -lt $end ] || exit 1
+  sleep 0.05
+done
+while [ ! -e "$out/watch.stop" ] && [ -d "$out" ] && [ $SECONDS -lt $end ]; do
+  if [ ! -e "$stamp" ]; then
+    if flock -n "$files/TileCache.lock" true; then
+      [ -e "$stamp" ] || free=$((free + 1))
+    else
+      held=$((held + 1))
+    fi
+    if [ -z "$imported" ]; then
+      imported=1
+      (
+        "$tool" import "$dir/city.sqlite" "$out/tower.gpkg" >"$out/import.log" 2>&1
+        echo $? >"$out/import.status"
+      ) &
+    fi
+  fi
+  sleep 0.001
+done
+wait
+echo "held $held free $free" >"$out/watch.txt"
