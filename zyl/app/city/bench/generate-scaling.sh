@@ -5,7 +5,8 @@
 # cache has the same bytes whatever the number of threads, and says whether
 # 8 threads reach 4x at scale 4, 6.3x at scale 16 and 6.5x at scale 64
 # (median against median of 1 thread). Not run in CI. Run it on 8 cores
-# of its own where the machine is shared (taskset -c 2-9 ...).
+# of its own where the machine is shared (taskset -c 2-9 ...); each round's
+# line gives the machine's load, to tell quiet rounds from busy ones.
 #
 #   zyl/app/city/bench/generate-scaling.sh [BUILD_DIR] [ROUNDS] [SCALE...]
 #
@@ -70,7 +71,7 @@ separate_batch() { # work folder, scale, round
     cache_hashes "$work/separate-$k/city.files/TileCache" >"$work/hashes-separate$k-$round.txt"
     rm -rf "$work/separate-$k"
   done
-  echo "scale $scale round $round 8 separate 1-thread runs: ${seconds}s"
+  echo "scale $scale round $round 8 separate 1-thread runs: ${seconds}s, load $(cut -d' ' -f1 /proc/loadavg)"
 }
 
 declare -A times min median
@@ -108,7 +109,7 @@ for scale in "${scales[@]}"; do
       seconds=$(awk -v a="$start" -v b="$(now)" 'BEGIN { printf "%.3f", b - a }')
       times[$scale.$n]="${times[$scale.$n]:-} $seconds"
       cache_hashes "$run/city.files/TileCache" >"$work/hashes-$n-$round.txt"
-      echo "scale $scale round $round threads $n: ${seconds}s, $(wc -l <"$work/hashes-$n-$round.txt") files"
+      echo "scale $scale round $round threads $n: ${seconds}s, $(wc -l <"$work/hashes-$n-$round.txt") files, load $(cut -d' ' -f1 /proc/loadavg)"
     done
   done
   # Every run against the first run of 1 thread, file by file.
@@ -136,6 +137,7 @@ for scale in "${scales[@]}"; do
   done
 done
 echo
+echo "load at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "tile bytes identical across thread counts: $same"
 [ "$same" = yes ] || verdict=1
 for scale in "${scales[@]}"; do
@@ -155,6 +157,11 @@ for scale in "${scales[@]}"; do
     verdict=1
   fi
   echo "scale $scale: 8 separate 1-thread runs at once: ${ceiling}x (8 threads reach ${share}% of it)"
+  # The same from the minima, beside the medians above.
+  xmin=$(awk -v a="${min[$scale.1]}" -v b="${min[$scale.8]}" 'BEGIN { printf "%.2f", a / b }')
+  cmin=$(awk -v a="${min[$scale.1]}" -v b="${min[$scale.separate]}" 'BEGIN { printf "%.2f", 8 * a / b }')
+  echo "scale $scale from the minima: 8 threads ${xmin}x, 8 separate runs ${cmin}x" \
+    "($(awk -v x="$xmin" -v c="$cmin" 'BEGIN { printf "%.0f", 100 * x / c }')%)"
 done
 rm -rf "$bench"
 exit $verdict

@@ -18,7 +18,10 @@
 #   zyl/app/city/bench/import-vs-ogr2ogr.sh [BUILD_DIR] [COUNT...]
 #
 # BUILD_DIR defaults to build/ (PLENVIA_BUILD_DIR); PLENVIA_BENCH_ROUNDS sets
-# the rounds (default 3). The work goes to BUILD_DIR/import-bench/.
+# the rounds (default 3); PLENVIA_BENCH_CORES (e.g. "12,13") runs both sides
+# under taskset on those cores (the wall-clock goal is judged on two). Each
+# round's line and the summary give the machine's load. The work goes to
+# BUILD_DIR/import-bench/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../../../.." && pwd)
 build=${1:-${PLENVIA_BUILD_DIR:-$root/build}}
@@ -26,6 +29,12 @@ shift || true
 counts=("$@")
 [ ${#counts[@]} -eq 0 ] && counts=(25000 100000 400000)
 rounds=${PLENVIA_BENCH_ROUNDS:-3}
+cores=${PLENVIA_BENCH_CORES:-}
+pin=()
+if [ -n "$cores" ]; then
+  command -v taskset >/dev/null || { echo "import-vs-ogr2ogr: no taskset for PLENVIA_BENCH_CORES" >&2; exit 1; }
+  pin=(taskset -c "$cores")
+fi
 tool="$build/bin/plenvia-city"
 [ -x "$tool" ] || { echo "import-vs-ogr2ogr: no $tool (build the target plenvia-city)" >&2; exit 1; }
 command -v ogr2ogr >/dev/null || { echo "import-vs-ogr2ogr: no ogr2ogr" >&2; exit 1; }
@@ -87,13 +96,13 @@ ours() { # count source round
   rm -rf "$m.sqlite" "$m.sqlite-wal" "$m.sqlite-shm" "$m.files"
   "$tool" create "$m.sqlite" --crs EPSG:32632 >/dev/null 2>"$work/create.log" || {
     echo "import-vs-ogr2ogr: create failed, see $work/create.log" >&2; exit 1; }
-  timed "$work/ours-$1-$3.log" "$tool" import "$m.sqlite" "$2"
+  timed "$work/ours-$1-$3.log" "${pin[@]}" "$tool" import "$m.sqlite" "$2"
 }
 
 anchor() { # count source round
   local out="$work/ogr2ogr-$1.sqlite"
   rm -f "$out"
-  timed "$work/anchor-$1-$3.log" ogr2ogr -f SQLite "$out" "$2"
+  timed "$work/anchor-$1-$3.log" "${pin[@]}" ogr2ogr -f SQLite "$out" "$2"
 }
 
 # min and median of the numbers on standard input
@@ -115,7 +124,7 @@ for count in "${counts[@]}"; do
     fi
     [ -n "${os:-}" ] && [ -n "${as:-}" ] || { echo "import-vs-ogr2ogr: round $r at $count failed" >&2; exit 1; }
     o_s+=("$os"); a_s+=("$as"); o_kb+=("$okb"); a_kb+=("$akb"); o_c+=("$oc"); a_c+=("$ac")
-    echo "round $r, $count polygons: import ${os}s ${oc} CPU-s (${okb} KB), ogr2ogr ${as}s ${ac} CPU-s (${akb} KB)"
+    echo "round $r, $count polygons: import ${os}s ${oc} CPU-s (${okb} KB), ogr2ogr ${as}s ${ac} CPU-s (${akb} KB), load $(cut -d' ' -f1 /proc/loadavg)"
   done
   # The import must have written every polygon.
   got=$(sqlite3 "$work/model-$count.sqlite" 'SELECT count(*) FROM "Buildings"')
@@ -137,6 +146,7 @@ for count in "${counts[@]}"; do
       peak / 1024, apeak / 1024 }')")
 done
 
+echo "load after the rounds: $(cut -d' ' -f1-3 /proc/loadavg)${cores:+, pinned to cores $cores}"
 printf '\n%8s %6s %8s %8s %8s %8s %7s %7s %5s %8s %8s %8s %8s %7s %7s %5s %9s %9s\n' polygons rounds ours_min ours_med \
   ogr_min ogr_med r_min r_med goal cpu_min cpu_med ogrc_min ogrc_med rc_min rc_med cgoal ours_MB ogr_MB
 printf '%s\n' "${results[@]}"
