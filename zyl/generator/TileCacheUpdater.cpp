@@ -569,11 +569,20 @@ std::unique_ptr<TileCacheLock> TileCacheUpdater::takeCacheLock(const std::wstrin
     const std::wstring folder = LockedCacheFolder(cacheFolder);
     {
         std::lock_guard<std::mutex> lock(m_cacheLockMutex);
-        if (m_cacheLock && m_cacheLockFolder == folder)
+        // Another lock of this process would wait for this one for ever.
+        if (m_cacheLockTaken == folder)
+            return nullptr;
+        if (m_cacheLock && m_cacheLockFolder == folder) {
+            m_cacheLockTaken = folder;
             return std::move(m_cacheLock);
+        }
     }
     auto lock = std::make_unique<TileCacheLock>(folder);
-    return lock->held() ? std::move(lock) : nullptr;
+    if (!lock->held())
+        return nullptr;
+    std::lock_guard<std::mutex> guard(m_cacheLockMutex);
+    m_cacheLockTaken = folder;
+    return lock;
 }
 
 void TileCacheUpdater::keepCacheLockUntilComplete(std::unique_ptr<TileCacheLock> lock, const std::wstring& cacheFolder)
@@ -582,6 +591,8 @@ void TileCacheUpdater::keepCacheLockUntilComplete(std::unique_ptr<TileCacheLock>
         return;
     const std::wstring folder = LockedCacheFolder(cacheFolder);
     std::lock_guard<std::mutex> guard(m_cacheLockMutex);
+    if (m_cacheLockTaken == folder)
+        m_cacheLockTaken.clear();
     // The update thread marks the cache complete before it looks for a kept
     // lock (under the mutex): a lock kept after that look finds it marked
     // here and goes at once.

@@ -135,7 +135,9 @@ public:
     // for a change of this process to the model whose tiles it then makes
     // again: the one kept here when it is this cache's (a regeneration that
     // has not finished yet), else a new one, which waits while another
-    // program holds it. Null when it cannot be had.
+    // program holds it. Null when it cannot be had, and when a caller of
+    // this process has taken it and not handed it back yet (a regeneration
+    // within another one: the outer one holds it for both).
     std::unique_ptr<TileCacheLock> takeCacheLock(const std::wstring& cacheFolder);
     // Keeps lock (of takeCacheLock) until a pass has marked the registered
     // cache complete again, the run has stopped or the tile sets have gone,
@@ -219,6 +221,9 @@ private:
     mutable std::mutex m_cacheLockMutex;
     std::unique_ptr<TileCacheLock> m_cacheLock;
     std::wstring m_cacheLockFolder;
+    // The cache folder whose lock a caller has taken (takeCacheLock) and not
+    // handed back yet; empty when none has.
+    std::wstring m_cacheLockTaken;
 };
 
 } // namespace zyl

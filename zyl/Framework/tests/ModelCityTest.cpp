@@ -255,6 +255,21 @@ TEST_F(ModelCityTest, TheWindowRegeneratesUnderTheLockProgramsShareOnTheTileCach
     EXPECT_EQ(generator.generateCalls, 1);
     EXPECT_EQ(held, std::vector<bool>({true, true}));
     EXPECT_TRUE(TileCacheLockFree(*model));
+
+    // A regeneration within one (events handled while it waits) goes on
+    // under the lock the outer one holds, instead of waiting for it.
+    held.clear();
+    bool inner = false;
+    generator.during = [&] {
+        if (!inner) {
+            inner = true;
+            model->Generate(&regions, false, false);
+        }
+        held.push_back(!TileCacheLockFree(*model));
+    };
+    model->Generate(&regions, false, false);
+    EXPECT_EQ(held, std::vector<bool>({true, true}));
+    EXPECT_TRUE(TileCacheLockFree(*model));
 }
 
 // Run on a pool thread (the model properties dialog, scripts), the work is

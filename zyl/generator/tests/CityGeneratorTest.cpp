@@ -241,6 +241,9 @@ TEST_F(CityGeneratorTest, ARegenerationKeepsTheSharedLockUntilTheCacheIsMarkedCo
         ASSERT_NE(lock, nullptr);
         EXPECT_FALSE(updater.keepsCacheLock());
         EXPECT_FALSE(CacheLockFree(cache));
+        // A regeneration within this one finds the lock held by this
+        // process, instead of waiting for it for ever.
+        EXPECT_EQ(updater.takeCacheLock(cache), nullptr);
         const Vec<2, double> corner(CityMin.x + offset, CityMin.y + offset);
         model.add(L"Buildings", {corner});
         std::map<short, BBox<2, double>> changed{{buildings, BBox<2, double>(corner, corner + Vec<2, double>(2, 2))}};
