@@ -33,7 +33,6 @@
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
-#include <QtConcurrent>
 
 #include <algorithm>
 #include <limits>
@@ -542,29 +541,33 @@ void Application::generate(const QString& call, const QString& title, bool hasRe
         ThrowError(NoDocumentText);
         return;
     }
-    // The map belongs to the task: an abort of the waiting script must not
-    // free it under the generation.
-    std::shared_ptr<zyl::ModelCity::RegionMap> regions;
+    zyl::ModelCity::RegionMap regions;
     if (hasRegions) {
-        regions = std::make_shared<zyl::ModelCity::RegionMap>();
         const int tables = city->Db() ? city->Db()->Schema().Count() : 0;
         for (int id = 0; id < tables; ++id)
             if (classID < 0 || id == classID)
-                (*regions)[static_cast<short>(id)] = bbox ? bbox->value() : zyl::BBox<2, double>();
+                regions[static_cast<short>(id)] = bbox ? bbox->value() : zyl::BBox<2, double>();
     }
-    // What failed out of the generation's own reach (an exception of the
-    // task); the generation tells the rest (GenerationProblem).
-    auto thrown = std::make_shared<std::wstring>();
-    QFuture<void> future = QtConcurrent::run([city, regions, start, reset, thrown] {
-        try {
-            city->Generate(regions.get(), start, reset);
-        } catch (const std::exception& e) {
-            *thrown = QString::fromLocal8Bit(e.what()).toStdWString();
-            ZYL_LOG_ERROR(L"Generation failed: " << *thrown);
-        }
-    });
-    zyl::Async::WatchFuture(future, zyl::Async::AllEvents, true, title);
-    const std::wstring problem = thrown->empty() ? city->GenerationProblem() : L"the generation failed: " + *thrown;
+    // The generation belongs to the GUI thread (the views, the animation
+    // counter, the highlighting): it runs here, under the wait's progress
+    // window, and handles the events while it waits for its tiles. The
+    // script goes on once it has ended, without an event loop that would
+    // draw the tiles arriving meanwhile first (the program's loop draws
+    // them).
+    // What failed out of the generation's own reach (an exception); the
+    // generation tells the rest (GenerationProblem).
+    std::wstring thrown;
+    zyl::Async::Run(
+        [&] {
+            try {
+                city->Generate(hasRegions ? &regions : nullptr, start, reset);
+            } catch (const std::exception& e) {
+                thrown = QString::fromLocal8Bit(e.what()).toStdWString();
+                ZYL_LOG_ERROR(L"Generation failed: " << thrown);
+            }
+        },
+        zyl::Async::AllEvents, true, title);
+    const std::wstring problem = thrown.empty() ? city->GenerationProblem() : L"the generation failed: " + thrown;
     if (!problem.empty())
         ThrowError(QStringLiteral("%1: %2").arg(call, QString::fromStdWString(problem)));
 }

@@ -61,6 +61,18 @@ void Async::WatchFuture(const QFuture<void>& future, int mode, bool showProgress
     Watch(watcher, mode, showProgress, title);
 }
 
+void Async::Run(const std::function<void()>& work, int mode, bool showProgress, const QString& title)
+{
+    std::unique_ptr<QWidget> progressWindow;
+    if (showProgress) {
+        if (ProgressWindowCreator create = g_progressWindowCreator)
+            progressWindow.reset(create(title));
+    }
+    OverrideCursorScope cursor((mode & ExcludeUserInputBit) != 0 ? Qt::WaitCursor : Qt::BusyCursor);
+    if (work)
+        work();
+}
+
 void Async::Watch(QFutureWatcherBase& watcher, int mode, bool showProgress, const QString& title)
 {
     std::unique_ptr<QWidget> progressWindow;

@@ -6,6 +6,8 @@
 #include <QFutureWatcher>
 #include <QString>
 
+#include <functional>
+
 class QFutureWatcherBase;
 class QWidget;
 
@@ -50,6 +52,14 @@ public:
     static ProgressWindowCreator GetProgressWindowCreator();
 
     Async() = delete;
+
+    // Runs work on this (the GUI) thread under a wait's progress window
+    // (showProgress) and the cursor of the mode: for work that belongs to
+    // the GUI thread and handles the events itself while it waits (a
+    // generation, which waits for its tiles). No event loop of its own: the
+    // caller goes on as soon as the work has ended.
+    static void Run(const std::function<void()>& work, int mode, bool showProgress = false,
+                    const QString& title = QString());
 
     // Waits for a task without result (see the class comment).
     static void WatchFuture(const QFuture<void>& future, int mode, bool showProgress = false,

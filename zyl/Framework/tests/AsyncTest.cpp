@@ -248,6 +248,55 @@ TEST_F(AsyncTest, ProgressWindowLivesForTheWait)
     EXPECT_TRUE(title.isEmpty());
 }
 
+// Work run on the GUI thread: under the progress window (with the title)
+// and the cursor of its mode for its whole run, both gone at its end; the
+// work's own event processing keeps timers going, and nothing runs after
+// the work (no event loop of the wait's own).
+TEST_F(AsyncTest, RunKeepsTheWindowAndTheCursorForTheWork)
+{
+    static QPointer<QWidget> made;
+    static QString title;
+    made = nullptr;
+    title.clear();
+    zyl::Async::SetProgressWindowCreator([](const QString& t) -> QWidget* {
+        title = t;
+        made = new QWidget();
+        return made.data();
+    });
+    TickRecorder recorder;
+    bool windowDuringWork = false;
+    int shapeDuringWork = -1;
+    zyl::Async::Run(
+        [&] {
+            windowDuringWork = !made.isNull();
+            const QCursor* cursor = QGuiApplication::overrideCursor();
+            shapeDuringWork = cursor ? int(cursor->shape()) : -2;
+            QElapsedTimer clock;
+            clock.start();
+            while (recorder.ticks < 3 && clock.elapsed() < 30000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        },
+        zyl::Async::AllEvents, true, QStringLiteral("Generating"));
+    EXPECT_EQ(title, QStringLiteral("Generating"));
+    EXPECT_TRUE(windowDuringWork);
+    EXPECT_EQ(shapeDuringWork, int(Qt::BusyCursor));
+    EXPECT_GE(recorder.ticks, 3);
+    EXPECT_TRUE(made.isNull());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    // The wait cursor with bit 0, no window unless asked for.
+    title.clear();
+    zyl::Async::Run(
+        [&] {
+            const QCursor* cursor = QGuiApplication::overrideCursor();
+            shapeDuringWork = cursor ? int(cursor->shape()) : -2;
+        },
+        zyl::Async::ExcludeUserInput);
+    EXPECT_EQ(shapeDuringWork, int(Qt::WaitCursor));
+    EXPECT_TRUE(title.isEmpty());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
 // Without a creator of its own a wait shows the framework's progress
 // window with the title, which shows the running task's bar, and deletes it
 // at the end.
