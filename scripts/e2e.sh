@@ -10,6 +10,9 @@
 # "JavaScript output: E2E PASS"), no "JavaScript error" was logged, no
 # script error reached standard error and the program ended by itself (or
 # by app.Exit()) with status 0 before the time-out.
+# A script counts its checks with zyl/app/tests/e2e/lib/check.js
+# (include("lib/check.js"); check(what, ok) prints "FAILED: what" for each
+# one that fails, report() prints "E2E PASS" once none failed).
 #
 # Lines at the top of a script may change what is expected:
 #   // e2e-then: WORDS           more command-line words after the script's

@@ -7,10 +7,7 @@
 // as a document, imports the demonstration data through the GeoPackage
 // provider, generates the tiles, takes a snapshot, reprojects points, loads
 // a storyboard and records a sequence without a dialog, and closes.
-var passed = 0, failed = 0;
-function check(what, ok) {
-    if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
-}
+include("lib/check.js");
 function caught(f) {
     try { f(); return "no error"; } catch (e) { return String(e); }
 }
@@ -128,7 +125,5 @@ check("closing it again is refused", caught(function() { app.CloseDocument(doc);
 check("the document's services need a document", caught(function() { app.GenerateTileCache(); }) ==
       "Error: Failed to access the document instance");
 
-print(passed + " passed, " + failed + " failed");
-if (failed == 0)
-    print("E2E PASS");
+report();
 app.Exit();

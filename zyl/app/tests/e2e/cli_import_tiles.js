@@ -13,10 +13,7 @@
 // and so do the viewer and the pick of "plenvia-city" (which the checks
 // run: the 277th building stands in the middle of the default view, which
 // looks at the ground there).
-var passed = 0, failed = 0;
-function check(what, ok) {
-    if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
-}
+include("lib/check.js");
 var model = args[1];
 var stamp = model.replace(/\.sqlite$/, ".files/TileCache/complete.stamp");
 check("the import left the tiles complete", file.FileExists(stamp));
@@ -30,7 +27,5 @@ while (buildings.Next() != null)
     ++count;
 buildings.EndQuery();
 check("the window's model holds the tower (277 buildings, not " + count + ")", count == 277);
-print(passed + " passed, " + failed + " failed");
-if (failed == 0)
-    print("E2E PASS");
+report();
 app.Exit();

@@ -9,10 +9,7 @@
 // buildings with Edit > Delete and leaves with File > Exit. No close leaves
 // a write-ahead log beside the model, and a copy of the model file alone
 // holds all the work.
-var passed = 0, failed = 0;
-function check(what, ok) {
-    if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
-}
+include("lib/check.js");
 var out = args[0];
 var a = out + "/a/city.sqlite", b = out + "/b/city.sqlite";
 var source = out + "/Buildings.geojson";
@@ -73,7 +70,5 @@ win.action_City_Open.trigger();
 check("File > Open opens it once more", app.DocumentCount() == 1 && app.ActiveDocument().Uri == a);
 deleteBuilding(1);
 deleteBuilding(2);
-print(passed + " passed, " + failed + " failed");
-if (failed == 0)
-    print("E2E PASS");
+report();
 win.action_Exit.trigger();

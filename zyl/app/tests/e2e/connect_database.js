@@ -5,10 +5,7 @@
 // the demonstration GeoPackage through the OGR provider; its layers become
 // data sources of the model after the choice among its tables. Without a
 // model the entries are disabled.
-var passed = 0, failed = 0;
-function check(what, ok) {
-    if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
-}
+include("lib/check.js");
 var folder = args[0];
 var city = args[1];
 var gpkg = file.FolderName(city) + "/data/city.gpkg";
@@ -71,7 +68,5 @@ print("data sources from the connected GeoPackage: " + stored);
 check("the GeoPackage's layers become data sources", stored >= 3);
 check("the database's tables were offered for choosing once", choices == 1);
 
-print(passed + " passed, " + failed + " failed");
-if (failed == 0)
-    print("E2E PASS");
+report();
 app.Exit();

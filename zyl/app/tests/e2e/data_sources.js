@@ -3,10 +3,7 @@
 // Window menu: the dock lists the city's data sources (its layers, the
 // terrain and the imagery) in groups, and grouping by source type regroups
 // them.
-var passed = 0, failed = 0;
-function check(what, ok) {
-    if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
-}
+include("lib/check.js");
 var model = args[1];
 var win = application.mainWindow();
 check("the model opens", application.openModel(model));
@@ -23,7 +20,5 @@ check("grouped by source type: vector and raster", tree.topLevelItemCount == 2);
 explorer.comboGroupBy.currentIndex = 0;
 check("grouped by feature type again", tree.topLevelItemCount == groups);
 check("the refresh button is there", explorer.btnRefreshDs != null);
-print(passed + " passed, " + failed + " failed");
-if (failed == 0)
-    print("E2E PASS");
+report();
 app.Exit();

@@ -10,10 +10,7 @@
 // holds. The data sources just imported are selected, and the details name
 // their date of import; shown "Not Imported", the dock lists none of the
 // five, shown "Imported", all of them.
-var passed = 0, failed = 0;
-function check(what, ok) {
-    if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
-}
+include("lib/check.js");
 var out = args[0];
 var demo = args[1];
 var data = file.FolderName(demo) + "/data";
@@ -56,7 +53,5 @@ check("the list is pictured", win.saveWidgetPicture(rows, out + "/not-imported.p
 explorer.comboShowStatus.currentIndex = 3;
 app.Sleep(0.3);
 check("the list is pictured", win.saveWidgetPicture(rows, out + "/imported.png"));
-print(passed + " passed, " + failed + " failed");
-if (failed == 0)
-    print("E2E PASS");
+report();
 app.Exit();

@@ -9,10 +9,7 @@
 // tool picks it in the view) moves the highlight; a road turns the table to
 // the roads; an empty selection leaves no row highlighted. The table's
 // highlight never changes the selection it follows.
-var passed = 0, failed = 0;
-function check(what, ok) {
-    if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
-}
+include("lib/check.js");
 var out = args[0];
 var win = application.mainWindow();
 check("the model opens", application.openModel(out + "/city/city.sqlite"));
@@ -49,7 +46,5 @@ titles.push(dock.windowTitle);
 selection.Clear();
 picture("cleared");
 file.WriteFile(out + "/titles.txt", titles.join("\n") + "\n");
-print(passed + " passed, " + failed + " failed");
-if (failed == 0)
-    print("E2E PASS");
+report();
 app.Exit();

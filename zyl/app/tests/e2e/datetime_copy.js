@@ -6,10 +6,7 @@
 // data source) and copies it into another row's date-time column: it reads
 // as a Date at that moment (checked against sqlite3 and date), and the copy
 // keeps the moment, time of day and all, instead of writing null over it.
-var passed = 0, failed = 0;
-function check(what, ok) {
-    if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
-}
+include("lib/check.js");
 var out = args[0];
 var demo = args[1];
 include("lib/demo_model.js");
@@ -41,6 +38,4 @@ check("the copy reads as the same moment", copied != null && copied.CreationDate
       copied.CreationDate.getTime() == when.getTime());
 buildings.EndQuery();
 check("the document closes", app.CloseDocument(doc));
-print(passed + " passed, " + failed + " failed");
-if (failed == 0)
-    print("E2E PASS");
+report();

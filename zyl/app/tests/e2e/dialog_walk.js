@@ -13,10 +13,7 @@
 // dialogs: each must be announced by the
 // window's DialogOpened and come back with its default answer, and the
 // walk must end. The dialogs met are listed in OUT/dialogs.txt.
-var passed = 0, failed = 0;
-function check(what, ok) {
-    if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
-}
+include("lib/check.js");
 var out = args[0];
 var demo = args[1];
 var data = file.FolderName(demo) + "/data";
@@ -154,6 +151,4 @@ check("no snapshot file without extension was made", !file.FileExists(out + "/no
 
 file.WriteFile(out + "/dialogs.txt", walked.join("\n") + "\n", false);
 print("dialogs walked:\n" + walked.join("\n"));
-print(passed + " passed, " + failed + " failed");
-if (failed == 0)
-    print("E2E PASS");
+report();

@@ -6,10 +6,7 @@
 // manager becomes data sources of the model (its layers offered for
 // choosing first), offered for configuration in the Data Sources dock; a
 // file no provider reads is refused.
-var passed = 0, failed = 0;
-function check(what, ok) {
-    if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
-}
+include("lib/check.js");
 var folder = args[0];
 var city = args[1];
 var gpkg = file.FolderName(city) + "/data/city.gpkg";
@@ -64,7 +61,5 @@ check("the dropped sources are offered for configuration once", reviews == 1);
 file.WriteFile(folder + "/notes.xyz", "not data");
 check("a file no provider reads is refused", win.dropFiles([folder + "/notes.xyz"]) == -1);
 
-print(passed + " passed, " + failed + " failed");
-if (failed == 0)
-    print("E2E PASS");
+report();
 app.Exit();

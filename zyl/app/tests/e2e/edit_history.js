@@ -8,10 +8,7 @@
 // names what each undoes and redoes, and the model file holds what the
 // last step left. A new model is made from the shipped template: its
 // features carry the 3D model's scales and turn, and its sketches show.
-var passed = 0, failed = 0;
-function check(what, ok) {
-    if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
-}
+include("lib/check.js");
 var out = args[0];
 var demo = args[1];
 var data = file.FolderName(demo) + "/data/city.gpkg";
@@ -63,7 +60,5 @@ app.Sleep(0.5);
 check("Edit > Redo deletes it again", buildings.QueryRowCount() == count - 1);
 file.WriteFile(out + "/left.txt", String(count - 1) + "\n");
 file.WriteFile(out + "/deleted.txt", String(first) + "\n");
-print(passed + " passed, " + failed + " failed");
-if (failed == 0)
-    print("E2E PASS");
+report();
 app.Exit();

@@ -3,10 +3,7 @@
 // the Edit menu (Edit Features, Select by Region with its rectangle, polygon
 // and circle), goes back to plain selection, and opens the Proposals panel
 // from the Window menu.
-var passed = 0, failed = 0;
-function check(what, ok) {
-    if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
-}
+include("lib/check.js");
 var model = args[1];
 var win = application.mainWindow();
 check("the model opens", application.openModel(model));
@@ -30,7 +27,5 @@ win["Tool.Select"].trigger();
 win.action_Window_Proposal.trigger();
 check("the Proposals panel opens", win.ProposalDock != null && win.ProposalDock.visible);
 check("the view still draws after the tools came and went", view.visible);
-print(passed + " passed, " + failed + " failed");
-if (failed == 0)
-    print("E2E PASS");
+report();
 app.Exit();

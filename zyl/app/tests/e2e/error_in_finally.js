@@ -1,21 +1,16 @@
 // e2e-timeout: 60
 // e2e-status: 4
 // e2e-expect-error: the job failed half-way
-// e2e-stderr: error_in_finally.js:20: Error: the job failed half-way
+// e2e-stderr: error_in_finally.js:15: Error: the job failed half-way
 // e2e-stderr:     work() at
-// e2e-check: grep -q "JavaScript error: .*error_in_finally.js:20: Error: the job failed half-way" "$(find OUT/.. -name plenvia.log)"
+// e2e-check: grep -q "JavaScript error: .*error_in_finally.js:15: Error: the job failed half-way" "$(find OUT/.. -name plenvia.log)"
 // A job wraps its work in try { ... } finally { app.Exit(); }: an error in
 // the work still ends the run with the status of a failed script (not the
 // 0 of the exit), and names the file and line of the error with the
 // script's stack on standard error and in the log.
-var passed = 0, failed = 0;
-function check(what, ok) {
-    if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
-}
+include("lib/check.js");
 check("args holds the output folder", args.length == 1);
-print(passed + " passed, " + failed + " failed");
-if (failed == 0)
-    print("E2E PASS");
+report();
 function work() {
     throw new Error("the job failed half-way");
 }

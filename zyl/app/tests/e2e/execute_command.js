@@ -6,10 +6,7 @@
 // A script runs the program's named commands with their arguments, as
 // menus do without them: "Command.File.SaveAs" with a folder and a name
 // writes the copy there (no dialog), now or posted for later.
-var passed = 0, failed = 0;
-function check(what, ok) {
-    if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
-}
+include("lib/check.js");
 var out = args[0];
 var demo = args[1];
 include("lib/demo_model.js");
@@ -27,6 +24,4 @@ app.Sleep(1);
 for (var w = 0; w < 60 && !file.FileExists(out + "/posted/Posted.sqlite"); ++w)
     app.Sleep(0.5);
 check("the posted copy is there once the event loop ran it", file.FileExists(out + "/posted/Posted.sqlite"));
-print(passed + " passed, " + failed + " failed");
-if (failed == 0)
-    print("E2E PASS");
+report();

@@ -5,19 +5,10 @@
 // after it still run (the exit is carried out after the last group), and
 // the process ends with 7. A status a process cannot have is an error the
 // script can catch, and changes nothing.
-var passed = 0, failed = 0;
-function check(what, ok) {
-    if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
-}
+include("lib/check.js");
 function caught(f) {
     try { f(); return "no error"; } catch (e) { return String(e); }
 }
 check("a status above 255 is refused", caught(function() { app.Exit(256); }).indexOf("0 to 255") >= 0);
 check("a negative status is refused", caught(function() { app.Exit(-1); }).indexOf("0 to 255") >= 0);
-print(passed + " passed, " + failed + " failed");
-if (failed == 0) {
-    print("E2E PASS");
-    app.Exit(7);
-} else {
-    app.Exit(1);
-}
+app.Exit(report() ? 7 : 1);

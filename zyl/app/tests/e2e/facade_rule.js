@@ -7,10 +7,8 @@
 // that names one of the facades a new model ships with, red brick, and
 // applies it in the Style Rules panel: once the buildings are made again
 // the view shows red brick walls where the plain look had none.
-var passed = 0, failed = 0;
-function check(what, ok) {
-    if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
-}
+include("lib/check.js");
+include("lib/tiles.js");
 var out = args[0];
 var win = application.mainWindow();
 check("the model opens", application.openModel(out + "/city/city.sqlite"));
@@ -19,13 +17,8 @@ app.CreateSnapshot(out + "/plain.png", 480, 360);
 win.action_Window_Style_Rules.trigger();
 var panel = win.RuleExplorerDock.findChild("StyleRulesWidget");
 check("the Style Rules panel shows the model's rule", panel != null && panel.ruleList.topLevelItemCount == 1);
-var stamp = out + "/city/city.files/TileCache/complete.stamp";
 panel.buttonApply.click();
-for (var w = 0; w < 240 && !file.FileExists(stamp); ++w)
-    app.Sleep(0.5);
-check("the buildings are made again", file.FileExists(stamp));
+check("the buildings are made again", tilesMade(out + "/city/city.sqlite"));
 app.CreateSnapshot(out + "/brick.png", 480, 360);
-print(passed + " passed, " + failed + " failed");
-if (failed == 0)
-    print("E2E PASS");
+report();
 app.Exit();

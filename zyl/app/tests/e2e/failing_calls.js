@@ -8,10 +8,7 @@
 // error with the cause, or an empty result with the cause in app.LastError;
 // app.LastError holds the cause either way. The generation of a model
 // stretched over half the earth by a raster says what plenvia-city says.
-var passed = 0, failed = 0;
-function check(what, ok) {
-    if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
-}
+include("lib/check.js");
 var out = args[0];
 var src = out + "/src/";
 var config = new vlmr.NewModelConfig();
@@ -159,7 +156,5 @@ check("it names the tiles and the first cause",
 check("app.LastError holds it", generation !== null && app.LastError == generation);
 file.WriteFile(out + "/generate.txt", String(generation) + "\n");
 
-print(passed + " passed, " + failed + " failed");
-if (failed == 0)
-    print("E2E PASS");
+report();
 app.Exit();

@@ -6,10 +6,7 @@
 // of its own style catalogues, a red facade: once its tiles are generated
 // the view shows the buildings red; before, with the tiles of the plain
 // look, nothing in the view is red.
-var passed = 0, failed = 0;
-function check(what, ok) {
-    if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
-}
+include("lib/check.js");
 var out = args[0];
 check("the model opens", application.openModel(out + "/city/city.sqlite"));
 app.CreateSnapshot(out + "/plain.png", 480, 360);
@@ -17,7 +14,5 @@ check("the plain view is taken", file.FileSize(out + "/plain.png") > 1000);
 app.GenerateTileCache(true);
 app.CreateSnapshot(out + "/styled.png", 480, 360);
 check("the styled view is taken", file.FileSize(out + "/styled.png") > 1000);
-print(passed + " passed, " + failed + " failed");
-if (failed == 0)
-    print("E2E PASS");
+report();
 app.Exit();

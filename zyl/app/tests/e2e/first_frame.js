@@ -4,10 +4,7 @@
 // The session's first recording of a still shot: its first frame is drawn
 // as the others are (only the water moves from frame to frame), although
 // the window settles its layout while the recording runs.
-var passed = 0, failed = 0;
-function check(what, ok) {
-    if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
-}
+include("lib/check.js");
 var out = args[0];
 check("the model opens", application.openModel(out + "/city/city.sqlite"));
 var e = app.ActiveModel.Extent;
@@ -18,7 +15,5 @@ var reel = app.Reelcast;
 check("the storyboard loads", reel.LoadSequence(out + "/still.xml", true));
 reel.RecordUncompressedSequence("Still", out + "/still.avi", 10, 160, 120);
 check("the video is written", file.FileExists(out + "/still.avi"));
-print(passed + " passed, " + failed + " failed");
-if (failed == 0)
-    print("E2E PASS");
+report();
 app.Exit();

@@ -8,10 +8,7 @@
 // are refused and why; the Proposals panel offers no proposal, switch or
 // merge, each control saying why; an import from a script is refused. B's
 // files stay byte for byte as they were, its history one version long.
-var passed = 0, failed = 0;
-function check(what, ok) {
-    if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
-}
+include("lib/check.js");
 var out = args[0];
 var win = application.mainWindow();
 check("the received model opens", application.openModel(out + "/A.sqlite"));
@@ -41,7 +38,5 @@ if (providers.length > 0) {
     check("nothing is imported into it", !imported);
 }
 check("the model closes", app.CloseAllDocuments());
-print(passed + " passed, " + failed + " failed");
-if (failed == 0)
-    print("E2E PASS");
+report();
 app.Exit();

@@ -7,10 +7,7 @@
 // its corners, and tessellation adds the points between (no missing z makes
 // the results NaN). A road read from the model tessellates too. The results
 // are written as GeoJSON for GDAL to read back.
-var passed = 0, failed = 0;
-function check(what, ok) {
-    if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
-}
+include("lib/check.js");
 var out = args[0];
 var demo = args[1];
 function points(json) {
@@ -67,6 +64,4 @@ var p = pieces ? pieces.ToGeoJSON() : null;
 check("into finite points, more of them", p != null && allFinite(p) && points(p) >= points(road.ToGeoJSON()));
 if (p)
     writeFeature(out + "/tessellated.geojson", p);
-print(passed + " passed, " + failed + " failed");
-if (failed == 0)
-    print("E2E PASS");
+report();

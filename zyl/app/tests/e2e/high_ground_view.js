@@ -7,17 +7,12 @@
 // A user opens a small model whose ground lies 2000 m above the sea (a
 // 100 m DEM): the main window's 3D view shows its ground in the middle,
 // with the sky above it, not the sky alone from below the ground.
-var passed = 0, failed = 0;
-function check(what, ok) {
-    if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
-}
+include("lib/check.js");
 var out = args[0];
 var model = args[1];
 check("the model opens", application.openModel(model));
 app.Sleep(3);
 app.CreateSnapshot(out + "/view.png", 320, 240);
 check("the view is written", file.FileExists(out + "/view.png"));
-print(passed + " passed, " + failed + " failed");
-if (failed == 0)
-    print("E2E PASS");
+report();
 app.Exit();

@@ -12,10 +12,7 @@
 // it; generate makes the tiles; the window shows the three boxes, the long
 // texture scaled down to a side the graphics device takes (the blue box),
 // names the refused picture in its log and stays within a few hundred MB.
-var passed = 0, failed = 0;
-function check(what, ok) {
-    if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
-}
+include("lib/check.js");
 include("lib/memory.js");
 var out = args[0];
 var start = new Date().getTime();
@@ -28,7 +25,5 @@ check("it opened and drew in " + seconds + " s", seconds < 30);
 var peak = peakMegabytes();
 print("peak memory: " + Math.round(peak) + " MB");
 check("the program stays below 1 GB (" + Math.round(peak) + " MB)", peak > 0 && peak < 1024);
-print(passed + " passed, " + failed + " failed");
-if (failed == 0)
-    print("E2E PASS");
+report();
 app.Exit();

@@ -9,10 +9,7 @@
 // a small one. The start page then lists both: the small thumbnail is shown,
 // the huge one is not read (the program's icon stands in its place), and
 // the program stays within a few hundred MB.
-var passed = 0, failed = 0;
-function check(what, ok) {
-    if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
-}
+include("lib/check.js");
 include("lib/memory.js");
 var win = application.mainWindow();
 var models = [args[0] + "/huge/city.sqlite", args[0] + "/small/city.sqlite"];
@@ -28,6 +25,4 @@ check("the start page is drawn", win.saveWidgetPicture(page, args[0] + "/start.p
 var peak = peakMegabytes();
 print("peak memory: " + Math.round(peak) + " MB");
 check("the program stays below 1 GB (" + Math.round(peak) + " MB)", peak > 0 && peak < 1024);
-print(passed + " passed, " + failed + " failed");
-if (failed == 0)
-    print("E2E PASS");
+report();

@@ -7,10 +7,7 @@
 // both layers of the GeoPackage, selects every data source and refreshes:
 // the model then holds, row by row, what plenvia-city imports from the same
 // files. A plain click on "Add File" repeats the entry chosen last.
-var passed = 0, failed = 0;
-function check(what, ok) {
-    if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
-}
+include("lib/check.js");
 var folder = args[0];
 var src = folder + "/src/";
 var win = application.mainWindow();
@@ -65,7 +62,5 @@ check("a plain click repeats the last entry", asked == before + 1);
 app.Sleep(1);
 explorer.treeDataSources.selectAll();
 explorer.REFRESH.trigger();
-print(passed + " passed, " + failed + " failed");
-if (failed == 0)
-    print("E2E PASS");
+report();
 app.Exit();

@@ -7,10 +7,7 @@
 // offered for choosing, the new data sources come up for configuration, and
 // "Close && Refresh" imports them. The model then holds, row by row, what
 // plenvia-city imports from the same files.
-var passed = 0, failed = 0;
-function check(what, ok) {
-    if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
-}
+include("lib/check.js");
 var folder = args[0];
 var src = folder + "/src/";
 var win = application.mainWindow();
@@ -41,7 +38,5 @@ print("data sources from the dropped files: " + stored);
 check("every layer of every file became a data source", stored == 8);
 check("the GeoPackage's two layers were offered for choosing once", choices == 1);
 check("the new data sources came up for configuration once", reviews == 1);
-print(passed + " passed, " + failed + " failed");
-if (failed == 0)
-    print("E2E PASS");
+report();
 app.Exit();

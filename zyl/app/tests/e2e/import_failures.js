@@ -8,10 +8,7 @@
 // file and the cause (the same text plenvia-city prints for it); the far
 // source imports with the warning plenvia-city gives; a palette raster, a
 // rotated raster and an OBJ of one planar face import or say why.
-var passed = 0, failed = 0;
-function check(what, ok) {
-    if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
-}
+include("lib/check.js");
 var folder = args[0];
 var src = folder + "/src/";
 check("the model opens", application.openModel(folder + "/model.sqlite"));
@@ -91,7 +88,5 @@ for (var j = 0; j < others.length; ++j) {
 }
 
 file.WriteFile(folder + "/messages.txt", told.join("\n") + "\n");
-print(passed + " passed, " + failed + " failed");
-if (failed == 0)
-    print("E2E PASS");
+report();
 app.Exit();

@@ -6,10 +6,7 @@
 // file), takes every class offered, selects every data source in the dock
 // and refreshes: the model then holds, row by row, what plenvia-city
 // imports from the same files.
-var passed = 0, failed = 0;
-function check(what, ok) {
-    if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
-}
+include("lib/check.js");
 var folder = args[0];
 var src = folder + "/src/";
 var win = application.mainWindow();
@@ -50,7 +47,5 @@ check("each connection was offered for choosing", choices == files.length);
 app.Sleep(1);
 explorer.treeDataSources.selectAll();
 explorer.REFRESH.trigger();
-print(passed + " passed, " + failed + " failed");
-if (failed == 0)
-    print("E2E PASS");
+report();
 app.Exit();

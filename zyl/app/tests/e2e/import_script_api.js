@@ -5,10 +5,7 @@
 // model with its ".pos" file, an exchange file) through the script API's
 // providers and imports each configuration: the model then holds, row by
 // row, what plenvia-city imports from the same files.
-var passed = 0, failed = 0;
-function check(what, ok) {
-    if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
-}
+include("lib/check.js");
 var folder = args[0];
 var src = folder + "/src/";
 check("the model opens", application.openModel(folder + "/fe.sqlite"));
@@ -37,7 +34,5 @@ for (var i = 0; i < files.length; ++i) {
                   result.InsertedFeatureCount + " inserted");
     }
 }
-print(passed + " passed, " + failed + " failed");
-if (failed == 0)
-    print("E2E PASS");
+report();
 app.Exit();

@@ -7,10 +7,7 @@
 // gets a RangeError at once; the mapping script is stopped by its time
 // limit, and the import fails saying so. Ordinary values are written as
 // before.
-var passed = 0, failed = 0;
-function check(what, ok) {
-    if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
-}
+include("lib/check.js");
 function seconds(since) {
     return (Date.now() - since) / 1000;
 }
@@ -58,6 +55,4 @@ check("saying the mapping script was stopped by its time (" + app.LastError + ")
       app.LastError.indexOf("stopped after running for") >= 0);
 check("within its limit and a little (" + seconds(start) + " s)", seconds(start) < 40);
 check("nothing was imported", app.ActiveModelDb.Table("Buildings").QueryRowCount("") == 0);
-print(passed + " passed, " + failed + " failed");
-if (failed == 0)
-    print("E2E PASS");
+report();

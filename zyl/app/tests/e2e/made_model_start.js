@@ -10,10 +10,7 @@
 // standard error) says which libraries each process loaded. (A build that
 // links GDAL at start, without its lazy loading, has it "needed by" its
 // libraries instead; there the check has nothing to see.)
-var passed = 0, failed = 0;
-function check(what, ok) {
-    if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
-}
+include("lib/check.js");
 var model = args[1];
 check("the model opens", application.openModel(model));
 // The background generation's pass over the made tiles.
@@ -22,7 +19,5 @@ var buildings = app.ActiveModelDb.Table("Buildings");
 buildings.StartQuery();
 check("the model holds its buildings", buildings.Next() != null);
 buildings.EndQuery();
-print(passed + " passed, " + failed + " failed");
-if (failed == 0)
-    print("E2E PASS");
+report();
 app.Exit();

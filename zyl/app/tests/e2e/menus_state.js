@@ -12,10 +12,7 @@
 // dialog's "Use Viewport Resolution" and "Set Resolution" show which is
 // set. Pictures of the menus and buttons, as drawn in the dark style, show
 // round indicators, the chosen one with its dot (checked after the run).
-var passed = 0, failed = 0;
-function check(what, ok) {
-    if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
-}
+include("lib/check.js");
 var out = args[0];
 var win = application.mainWindow();
 check("the model opens", application.openModel(out + "/city/city.sqlite"));
@@ -110,7 +107,5 @@ win.DialogOpened.connect(function(dialog) {
 reel.RecordSequence("Tour");
 app.Sleep(0.5);
 check("the export asked its dialog", asked);
-print(passed + " passed, " + failed + " failed");
-if (failed == 0)
-    print("E2E PASS");
+report();
 app.Exit();

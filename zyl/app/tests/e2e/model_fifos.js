@@ -14,10 +14,7 @@
 // of the data sources and the Proposals panel goes on at once, and the log
 // names each file that was refused (an icon outside the model is refused
 // too). The FIFOs themselves stay.
-var passed = 0, failed = 0;
-function check(what, ok) {
-    if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
-}
+include("lib/check.js");
 var out = args[0];
 var win = application.mainWindow();
 check("the model opens", application.openModel(out + "/fifos/city.sqlite"));
@@ -42,7 +39,5 @@ check("the Proposals panel offers no proposal: " + (add ? add.toolTip : "none"),
       add != null && !add.enabled &&
           add.toolTip.indexOf("The versions of this model are refused: git/.git/HEAD is a FIFO, not a regular file") == 0);
 check("that model closes", app.CloseAllDocuments());
-print(passed + " passed, " + failed + " failed");
-if (failed == 0)
-    print("E2E PASS");
+report();
 app.Exit();

@@ -2,10 +2,7 @@
 // A model whose name and description hold "%" followed by digits (as a
 // user may type them): its database's ModelInfo text and a script's own
 // ModelInfo show them as they are.
-var passed = 0, failed = 0;
-function check(what, ok) {
-    if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
-}
+include("lib/check.js");
 var out = args[0];
 var config = new vlmr.NewModelConfig();
 config.Name = "Block %2 north";
@@ -24,6 +21,4 @@ info.CoordinateSystem = "LL84";
 var own = info.ToString();
 check("a script's ModelInfo too", own.indexOf("Name: %1%2\nDescription: %4\n") == 0 &&
       own.indexOf("CoordinateSystem: LL84") > 0);
-print(passed + " passed, " + failed + " failed");
-if (failed == 0)
-    print("E2E PASS");
+report();

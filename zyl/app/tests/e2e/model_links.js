@@ -14,29 +14,18 @@
 // the window makes the model's tiles (complete, marked so) and keeps what
 // the rule applied; the folders the links named stay byte for byte as
 // they were.
-var passed = 0, failed = 0;
-function check(what, ok) {
-    if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
-}
+include("lib/check.js");
+include("lib/tiles.js");
 var out = args[0];
 var win = application.mainWindow();
-var stamp = out + "/city/city.files/TileCache/complete.stamp";
-function tilesMade() {
-    app.Sleep(0.5);
-    for (var w = 0; w < 360 && !file.FileExists(stamp); ++w)
-        app.Sleep(0.5);
-    return file.FileExists(stamp);
-}
 check("the model opens", application.openModel(out + "/city/city.sqlite"));
-check("the window makes the model's tiles", tilesMade());
+check("the window makes the model's tiles", tilesMade(out + "/city/city.sqlite", 180));
 win.action_Window_Style_Rules.trigger();
 var panel = win.RuleExplorerDock.findChild("StyleRulesWidget");
 check("the Style Rules panel shows the model's rule", panel != null && panel.ruleList.topLevelItemCount == 1);
 panel.buttonApply.click();
-check("the buildings are made again", tilesMade());
+check("the buildings are made again", tilesMade(out + "/city/city.sqlite", 180));
 app.CreateSnapshot(out + "/brick.png", 480, 360);
 check("the model closes", app.CloseAllDocuments());
-print(passed + " passed, " + failed + " failed");
-if (failed == 0)
-    print("E2E PASS");
+report();
 app.Exit();

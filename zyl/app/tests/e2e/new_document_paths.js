@@ -6,10 +6,7 @@
 // ending in ".sqlite" is the model file itself (whatever the model is
 // named), any other path the folder that gets the model, named after it;
 // never a folder named like a model file.
-var passed = 0, failed = 0;
-function check(what, ok) {
-    if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
-}
+include("lib/check.js");
 var out = args[0];
 function config(name) {
     var c = new vlmr.NewModelConfig();
@@ -32,6 +29,4 @@ for (var i = 0; i < cases.length; ++i) {
     if (doc)
         check(c.name + ": closes", app.CloseDocument(doc));
 }
-print(passed + " passed, " + failed + " failed");
-if (failed == 0)
-    print("E2E PASS");
+report();

@@ -6,10 +6,7 @@
 // open one. The visual effects panel opens from the Window menu and changes
 // the view; the preferences keep the chosen level-of-detail quality. A sky
 // cube map is made from six faces into the model's skies folder.
-var passed = 0, failed = 0;
-function check(what, ok) {
-    if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
-}
+include("lib/check.js");
 var folder = args[0];
 var win = application.mainWindow();
 var step = "";
@@ -175,7 +172,5 @@ step = "preferences again";
 win.action_Application_Preferences.trigger();
 check("the preferences were shown twice", seen.length == 7 && seen[6] == "AppPreferencesDialog");
 
-print(passed + " passed, " + failed + " failed");
-if (failed == 0)
-    print("E2E PASS");
+report();
 app.Exit();

@@ -3,10 +3,7 @@
 // shown in the main window's 3D view, the window's menus and the data
 // sources entry are there, and the scripting, log and model explorer
 // panels open from the Window menu.
-var passed = 0, failed = 0;
-function check(what, ok) {
-    if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
-}
+include("lib/check.js");
 var model = args[1];
 var win = application.mainWindow();
 check("the main window is there", win != null);
@@ -31,7 +28,5 @@ check("the model explorer shows its tree", tree != null && tree.visible);
 check("the window title names the model and its folder",
       win.windowTitle.indexOf(" - " + app.ActiveModel.Name + " (") >= 0 &&
       win.windowTitle.indexOf(model.substring(0, model.lastIndexOf("/")) + ")") >= 0);
-print(passed + " passed, " + failed + " failed");
-if (failed == 0)
-    print("E2E PASS");
+report();
 app.Exit();

@@ -6,10 +6,7 @@
 // its documents, models, sets, the globals and values made with new, and
 // QApplication's own slots and signals of "application", raise an error the
 // script catches; nothing runs, and every object still works afterwards.
-var passed = 0, failed = 0;
-function check(what, ok) {
-    if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
-}
+include("lib/check.js");
 function thrown(f) {
     try { f(); return ""; } catch (e) { return String(e); }
 }
@@ -49,6 +46,4 @@ check("the model still answers", model.Name == "Demo City" && app.ActiveModel.Na
 check("the document is still there", doc.Uri == args[1] && application.documentCount() == 1);
 check("a value still answers", vec.Add(vec).X == 2);
 check("the application's own members still work", application.mainWindow() != null);
-print(passed + " passed, " + failed + " failed");
-if (failed == 0)
-    print("E2E PASS");
+report();

@@ -8,10 +8,7 @@
 // a named child, findChild, findChildren, a signal's argument) and even
 // after the script deleted the member, raise an error the script catches;
 // nothing runs, and every object still works afterwards.
-var passed = 0, failed = 0;
-function check(what, ok) {
-    if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
-}
+include("lib/check.js");
 function thrown(f) {
     try { f(); return ""; } catch (e) { return String(e); }
 }
@@ -91,7 +88,5 @@ win.action_Window_Log.trigger();
 check("the action still triggers", triggered == 1);
 check("the start page still draws", win.saveWidgetPicture(start, out + "/start.png"));
 check("the model still closes", app.CloseAllDocuments());
-print(passed + " passed, " + failed + " failed");
-if (failed == 0)
-    print("E2E PASS");
+report();
 app.Exit();

@@ -8,10 +8,7 @@
 // Properties panel's heading, a script's SelectionSet) it names the one
 // class that holds it, not every class the filter was tried on. A filter
 // that matches features of several classes names them all.
-var passed = 0, failed = 0;
-function check(what, ok) {
-    if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
-}
+include("lib/check.js");
 var out = args[0];
 var win = application.mainWindow();
 check("the model opens", application.openModel(out + "/city/city.sqlite"));
@@ -46,7 +43,5 @@ check("the Properties heading names the building's class", caption.text == "Buil
 search("NOT Name NULL");
 file.WriteFile(out + "/all-caption.txt", caption.text + "\n");
 check("several classes take part", app.ActiveSelectionSet.UsedClassIDs.length == 3);
-print(passed + " passed, " + failed + " failed");
-if (failed == 0)
-    print("E2E PASS");
+report();
 app.Exit();

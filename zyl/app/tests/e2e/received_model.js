@@ -25,10 +25,7 @@
 // schema description are FIFOs opens at once, and writes nothing outside
 // itself: the links are replaced, the FIFOs refused, each said once (the
 // schema description is read by every opening of the model's database).
-var passed = 0, failed = 0;
-function check(what, ok) {
-    if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
-}
+include("lib/check.js");
 var out = args[0];
 var damaged = out + "/damaged/city.files/";
 
@@ -62,7 +59,5 @@ check("nothing was made outside the model",
 check("the file the storyboard link named is as it was",
       file.ReadFile(out + "/outside/precious.xml") == "the user's own file\n");
 
-print(passed + " passed, " + failed + " failed");
-if (failed == 0)
-    print("E2E PASS");
+report();
 app.Exit();

@@ -25,10 +25,7 @@
 // and asks for sample data the share does not hold. Afterwards sqlite3 and
 // ogrinfo read back each model's coordinate system and extent, and the log
 // holds the framed timing lines and the failures.
-var passed = 0, failed = 0;
-function check(what, ok) {
-    if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
-}
+include("lib/check.js");
 var out = args[0];
 var win = application.mainWindow();
 var models = app.UserDataFolder;
@@ -112,7 +109,5 @@ check("importing without sample data fails", testsuite.UnitTestImportData() === 
 check("run all stops at the import", testsuite.UnitTestRunAll() === false);
 
 entry("actionTesting_DataSet2").trigger();
-print(passed + " passed, " + failed + " failed");
-if (failed == 0)
-    print("E2E PASS");
+report();
 testsuite.AppExit(0);

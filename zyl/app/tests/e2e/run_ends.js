@@ -7,13 +7,8 @@
 // run, and the application's idle ticks never reach the script's handler.
 // "plenvia --help" prints the usage with the exit statuses on standard
 // output and ends with 0; a wrong option ends with the usage and status 64.
-var passed = 0, failed = 0;
-function check(what, ok) {
-    if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
-}
+include("lib/check.js");
 check("args holds the output folder", args.length == 1);
 check("app offers StayOpen and Exit with a status", typeof app.StayOpen == "function" && typeof app.Exit == "function");
 application.Idle.connect(function() { print("STILL RUNNING AFTER THE LAST GROUP"); });
-print(passed + " passed, " + failed + " failed");
-if (failed == 0)
-    print("E2E PASS");
+report();

@@ -13,10 +13,7 @@
 // tables get the columns in one version, every row kept as it was, and an
 // import of sources with those attributes stores their values. A style
 // catalogue changed since the model's last version keeps the change.
-var passed = 0, failed = 0;
-function check(what, ok) {
-    if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
-}
+include("lib/check.js");
 var out = args[0];
 check("the older model opens", application.openModel(out + "/older.sqlite"));
 var db = app.ActiveModelDb;
@@ -38,7 +35,5 @@ for (var s = 0; s < sources.length; ++s) {
 }
 check("one water area more", water.QueryRowCount() == before.water + 1);
 check("one building more", buildings.QueryRowCount() == before.buildings + 1);
-print(passed + " passed, " + failed + " failed");
-if (failed == 0)
-    print("E2E PASS");
+report();
 app.Exit();

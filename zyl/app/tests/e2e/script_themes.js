@@ -8,10 +8,7 @@
 // from the plain one), the Themes panel lists it, and it is saved with the
 // model as switched on (Thematics.xml, read from outside); opened again,
 // the model shows it on again (the same picture as before the close).
-var passed = 0, failed = 0;
-function check(what, ok) {
-    if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
-}
+include("lib/check.js");
 var out = args[0];
 var demo = args[1];
 include("lib/demo_model.js");
@@ -54,6 +51,4 @@ check("the theme comes back", back.length == 1);
 check("switched on", back.length == 1 && back[0].Enabled);
 app.CreateSnapshot(out + "/reopened.png", 320, 240);
 check("the document closes", app.CloseDocument(doc));
-print(passed + " passed, " + failed + " failed");
-if (failed == 0)
-    print("E2E PASS");
+report();

@@ -9,10 +9,7 @@
 // made a version, yes after the delete, still after its Undo (taking an
 // edit back is an edit too), and not once the next import made a version
 // of them. The model file holds what the last step left.
-var passed = 0, failed = 0;
-function check(what, ok) {
-    if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
-}
+include("lib/check.js");
 var out = args[0];
 var demo = args[1];
 include("lib/demo_model.js");
@@ -53,6 +50,4 @@ check("after the import's version nothing is modified", doc.Modified === false);
 check("the building stays deleted", buildings.QueryRowCount() == count - 1);
 file.WriteFile(out + "/left.txt", String(count - 1) + "\n");
 file.WriteFile(out + "/deleted.txt", String(first) + "\n");
-print(passed + " passed, " + failed + " failed");
-if (failed == 0)
-    print("E2E PASS");
+report();

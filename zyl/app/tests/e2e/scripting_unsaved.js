@@ -4,10 +4,7 @@
 // runner. Cancel keeps the program and the script; Save asks for a file,
 // writes the script there and lets the program close. A saved script closes
 // without a question.
-var passed = 0, failed = 0;
-function check(what, ok) {
-    if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
-}
+include("lib/check.js");
 var out = args[0];
 var win = application.mainWindow();
 win.action_Window_Scripting.trigger();
@@ -46,7 +43,5 @@ check("the window asked again", questions.length == 2);
 check("Save asked for a file", files == 1);
 check("the script is in the file the user named", file.FileExists(out + "/kept.js"));
 
-print(passed + " passed, " + failed + " failed");
-if (failed == 0)
-    print("E2E PASS");
+report();
 app.Exit();

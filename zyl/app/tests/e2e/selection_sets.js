@@ -4,10 +4,7 @@
 // checked and validated, "Theme" refuses wrong arguments, and a colour
 // index outside a theme's bucket table is a script error the script can
 // catch.
-var passed = 0, failed = 0;
-function check(what, ok) {
-    if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
-}
+include("lib/check.js");
 function thrown(f) {
     try { f(); return ""; } catch (e) { return e.message; }
 }
@@ -46,7 +43,5 @@ check("a theme is made", theme.Name == "Heights" && theme.NumBuckets == 0);
 check("a colour index outside the bucket table is an error",
       thrown(function () { theme.GetColorAtIndex(0); }).indexOf("outside the bucket table") > 0);
 
-print(passed + " passed, " + failed + " failed");
-if (failed == 0)
-    print("E2E PASS");
+report();
 app.Exit();

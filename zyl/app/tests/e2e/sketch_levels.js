@@ -7,10 +7,8 @@
 // every level of the sketch layer's tiles holds the sketch, not only the
 // finest one, so the home view, which shows the far half through the
 // coarser tiles, shows it in its orange.
-var passed = 0, failed = 0;
-function check(what, ok) {
-    if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
-}
+include("lib/check.js");
+include("lib/tiles.js");
 var out = args[0];
 var model = out + "/city/city.sqlite";
 check("the model opens", application.openModel(model));
@@ -25,15 +23,10 @@ row.Name = "Far sketch";
 row.ExternalID = "e2e-sketch";
 row.DataSourceID = "-1";
 check("the sketch is stored", sketches.Insert(row) > 0);
-var stamp = out + "/city/city.files/TileCache/complete.stamp";
 app.InvalidateTileCache(db.TableIndex("Markups"), area);
-for (var w = 0; w < 240 && !file.FileExists(stamp); ++w)
-    app.Sleep(0.5);
-check("its tiles are made", file.FileExists(stamp));
+check("its tiles are made", tilesMade(model));
 check("the model closes", app.CloseDocument(app.ActiveDocument()));
 check("and opens again", application.openModel(model));
 app.CreateSnapshot(out + "/home.png", 640, 480);
-print(passed + " passed, " + failed + " failed");
-if (failed == 0)
-    print("E2E PASS");
+report();
 app.Exit();

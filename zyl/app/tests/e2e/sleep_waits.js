@@ -5,10 +5,7 @@
 // processor time grows by far less than the wait. The same with a new
 // model in the window, which has no tile to show yet: its 3D view draws a
 // few frames and then waits too.
-var passed = 0, failed = 0;
-function check(what, ok) {
-    if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
-}
+include("lib/check.js");
 // Processor seconds of the process so far (user and system time of
 // /proc/self/stat, in ticks of 1/100 s).
 function cpuSeconds() {
@@ -46,6 +43,4 @@ app.Sleep(2);
 used = cpuSeconds() - before;
 print("with a new model, Sleep(2) used " + used + " s of processor time");
 check("the window of a model without tiles does not draw on and on", used < 0.5);
-print(passed + " passed, " + failed + " failed");
-if (failed == 0)
-    print("E2E PASS");
+report();

@@ -15,6 +15,8 @@
 // of script code is its words joined by single blanks: code given as one
 // quoted word keeps its blanks, code given as words (here split at blanks
 // before the program sees them) is joined with one blank each.
+// It runs as a copy outside this folder, so it keeps checks of its own in
+// place of lib/check.js.
 var passed = 0, failed = 0;
 function check(what, ok) {
     if (ok) { passed++; } else { failed++; print("FAILED: " + what); }

@@ -5,10 +5,7 @@
 // reach it well after the last group), and it ends when the script calls
 // app.Exit() from there. Dialogs wait for the user again once the groups
 // are done.
-var passed = 0, failed = 0;
-function check(what, ok) {
-    if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
-}
+include("lib/check.js");
 check("dialogs are off while the groups run", application.useDialogsEnabled === false);
 app.StayOpen();
 var ticks = 0;
@@ -17,8 +14,6 @@ application.Idle.connect(function() {
     if (ticks < 4)
         return;
     check("dialogs wait for the user after the groups", application.useDialogsEnabled === true);
-    print(passed + " passed, " + failed + " failed");
-    if (failed == 0)
-        print("E2E PASS");
+    report();
     app.Exit();
 });

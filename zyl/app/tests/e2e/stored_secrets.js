@@ -10,10 +10,7 @@
 // value), are stored as a script stores them: the model file holds each
 // connection with its password left out, in the same form otherwise, and
 // the source read back in the same run still has it.
-var passed = 0, failed = 0;
-function check(what, ok) {
-    if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
-}
+include("lib/check.js");
 
 var config = new vlmr.NewModelConfig();
 config.Name = "Secrets";
@@ -46,6 +43,4 @@ var again = new vlmr.VexaImportConfig(model);
 again.Read(ids[2]);
 check("the source read back keeps its password in this run",
       again.ConnectionString == "WFS:https://ann:UrlSecret42@example.com/wfs");
-print(passed + " passed, " + failed + " failed");
-if (failed == 0)
-    print("E2E PASS");
+report();

@@ -5,10 +5,7 @@
 // A user builds a storyboard over a model and closes the model without
 // saving: the storyboard is kept in the model, and is there when the model
 // opens again.
-var passed = 0, failed = 0;
-function check(what, ok) {
-    if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
-}
+include("lib/check.js");
 var out = args[0];
 var model = out + "/city/city.sqlite";
 check("the model opens", application.openModel(model));
@@ -29,7 +26,5 @@ check("no document", application.documentCount() == 0);
 
 check("the model opens again", application.openModel(model));
 check("its storyboard is there", app.Reelcast.Sequences.join() == "Harbour tour");
-print(passed + " passed, " + failed + " failed");
-if (failed == 0)
-    print("E2E PASS");
+report();
 app.Exit();

@@ -14,25 +14,16 @@
 // any more lose their style, also once no rule is left), Edit > Undo takes
 // an application back as a whole, and a rule for one building makes only
 // that building's tiles again.
-var passed = 0, failed = 0;
-function check(what, ok) {
-    if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
-}
+include("lib/check.js");
+include("lib/tiles.js");
 var out = args[0];
 var win = application.mainWindow();
 check("the model opens", application.openModel(out + "/city/city.sqlite"));
 var db = app.ActiveModelDb;
-var stamp = out + "/city/city.files/TileCache/complete.stamp";
 
 var buildings = db.Table("Buildings");
 function count(filter) {
     return buildings.QueryRowCount(filter);
-}
-function tilesMade() {
-    app.Sleep(0.5);
-    for (var w = 0; w < 240 && !file.FileExists(stamp); ++w)
-        app.Sleep(0.5);
-    return file.FileExists(stamp);
 }
 
 // Window > Style Rules.
@@ -63,7 +54,7 @@ function rule(buttonName, target, filter, style, rank) {
 function apply() {
     check("Apply is offered", button("buttonApply").enabled);
     button("buttonApply").click();
-    return tilesMade();
+    return tilesMade(out + "/city/city.sqlite");
 }
 function picture(name) {
     app.CreateSnapshot(out + "/" + name + ".png", 480, 360);
@@ -100,7 +91,7 @@ var undo = win["Command.Edit.Undo"];
 app.Sleep(0.5);
 check("Edit > Undo names the application", undo.enabled && undo.text == "Undo Apply Style Rules");
 undo.trigger();
-check("the undone application's tiles are made", tilesMade());
+check("the undone application's tiles are made", tilesMade(out + "/city/city.sqlite"));
 check("the taller buildings are red again",
       count("RuleStyle = 'E2EFacade:Red'") == taller &&
           count("NOT RuleStyle NULL") == taller);
@@ -120,7 +111,5 @@ rule("buttonAdd", "Buildings", "Name = 'Building 42'", "DefaultFacade:Plain", 1)
 check("the one building's rule is applied", apply());
 check("the one building is grey",
       count("Name = 'Building 42' AND RuleStyle = 'DefaultFacade:Plain'") == 1);
-print(passed + " passed, " + failed + " failed");
-if (failed == 0)
-    print("E2E PASS");
+report();
 app.Exit();

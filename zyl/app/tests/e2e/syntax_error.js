@@ -9,11 +9,6 @@
 // status of a failed script, naming the broken file and the line of the
 // fault on standard error and in the log; nothing of it runs, and neither
 // does the group after it.
-var passed = 0, failed = 0;
-function check(what, ok) {
-    if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
-}
+include("lib/check.js");
 check("args holds the output folder", args.length == 1);
-print(passed + " passed, " + failed + " failed");
-if (failed == 0)
-    print("E2E PASS");
+report();

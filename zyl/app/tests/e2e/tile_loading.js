@@ -5,10 +5,7 @@
 // goes once every tile of the view is drawn, within seconds (the view draws
 // at full speed while tiles are on their way, also when the window is not
 // the active one, as here without a window manager).
-var passed = 0, failed = 0;
-function check(what, ok) {
-    if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
-}
+include("lib/check.js");
 var model = args[1];
 var win = application.mainWindow();
 var started = new Date().getTime();
@@ -44,7 +41,5 @@ check("the loading was shown", seen);
 check("it counted the tiles of the view in and wanted, the bar with it", partial);
 check("every text reads as a count of tiles", texts.every(function(t) { return pattern.test(t); }));
 check("the display went once the view was whole, within 15 s", done > 0 && done < 15);
-print(passed + " passed, " + failed + " failed");
-if (failed == 0)
-    print("E2E PASS");
+report();
 app.Exit();

@@ -7,10 +7,8 @@
 // its region: every finished generation marks the tile cache complete, so
 // that every reader of the tiles accepts it ("plenvia --model" shows them,
 // "plenvia-city snapshot" and "pick" draw them).
-var passed = 0, failed = 0;
-function check(what, ok) {
-    if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
-}
+include("lib/check.js");
+include("lib/tiles.js");
 var out = args[0];
 var demo = args[1];
 include("lib/demo_model.js");
@@ -34,10 +32,6 @@ write.Invalidate();
 write.RoofHeight = 60;
 check("the building is changed", buildings.UpdateFeature(write, id));
 app.InvalidateTileCache(db.TableIndex("Buildings"), box);
-for (var w = 0; w < 240 && !file.FileExists(stamp); ++w)
-    app.Sleep(0.5);
-check("the finished regeneration marks it complete again", file.FileExists(stamp));
+check("the finished regeneration marks it complete again", tilesMade(out + "/Tiled/Tiled.sqlite"));
 check("the document closes", app.CloseDocument(doc));
-print(passed + " passed, " + failed + " failed");
-if (failed == 0)
-    print("E2E PASS");
+report();

@@ -15,10 +15,7 @@
 // tiles instead of taking the cache for incomplete, and makes its own tiles
 // again; the cache ends complete, with the tower drawn (the pick of the
 // checks finds it in the middle of the default view).
-var passed = 0, failed = 0;
-function check(what, ok) {
-    if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
-}
+include("lib/check.js");
 var out = args[0];
 var model = args[1];
 var stamp = model.replace(/\.sqlite$/, ".files/TileCache/complete.stamp");
@@ -56,7 +53,5 @@ check("the cache was seen without its stamp (" + seen + ")", counts != null && +
 check("the cache was never without its stamp while the lock was free (" + seen + ")",
       counts != null && +counts[2] == 0);
 check("the model closes", app.CloseAllDocuments());
-print(passed + " passed, " + failed + " failed");
-if (failed == 0)
-    print("E2E PASS");
+report();
 app.Exit();

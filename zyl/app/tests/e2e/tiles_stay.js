@@ -7,10 +7,8 @@
 // deleted and the delete undone: a picture taken right after Edit > Undo
 // shows the tiles as they were (without the buildings, until their new
 // tiles are in), never a town without buildings.
-var passed = 0, failed = 0;
-function check(what, ok) {
-    if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
-}
+include("lib/check.js");
+include("lib/tiles.js");
 var out = args[0];
 var win = application.mainWindow();
 check("the model opens", application.openModel(out + "/city/city.sqlite"));
@@ -19,13 +17,8 @@ app.CreateSnapshot(out + "/before.png", 480, 360);
 win.action_View_Generate.trigger();
 app.CreateSnapshot(out + "/regenerated.png", 480, 360);
 
-var stamp = out + "/city/city.files/TileCache/complete.stamp";
-function tilesMade() {
-    for (var w = 0; w < 240 && !file.FileExists(stamp); ++w)
-        app.Sleep(0.5);
-    return file.FileExists(stamp);
-}
-check("the regenerated tiles are all made", tilesMade());
+var model = out + "/city/city.sqlite";
+check("the regenerated tiles are all made", tilesMade(model));
 var db = app.ActiveModelDb;
 var buildings = db.Table("Buildings");
 var count = buildings.QueryRowCount();
@@ -36,14 +29,12 @@ for (var i = 1; i <= 59; ++i)
 check("59 buildings are selected", selection.QueryCount() == 59);
 win.action_Edit_Delete.trigger();
 check("they are deleted", buildings.QueryRowCount() == count - 59);
-check("their tiles are made again", tilesMade());
+check("their tiles are made again", tilesMade(model));
 app.CreateSnapshot(out + "/deleted.png", 480, 360);
 win["Command.Edit.Undo"].trigger();
 app.CreateSnapshot(out + "/undone.png", 480, 360);
 check("the undo brings them back", buildings.QueryRowCount() == count);
-check("and their tiles", tilesMade());
+check("and their tiles", tilesMade(model));
 app.CreateSnapshot(out + "/back.png", 480, 360);
-print(passed + " passed, " + failed + " failed");
-if (failed == 0)
-    print("E2E PASS");
+report();
 app.Exit();

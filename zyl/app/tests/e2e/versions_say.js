@@ -16,10 +16,7 @@
 // compares the features of the source the first stored, adds no second
 // source and imports nothing again; what the window changed when it opened
 // the model (its first layers) gets a version of its own, not the import's.
-var passed = 0, failed = 0;
-function check(what, ok) {
-    if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
-}
+include("lib/check.js");
 var out = args[0];
 var win = application.mainWindow();
 var told = [];
@@ -48,7 +45,5 @@ if (results.length == 2 && results[0] && results[1]) {
           results[1].InsertedFeatureCount == 0 && results[1].UnchangedFeatureCount == 2 &&
           results[1].UpdatedFeatureCount == 0);
 }
-print(passed + " passed, " + failed + " failed");
-if (failed == 0)
-    print("E2E PASS");
+report();
 app.Exit();

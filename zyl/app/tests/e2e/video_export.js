@@ -10,10 +10,7 @@
 // properties, then Motion JPEG at a quality of its own at 29.97 frames per
 // second (the properties shown again keep what was accepted); a dialog
 // cancelled writes nothing, and an earlier file of the name stays.
-var passed = 0, failed = 0;
-function check(what, ok) {
-    if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
-}
+include("lib/check.js");
 var out = args[0];
 var win = application.mainWindow();
 check("the model opens", application.openModel(args[1]));
@@ -133,7 +130,5 @@ plan = {
 record();
 check("the cancelled export asked only its dialog", seen.join() == "VideoExportDialogClass");
 
-print(passed + " passed, " + failed + " failed");
-if (failed == 0)
-    print("E2E PASS");
+report();
 app.Exit();

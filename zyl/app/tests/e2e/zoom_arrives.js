@@ -9,10 +9,7 @@
 // the new view (the same picture as one taken after a wait), not the old
 // one or a view on the way. Playing a storyboard sequence likewise returns
 // once the camera has flown its shots.
-var passed = 0, failed = 0;
-function check(what, ok) {
-    if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
-}
+include("lib/check.js");
 var out = args[0];
 var model = args[1];
 check("the model opens", application.openModel(model));
@@ -55,6 +52,4 @@ print("the zoom took " + took + " ms, the sequence " + played + " ms");
 check("playing waits for both shots", played >= 950);
 check("the zoom waits for the camera's half-second flight", took >= 480);
 check("the snapshots are written", file.FileExists(out + "/after.png") && file.FileExists(out + "/settled.png"));
-print(passed + " passed, " + failed + " failed");
-if (failed == 0)
-    print("E2E PASS");
+report();

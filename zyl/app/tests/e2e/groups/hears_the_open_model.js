@@ -1,10 +1,7 @@
 // The second group of late_engine_signals.js: made while the model is open,
 // it connects to the application's relayed signals and changes the
 // selection through the window's menu.
-var passed = 0, failed = 0;
-function check(what, ok) {
-    if (ok) { passed++; } else { failed++; print("FAILED: " + what); }
-}
+include("../lib/check.js");
 var win = application.mainWindow();
 var heard = { will: 0, changed: 0 };
 app.SelectionWillChange.connect(function(classID) { heard.will++; });
@@ -20,6 +17,4 @@ app.Sleep(0.5);
 print("heard " + heard.will + " SelectionWillChange and " + heard.changed + " SelectionChanged");
 check("SelectionWillChange is heard", heard.will >= 1);
 check("SelectionChanged is heard for both changes", heard.changed >= 2);
-print(passed + " passed, " + failed + " failed");
-if (failed == 0)
-    print("E2E PASS");
+report();
