@@ -42,6 +42,13 @@ private:
     bool m_set;
 };
 
+// The progress window of a wait that asks for one (none without a creator).
+std::unique_ptr<QWidget> WaitProgressWindow(bool showProgress, const QString& title)
+{
+    Async::ProgressWindowCreator create = g_progressWindowCreator;
+    return std::unique_ptr<QWidget>(showProgress && create ? create(title) : nullptr);
+}
+
 } // namespace
 
 void Async::SetProgressWindowCreator(ProgressWindowCreator creator)
@@ -63,11 +70,7 @@ void Async::WatchFuture(const QFuture<void>& future, int mode, bool showProgress
 
 void Async::Run(const std::function<void()>& work, int mode, bool showProgress, const QString& title)
 {
-    std::unique_ptr<QWidget> progressWindow;
-    if (showProgress) {
-        if (ProgressWindowCreator create = g_progressWindowCreator)
-            progressWindow.reset(create(title));
-    }
+    const std::unique_ptr<QWidget> progressWindow = WaitProgressWindow(showProgress, title);
     OverrideCursorScope cursor((mode & ExcludeUserInputBit) != 0 ? Qt::WaitCursor : Qt::BusyCursor);
     if (work)
         work();
@@ -75,11 +78,7 @@ void Async::Run(const std::function<void()>& work, int mode, bool showProgress, 
 
 void Async::Watch(QFutureWatcherBase& watcher, int mode, bool showProgress, const QString& title)
 {
-    std::unique_ptr<QWidget> progressWindow;
-    if (showProgress) {
-        if (ProgressWindowCreator create = g_progressWindowCreator)
-            progressWindow.reset(create(title));
-    }
+    const std::unique_ptr<QWidget> progressWindow = WaitProgressWindow(showProgress, title);
     const bool excludeUserInput = (mode & ExcludeUserInputBit) != 0;
     OverrideCursorScope cursor(excludeUserInput ? Qt::WaitCursor : Qt::BusyCursor);
 
