@@ -8,6 +8,7 @@
 #include "PrivateXServer.h"
 #include "TestPaths.h"
 
+#include <QList>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -61,6 +62,20 @@ inline QString Program(const char* name)
 inline int RunCity(const QString& home, const QStringList& arguments)
 {
     return RunTool(Program("plenvia-city"), home, arguments);
+}
+
+// plenvia-city run once for each of the steps (its arguments), in order,
+// with the given home folder; empty once all succeeded, or the step that
+// failed and what it said.
+inline QString RunCitySteps(const QString& home, const QList<QStringList>& steps)
+{
+    const QString tool = Program("plenvia-city");
+    for (const QStringList& step : steps) {
+        QString out;
+        if (RunTool(tool, home, step, &out) != 0)
+            return step.join(' ') + ": " + out;
+    }
+    return QString();
 }
 
 } // namespace viewtest

@@ -3,9 +3,10 @@
 // The main of the test programs that run the program's main window: a home
 // folder of the run's own, an X server of the program's own (offscreen
 // without a display), optionally a window manager on it, the program's dark
-// style, and the program's application set up as its start-up sets it up,
-// with nobody to answer questions. Header-only; one program includes it
-// once, from the file that defines main.
+// style (unless the options leave it out), and the program's application set
+// up as its start-up sets it up, with nobody to answer questions.
+// Header-only; one program includes it once, from the file that defines
+// main.
 
 #include "OwnDisplay.h"
 #include "ScratchFolder.h"
@@ -19,6 +20,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 #include "AtelioApp.h"
 #include "QvlmrDarkStyle.h"
@@ -31,9 +33,14 @@ struct Options {
     const char* home = "plenvia-program-home";
     // openbox on the program's own X server, before any window.
     bool windowManager = false;
-    // The main window's size; it is shown when show is set.
+    // The program's dark style.
+    bool darkStyle = true;
+    // The main window's size (an invalid size keeps the size it is made
+    // with); it is shown when show is set.
     QSize windowSize{1200, 860};
     bool show = false;
+    // Called once the window is made, before the tests.
+    std::function<void()> beforeTests;
 };
 
 // Whether the window manager the options asked for runs.
@@ -59,7 +66,8 @@ inline int Run(int argc, char** argv, const Options& options)
     plenviatest::WindowManager windowManager(options.windowManager && display.own());
     WindowManagerRunning() = windowManager.running();
     // The program's style, installed as its start-up installs it.
-    QvlmrDarkStyle::InstallForApplication();
+    if (options.darkStyle)
+        QvlmrDarkStyle::InstallForApplication();
     zyl::AtelioApp application(argc, argv);
     // Nobody answers questions here (the usage-data question at start-up).
     application.SetUseDialogsEnabled(false);
@@ -67,9 +75,12 @@ inline int Run(int argc, char** argv, const Options& options)
         std::fprintf(stderr, "the application could not be set up\n");
         return 1;
     }
-    application.MainWindow()->resize(options.windowSize);
+    if (options.windowSize.isValid())
+        application.MainWindow()->resize(options.windowSize);
     if (options.show)
         application.MainWindow()->show();
+    if (options.beforeTests)
+        options.beforeTests();
     const int status = RUN_ALL_TESTS();
     delete application.MainWindow();
     return status;

@@ -7,6 +7,7 @@
 
 #include "EventWait.h"
 #include "OwnDisplay.h"
+#include "ProgramTestMain.h"
 #include "ScratchFolder.h"
 #include "SuiteShards.h"
 #include "ViewToolRun.h"
@@ -79,20 +80,14 @@ bool MakeTown()
     m.town = m.home + "/made/Town.sqlite";
     QDir().mkpath(m.home + "/made");
     const QString data = m.home + "/data";
-    const QList<QStringList> steps = {
-        {"demo-data", data},
-        {"create", m.town, "--crs", "EPSG:32632", "--name", "Town"},
-        {"import", m.town, data + "/dem.tif", data + "/imagery.tif", data + "/city.gpkg"},
-        {"generate", m.town, "--threads", "2"},
-    };
-    for (const QStringList& step : steps) {
-        QString out;
-        if (viewtest::RunTool(viewtest::Program("plenvia-city"), m.home, step, &out) != 0) {
-            m.error = step.join(' ') + ": " + out;
-            return false;
-        }
-    }
-    return true;
+    m.error = viewtest::RunCitySteps(
+        m.home, {
+                    {"demo-data", data},
+                    {"create", m.town, "--crs", "EPSG:32632", "--name", "Town"},
+                    {"import", m.town, data + "/dem.tif", data + "/imagery.tif", data + "/city.gpkg"},
+                    {"generate", m.town, "--threads", "2"},
+                });
+    return m.error.isEmpty();
 }
 
 AtelioMainWindow* Window()
@@ -408,26 +403,9 @@ TEST_F(ProgramTilesTest, UndoOfADeleteShowsTheOldTilesUntilTheNewOnesAreIn)
 
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    plenvia_test::ShardBySuite();
-    plenviatest::ScratchFolder home("plenvia-tiles-home");
-    setenv("HOME", home.path().c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home.path() + "/config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home.path() + "/data").c_str(), 1);
-    QDir().mkpath(QString::fromStdString(home.path() + "/data"));
-    if (qgetenv("DISPLAY").isEmpty())
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    plenviatest::OwnDisplay display(argc, argv);
-    AtelioApp application(argc, argv);
-    // Nobody answers questions here.
-    application.SetUseDialogsEnabled(false);
-    if (!application.LoadSettings() || !application.Initialize() || !application.CreateMainWindow()) {
-        std::fprintf(stderr, "the application could not be set up\n");
-        return 1;
-    }
-    Window()->resize(1000, 760);
-    Window()->show();
-    const int status = RUN_ALL_TESTS();
-    delete application.MainWindow();
-    return status;
+    programtest::Options options;
+    options.home = "plenvia-tiles-home";
+    options.windowSize = QSize(1000, 760);
+    options.show = true;
+    return programtest::Run(argc, argv, options);
 }

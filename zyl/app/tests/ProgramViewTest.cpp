@@ -5,6 +5,7 @@
 // SQLite reads back the data sources a drop stored.
 
 #include "OwnDisplay.h"
+#include "ProgramTestMain.h"
 #include "EventWait.h"
 
 #include "SuiteShards.h"
@@ -96,16 +97,13 @@ bool MakeModel()
         return f.error.isEmpty();
     f.dir = std::make_unique<plenviatest::ScratchFolder>("plenvia-view");
     const QString home = QString::fromStdString(f.dir->path());
-    const QString tool = viewtest::Program("plenvia-city");
-    QString out;
     f.model = home + "/Town.sqlite";
-    if (viewtest::RunTool(tool, home, {"demo-data", home + "/data"}, &out) != 0 ||
-        viewtest::RunTool(tool, home, {"create", f.model, "--crs", "EPSG:32632", "--name", "Town"}, &out) != 0) {
-        f.error = out;
-        return false;
-    }
+    f.error = viewtest::RunCitySteps(home, {
+                                               {"demo-data", home + "/data"},
+                                               {"create", f.model, "--crs", "EPSG:32632", "--name", "Town"},
+                                           });
     f.gpkg = home + "/data/city.gpkg";
-    return true;
+    return f.error.isEmpty();
 }
 
 AtelioMainWindow* Window()
@@ -818,27 +816,13 @@ TEST(HelpKey, F1OpensTheWebHelpPageAndTheFocusedWidgetNeverSeesTheKey)
 
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    plenvia_test::ShardBySuite();
-    plenviatest::ScratchFolder home("plenvia-view-home");
-    setenv("HOME", home.path().c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home.path() + "/config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home.path() + "/data").c_str(), 1);
-    if (qgetenv("DISPLAY").isEmpty())
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Windows of their own, on a server of their own.
-    plenviatest::OwnDisplay display(argc, argv);
-    AtelioApp application(argc, argv);
-    // Nobody answers questions here (the usage-data question at start-up).
-    application.SetUseDialogsEnabled(false);
-    if (!application.LoadSettings() || !application.Initialize() || !application.CreateMainWindow()) {
-        std::fprintf(stderr, "the application could not be set up\n");
-        return 1;
-    }
-    Q_INIT_RESOURCE(plenvia_icons);
-    const int status = RUN_ALL_TESTS();
-    delete application.MainWindow();
-    return status;
+    // The window as it is made, in the default style.
+    programtest::Options options;
+    options.home = "plenvia-view-home";
+    options.darkStyle = false;
+    options.windowSize = QSize();
+    options.beforeTests = [] { Q_INIT_RESOURCE(plenvia_icons); };
+    return programtest::Run(argc, argv, options);
 }
 
 #include "ProgramViewTest.moc"

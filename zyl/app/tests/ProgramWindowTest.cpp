@@ -168,28 +168,21 @@ bool MakeModels()
         return m.error.isEmpty();
     m.dir = std::make_unique<plenviatest::ScratchFolder>("plenvia-window");
     m.home = QString::fromStdString(m.dir->path());
-    const QString tool = viewtest::Program("plenvia-city");
     m.town = m.home + "/Town.sqlite";
     m.other = m.home + "/Other.sqlite";
     m.townCopy = m.home + "/copy/Town.sqlite";
     QDir().mkpath(m.home + "/copy");
     const QString data = m.home + "/data";
-    const QList<QStringList> steps = {
-        {"demo-data", data},
-        {"create", m.town, "--crs", "EPSG:32632", "--name", "Town"},
-        {"import", m.town, data + "/dem.tif", data + "/imagery.tif", data + "/city.gpkg"},
-        {"generate", m.town, "--threads", "2"},
-        {"create", m.other, "--crs", "EPSG:32632", "--name", "Other"},
-        {"create", m.townCopy, "--crs", "EPSG:32632", "--name", "Town"},
-    };
-    for (const QStringList& step : steps) {
-        QString out;
-        if (viewtest::RunTool(tool, m.home, step, &out) != 0) {
-            m.error = step.join(' ') + ": " + out;
-            return false;
-        }
-    }
-    return true;
+    m.error = viewtest::RunCitySteps(
+        m.home, {
+                    {"demo-data", data},
+                    {"create", m.town, "--crs", "EPSG:32632", "--name", "Town"},
+                    {"import", m.town, data + "/dem.tif", data + "/imagery.tif", data + "/city.gpkg"},
+                    {"generate", m.town, "--threads", "2"},
+                    {"create", m.other, "--crs", "EPSG:32632", "--name", "Other"},
+                    {"create", m.townCopy, "--crs", "EPSG:32632", "--name", "Town"},
+                });
+    return m.error.isEmpty();
 }
 
 AtelioMainWindow* Window()

@@ -9,6 +9,7 @@
 // leaves the window's exclusive mode as it was.
 
 #include "OwnDisplay.h"
+#include "../../tests/ProgramTestMain.h"
 #include "EventWait.h"
 
 #include "SuiteShards.h"
@@ -88,17 +89,21 @@ bool MakeFixture()
         return f.error.isEmpty();
     f.dir = std::make_unique<plenviatest::ScratchFolder>("plenvia-placing");
     const QString home = QString::fromStdString(f.dir->path());
-    const QString city = viewtest::Program("plenvia-city");
-    QString out;
     f.model = home + "/Place.sqlite";
     f.shapefile = home + "/shp/houses.shp";
-    if (viewtest::RunTool(city, home, {"demo-data", home + "/data"}, &out) != 0 ||
-        viewtest::RunTool(city, home, {"create", f.model, "--crs", "EPSG:32632", "--name", "Place"}, &out) != 0 ||
-        viewtest::RunTool(city, home, {"import", f.model, home + "/data/dem.tif"}, &out) != 0 ||
-        viewtest::RunTool(city, home, {"generate", f.model}, &out) != 0 || !QDir().mkpath(home + "/shp") ||
+    f.error = viewtest::RunCitySteps(home, {
+                                               {"demo-data", home + "/data"},
+                                               {"create", f.model, "--crs", "EPSG:32632", "--name", "Place"},
+                                               {"import", f.model, home + "/data/dem.tif"},
+                                               {"generate", f.model},
+                                           });
+    if (!f.error.isEmpty())
+        return false;
+    QString out;
+    if (!QDir().mkpath(home + "/shp") ||
         viewtest::RunTool("ogr2ogr", home, {"-f", "ESRI Shapefile", f.shapefile, home + "/data/city.gpkg", "buildings"},
                           &out) != 0) {
-        f.error = out;
+        f.error = "ogr2ogr: " + out;
         return false;
     }
     return true;
@@ -405,23 +410,11 @@ TEST_F(DataSourcePlacingTest, ClosingTheDocumentWhilePlacingEndsThePlacingWithou
 
 int main(int argc, char** argv)
 {
-    ::testing::InitGoogleTest(&argc, argv);
-    plenvia_test::ShardBySuite();
-    plenviatest::ScratchFolder home("plenvia-placing-home");
-    setenv("HOME", home.path().c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home.path() + "/config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home.path() + "/data").c_str(), 1);
-    if (qgetenv("DISPLAY").isEmpty())
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    plenviatest::OwnDisplay display(argc, argv);
-    AtelioApp application(argc, argv);
-    application.SetUseDialogsEnabled(false);
-    if (!application.LoadSettings() || !application.Initialize() || !application.CreateMainWindow()) {
-        std::fprintf(stderr, "the application could not be set up\n");
-        return 1;
-    }
-    Q_INIT_RESOURCE(plenvia_icons);
-    const int status = RUN_ALL_TESTS();
-    delete application.MainWindow();
-    return status;
+    // The window as it is made, in the default style.
+    programtest::Options options;
+    options.home = "plenvia-placing-home";
+    options.darkStyle = false;
+    options.windowSize = QSize();
+    options.beforeTests = [] { Q_INIT_RESOURCE(plenvia_icons); };
+    return programtest::Run(argc, argv, options);
 }
