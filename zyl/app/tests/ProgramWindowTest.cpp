@@ -190,6 +190,26 @@ AtelioMainWindow* Window()
     return qobject_cast<AtelioMainWindow*>(AtelioApp::Instance()->MainWindow());
 }
 
+// The Model Explorer shown and the class's row clicked in its tree, as a
+// user does; false when the panel, the tree or the one row is not there.
+bool ClickClassInModelExplorer(const QString& name)
+{
+    Window()->PanelAction("ModelExplorer")->setChecked(true);
+    if (!zyl::CommandActionMediator::Instance()->ExecuteCommandAction(Window()->PanelAction("ModelExplorer")))
+        return false;
+    zyl::DockWidget* dock = Window()->Dock("ModelExplorerDock");
+    auto* tree = dock ? qobject_cast<zyl::ModelExplorerTreeWidget*>(dock->widget()) : nullptr;
+    zyl::ModelExplorerTreeView* view = tree ? tree->otherView() : nullptr;
+    if (!view)
+        return false;
+    const QModelIndexList found = view->model()->match(view->model()->index(0, 0), Qt::DisplayRole, name, 1,
+                                                       Qt::MatchExactly | Qt::MatchRecursive);
+    if (found.size() != 1)
+        return false;
+    view->selectionModel()->select(found.first(), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    return true;
+}
+
 QString Canonical(const QString& path)
 {
     return QFileInfo(path).canonicalFilePath();
@@ -593,20 +613,8 @@ TEST_F(ProgramWindowTest, TheDataTableShowsTheModelExplorersActiveItemWhenItCome
 {
     ASSERT_TRUE(openFromFileMenu(Shared().town));
     zyl::CommandActionMediator* mediator = zyl::CommandActionMediator::Instance();
-    Window()->PanelAction("ModelExplorer")->setChecked(true);
-    ASSERT_TRUE(mediator->ExecuteCommandAction(Window()->PanelAction("ModelExplorer")));
-    zyl::DockWidget* explorerDock = Window()->Dock("ModelExplorerDock");
-    ASSERT_NE(explorerDock, nullptr);
-    auto* tree = qobject_cast<zyl::ModelExplorerTreeWidget*>(explorerDock->widget());
-    ASSERT_NE(tree, nullptr);
     // The user clicks the buildings in the tree while the table is hidden.
-    zyl::ModelExplorerTreeView* view = tree->otherView();
-    ASSERT_NE(view, nullptr);
-    const QModelIndexList found =
-        view->model()->match(view->model()->index(0, 0), Qt::DisplayRole, QStringLiteral("Buildings"), 1,
-                             Qt::MatchExactly | Qt::MatchRecursive);
-    ASSERT_EQ(found.size(), 1);
-    view->selectionModel()->select(found.first(), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    ASSERT_TRUE(ClickClassInModelExplorer(QStringLiteral("Buildings")));
 
     Window()->PanelAction("DataTable")->setChecked(true);
     ASSERT_TRUE(mediator->ExecuteCommandAction(Window()->PanelAction("DataTable")));
@@ -646,16 +654,7 @@ TEST_F(ProgramWindowTest, RowsDeletedInTheDataTableComeBackWithEditUndo)
 {
     ASSERT_TRUE(openFromFileMenu(Shared().town));
     zyl::CommandActionMediator* mediator = zyl::CommandActionMediator::Instance();
-    Window()->PanelAction("ModelExplorer")->setChecked(true);
-    ASSERT_TRUE(mediator->ExecuteCommandAction(Window()->PanelAction("ModelExplorer")));
-    auto* tree = qobject_cast<zyl::ModelExplorerTreeWidget*>(Window()->Dock("ModelExplorerDock")->widget());
-    ASSERT_NE(tree, nullptr);
-    zyl::ModelExplorerTreeView* explorer = tree->otherView();
-    const QModelIndexList found =
-        explorer->model()->match(explorer->model()->index(0, 0), Qt::DisplayRole, QStringLiteral("Buildings"), 1,
-                                 Qt::MatchExactly | Qt::MatchRecursive);
-    ASSERT_EQ(found.size(), 1);
-    explorer->selectionModel()->select(found.first(), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    ASSERT_TRUE(ClickClassInModelExplorer(QStringLiteral("Buildings")));
     Window()->PanelAction("DataTable")->setChecked(true);
     ASSERT_TRUE(mediator->ExecuteCommandAction(Window()->PanelAction("DataTable")));
     auto* view = qobject_cast<zyl::VexaTableView*>(Window()->Dock("DataTableDock")->widget());
