@@ -6,6 +6,7 @@
 // on a shared display would steal its hovers and clicks).
 
 #include "PrivateXServer.h"
+#include "ScratchFolder.h"
 #include "TestPaths.h"
 
 #include <QList>
@@ -14,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace viewtest {
@@ -77,5 +79,25 @@ inline QString RunCitySteps(const QString& home, const QList<QStringList>& steps
     }
     return QString();
 }
+
+// What a test program makes once, in a scratch folder of its own, for all
+// its tests (models made with RunCitySteps): the folder and what failed.
+struct MadeOnce {
+    std::unique_ptr<plenviatest::ScratchFolder> dir;
+    QString home, error;
+
+    // The first call makes the scratch folder, named after prefix, and
+    // takes make(home)'s answer for the error (empty when all went well);
+    // every call says whether that went well.
+    bool Make(const char* prefix, const std::function<QString(const QString& home)>& make)
+    {
+        if (!dir) {
+            dir = std::make_unique<plenviatest::ScratchFolder>(prefix);
+            home = QString::fromStdString(dir->path());
+            error = make(home);
+        }
+        return error.isEmpty();
+    }
+};
 
 } // namespace viewtest

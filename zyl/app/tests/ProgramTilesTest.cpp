@@ -59,9 +59,8 @@ bool ProcessEventsUntil(const std::function<bool()>& condition, int timeoutMs = 
 }
 
 // The demonstration city, made once by plenvia-city with its tiles.
-struct Made {
-    std::unique_ptr<plenviatest::ScratchFolder> dir;
-    QString home, town, error;
+struct Made : viewtest::MadeOnce {
+    QString town;
 };
 
 Made& Shared()
@@ -73,21 +72,18 @@ Made& Shared()
 bool MakeTown()
 {
     Made& m = Shared();
-    if (!m.town.isEmpty() || !m.error.isEmpty())
-        return m.error.isEmpty();
-    m.dir = std::make_unique<plenviatest::ScratchFolder>("plenvia-tiles");
-    m.home = QString::fromStdString(m.dir->path());
-    m.town = m.home + "/made/Town.sqlite";
-    QDir().mkpath(m.home + "/made");
-    const QString data = m.home + "/data";
-    m.error = viewtest::RunCitySteps(
-        m.home, {
-                    {"demo-data", data},
-                    {"create", m.town, "--crs", "EPSG:32632", "--name", "Town"},
-                    {"import", m.town, data + "/dem.tif", data + "/imagery.tif", data + "/city.gpkg"},
-                    {"generate", m.town, "--threads", "2"},
-                });
-    return m.error.isEmpty();
+    return m.Make("plenvia-tiles", [&m](const QString& home) {
+        m.town = home + "/made/Town.sqlite";
+        QDir().mkpath(home + "/made");
+        const QString data = home + "/data";
+        return viewtest::RunCitySteps(
+            home, {
+                      {"demo-data", data},
+                      {"create", m.town, "--crs", "EPSG:32632", "--name", "Town"},
+                      {"import", m.town, data + "/dem.tif", data + "/imagery.tif", data + "/city.gpkg"},
+                      {"generate", m.town, "--threads", "2"},
+                  });
+    });
 }
 
 AtelioMainWindow* Window()

@@ -78,9 +78,8 @@ bool ProcessEventsUntil(const std::function<bool()>& condition, int timeoutMs = 
     return plenviatest::ProcessEventsUntil(condition, timeoutMs);
 }
 
-struct Fixture {
-    std::unique_ptr<plenviatest::ScratchFolder> dir;
-    QString model, gpkg, error;
+struct Fixture : viewtest::MadeOnce {
+    QString model, gpkg;
 };
 
 Fixture& Shared()
@@ -93,17 +92,14 @@ Fixture& Shared()
 bool MakeModel()
 {
     Fixture& f = Shared();
-    if (!f.model.isEmpty() || !f.error.isEmpty())
-        return f.error.isEmpty();
-    f.dir = std::make_unique<plenviatest::ScratchFolder>("plenvia-view");
-    const QString home = QString::fromStdString(f.dir->path());
-    f.model = home + "/Town.sqlite";
-    f.error = viewtest::RunCitySteps(home, {
-                                               {"demo-data", home + "/data"},
-                                               {"create", f.model, "--crs", "EPSG:32632", "--name", "Town"},
-                                           });
-    f.gpkg = home + "/data/city.gpkg";
-    return f.error.isEmpty();
+    return f.Make("plenvia-view", [&f](const QString& home) {
+        f.model = home + "/Town.sqlite";
+        f.gpkg = home + "/data/city.gpkg";
+        return viewtest::RunCitySteps(home, {
+                                                {"demo-data", home + "/data"},
+                                                {"create", f.model, "--crs", "EPSG:32632", "--name", "Town"},
+                                            });
+    });
 }
 
 AtelioMainWindow* Window()

@@ -150,9 +150,8 @@ bool ProcessEventsUntil(const std::function<bool()>& condition, int timeoutMs = 
 // The models of the run, made once by plenvia-city: "Town" with the
 // demonstration data imported and its tiles generated, "Other" empty, and a
 // second model named "Town" in a folder of its own.
-struct Models {
-    std::unique_ptr<plenviatest::ScratchFolder> dir;
-    QString home, town, other, townCopy, error;
+struct Models : viewtest::MadeOnce {
+    QString town, other, townCopy;
 };
 
 Models& Shared()
@@ -164,25 +163,22 @@ Models& Shared()
 bool MakeModels()
 {
     Models& m = Shared();
-    if (!m.town.isEmpty() || !m.error.isEmpty())
-        return m.error.isEmpty();
-    m.dir = std::make_unique<plenviatest::ScratchFolder>("plenvia-window");
-    m.home = QString::fromStdString(m.dir->path());
-    m.town = m.home + "/Town.sqlite";
-    m.other = m.home + "/Other.sqlite";
-    m.townCopy = m.home + "/copy/Town.sqlite";
-    QDir().mkpath(m.home + "/copy");
-    const QString data = m.home + "/data";
-    m.error = viewtest::RunCitySteps(
-        m.home, {
-                    {"demo-data", data},
-                    {"create", m.town, "--crs", "EPSG:32632", "--name", "Town"},
-                    {"import", m.town, data + "/dem.tif", data + "/imagery.tif", data + "/city.gpkg"},
-                    {"generate", m.town, "--threads", "2"},
-                    {"create", m.other, "--crs", "EPSG:32632", "--name", "Other"},
-                    {"create", m.townCopy, "--crs", "EPSG:32632", "--name", "Town"},
-                });
-    return m.error.isEmpty();
+    return m.Make("plenvia-window", [&m](const QString& home) {
+        m.town = home + "/Town.sqlite";
+        m.other = home + "/Other.sqlite";
+        m.townCopy = home + "/copy/Town.sqlite";
+        QDir().mkpath(home + "/copy");
+        const QString data = home + "/data";
+        return viewtest::RunCitySteps(
+            home, {
+                      {"demo-data", data},
+                      {"create", m.town, "--crs", "EPSG:32632", "--name", "Town"},
+                      {"import", m.town, data + "/dem.tif", data + "/imagery.tif", data + "/city.gpkg"},
+                      {"generate", m.town, "--threads", "2"},
+                      {"create", m.other, "--crs", "EPSG:32632", "--name", "Other"},
+                      {"create", m.townCopy, "--crs", "EPSG:32632", "--name", "Town"},
+                  });
+    });
 }
 
 AtelioMainWindow* Window()

@@ -71,9 +71,8 @@ bool ProcessEventsUntil(const std::function<bool()>& condition, int timeoutMs = 
     return plenviatest::ProcessEventsUntil(condition, timeoutMs);
 }
 
-struct Fixture {
-    std::unique_ptr<plenviatest::ScratchFolder> dir;
-    QString model, shapefile, error;
+struct Fixture : viewtest::MadeOnce {
+    QString model, shapefile;
 };
 
 Fixture& Shared()
@@ -85,28 +84,25 @@ Fixture& Shared()
 bool MakeFixture()
 {
     Fixture& f = Shared();
-    if (!f.model.isEmpty() || !f.error.isEmpty())
-        return f.error.isEmpty();
-    f.dir = std::make_unique<plenviatest::ScratchFolder>("plenvia-placing");
-    const QString home = QString::fromStdString(f.dir->path());
-    f.model = home + "/Place.sqlite";
-    f.shapefile = home + "/shp/houses.shp";
-    f.error = viewtest::RunCitySteps(home, {
-                                               {"demo-data", home + "/data"},
-                                               {"create", f.model, "--crs", "EPSG:32632", "--name", "Place"},
-                                               {"import", f.model, home + "/data/dem.tif"},
-                                               {"generate", f.model},
-                                           });
-    if (!f.error.isEmpty())
-        return false;
-    QString out;
-    if (!QDir().mkpath(home + "/shp") ||
-        viewtest::RunTool("ogr2ogr", home, {"-f", "ESRI Shapefile", f.shapefile, home + "/data/city.gpkg", "buildings"},
-                          &out) != 0) {
-        f.error = "ogr2ogr: " + out;
-        return false;
-    }
-    return true;
+    return f.Make("plenvia-placing", [&f](const QString& home) -> QString {
+        f.model = home + "/Place.sqlite";
+        f.shapefile = home + "/shp/houses.shp";
+        const QString failed =
+            viewtest::RunCitySteps(home, {
+                                             {"demo-data", home + "/data"},
+                                             {"create", f.model, "--crs", "EPSG:32632", "--name", "Place"},
+                                             {"import", f.model, home + "/data/dem.tif"},
+                                             {"generate", f.model},
+                                         });
+        if (!failed.isEmpty())
+            return failed;
+        QString out;
+        if (!QDir().mkpath(home + "/shp") ||
+            viewtest::RunTool("ogr2ogr", home,
+                              {"-f", "ESRI Shapefile", f.shapefile, home + "/data/city.gpkg", "buildings"}, &out) != 0)
+            return "ogr2ogr: " + out;
+        return QString();
+    });
 }
 
 // Connects the file as the program does and stores the first configuration.
