@@ -90,6 +90,10 @@ collect() { # collect -> appends the figures read on standard input
   done
 }
 
+# The load beside the figures: the machine's load averages before the
+# rounds and after them (1, 5 and 15 minutes).
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+
 # The home camera, for the snapshot's view: from a run before the rounds.
 camera=
 side=window
@@ -120,7 +124,7 @@ report() { # report WHAT "OURS..." "ANCHOR..." ANCHOR_NAME
     printf "%-36s main window min %9.3f med %9.3f | %s min %9.3f med %9.3f | RATIO min %.3f med %.3f %s\n",
       w, omin, omed, an, amin, amed, rmin, rmed, (rmed <= 1.2 ? "(goal 1.2 met)" : "(goal 1.2 missed)") }'
 }
-echo "model: $model, $rounds rounds, $frames frames per run, load: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "model: $model, $rounds rounds, $frames frames per run, load before $load_before, after $(cut -d' ' -f1-3 /proc/loadavg)"
 report "time to the first frame (ms)" "${wFirst[*]}" "${aFirst[*]}" "first window"
 report "frame time, camera turning (ms)" "${wFrame[*]}" "${aFrame[*]}" "first window"
 report "time to the whole home view (ms)" "${wWhole[*]}" "${aSnap[*]}" "snapshot"
