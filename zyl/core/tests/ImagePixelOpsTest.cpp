@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <thread>
+
+#include <sys/resource.h>
 
 #include "IImage.h"
 #include "ImageTestSupport.h"
@@ -93,6 +97,40 @@ TEST(ImagePixelOps, SwizzleExchangesRedAndBlueAndTheFormat)
 
     const IImageConstPtr dxt = ImageUtil::CreateImage(4, 4, IImage::DXT1, 1);
     EXPECT_EQ(ImageUtil::SwizzleRBChannels(dxt), dxt);
+}
+
+// The process's CPU time (all its threads), in seconds.
+double ProcessCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// An icon's few rows are swapped by the calling thread alone: a team of
+// threads costs more than the work, and each swap then waits for threads
+// that a busy machine does not schedule at once (the view's icons took
+// 8 ms each instead of a fraction of one). Other threads working during
+// the swaps show as CPU time beyond the wall time.
+TEST(ImagePixelOps, SwizzleOfAnIconStaysOnTheCallingThread)
+{
+    if (std::thread::hardware_concurrency() < 2)
+        GTEST_SKIP() << "one core: no other thread could take part";
+    const IImagePtr icon = ImageUtil::CreateImage(32, 32, IImage::RGBA, 1);
+    ImageUtil::Clear(icon, uint32_t(17 | 34 << 8 | 51 << 16 | 128u << 24));
+    // Threads of earlier work settle first.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const double cpu0 = ProcessCpuSeconds();
+    const auto wall0 = std::chrono::steady_clock::now();
+    IImageConstPtr swapped;
+    for (int i = 0; i < 300; ++i)
+        swapped = ImageUtil::SwizzleRBChannels(icon);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+    const double cpu = ProcessCpuSeconds() - cpu0;
+    EXPECT_LT(cpu, 1.25 * wall + 0.01) << "CPU " << cpu << " s in " << wall << " s";
+    const unsigned char* p = swapped->lineData(31, 0);
+    EXPECT_EQ((Px{p[0], p[1], p[2], p[3]}), (Px{51, 34, 17, 128}));
 }
 
 TEST(ImagePixelOps, AverageColour)
