@@ -18,6 +18,7 @@
 #include "Layer.h"
 #include "Log.h"
 #include "NewCityModelConfig.h"
+#include "TileCacheUpdater.h"
 #include "Utils/ModelTrust.h"
 
 #include <QApplication>
@@ -26,6 +27,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include <optional>
 #include <stdexcept>
 
 namespace zyl {
@@ -188,6 +190,19 @@ ZylDocument* ZylApplication::OpenDocumentOfFile(const QString& path) const
     return nullptr;
 }
 
+namespace {
+
+// Holds the tile update thread while it lives.
+class PausedTileUpdates {
+public:
+    PausedTileUpdates() { TileCacheUpdater::Instance().pauseUpdateThread(false); }
+    ~PausedTileUpdates() { TileCacheUpdater::Instance().resumeUpdateThread(); }
+    PausedTileUpdates(const PausedTileUpdates&) = delete;
+    PausedTileUpdates& operator=(const PausedTileUpdates&) = delete;
+};
+
+} // namespace
+
 ZylDocument* ZylApplication::OpenDocument(const QString& cityURI, const QString& credentials)
 {
     if (!isInitialized())
@@ -222,7 +237,34 @@ ZylDocument* ZylApplication::OpenDocument(const QString& cityURI, const QString&
             ~Restore() { QApplication::restoreOverrideCursor(); }
         } restore;
         try {
-            if (document->Open(cityURI, credentials) && AddDocument(document)) {
+            // Whether the tiles are made again is decided before the view
+            // registers the cache, and the tile updates wait until the new
+            // generation has begun: the first pass over a cache whose tiles
+            // are all there would mark it complete, out-of-date tiles and all.
+            const bool read = document->Open(cityURI, credentials);
+            bool remake = read && document->City() && document->City()->TilesNeedRemaking();
+            std::optional<PausedTileUpdates> paused;
+            std::optional<TileCacheLockHeld> held;
+            if (remake) {
+                paused.emplace();
+                // Another program's import may be making its tiles (the
+                // cache unmarked meanwhile): it is waited for, and the cache
+                // looked at again. The lock is the regeneration's then,
+                // kept until it has marked the cache complete.
+                held.emplace(document->City()->TileCacheFolder());
+                remake = document->City()->TilesNeedRemaking();
+            }
+            if (read && AddDocument(document)) {
+                if (remake) {
+                    // Nothing says which tiles are out of date: all of them
+                    // are made again before the cache is marked complete.
+                    ZYL_LOG_WARN(L"The tiles of the model "
+                                 << document->City()->GetCityUri().toStdWString()
+                                 << L" are not marked complete (an import or a generation ended before its tiles "
+                                    L"were made, or they were made for other layers): they are made again.");
+                    document->City()->Generate(nullptr, false, false);
+                }
+                paused.reset();
                 emit DocumentOpen(document);
                 path = document->Uri();
                 result = document;
@@ -234,7 +276,7 @@ ZylDocument* ZylApplication::OpenDocument(const QString& cityURI, const QString&
                 // A model whose database holds no layer was never generated.
                 const std::shared_ptr<ModelCity>& city = document->City();
                 Layer layer(city->Db());
-                if (layer.isValid() && layer.queryIsEmpty(nullptr))
+                if (!remake && layer.isValid() && layer.queryIsEmpty(nullptr))
                     city->Generate(nullptr, false, false);
             }
         } catch (...) {

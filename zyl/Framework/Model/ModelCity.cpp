@@ -17,8 +17,10 @@
 #include "Layer.h"
 #include "Log.h"
 #include "LogCollector.h"
+#include "StringConvert.h"
 #include "TableDef.h"
 #include "TileCacheLock.h"
+#include "TileCacheStamp.h"
 #include "TileCacheUpdater.h"
 #include "wexception.h"
 
@@ -27,6 +29,7 @@
 #include <QThread>
 
 #include <exception>
+#include <filesystem>
 #include <mutex>
 #include <vector>
 
@@ -241,31 +244,45 @@ std::wstring ModelCity::GenerationProblem() const
     return m_generationProblem;
 }
 
-namespace {
+std::wstring ModelCity::TileCacheFolder() const
+{
+    return CityGenerator::TileCacheFolder(GenerationContext(Db(), GetResourceDataFolder().toStdWString(), nullptr));
+}
 
-// The lock programs share on the model's tile cache (TileCacheLock), held
-// while the window makes its tiles again after a change of its own and kept
-// by the updater until they are complete and marked so: a command line
-// import meanwhile waits for it instead of taking the cache for incomplete
-// and leaving its own tiles as they were (which the window's complete pass
-// would then have marked complete).
-class CacheLockHeld {
-public:
-    explicit CacheLockHeld(const std::wstring& cacheFolder)
-        : m_folder(cacheFolder)
-        , m_lock(TileCacheUpdater::Instance().takeCacheLock(cacheFolder))
-    {
+bool ModelCity::TilesNeedRemaking() const
+{
+    const std::shared_ptr<Database>& db = Db();
+    if (!db || db->ReadOnly())
+        return false;
+    try {
+        Layer layer(db);
+        if (!layer.isValid() || layer.queryIsEmpty(nullptr))
+            return false;
+    } catch (const std::exception&) {
+        return false;
     }
-    ~CacheLockHeld() { TileCacheUpdater::Instance().keepCacheLockUntilComplete(std::move(m_lock), m_folder); }
-    CacheLockHeld(const CacheLockHeld&) = delete;
-    CacheLockHeld& operator=(const CacheLockHeld&) = delete;
+    // A cache folder that is not there, or a link out of the model (set
+    // aside when the cache is registered), holds no tile of it: the tiles
+    // are made from the model as it is.
+    std::wstring folder = TileCacheFolder();
+    while (!folder.empty() && folder.back() == L'/')
+        folder.pop_back();
+    std::error_code ec;
+    if (!std::filesystem::is_directory(std::filesystem::symlink_status(W2A_SLOW(folder), ec)))
+        return false;
+    return !TileCacheStamp::IsComplete(db, folder);
+}
 
-private:
-    std::wstring m_folder;
-    std::unique_ptr<TileCacheLock> m_lock;
-};
+TileCacheLockHeld::TileCacheLockHeld(const std::wstring& cacheFolder)
+    : m_folder(cacheFolder)
+    , m_lock(TileCacheUpdater::Instance().takeCacheLock(cacheFolder))
+{
+}
 
-} // namespace
+TileCacheLockHeld::~TileCacheLockHeld()
+{
+    TileCacheUpdater::Instance().keepCacheLockUntilComplete(std::move(m_lock), m_folder);
+}
 
 void ModelCity::generateOnThisThread(const RegionMap* regions, bool start, bool reset)
 {
@@ -292,7 +309,7 @@ void ModelCity::generateOnThisThread(const RegionMap* regions, bool start, bool 
             ZYL_LOG_WARN(problem);
         } else if (neverGenerated || !regions || CityGenerator::ExtentChanged(Db())) {
             auto context = std::make_shared<GenerationContext>(Db(), GetResourceDataFolder().toStdWString(), gc);
-            const CacheLockHeld held(CityGenerator::TileCacheFolder(*context));
+            const TileCacheLockHeld held(CityGenerator::TileCacheFolder(*context));
             FailureCauses causes(1);
             const bool generated =
                 calls.generateCity ? calls.generateCity(context, start) : CityGenerator::GenerateCity(context, start);
@@ -308,8 +325,7 @@ void ModelCity::generateOnThisThread(const RegionMap* regions, bool start, bool 
                 ZYL_LOG_ERROR(L"The model could not be generated: " << GetCityUri().toStdWString());
             }
         } else {
-            const CacheLockHeld held(CityGenerator::TileCacheFolder(
-                GenerationContext(Db(), GetResourceDataFolder().toStdWString(), nullptr)));
+            const TileCacheLockHeld held(TileCacheFolder());
             const RegionMap handed = CityGenerator::ExtendGroundRegions(*Db(), *regions);
             if (calls.refreshCity)
                 calls.refreshCity(RefreshTypeTiles, gc, &handed);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -31,6 +32,7 @@ class Database;
 class GenerationContext;
 class GrafoGraphicsContext;
 class SRSCoordSys;
+class TileCacheLock;
 
 // A sink of wide texts bound to a QString: the first text is stored
 // (converted from its wide form) and the enumeration stops there. Texts of
@@ -42,6 +44,25 @@ public:
 
 private:
     QString& m_target;
+};
+
+// The lock programs share on a model's tile cache (TileCacheLock), held
+// while the window makes its tiles again and kept by the tile updater until
+// they are complete and marked so: a command line import meanwhile waits
+// for it instead of taking the cache for incomplete and leaving its own
+// tiles as they were (which the window's complete pass would then have
+// marked complete). Taken when made, waiting while another program holds
+// it; a regeneration within the holder's goes on under it.
+class PVFRAMEWORK_EXPORT TileCacheLockHeld {
+public:
+    explicit TileCacheLockHeld(const std::wstring& cacheFolder);
+    ~TileCacheLockHeld();
+    TileCacheLockHeld(const TileCacheLockHeld&) = delete;
+    TileCacheLockHeld& operator=(const TileCacheLockHeld&) = delete;
+
+private:
+    std::wstring m_folder;
+    std::unique_ptr<TileCacheLock> m_lock;
 };
 
 // The framework's object of one open city model: the core API's model
@@ -132,6 +153,16 @@ public:
     // model opened read-only, or (after a generation that started at once)
     // tiles that could not be made; empty after one that did.
     std::wstring GenerationProblem() const;
+    // Whether the tiles the model has cannot be shown as they are: it was
+    // generated and its tile cache is there, but without the mark that
+    // every tile of it was made for the model as it is (an import or a
+    // generation ended before its tiles were made, or they were made for
+    // other layers). Nothing says which tiles are out of date: the whole
+    // cache is made again (Generate without regions). False for a model
+    // opened read-only, which is shown with the tiles it has.
+    bool TilesNeedRemaking() const;
+    // The folder of the model's tile cache (with its closing separator).
+    std::wstring TileCacheFolder() const;
     virtual void FinishGeneration();
     virtual void signalBranchChange() const;
 

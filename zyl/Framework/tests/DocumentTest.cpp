@@ -7,9 +7,14 @@
 #include "Utils/SelectionSet.h"
 
 #include "DbHandle.h"
+#include "StringConvert.h"
+#include "TileCacheStamp.h"
 
 #include <QAction>
 #include <QPointer>
+
+#include <filesystem>
+#include <fstream>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -150,6 +155,50 @@ TEST_F(DocumentListTest, FailedOpenTakesThePathOffTheRecentList)
                                  " must allow both read and write access.");
     EXPECT_FALSE(mru().contains(path));
     EXPECT_EQ(application->DocumentCount(), 0);
+}
+
+// A generated model whose tile cache is not marked complete (an import
+// killed before its tiles were made, a generation that ended early, tiles
+// of other layers) is generated anew when it opens: its tiles cannot be
+// shown as they are, and a pass that found them all there would mark them
+// complete. A cache marked complete for its layers, or none at all, is not.
+TEST_F(DocumentListTest, AModelWhoseTilesAreNotMarkedCompleteIsGeneratedAnewOnOpen)
+{
+    struct Case {
+        const char* name;
+        bool cache;
+        const char* stamp; // nullptr: none; "": the model's layers
+        int generations;
+    };
+    const Case cases[] = {
+        {"NoCache", false, nullptr, 0},
+        {"Complete", true, "", 0},
+        {"Unmarked", true, nullptr, 1},
+        {"OtherLayers", true, "other layers\n", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModelContent generated{1};
+        generated.layer = true;
+        const QString path = makeModel(c.name, generated);
+        zyl::ZylDocument* document = open(path);
+        ASSERT_NE(document, nullptr);
+        const std::shared_ptr<zyl::Database> db = document->City()->Db();
+        const std::filesystem::path cache = std::filesystem::path(zyl::W2A_SLOW(db->FilesPath())) / "TileCache";
+        if (c.cache) {
+            std::filesystem::create_directories(cache);
+            std::ofstream(cache / "_test0_0_0.sff") << "tile";
+        }
+        if (c.stamp)
+            ASSERT_TRUE(zyl::TileCacheStamp::Write(zyl::A2W_SLOW(cache.string()),
+                                                   *c.stamp ? c.stamp : zyl::TileCacheStamp::LayerTable(db)));
+        EXPECT_EQ(document->City()->TilesNeedRemaking(), c.generations == 1);
+        ASSERT_TRUE(application->CloseDocument(document));
+        const int before = generator.generateCalls;
+        ASSERT_NE(open(path), nullptr);
+        EXPECT_EQ(generator.generateCalls - before, c.generations);
+        application->CloseAllDocuments();
+    }
 }
 
 // A model this user cannot write is opened read-only, with a warning that

@@ -32,6 +32,10 @@ if (explorer != null) {
 }
 check("the model closes", app.CloseAllDocuments());
 
+check("the model with FIFOs as tiles opens", application.openModel(out + "/tiles/city.sqlite"));
+app.Sleep(2);
+check("that model closes", app.CloseAllDocuments());
+
 check("the model with a FIFO as HEAD opens", application.openModel(out + "/git/city.sqlite"));
 win.action_Window_Proposal.trigger();
 var add = win.findChild("addProposalButton");

@@ -3,11 +3,13 @@
 # city MODEL, each file the program reads from them, or each path their
 # records name, a FIFO (which no one ever writes into):
 #   model_fifos.sh OUT MODEL
-#  OUT/fifos/     its tile stamp, its buildings' tiles, the icon its explorer
-#                 settings name for the buildings and the stored file of its
-#                 buildings' data source (OUT/buildings.gpkg); the icon of
-#                 its trees names a picture outside the model
-#                 (OUT/outside.png);
+#  OUT/fifos/     its tile stamp, the icon its explorer settings name for
+#                 the buildings and the stored file of its buildings' data
+#                 source (OUT/buildings.gpkg); the icon of its trees names a
+#                 picture outside the model (OUT/outside.png);
+#  OUT/tiles/     its buildings' tiles (the cache marked complete: a cache
+#                 that is not is made again as a whole when the window opens
+#                 the model, and its tiles are not read);
 #  OUT/git/       the HEAD of its repository.
 set -euo pipefail
 out=$1
@@ -18,9 +20,6 @@ bash "$tools/copy-city.sh" "$out/fifos" "$model"
 f=$out/fifos/city.files
 rm "$f/TileCache/complete.stamp"
 mkfifo "$f/TileCache/complete.stamp"
-find "$f/TileCache" -name '_Buildings_*.sff' -print0 | while IFS= read -r -d '' tile; do
-  rm "$tile" && mkfifo "$tile"
-done
 mkfifo "$f/icon.png"
 cp "$f/Thumbnail.png" "$out/outside.png"
 sed -i -e "s|<IconPath>:/Icons/Common/building_32.png</IconPath>|<IconPath>$f/icon.png</IconPath>|" \
@@ -34,3 +33,9 @@ sqlite3 "$out/fifos/city.sqlite" \
 bash "$tools/copy-city.sh" "$out/git" "$model"
 rm "$out/git/city.files/git/.git/HEAD"
 mkfifo "$out/git/city.files/git/.git/HEAD"
+
+bash "$tools/copy-city.sh" "$out/tiles" "$model"
+test -f "$out/tiles/city.files/TileCache/complete.stamp"
+find "$out/tiles/city.files/TileCache" -name '_Buildings_*.sff' -print0 | while IFS= read -r -d '' tile; do
+  rm "$tile" && mkfifo "$tile"
+done
