@@ -170,12 +170,13 @@ public:
         frames.push_back({m_clock.elapsed(), Frame()});
         m_taking = false;
     }
-    // Goes on taking frames for the time given.
-    void keepOn(int ms)
+    // Goes on taking frames for the time given, and until it holds at least
+    // the frames given: on a busy machine a frame takes longer than 50 ms.
+    void keepOn(int ms, size_t atLeast = 0)
     {
         QElapsedTimer clock;
         clock.start();
-        ProcessEventsUntil([&] { return clock.elapsed() >= ms; }, ms + 1000);
+        ProcessEventsUntil([&] { return clock.elapsed() >= ms && frames.size() >= atLeast; }, ms + 30000);
     }
     struct Taken {
         qint64 ms;
@@ -234,14 +235,23 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    // Every tile the view wants is shown, for a while.
+    // Every tile the view wants is shown, for a while: half a second, over
+    // at least three looks, each asking for a frame. The while is timed,
+    // not counted in looks: a look lasts as long as a frame, and a frame of
+    // the software renderer takes up to half a second on a busy machine.
     bool settled()
     {
-        int calm = 0;
+        int frames = 0;
+        QElapsedTimer since;
         return ProcessEventsUntil([&] {
             View()->update();
-            calm = GC()->tilesComplete() ? calm + 1 : 0;
-            return calm >= 20;
+            if (!GC()->tilesComplete()) {
+                frames = 0;
+                return false;
+            }
+            if (frames++ == 0)
+                since.start();
+            return frames >= 3 && since.elapsed() >= 500;
         });
     }
     // The camera where a user put it: the whole town from the south-east,
@@ -291,7 +301,7 @@ TEST_F(ProgramTilesTest, RegenerateKeepsTheCameraAndTheTilesOnScreen)
 
     FrameSampler sampler;
     ASSERT_TRUE(Run(Window()->Form().action_View_Generate));
-    sampler.keepOn(3000);
+    sampler.keepOn(3000, 20);
     ASSERT_TRUE(settled());
     sampler.take();
 
