@@ -201,13 +201,15 @@ bool FeatureEditCommand::InTransaction(const std::function<void(vexa::Database&)
 
 bool FeatureEditCommand::OnRedo()
 {
+    // The tile cache says it is incomplete before the rows change.
+    TileCacheChange tiles(m_model.get());
     if (m_done) {
         const bool ok = InTransaction([this](vexa::Database& connection) {
             for (const Entry& entry : m_entries)
                 Write(connection, entry, entry.after, entry.before);
         });
         if (ok)
-            Finish(true);
+            Finish(true, tiles);
         return ok;
     }
     m_entries.clear();
@@ -229,22 +231,23 @@ bool FeatureEditCommand::OnRedo()
     m_done = true;
     // The change that wrote is not run again: redo restores its rows.
     m_change = nullptr;
-    Finish(true);
+    Finish(true, tiles);
     return true;
 }
 
 bool FeatureEditCommand::OnUndo()
 {
+    TileCacheChange tiles(m_model.get());
     const bool ok = InTransaction([this](vexa::Database& connection) {
         for (auto entry = m_entries.rbegin(); entry != m_entries.rend(); ++entry)
             Write(connection, *entry, entry->before, entry->after);
     });
     if (ok)
-        Finish(false);
+        Finish(false, tiles);
     return ok;
 }
 
-void FeatureEditCommand::Finish(bool after)
+void FeatureEditCommand::Finish(bool after, TileCacheChange& tiles)
 {
     m_regions.clear();
     const std::shared_ptr<Database> db = m_model ? m_model->Db() : nullptr;
@@ -266,6 +269,7 @@ void FeatureEditCommand::Finish(bool after)
     }
     if (m_model && (!m_regions.empty() || !m_alsoRegenerate.empty())) {
         WaitCursor wait;
+        tiles.Regenerated();
         if (!m_regions.empty())
             m_model->Generate(&m_regions, false, false);
         for (RegionMap regions : m_alsoRegenerate)

@@ -25,6 +25,7 @@ namespace zyl {
 
 class Database;
 class ModelCity;
+class TileCacheChange;
 class ZylDocument;
 
 // The one way the window changes the model's features (the property panel,
@@ -136,7 +137,7 @@ private:
     // Puts the row as image has it; expected is how this edit left it (the
     // other image), so that a row deleted since is not made again.
     void Write(vexa::Database& connection, const Entry& entry, const Image& image, const Image& expected);
-    void Finish(bool after);
+    void Finish(bool after, TileCacheChange& tiles);
 
     std::shared_ptr<ModelCity> m_model;
     QPointer<ZylDocument> m_document;

@@ -46,6 +46,18 @@ ModelCity::GeneratorCalls CurrentCalls()
     return g_calls;
 }
 
+// The tile cache folder without its closing separator when it is a folder
+// of the model's own (not a link out of it); empty otherwise.
+std::wstring ModelCacheFolderIfOwn(std::wstring folder)
+{
+    while (!folder.empty() && folder.back() == L'/')
+        folder.pop_back();
+    std::error_code ec;
+    if (folder.empty() || !std::filesystem::is_directory(std::filesystem::symlink_status(W2A_SLOW(folder), ec)))
+        return std::wstring();
+    return folder;
+}
+
 QString ReadText(bool (api::CoreCityModel::*getter)(IEnumerate<const wchar_t*>&) const, const api::CoreCityModel& model)
 {
     QString text;
@@ -264,13 +276,31 @@ bool ModelCity::TilesNeedRemaking() const
     // A cache folder that is not there, or a link out of the model (set
     // aside when the cache is registered), holds no tile of it: the tiles
     // are made from the model as it is.
-    std::wstring folder = TileCacheFolder();
-    while (!folder.empty() && folder.back() == L'/')
-        folder.pop_back();
-    std::error_code ec;
-    if (!std::filesystem::is_directory(std::filesystem::symlink_status(W2A_SLOW(folder), ec)))
-        return false;
-    return !TileCacheStamp::IsComplete(db, folder);
+    const std::wstring folder = ModelCacheFolderIfOwn(TileCacheFolder());
+    return !folder.empty() && !TileCacheStamp::IsComplete(db, folder);
+}
+
+TileCacheChange::TileCacheChange(const ModelCity* model) : m_db(model ? model->Db() : nullptr)
+{
+    if (!m_db || m_db->ReadOnly())
+        return;
+    m_folder = model->TileCacheFolder();
+    // Taken before the rows' transaction, as the command line's imports do:
+    // a program holding the lock never waits for this one's rows.
+    m_lock = TileCacheUpdater::Instance().takeCacheLock(m_folder);
+    const std::wstring own = ModelCacheFolderIfOwn(m_folder);
+    if (own.empty() || !TileCacheStamp::IsComplete(m_db, own))
+        return;
+    m_layerTable = TileCacheStamp::LayerTable(m_db);
+    TileCacheStamp::Remove(own);
+}
+
+TileCacheChange::~TileCacheChange()
+{
+    // The tiles are as they were: the mark goes back while the lock is held.
+    if (m_lock && !m_regenerated && !m_layerTable.empty() && TileCacheStamp::LayerTable(m_db) == m_layerTable)
+        TileCacheStamp::Write(ModelCacheFolderIfOwn(m_folder), m_layerTable);
+    TileCacheUpdater::Instance().keepCacheLockUntilComplete(std::move(m_lock), m_folder);
 }
 
 TileCacheLockHeld::TileCacheLockHeld(const std::wstring& cacheFolder)

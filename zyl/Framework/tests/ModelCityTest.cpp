@@ -1,16 +1,23 @@
 #include "DocumentTestSupport.h"
 
+#include "Commands/CommandManager.h"
+#include "Commands/FeatureEditCommand.h"
 #include "Tools/ADragDropEventHandler.h"
 #include "Tools/DragDropEventHandlers.h"
 #include "Utils/Async.h"
 
+#include "CityDatabase.h"
 #include "ClassType.h"
+#include "Database.h"
+#include "DbHandle.h"
 #include "DatabaseDef.h"
 #include "LayerTiling.h"
 #include "LogCapture.h"
 #include "SRSCoordSys.h"
 #include "StringConvert.h"
+#include "Table.h"
 #include "TableDef.h"
+#include "TileCacheStamp.h"
 
 #include <QAction>
 #include <QApplication>
@@ -269,6 +276,64 @@ TEST_F(ModelCityTest, TheWindowRegeneratesUnderTheLockProgramsShareOnTheTileCach
     };
     model->Generate(&regions, false, false);
     EXPECT_EQ(held, std::vector<bool>({true, true}));
+    EXPECT_TRUE(TileCacheLockFree(*model));
+}
+
+// A window's edit takes the tile cache's complete mark away (under the
+// shared lock) before it writes its rows: a window ended after the rows and
+// before their tiles leaves a cache that says it is incomplete, not one
+// marked complete over tiles of the rows as they were. An edit that writes
+// nothing puts the mark back.
+TEST_F(ModelCityTest, AWindowEditTakesTheCompleteMarkAwayBeforeItsRowsAreWritten)
+{
+    ModelContent content;
+    content.buildings = 2;
+    content.layer = true;
+    zyl::ZylDocument* document = open(makeModel("Marked", content));
+    ASSERT_TRUE(document);
+    const std::shared_ptr<zyl::ModelCity> model = document->City();
+    const std::shared_ptr<zyl::Database> db = model->Db();
+    const std::wstring folder = model->TileCacheFolder();
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdWString(folder)));
+    ASSERT_TRUE(zyl::TileCacheStamp::Write(folder, zyl::TileCacheStamp::LayerTable(db)));
+    ASSERT_TRUE(zyl::TileCacheStamp::IsComplete(db, folder));
+    const short buildings = classID(*model, L"Buildings");
+    const auto present = [&] {
+        zyl::Building row(db);
+        return row.queryAndRead(1);
+    };
+    ASSERT_TRUE(present());
+
+    // What the tiles' maker finds when it is asked for them.
+    std::vector<std::pair<bool, bool>> seen; // (row there, cache marked complete)
+    generator.during = [&] {
+        seen.emplace_back(present(), zyl::TileCacheStamp::IsComplete(db, folder));
+        EXPECT_FALSE(TileCacheLockFree(*model));
+    };
+    const bool deleted = zyl::FeatureEditCommand::Run(model, document, QStringLiteral("Delete"),
+                                                      [&](zyl::FeatureEditCommand::Rows& rows) {
+                                                          rows.Touch(buildings, 1);
+                                                          vexa::DbHandle connection(db->GetPooledConnection());
+                                                          vexa::Database* database = connection;
+                                                          return database && (*database)[buildings].Delete(1);
+                                                      });
+    ASSERT_TRUE(deleted);
+    EXPECT_FALSE(present());
+    const zyl::CommandManagerPtr history = document->GetCommandManager();
+    ASSERT_TRUE(history->Undo());
+    EXPECT_TRUE(present());
+    ASSERT_TRUE(history->Redo());
+    EXPECT_FALSE(present());
+    EXPECT_EQ(seen, (std::vector<std::pair<bool, bool>>{{false, false}, {true, false}, {false, false}}));
+    EXPECT_FALSE(zyl::TileCacheStamp::IsComplete(db, folder)) << "the tiles are not made in this test";
+
+    // An edit that could not be made leaves the mark as it found it.
+    ASSERT_TRUE(zyl::TileCacheStamp::Write(folder, zyl::TileCacheStamp::LayerTable(db)));
+    seen.clear();
+    EXPECT_FALSE(zyl::FeatureEditCommand::Run(model, document, QStringLiteral("Nothing"),
+                                              [&](zyl::FeatureEditCommand::Rows&) { return false; }));
+    EXPECT_TRUE(seen.empty());
+    EXPECT_TRUE(zyl::TileCacheStamp::IsComplete(db, folder));
     EXPECT_TRUE(TileCacheLockFree(*model));
 }
 

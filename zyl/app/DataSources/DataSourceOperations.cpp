@@ -183,11 +183,15 @@ QString DataSourceExplorer::runInBackground(Operation operation, const QString& 
     const ConfigList configs = selectedConfigs();
     const std::shared_ptr<ModelCity> model = m_model;
     m_operationRunning = true;
+    // The tile cache says it is incomplete before the task stores rows.
+    TileCacheChange tiles(model.get());
     OperationResult result;
+    bool finished = false;
     try {
         QFuture<OperationResult> future =
             QtConcurrent::run([this, operation, configs] { return runOperation(operation, configs); });
         result = Async::WatchFuture(future, Async::AllEvents, true, title);
+        finished = true;
     } catch (const std::exception& e) {
         ZYL_LOG_ERROR(L"The data source operation failed: " << e.what());
     }
@@ -201,6 +205,10 @@ QString DataSourceExplorer::runInBackground(Operation operation, const QString& 
     for (int classId : result.changedClasses)
         emit featureClassesChanged(classId);
     if (model) {
+        // Rows stored (or maybe stored: a task that failed) leave the mark
+        // away until their tiles are made.
+        if (!result.extents.empty() || !finished)
+            tiles.Regenerated();
         try {
             model->Generate(&result.extents, false, false);
         } catch (const std::exception& e) {
