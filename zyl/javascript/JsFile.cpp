@@ -46,6 +46,17 @@ bool FileCallDone(QScriptEngine* engine, bool ok, const QString& call, const QSt
         FailCall(engine, Failing::ByResult, QStringLiteral("file.%1: %2: %3").arg(call, path, why()));
     return ok;
 }
+// A call of the system's file utilities: its answer, and when it failed
+// why(the errno it left) in app.LastError.
+template <class Work, class Why>
+bool SystemFileCallDone(QScriptEngine* engine, const QString& call, const QString& path, Work work, Why why)
+{
+    ClearLastError(engine);
+    errno = 0;
+    const bool ok = work();
+    const int error = errno;
+    return FileCallDone(engine, ok, call, path, [&] { return why(error); });
+}
 } // namespace
 
 bool File::FileExists(QString fileName)
@@ -78,64 +89,60 @@ QString File::ExtensionName(QString fileName)
 }
 bool File::CreateFolder(QString folderName)
 {
-    ClearLastError(engine());
-    errno = 0;
-    const bool ok = zyl::File::CheckCreateDirectory(W(folderName));
-    const int error = errno;
-    return FileCallDone(engine(), ok, QStringLiteral("CreateFolder"), folderName, [&] {
-        const QFileInfo there(folderName);
-        return there.exists() && !there.isDir() ? QStringLiteral("a file of that name is there")
-                                                : QStringLiteral("it cannot be made: %1").arg(SystemReason(error));
-    });
+    return SystemFileCallDone(
+        engine(), QStringLiteral("CreateFolder"), folderName,
+        [&] { return zyl::File::CheckCreateDirectory(W(folderName)); },
+        [&](int error) {
+            const QFileInfo there(folderName);
+            return there.exists() && !there.isDir() ? QStringLiteral("a file of that name is there")
+                                                    : QStringLiteral("it cannot be made: %1").arg(SystemReason(error));
+        });
 }
 
 bool File::RemoveFolder(QString folderName, bool force)
 {
-    ClearLastError(engine());
-    errno = 0;
-    const bool ok = zyl::File::DeleteFolder(W(folderName), force);
-    const int error = errno;
-    return FileCallDone(engine(), ok, QStringLiteral("RemoveFolder"), folderName, [&] {
-        const QFileInfo there(folderName);
-        if (!there.exists())
-            return QStringLiteral("no such folder");
-        if (!there.isDir())
-            return QStringLiteral("it is no folder");
-        if (!force && !QDir(folderName).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
-            return QStringLiteral("it is not empty (RemoveFolder(path, true) removes it with its content)");
-        return QStringLiteral("it cannot be removed: %1").arg(SystemReason(error));
-    });
+    return SystemFileCallDone(
+        engine(), QStringLiteral("RemoveFolder"), folderName,
+        [&] { return zyl::File::DeleteFolder(W(folderName), force); },
+        [&](int error) {
+            const QFileInfo there(folderName);
+            if (!there.exists())
+                return QStringLiteral("no such folder");
+            if (!there.isDir())
+                return QStringLiteral("it is no folder");
+            if (!force &&
+                !QDir(folderName).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+                return QStringLiteral("it is not empty (RemoveFolder(path, true) removes it with its content)");
+            return QStringLiteral("it cannot be removed: %1").arg(SystemReason(error));
+        });
 }
 
 bool File::RemoveFile(QString fileName)
 {
-    ClearLastError(engine());
-    errno = 0;
-    const bool ok = zyl::File::Remove(W(fileName));
-    const int error = errno;
-    return FileCallDone(engine(), ok, QStringLiteral("RemoveFile"), fileName, [&] {
-        const QFileInfo there(fileName);
-        if (!there.exists() && !there.isSymLink())
-            return QStringLiteral("no such file");
-        if (there.isDir())
-            return QStringLiteral("it is a folder (RemoveFolder removes folders)");
-        return QStringLiteral("it cannot be removed: %1").arg(SystemReason(error));
-    });
+    return SystemFileCallDone(
+        engine(), QStringLiteral("RemoveFile"), fileName, [&] { return zyl::File::Remove(W(fileName)); },
+        [&](int error) {
+            const QFileInfo there(fileName);
+            if (!there.exists() && !there.isSymLink())
+                return QStringLiteral("no such file");
+            if (there.isDir())
+                return QStringLiteral("it is a folder (RemoveFolder removes folders)");
+            return QStringLiteral("it cannot be removed: %1").arg(SystemReason(error));
+        });
 }
 
 bool File::RenameFile(QString oldFileName, QString newFileName)
 {
-    ClearLastError(engine());
-    errno = 0;
-    const bool ok = zyl::File::Rename(W(oldFileName), W(newFileName));
-    const int error = errno;
-    return FileCallDone(engine(), ok, QStringLiteral("RenameFile"), oldFileName, [&] {
-        if (!QFileInfo::exists(oldFileName))
-            return QStringLiteral("no such file");
-        if (!QFileInfo(QFileInfo(newFileName).absolutePath()).isDir())
-            return QStringLiteral("the folder of %1 does not exist").arg(newFileName);
-        return QStringLiteral("it cannot be renamed to %1: %2").arg(newFileName, SystemReason(error));
-    });
+    return SystemFileCallDone(
+        engine(), QStringLiteral("RenameFile"), oldFileName,
+        [&] { return zyl::File::Rename(W(oldFileName), W(newFileName)); },
+        [&](int error) {
+            if (!QFileInfo::exists(oldFileName))
+                return QStringLiteral("no such file");
+            if (!QFileInfo(QFileInfo(newFileName).absolutePath()).isDir())
+                return QStringLiteral("the folder of %1 does not exist").arg(newFileName);
+            return QStringLiteral("it cannot be renamed to %1: %2").arg(newFileName, SystemReason(error));
+        });
 }
 
 QString File::ReadFile(QString fileName)
