@@ -29,6 +29,11 @@ public:
         friend bool operator!=(const Size& a, const Size& b) { return !(a == b); }
     };
 
+    // Below this many pixels a pixel loop runs on the calling thread alone:
+    // a team of threads costs more than the work, and on a busy machine waits
+    // for threads that are not scheduled at once (some milliseconds per icon).
+    static constexpr int64_t ThreadsFromPixels = 512 * 512;
+
     enum AlphaHint { AlphaPartial = 0, AlphaOpaque = 1, AlphaTransparent = 2, AlphaBinary = 3, AlphaUnknown = 4 };
 
     // A resampler that may stand in for Resize when mip chains are built.

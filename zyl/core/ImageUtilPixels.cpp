@@ -15,11 +15,6 @@ bool IsColour32Format(IImage::Format format)
     return format == IImage::RGBA || format == IImage::BGRA;
 }
 
-// Below this many pixels a level is swapped by the calling thread alone: a
-// team of threads costs more than the work, and on a busy machine waits for
-// threads that are not scheduled at once (some milliseconds per icon).
-constexpr int64_t kSwizzleThreadsFromPixels = 512 * 512;
-
 // Calls f(pixelWord*, pixelCount) for every line of every level of a 32-bit
 // uncompressed image.
 template <typename F>
@@ -134,7 +129,7 @@ IImageConstPtr ImageUtil::SwizzleRBChannels(const IImageConstPtr& source)
     for (uint64_t level = 0; level < src.mipLevels(); ++level) {
         const int64_t w = static_cast<int64_t>(IImage::LevelSide(src.width(), level));
         const int64_t h = static_cast<int64_t>(IImage::LevelSide(src.height(), level));
-#pragma omp parallel for schedule(static) if (w * h >= kSwizzleThreadsFromPixels)
+#pragma omp parallel for schedule(static) if (w * h >= ImageUtil::ThreadsFromPixels)
         for (int64_t line = 0; line < h; ++line) {
             const unsigned char* in = src.lineData(line, level);
             unsigned char* out = dst.lineData(line, level);

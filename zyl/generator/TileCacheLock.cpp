@@ -14,11 +14,17 @@
 
 namespace zyl {
 
-TileCacheLock::TileCacheLock(const std::wstring& cacheFolder)
+std::wstring TileCacheLock::Folder(const std::wstring& cacheFolder)
 {
     std::wstring folder = cacheFolder;
     while (!folder.empty() && (folder.back() == L'/' || folder.back() == L'\\'))
         folder.pop_back();
+    return folder;
+}
+
+TileCacheLock::TileCacheLock(const std::wstring& cacheFolder)
+{
+    const std::wstring folder = Folder(cacheFolder);
     if (folder.empty())
         return;
     const std::string path = W2A_SLOW(folder + L".lock");

@@ -33,6 +33,10 @@ public:
 
     bool held() const { return m_fd >= 0; }
 
+    // The cache folder as a lock is named and compared by: without its
+    // closing separators.
+    static std::wstring Folder(const std::wstring& cacheFolder);
+
 private:
     int m_fd = -1;
 };

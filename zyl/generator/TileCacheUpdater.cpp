@@ -58,16 +58,6 @@ void WaitForUpdateThread(std::mutex& mutex, std::condition_variable& event, mill
     event.wait_for(lock, slice, done);
 }
 
-// A cache folder as the kept lock is compared by: without its closing
-// separators.
-std::wstring LockedCacheFolder(const std::wstring& cacheFolder)
-{
-    std::wstring folder = cacheFolder;
-    while (!folder.empty() && (folder.back() == L'/' || folder.back() == L'\\'))
-        folder.pop_back();
-    return folder;
-}
-
 } // namespace
 
 TileCacheUpdater& TileCacheUpdater::Instance()
@@ -566,7 +556,7 @@ void TileCacheUpdater::newTransaction(const TileSetRegion* region, const std::se
 
 std::unique_ptr<TileCacheLock> TileCacheUpdater::takeCacheLock(const std::wstring& cacheFolder)
 {
-    const std::wstring folder = LockedCacheFolder(cacheFolder);
+    const std::wstring folder = TileCacheLock::Folder(cacheFolder);
     {
         std::lock_guard<std::mutex> lock(m_cacheLockMutex);
         // Another lock of this process would wait for this one for ever.
@@ -589,14 +579,14 @@ void TileCacheUpdater::keepCacheLockUntilComplete(std::unique_ptr<TileCacheLock>
 {
     if (!lock)
         return;
-    const std::wstring folder = LockedCacheFolder(cacheFolder);
+    const std::wstring folder = TileCacheLock::Folder(cacheFolder);
     std::lock_guard<std::mutex> guard(m_cacheLockMutex);
     if (m_cacheLockTaken == folder)
         m_cacheLockTaken.clear();
     // The update thread marks the cache complete before it looks for a kept
     // lock (under the mutex): a lock kept after that look finds it marked
     // here and goes at once.
-    if (m_tileSets.empty() || LockedCacheFolder(m_stampFolder) != folder || m_stamped.load())
+    if (m_tileSets.empty() || TileCacheLock::Folder(m_stampFolder) != folder || m_stamped.load())
         return;
     m_cacheLock = std::move(lock);
     m_cacheLockFolder = folder;

@@ -93,7 +93,7 @@ std::shared_ptr<IImage> ColorConversion::ConvertToZylImage(const QImage& image)
     const int height = image.height();
     std::shared_ptr<IImage> out = ImageUtil::CreateImage(uint64_t(width), uint64_t(height), IImage::BGRA, 1);
     // Each thread writes rows of its own and only reads the picture.
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (int64_t(width) * height >= ImageUtil::ThreadsFromPixels)
     for (int y = 0; y < height; ++y) {
         unsigned char* row = out->lineData(uint64_t(y), 0);
         for (int x = 0; x < width; ++x) {
