@@ -1,7 +1,5 @@
 #include "TileCacheFileUtil.h"
 
-#include "ModelFile.h"
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
