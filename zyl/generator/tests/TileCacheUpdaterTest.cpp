@@ -249,10 +249,14 @@ TEST_F(TileCacheUpdaterTest, AForcedPassThatEndsWhileTheCallerIsBusyEndsTheUpdat
     // after the forced one has not begun when the caller looks again.
     QTimer::singleShot(0, [] { std::this_thread::sleep_for(150ms); });
     // The thread's pass that takes the forced state over ends at once; the
-    // forced pass follows it.
+    // forced pass follows it. The wait above may have cut the rest after the
+    // complete pass short, so that the taking-over pass has begun already
+    // when the count is read: one or two passes, never the one after.
     const uint64_t passesBefore = updater.passesBegun();
     EXPECT_TRUE(updater.forceUpdate());
-    EXPECT_EQ(2u, updater.passesBegun() - passesBefore);
+    const uint64_t passes = updater.passesBegun() - passesBefore;
+    EXPECT_GE(passes, 1u);
+    EXPECT_LE(passes, 2u);
 }
 
 TEST_F(TileCacheUpdaterTest, AForcedUpdateOnTheApplicationThreadKeepsItsEventsFlowing)
