@@ -9,7 +9,6 @@
 #include "GrafoView.h"
 #include "Hoplink/HoplinkHandler.h"
 #include "Log.h"
-#include "LogCollector.h"
 #include "MakeConnectionString.h"
 #include "Model/ModelCity.h"
 #include "SRSCoordSys.h"
@@ -118,11 +117,7 @@ template <class T, class Make>
 T* MadeOrTold(QScriptEngine* engine, const QString& what, Make&& make)
 {
     ClearLastError(engine);
-    zyl::FailureCauses causes(1);
-    T* made = make();
-    if (!made)
-        FailCall(engine, Failing::ByResult, WithCause(what, causes.text()));
-    return made;
+    return RunOrFailCall(engine, Failing::ByResult, what, std::forward<Make>(make));
 }
 
 } // namespace

@@ -87,13 +87,9 @@ bool Reelcast::LoadSequence(QString file, bool clear)
         }
         if (!story())
             return false;
-        zyl::FailureCauses causes(1);
-        if (!m_manager->readReelcastState(file, clear)) {
-            ThrowError(WithCause(QStringLiteral("LoadSequence: the storyboard file %1 cannot be read").arg(file),
-                                 causes.text()));
-            return false;
-        }
-        return true;
+        return RunOrFailCall(engine(), Failing::ByError,
+                             QStringLiteral("LoadSequence: the storyboard file %1 cannot be read").arg(file),
+                             [&] { return m_manager->readReelcastState(file, clear); });
     });
 }
 

@@ -1,7 +1,5 @@
 #include "Model.h"
 
-#include "LogCollector.h"
-
 #include "ScriptEnumerators.h"
 #include "ScriptErrors.h"
 
@@ -271,11 +269,9 @@ bool Model::ExportModel(QString fileName, SelectionSet* selectionSet, bool expor
         for (const auto& pair : pairs)
             features[pair.first].push_back(pair.second);
         const zyl::BBox<2, double> extent = selection.queryExtent(-1);
-        zyl::FailureCauses causes(1);
-        const bool exported = m_model->exportModel(fileName.toStdWString().c_str(), features, extent, exportTextures);
-        if (!exported)
-            ThrowError(WithCause(QStringLiteral("ExportModel: %1 was not written").arg(fileName), causes.text()));
-        return exported;
+        return RunOrFailCall(
+            engine(), Failing::ByError, QStringLiteral("ExportModel: %1 was not written").arg(fileName),
+            [&] { return m_model->exportModel(fileName.toStdWString().c_str(), features, extent, exportTextures); });
     });
 }
 
@@ -306,12 +302,11 @@ bool Model::ExportModel(QString fileName, QVector<int> classIDs, BBox2d* extent,
     const zyl::Vec<3, double> shift = offset ? offset->value() : zyl::Vec<3, double>(0, 0, 0);
     FeedFromContainer<uint64_t, std::vector<uint64_t>> feed(layerIds);
     return guarded([&] {
-        zyl::FailureCauses causes(1);
-        const bool exported =
-            m_model->exportModel(fileName.toStdWString().c_str(), feed, extent->value(), target, shift, true);
-        if (!exported)
-            ThrowError(WithCause(QStringLiteral("ExportModel: %1 was not written").arg(fileName), causes.text()));
-        return exported;
+        return RunOrFailCall(engine(), Failing::ByError,
+                             QStringLiteral("ExportModel: %1 was not written").arg(fileName), [&] {
+                                 return m_model->exportModel(fileName.toStdWString().c_str(), feed, extent->value(),
+                                                             target, shift, true);
+                             });
     });
 }
 

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "LogCollector.h"
 #include "pvjavascript_export.h"
 
 #include <QScriptContext>
 #include <QScriptValue>
 #include <QString>
 
+#include <cstddef>
 #include <exception>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 class QScriptEngine;
@@ -51,6 +54,28 @@ PVJAVASCRIPT_EXPORT QString LastError(const QScriptEngine* engine);
 // what, and ": " with the cause when there is one (a FailureCauses text:
 // what the libraries said on this thread while a core call failed).
 PVJAVASCRIPT_EXPORT QString WithCause(const QString& what, const std::wstring& cause);
+
+// A library call that says why it failed only on the calling thread (see
+// FailureCauses): runs work while collecting what the libraries say, and
+// when its result is a failure (false, null, an empty pointer) fails the
+// script call as `how` with WithCause(what, the first `most` causes). what
+// is a text or a function that makes it, for calls where making it costs
+// more than the call (it is then made only on a failure). Gives work's
+// result.
+template <class What, class Work>
+auto RunOrFailCall(QScriptEngine* engine, Failing how, What&& what, Work&& work, size_t most = 1)
+    -> decltype(std::forward<Work>(work)())
+{
+    const zyl::FailureCauses causes(most);
+    auto result = std::forward<Work>(work)();
+    if (!result) {
+        if constexpr (std::is_invocable_v<What&>)
+            FailCall(engine, how, WithCause(what(), causes.text()));
+        else
+            FailCall(engine, how, WithCause(what, causes.text()));
+    }
+    return result;
+}
 
 // A C++ exception must never unwind through QtScript (the unwinder cannot
 // cross its frames and the process ends). Every slot and native function that

@@ -11,7 +11,6 @@
 #include "ImportKinds.h"
 #include "ImportService.h"
 #include "Log.h"
-#include "LogCollector.h"
 #include "SRSCoordSys.h"
 
 #include <QVariant>
@@ -267,19 +266,17 @@ Int64 DataImportConfig::GetID() const
 void DataImportConfig::Save()
 {
     GuardScriptCall(currentContext(), [&] {
-        zyl::FailureCauses causes(1);
-        if (!m_core->save())
-            ThrowError(
-                WithCause(QStringLiteral("Save: the configuration %1 was not stored").arg(GetName()), causes.text()));
+        RunOrFailCall(engine(), Failing::ByError,
+                      QStringLiteral("Save: the configuration %1 was not stored").arg(GetName()),
+                      [&] { return m_core->save(); });
     });
 }
 void DataImportConfig::Read(Int64 id)
 {
     GuardScriptCall(currentContext(), [&] {
-        zyl::FailureCauses causes(1);
-        if (!m_core->read(id.value))
-            ThrowError(
-                WithCause(QStringLiteral("Read: no configuration %1 in the model").arg(id.value), causes.text()));
+        RunOrFailCall(engine(), Failing::ByError,
+                      QStringLiteral("Read: no configuration %1 in the model").arg(id.value),
+                      [&] { return m_core->read(id.value); });
     });
 }
 void DataImportConfig::SetupDefaults()

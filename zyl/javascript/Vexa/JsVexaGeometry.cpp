@@ -1,6 +1,5 @@
 #include "JsVexaGeometry.h"
 
-#include "LogCollector.h"
 #include "ScriptErrors.h"
 
 #include "GeometryBuffer.h"
@@ -380,14 +379,12 @@ VexaGeometry* VexaGeometry::Tessellate(double maxSegmentLen)
 VexaGeometry* VexaGeometry::Reproject(QString fromWkt, QString toWkt)
 {
     ClearLastError(engine());
-    zyl::FailureCauses causes(1);
-    const auto transform = zyl::SRSTransform::Create(fromWkt.toStdWString(), toWkt.toStdWString());
-    if (!transform) {
-        FailCall(engine(), Failing::ByResult,
-                 WithCause(QStringLiteral("Reproject: no transform from \"%1\" to \"%2\"").arg(fromWkt, toWkt),
-                           causes.text()));
+    const auto transform =
+        RunOrFailCall(engine(), Failing::ByResult,
+                      QStringLiteral("Reproject: no transform from \"%1\" to \"%2\"").arg(fromWkt, toWkt),
+                      [&] { return zyl::SRSTransform::Create(fromWkt.toStdWString(), toWkt.toStdWString()); });
+    if (!transform)
         return nullptr;
-    }
     auto out = std::make_shared<zyl::GeometryBuffer>(*m_buffer);
     transform->Transform(*out);
     out->RecomputeBBox();

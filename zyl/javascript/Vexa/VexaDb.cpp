@@ -13,7 +13,6 @@
 #include "Table.h"
 #include "TableDef.h"
 
-#include "LogCollector.h"
 #include "VexaFilter.h"
 
 #include <QScriptEngine>
@@ -116,15 +115,11 @@ VexaDatabase* Vexa::OpenDb(QString uri)
     ClearLastError(QScriptable::engine());
     return GuardScriptCall(context, static_cast<VexaDatabase*>(nullptr), [&]() -> VexaDatabase* {
         const std::wstring wide = uri.toStdWString();
-        zyl::FailureCauses causes(kCauses);
-        vexa::Database* db = vexa::DbPool::GetConnection(wide.c_str());
-        if (!db) {
-            FailCall(
-                QScriptable::engine(), Failing::ByResult,
-                WithCause(QStringLiteral("vexa.OpenDb: no data source can be opened at %1").arg(uri), causes.text()));
-            return nullptr;
-        }
-        return new VexaDatabase(QScriptable::engine(), db);
+        vexa::Database* db = RunOrFailCall(
+            QScriptable::engine(), Failing::ByResult,
+            QStringLiteral("vexa.OpenDb: no data source can be opened at %1").arg(uri),
+            [&] { return vexa::DbPool::GetConnection(wide.c_str()); }, kCauses);
+        return db ? new VexaDatabase(QScriptable::engine(), db) : nullptr;
     });
 }
 
@@ -377,12 +372,10 @@ Int64 VexaTable::Insert(VexaRow* writeRow)
         return Int64(-1);
     return GuardScriptCall(currentContext(), Int64(-1), [&]() {
         int64_t id = -1;
-        zyl::FailureCauses causes(kCauses);
-        if (!m_table->Insert(*row, &id, false)) {
-            ThrowError(WithCause(TableText(*m_table, QStringLiteral("the row was not inserted")), causes.text()));
-            return Int64(-1);
-        }
-        return Int64(id);
+        const bool inserted = RunOrFailCall(
+            engine(), Failing::ByError, [&] { return TableText(*m_table, QStringLiteral("the row was not inserted")); },
+            [&] { return m_table->Insert(*row, &id, false); }, kCauses);
+        return Int64(inserted ? id : -1);
     });
 }
 
@@ -398,10 +391,15 @@ Int64 VexaTable::QueryRowCount(QString filter)
 {
     return GuardScriptCall(currentContext(), Int64(0), [&]() {
         ParsedFilter parsed(filter);
-        zyl::FailureCauses causes(kCauses);
-        const int64_t count = m_table->GetRowCount(parsed.get(), true);
-        if (count < 0)
-            ThrowError(WithCause(TableText(*m_table, QStringLiteral("the rows cannot be counted")), causes.text()));
+        int64_t count = -1;
+        RunOrFailCall(
+            engine(), Failing::ByError,
+            [&] { return TableText(*m_table, QStringLiteral("the rows cannot be counted")); },
+            [&] {
+                count = m_table->GetRowCount(parsed.get(), true);
+                return count >= 0;
+            },
+            kCauses);
         return Int64(count);
     });
 }

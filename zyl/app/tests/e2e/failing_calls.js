@@ -77,6 +77,9 @@ var calls = [
         buildings.StartQuery(); var id = buildings.Next().FeatId; buildings.EndQuery();
         write.Invalidate(); write.FeatId = id; return buildings.Insert(write);
     }, "table Buildings: the row was not inserted: SQLite statement failed: UNIQUE constraint failed"],
+    ["a count of a filter that names no column", "throws",
+     function() { return buildings.QueryRowCount("NoSuchColumn = 1"); },
+     "table Buildings: the rows cannot be counted: The class 'Buildings' has no property 'NoSuchColumn'"],
     ["an export into a folder that is not there", "throws",
      function() { return model.ExportModel(out + "/missing/export.ybx", selection); },
      "ExportModel: " + out + "/missing/export.ybx was not written"],
