@@ -61,6 +61,15 @@ private:
     QString& m_target;
 };
 
+// One of the application's folders, by its core getter; empty when the
+// application has none.
+QString ApplicationFolder(bool (zyl::api::CoreApplication::*get)(zyl::IEnumerate<const wchar_t*>&) const)
+{
+    QString folder;
+    StoreFirstText sink(folder);
+    return (zyl::ZylApplication::Instance()->*get)(sink) ? folder : QString();
+}
+
 // Collects every item of a core enumeration.
 template <class T>
 class CollectInto : public zyl::IEnumerate<T> {
@@ -154,11 +163,7 @@ bool Application::requireApplication()
 QString Application::GetUserDataFolder()
 {
     return GuardScriptCall(currentContext(), QString(), [this] {
-        QString folder;
-        if (!requireApplication())
-            return folder;
-        StoreFirstText sink(folder);
-        return zyl::ZylApplication::Instance()->getUserDataFolder(sink) ? folder : QString();
+        return requireApplication() ? ApplicationFolder(&zyl::api::CoreApplication::getUserDataFolder) : QString();
     });
 }
 
@@ -173,11 +178,7 @@ void Application::SetUserDataFolder(const QString& folder)
 QString Application::GetResourceDataFolder()
 {
     return GuardScriptCall(currentContext(), QString(), [this] {
-        QString folder;
-        if (!requireApplication())
-            return folder;
-        StoreFirstText sink(folder);
-        return zyl::ZylApplication::Instance()->getResourceDataFolder(sink) ? folder : QString();
+        return requireApplication() ? ApplicationFolder(&zyl::api::CoreApplication::getResourceDataFolder) : QString();
     });
 }
 
@@ -192,11 +193,7 @@ void Application::SetResourceDataFolder(const QString& folder)
 QString Application::GetAssetsDataFolder()
 {
     return GuardScriptCall(currentContext(), QString(), [this] {
-        QString folder;
-        if (!requireApplication())
-            return folder;
-        StoreFirstText sink(folder);
-        return zyl::ZylApplication::Instance()->getAssetsDataFolder(sink) ? folder : QString();
+        return requireApplication() ? ApplicationFolder(&zyl::api::CoreApplication::getAssetsDataFolder) : QString();
     });
 }
 
