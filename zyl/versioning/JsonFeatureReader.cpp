@@ -13,6 +13,7 @@
 #include "JsonText.h"
 #include "Row.h"
 #include "StringConvert.h"
+#include "StringUtils.h"
 #include "Table.h"
 #include "TableDef.h"
 #include "Value.h"
@@ -21,25 +22,14 @@ namespace zyl {
 
 namespace {
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 bool DecodeHex(const char* text, size_t length, std::vector<unsigned char>& bytes)
 {
     if (length % 2 != 0)
         return false;
     bytes.resize(length / 2);
     for (size_t i = 0; i < length; i += 2) {
-        int hi = HexDigit(text[i]);
-        int lo = HexDigit(text[i + 1]);
+        const int hi = StringUtils::HexDigit(text[i]);
+        const int lo = StringUtils::HexDigit(text[i + 1]);
         if (hi < 0 || lo < 0)
             return false;
         bytes[i / 2] = static_cast<unsigned char>(hi * 16 + lo);
