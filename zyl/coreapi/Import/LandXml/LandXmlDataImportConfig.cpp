@@ -1,32 +1,16 @@
 #include "LandXmlDataImportConfig.h"
 
-#include "FileSourceConfig.h"
+#include "ClassesByType.h"
 #include "LandXmlDataImporter.h"
 
 #include "ClassType.h"
 #include "Enumerators.h"
-#include "File.h"
 #include "PropertyBag.h"
 
 namespace zyl {
 namespace api {
 
-LandXmlDataImportConfig::LandXmlDataImportConfig(const CoreCityModel* model) : DataImportConfig(model) {}
-
-bool LandXmlDataImportConfig::sourceAvailable() const
-{
-    return File::Exists(m_connectionString);
-}
-
-void LandXmlDataImportConfig::getSourceFiles(IEnumerate<const wchar_t*>& sink) const
-{
-    sink(m_connectionString.c_str());
-}
-
-void LandXmlDataImportConfig::setSourceFiles(IEnumeration<const wchar_t*>& files)
-{
-    importconfig::FirstPath(files, m_connectionString);
-}
+LandXmlDataImportConfig::LandXmlDataImportConfig(const CoreCityModel* model) : OneFileDataImportConfig(model) {}
 
 void LandXmlDataImportConfig::potentialTargetClassesImpl(IEnumerate<const wchar_t*>& sink) const
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DataImportConfig.h"
+#include "OneFileDataImportConfig.h"
 
 #include <vector>
 
@@ -10,7 +10,7 @@ namespace api {
 // One kind of content of one LandXML file (its surfaces, corridors,
 // parcels, pipes or structures) with the names of the items to import. The
 // connection string is the file's path.
-struct PVCOREAPI_EXPORT LandXmlDataImportConfig : DataImportConfig {
+struct PVCOREAPI_EXPORT LandXmlDataImportConfig : OneFileDataImportConfig {
     enum LandXMLType : int32_t { Surface = 0, Corridor = 1, Parcel = 2, Pipe = 3, Struct = 4 };
 
     explicit LandXmlDataImportConfig(const CoreCityModel* model);
@@ -20,10 +20,6 @@ struct PVCOREAPI_EXPORT LandXmlDataImportConfig : DataImportConfig {
     const wchar_t* providerGuid() const override { return PROVIDER_GUID(); }
     const char* sourceTypeName() const override { return "LandXML"; }
     int getGeoLocationCapabilities() const override { return 383; }
-    bool sourceAvailable() const override;
-    bool isFileBased() const override { return true; }
-    void getSourceFiles(IEnumerate<const wchar_t*>& sink) const override;
-    void setSourceFiles(IEnumeration<const wchar_t*>& files) override;
 
     // Surfaces until a provider or decode says otherwise.
     LandXMLType m_sourceType = Surface;

@@ -1,31 +1,15 @@
 #include "YbxDataImportConfig.h"
 
 #include "YbxDataImporter.h"
-#include "FileSourceConfig.h"
+#include "ClassesByType.h"
 
 #include "ClassType.h"
-#include "File.h"
 #include "PropertyBag.h"
 
 namespace zyl {
 namespace api {
 
-YbxDataImportConfig::YbxDataImportConfig(const CoreCityModel* model) : DataImportConfig(model) {}
-
-bool YbxDataImportConfig::sourceAvailable() const
-{
-    return File::Exists(m_connectionString);
-}
-
-void YbxDataImportConfig::getSourceFiles(IEnumerate<const wchar_t*>& sink) const
-{
-    sink(m_connectionString.c_str());
-}
-
-void YbxDataImportConfig::setSourceFiles(IEnumeration<const wchar_t*>& files)
-{
-    importconfig::FirstPath(files, m_connectionString);
-}
+YbxDataImportConfig::YbxDataImportConfig(const CoreCityModel* model) : OneFileDataImportConfig(model) {}
 
 void YbxDataImportConfig::potentialTargetClassesImpl(IEnumerate<const wchar_t*>& sink) const
 {

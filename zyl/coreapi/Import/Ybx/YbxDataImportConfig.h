@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DataImportConfig.h"
+#include "OneFileDataImportConfig.h"
 
 namespace zyl {
 namespace api {
@@ -8,7 +8,7 @@ namespace api {
 // One 3D model file, placed as one feature of a model-capable class. Its
 // four settings go to the model file wrapper before the model is measured
 // and written. The connection string is the model file's path.
-struct PVCOREAPI_EXPORT YbxDataImportConfig : DataImportConfig {
+struct PVCOREAPI_EXPORT YbxDataImportConfig : OneFileDataImportConfig {
     explicit YbxDataImportConfig(const CoreCityModel* model);
 
     static const wchar_t* PROVIDER_GUID() { return L"ZYL_YBX_CFG"; }
@@ -16,10 +16,6 @@ struct PVCOREAPI_EXPORT YbxDataImportConfig : DataImportConfig {
     const wchar_t* providerGuid() const override { return PROVIDER_GUID(); }
     const char* sourceTypeName() const override { return "3D Model"; }
     int getGeoLocationCapabilities() const override { return 510; }
-    bool sourceAvailable() const override;
-    bool isFileBased() const override { return true; }
-    void getSourceFiles(IEnumerate<const wchar_t*>& sink) const override;
-    void setSourceFiles(IEnumeration<const wchar_t*>& files) override;
 
     bool m_invertOrientation = false;
     bool m_flipYZ = false;

@@ -1,7 +1,7 @@
 #include "ZylicDataImportConfig.h"
 
 #include "ZylicDataImporter.h"
-#include "FileSourceConfig.h"
+#include "ClassesByType.h"
 
 #include "CityObject.h"
 #include "ClassType.h"

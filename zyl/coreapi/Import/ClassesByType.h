@@ -1,17 +1,14 @@
 #pragma once
 
-// Shared by the kinds whose source is one file named by the connection
-// string (3D model, LandXML) and by the kinds that pick target classes by
-// the type codes of the model's classes. Internal to the library.
+// Shared by the kinds that pick target classes by the type codes of the
+// model's classes. Internal to the library.
 
 #include "CityDatabase.h"
 #include "DatabaseDef.h"
 #include "IEnumerate.h"
-#include "IEnumeration.h"
 #include "TableDef.h"
 
 #include <memory>
-#include <string>
 
 namespace zyl {
 namespace api {
@@ -29,16 +26,6 @@ void ClassesByType(const std::shared_ptr<Database>& db, Accept accept, IEnumerat
         if (accept(schema[i].Tag()) && !sink(schema[i].Name()))
             return;
     }
-}
-
-// The first path of the list, when there is one.
-inline bool FirstPath(IEnumeration<const wchar_t*>& files, std::wstring& path)
-{
-    const wchar_t* first = nullptr;
-    if (!files.next(first) || !first)
-        return false;
-    path = first;
-    return true;
 }
 
 } // namespace importconfig
