@@ -18,6 +18,7 @@
 #include "Layer.h"
 #include "Log.h"
 #include "NewCityModelConfig.h"
+#include "TileCacheChange.h"
 #include "TileCacheUpdater.h"
 #include "Utils/ModelTrust.h"
 
@@ -244,7 +245,7 @@ ZylDocument* ZylApplication::OpenDocument(const QString& cityURI, const QString&
             const bool read = document->Open(cityURI, credentials);
             bool remake = read && document->City() && document->City()->TilesNeedRemaking();
             std::optional<PausedTileUpdates> paused;
-            std::optional<TileCacheLockHeld> held;
+            std::optional<TileCacheChange> held;
             if (remake) {
                 paused.emplace();
                 // Another program's import may be making its tiles (the

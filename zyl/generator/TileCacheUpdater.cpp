@@ -68,6 +68,12 @@ TileCacheUpdater& TileCacheUpdater::Instance()
     return *g_instance;
 }
 
+TileCacheUpdater* TileCacheUpdater::Existing()
+{
+    std::lock_guard<std::mutex> lock(g_instanceMutex);
+    return g_instance.get();
+}
+
 void TileCacheUpdater::Initialize()
 {
     g_instance.reset(new TileCacheUpdater(true));
@@ -554,25 +560,13 @@ void TileCacheUpdater::newTransaction(const TileSetRegion* region, const std::se
     resumeUpdateThread();
 }
 
-std::unique_ptr<TileCacheLock> TileCacheUpdater::takeCacheLock(const std::wstring& cacheFolder)
+std::unique_ptr<TileCacheLock> TileCacheUpdater::takeKeptCacheLock(const std::wstring& cacheFolder)
 {
-    const std::wstring folder = TileCacheLock::Folder(cacheFolder);
-    {
-        std::lock_guard<std::mutex> lock(m_cacheLockMutex);
-        // Another lock of this process would wait for this one for ever.
-        if (m_cacheLockTaken == folder)
-            return nullptr;
-        if (m_cacheLock && m_cacheLockFolder == folder) {
-            m_cacheLockTaken = folder;
-            return std::move(m_cacheLock);
-        }
-    }
-    auto lock = std::make_unique<TileCacheLock>(folder);
-    if (!lock->held())
+    std::lock_guard<std::mutex> lock(m_cacheLockMutex);
+    if (!m_cacheLock || m_cacheLockFolder != TileCacheLock::Folder(cacheFolder))
         return nullptr;
-    std::lock_guard<std::mutex> guard(m_cacheLockMutex);
-    m_cacheLockTaken = folder;
-    return lock;
+    m_cacheLockFolder.clear();
+    return std::move(m_cacheLock);
 }
 
 void TileCacheUpdater::keepCacheLockUntilComplete(std::unique_ptr<TileCacheLock> lock, const std::wstring& cacheFolder)
@@ -581,8 +575,6 @@ void TileCacheUpdater::keepCacheLockUntilComplete(std::unique_ptr<TileCacheLock>
         return;
     const std::wstring folder = TileCacheLock::Folder(cacheFolder);
     std::lock_guard<std::mutex> guard(m_cacheLockMutex);
-    if (m_cacheLockTaken == folder)
-        m_cacheLockTaken.clear();
     // The update thread marks the cache complete before it looks for a kept
     // lock (under the mutex): a lock kept after that look finds it marked
     // here and goes at once.

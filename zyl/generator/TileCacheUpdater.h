@@ -62,6 +62,8 @@ public:
     // The instance, made (with its update thread running) at the first call
     // and after a ShutDown.
     static TileCacheUpdater& Instance();
+    // The instance when there is one (none is made).
+    static TileCacheUpdater* Existing();
     // Deletes the instance; nothing when there is none.
     static void ShutDown();
     // The worker pool size of an instance made later; 0 (never set) takes
@@ -131,15 +133,13 @@ public:
     void newTransaction(const TileSetRegion* region, const std::set<int64_t>* layers, int maxTracked,
                         std::set<TileCoords>& trackedTiles);
 
-    // The lock that programs share on a tile cache in use (TileCacheLock),
-    // for a change of this process to the model whose tiles it then makes
-    // again: the one kept here when it is this cache's (a regeneration that
-    // has not finished yet), else a new one, which waits while another
-    // program holds it. Null when it cannot be had, and when a caller of
-    // this process has taken it and not handed it back yet (a regeneration
-    // within another one: the outer one holds it for both).
-    std::unique_ptr<TileCacheLock> takeCacheLock(const std::wstring& cacheFolder);
-    // Keeps lock (of takeCacheLock) until a pass has marked the registered
+    // The lock programs share on a tile cache in use (TileCacheLock) kept
+    // here for a regeneration of this process that has not finished yet,
+    // when it is the lock of cacheFolder: a change of that cache
+    // (TileCacheChange) takes it over instead of waiting for it. Null
+    // otherwise.
+    std::unique_ptr<TileCacheLock> takeKeptCacheLock(const std::wstring& cacheFolder);
+    // Keeps lock (of a TileCacheChange's end) until a pass has marked the registered
     // cache complete again, the run has stopped or the tile sets have gone,
     // so that no other program takes the cache for incomplete meanwhile and
     // leaves its own tiles as they were; given up at once when the cache is
@@ -221,9 +221,6 @@ private:
     mutable std::mutex m_cacheLockMutex;
     std::unique_ptr<TileCacheLock> m_cacheLock;
     std::wstring m_cacheLockFolder;
-    // The cache folder whose lock a caller has taken (takeCacheLock) and not
-    // handed back yet; empty when none has.
-    std::wstring m_cacheLockTaken;
 };
 
 } // namespace zyl

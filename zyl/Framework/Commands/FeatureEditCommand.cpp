@@ -13,6 +13,7 @@
 #include "Row.h"
 #include "Table.h"
 #include "TableDef.h"
+#include "TileCacheChange.h"
 #include "wexception.h"
 
 #include <cmath>
@@ -202,7 +203,7 @@ bool FeatureEditCommand::InTransaction(const std::function<void(vexa::Database&)
 bool FeatureEditCommand::OnRedo()
 {
     // The tile cache says it is incomplete before the rows change.
-    TileCacheChange tiles(m_model.get());
+    TileCacheChange tiles(m_model ? m_model->Db() : nullptr);
     if (m_done) {
         const bool ok = InTransaction([this](vexa::Database& connection) {
             for (const Entry& entry : m_entries)
@@ -237,7 +238,7 @@ bool FeatureEditCommand::OnRedo()
 
 bool FeatureEditCommand::OnUndo()
 {
-    TileCacheChange tiles(m_model.get());
+    TileCacheChange tiles(m_model ? m_model->Db() : nullptr);
     const bool ok = InTransaction([this](vexa::Database& connection) {
         for (auto entry = m_entries.rbegin(); entry != m_entries.rend(); ++entry)
             Write(connection, *entry, entry->before, entry->after);
@@ -269,7 +270,7 @@ void FeatureEditCommand::Finish(bool after, TileCacheChange& tiles)
     }
     if (m_model && (!m_regions.empty() || !m_alsoRegenerate.empty())) {
         WaitCursor wait;
-        tiles.Regenerated();
+        tiles.rowsWritten();
         if (!m_regions.empty())
             m_model->Generate(&m_regions, false, false);
         for (RegionMap regions : m_alsoRegenerate)

@@ -19,7 +19,7 @@
 #include "LogCollector.h"
 #include "StringConvert.h"
 #include "TableDef.h"
-#include "TileCacheLock.h"
+#include "TileCacheChange.h"
 #include "TileCacheStamp.h"
 #include "TileCacheUpdater.h"
 #include "wexception.h"
@@ -280,40 +280,6 @@ bool ModelCity::TilesNeedRemaking() const
     return !folder.empty() && !TileCacheStamp::IsComplete(db, folder);
 }
 
-TileCacheChange::TileCacheChange(const ModelCity* model) : m_db(model ? model->Db() : nullptr)
-{
-    if (!m_db || m_db->ReadOnly())
-        return;
-    m_folder = model->TileCacheFolder();
-    // Taken before the rows' transaction, as the command line's imports do:
-    // a program holding the lock never waits for this one's rows.
-    m_lock = TileCacheUpdater::Instance().takeCacheLock(m_folder);
-    const std::wstring own = ModelCacheFolderIfOwn(m_folder);
-    if (own.empty() || !TileCacheStamp::IsComplete(m_db, own))
-        return;
-    m_layerTable = TileCacheStamp::LayerTable(m_db);
-    TileCacheStamp::Remove(own);
-}
-
-TileCacheChange::~TileCacheChange()
-{
-    // The tiles are as they were: the mark goes back while the lock is held.
-    if (m_lock && !m_regenerated && !m_layerTable.empty() && TileCacheStamp::LayerTable(m_db) == m_layerTable)
-        TileCacheStamp::Write(ModelCacheFolderIfOwn(m_folder), m_layerTable);
-    TileCacheUpdater::Instance().keepCacheLockUntilComplete(std::move(m_lock), m_folder);
-}
-
-TileCacheLockHeld::TileCacheLockHeld(const std::wstring& cacheFolder)
-    : m_folder(cacheFolder)
-    , m_lock(TileCacheUpdater::Instance().takeCacheLock(cacheFolder))
-{
-}
-
-TileCacheLockHeld::~TileCacheLockHeld()
-{
-    TileCacheUpdater::Instance().keepCacheLockUntilComplete(std::move(m_lock), m_folder);
-}
-
 void ModelCity::generateOnThisThread(const RegionMap* regions, bool start, bool reset)
 {
     ZylView::pauseAnimation();
@@ -339,7 +305,7 @@ void ModelCity::generateOnThisThread(const RegionMap* regions, bool start, bool 
             ZYL_LOG_WARN(problem);
         } else if (neverGenerated || !regions || CityGenerator::ExtentChanged(Db())) {
             auto context = std::make_shared<GenerationContext>(Db(), GetResourceDataFolder().toStdWString(), gc);
-            const TileCacheLockHeld held(CityGenerator::TileCacheFolder(*context));
+            const TileCacheChange regeneration(CityGenerator::TileCacheFolder(*context));
             FailureCauses causes(1);
             const bool generated =
                 calls.generateCity ? calls.generateCity(context, start) : CityGenerator::GenerateCity(context, start);
@@ -355,7 +321,7 @@ void ModelCity::generateOnThisThread(const RegionMap* regions, bool start, bool 
                 ZYL_LOG_ERROR(L"The model could not be generated: " << GetCityUri().toStdWString());
             }
         } else {
-            const TileCacheLockHeld held(TileCacheFolder());
+            const TileCacheChange regeneration(TileCacheFolder());
             const RegionMap handed = CityGenerator::ExtendGroundRegions(*Db(), *regions);
             if (calls.refreshCity)
                 calls.refreshCity(RefreshTypeTiles, gc, &handed);

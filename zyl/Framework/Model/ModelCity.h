@@ -33,7 +33,6 @@ class GenerationContext;
 class GrafoGraphicsContext;
 class ModelCity;
 class SRSCoordSys;
-class TileCacheLock;
 
 // A sink of wide texts bound to a QString: the first text is stored
 // (converted from its wide form) and the enumeration stops there. Texts of
@@ -45,54 +44,6 @@ public:
 
 private:
     QString& m_target;
-};
-
-// The lock programs share on a model's tile cache (TileCacheLock), held
-// while the window makes its tiles again and kept by the tile updater until
-// they are complete and marked so: a command line import meanwhile waits
-// for it instead of taking the cache for incomplete and leaving its own
-// tiles as they were (which the window's complete pass would then have
-// marked complete). Taken when made, waiting while another program holds
-// it; a regeneration within the holder's goes on under it.
-class PVFRAMEWORK_EXPORT TileCacheLockHeld {
-public:
-    explicit TileCacheLockHeld(const std::wstring& cacheFolder);
-    ~TileCacheLockHeld();
-    TileCacheLockHeld(const TileCacheLockHeld&) = delete;
-    TileCacheLockHeld& operator=(const TileCacheLockHeld&) = delete;
-
-private:
-    std::wstring m_folder;
-    std::unique_ptr<TileCacheLock> m_lock;
-};
-
-// A change of the model's rows that its tiles will show, made before the
-// rows are written: it takes the lock programs share on the tile cache (as
-// TileCacheLockHeld) and takes the cache's complete mark away, so that a
-// program ended after the rows and before their tiles leaves a cache that
-// says it is incomplete (the next program makes it again) instead of one
-// marked complete over tiles of the rows as they were. Regenerated() says
-// the change's regeneration has begun: the tile updater marks the cache
-// again when its tiles are made. Without it the mark is put back when the
-// change ends (nothing the tiles show was written, or the write failed),
-// unless the lock was another's of this process (a change within a
-// regeneration), whose holder decides.
-class PVFRAMEWORK_EXPORT TileCacheChange {
-public:
-    explicit TileCacheChange(const ModelCity* model);
-    ~TileCacheChange();
-    TileCacheChange(const TileCacheChange&) = delete;
-    TileCacheChange& operator=(const TileCacheChange&) = delete;
-
-    void Regenerated() { m_regenerated = true; }
-
-private:
-    std::shared_ptr<Database> m_db;
-    std::wstring m_folder;
-    std::unique_ptr<TileCacheLock> m_lock;
-    // The layer table of the mark taken away; empty when there was none.
-    std::string m_layerTable;
-    bool m_regenerated = false;
 };
 
 // The framework's object of one open city model: the core API's model

@@ -15,6 +15,7 @@
 #include "Log.h"
 #include "Model/ModelCity.h"
 #include "Progress.h"
+#include "TileCacheChange.h"
 #include "Utils/Async.h"
 #include "Utils/SelectionSet.h"
 #include "ZylApplication.h"
@@ -184,7 +185,7 @@ QString DataSourceExplorer::runInBackground(Operation operation, const QString& 
     const std::shared_ptr<ModelCity> model = m_model;
     m_operationRunning = true;
     // The tile cache says it is incomplete before the task stores rows.
-    TileCacheChange tiles(model.get());
+    TileCacheChange tiles(model ? model->Db() : nullptr);
     OperationResult result;
     bool finished = false;
     try {
@@ -208,7 +209,7 @@ QString DataSourceExplorer::runInBackground(Operation operation, const QString& 
         // Rows stored (or maybe stored: a task that failed) leave the mark
         // away until their tiles are made.
         if (!result.extents.empty() || !finished)
-            tiles.Regenerated();
+            tiles.rowsWritten();
         try {
             model->Generate(&result.extents, false, false);
         } catch (const std::exception& e) {

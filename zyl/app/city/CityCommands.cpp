@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <optional>
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
@@ -50,6 +49,7 @@
 #include "SRSTransform.h"
 #include "StringConvert.h"
 #include "TableDef.h"
+#include "TileCacheChange.h"
 #include "TileCacheLock.h"
 #include "TileCacheStamp.h"
 #include "TileCacheUpdater.h"
@@ -449,58 +449,6 @@ int CityCommands::Create(const std::string& model, const std::string& crs, const
 
 namespace {
 
-// The model's tile cache while an import runs. Before anything is stored,
-// the cache's lock is taken (other programs that import into the model or
-// put a new cache in place wait) and, when the cache is complete, its stamp
-// is taken away: until the import's tiles are made again the cache says it
-// is not complete, also when the program ends before. An import that
-// changed nothing puts the stamp back.
-class ImportedTiles {
-public:
-    explicit ImportedTiles(const CoreCityModel& model)
-        : m_db(model.Db())
-        , m_cacheFolder(zyl::CityGenerator::TileCacheFolder(
-              zyl::GenerationContext(m_db, CityCommands::ResourceFolder(), nullptr)))
-    {
-        const fs::path folder = fs::path(N(m_cacheFolder)).parent_path();
-        std::error_code ec;
-        // Before its first "generate" a model has no tiles; a cache folder
-        // that links out of the model (a model received from someone else)
-        // is set aside and not written into.
-        m_db->OwnFolder(zyl::CityGenerator::TileCacheFolderName, false, nullptr, &m_link);
-        m_exists = fs::is_directory(folder, ec);
-        if (!m_exists || m_link)
-            return;
-        m_lock.emplace(m_cacheFolder);
-        m_wasComplete = zyl::TileCacheStamp::IsComplete(m_db, m_cacheFolder);
-        if (m_wasComplete) {
-            m_layerTable = zyl::TileCacheStamp::LayerTable(m_db);
-            zyl::TileCacheStamp::Remove(m_cacheFolder);
-        }
-    }
-    // Nothing changed: the cache is as complete as it was.
-    void keepAsItWas()
-    {
-        if (m_wasComplete)
-            zyl::TileCacheStamp::Write(m_cacheFolder, m_layerTable);
-    }
-
-    bool exists() const { return m_exists; }
-    bool isLink() const { return m_link; }
-    // Complete before the import, for the layers the model has now.
-    bool wasCompleteForTheLayers() const
-    {
-        return m_wasComplete && zyl::TileCacheStamp::LayerTable(m_db) == m_layerTable;
-    }
-
-private:
-    std::shared_ptr<zyl::Database> m_db;
-    std::wstring m_cacheFolder;
-    bool m_exists = false, m_link = false, m_wasComplete = false;
-    std::string m_layerTable;
-    std::optional<zyl::TileCacheLock> m_lock;
-};
-
 // Makes the tiles of a model whose tiles were made again where an import
 // changed it (class ids to changed boxes, database coordinates), as the
 // program's window does after its own imports: in the cache in use, which
@@ -508,20 +456,20 @@ private:
 // fit (the model's extent grew), or a cache that was not complete, is left
 // to "generate", and the user is told.
 void RemakeChangedTiles(const CoreCityModel& model, const zyl::CityGenerator::RegionMap& regions,
-                        const std::string& modelPath, const ImportedTiles& tiles)
+                        const std::string& modelPath, const zyl::TileCacheChange& tiles)
 {
     const std::string again = ": run \"plenvia-city generate " + modelPath + "\" to make them again.";
-    if (tiles.isLink()) {
+    if (tiles.cacheSetAside()) {
         Print("The model's tile folder was a link to another place (it is kept aside), so its tiles were not "
               "brought up to date with this import" +
               again);
         return;
     }
-    if (!tiles.exists())
+    if (!tiles.hasCache())
         return;
     const std::shared_ptr<zyl::Database> db = model.Db();
     auto context = std::make_shared<zyl::GenerationContext>(db, CityCommands::ResourceFolder(), nullptr);
-    if (!tiles.wasCompleteForTheLayers()) {
+    if (!tiles.wasComplete()) {
         Print("The model's tiles are incomplete or were made for other layers, so they were not brought up to "
               "date with this import" +
               again);
@@ -575,7 +523,9 @@ int CityCommands::Import(const std::string& modelPath, const std::vector<std::st
         return Failed;
     }
     const zyl::api::ImportService& service = App()->getImportService();
-    ImportedTiles tiles(*model);
+    // Before anything is stored: until the import's tiles are made again the
+    // cache says it is not complete, also when the program ends before.
+    zyl::TileCacheChange tiles(model->Db());
     zyl::api::ImportOptions with;
     with.hasPosition = options.haveAt;
     with.position = options.at;
@@ -630,10 +580,11 @@ int CityCommands::Import(const std::string& modelPath, const std::vector<std::st
                 changed[classId].grow(outcome.affected);
         }
     }
-    if (changed.empty())
-        tiles.keepAsItWas();
-    else
+    // An import that changed nothing leaves the cache as complete as it was.
+    if (!changed.empty()) {
+        tiles.rowsWritten();
         RemakeChangedTiles(*model, changed, modelPath, tiles);
+    }
     return failures == 0 ? Success : Failed;
 }
 

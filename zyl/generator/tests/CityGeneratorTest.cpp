@@ -18,6 +18,7 @@
 #include "LogCapture.h"
 #include "TileCacheFileUtil.h"
 #include "TileCacheLock.h"
+#include "TileCacheChange.h"
 #include "TileCacheStamp.h"
 #include "TileCacheUpdater.h"
 #include "ViewInfo.h"
@@ -237,18 +238,25 @@ TEST_F(CityGeneratorTest, ARegenerationKeepsTheSharedLockUntilTheCacheIsMarkedCo
     updater.pauseUpdateThread(false);
     const short buildings = model.classID(L"Buildings");
     for (const double offset : {40.0, 80.0}) {
-        std::unique_ptr<TileCacheLock> lock = updater.takeCacheLock(cache);
-        ASSERT_NE(lock, nullptr);
-        EXPECT_FALSE(updater.keepsCacheLock());
-        EXPECT_FALSE(CacheLockFree(cache));
-        // A regeneration within this one finds the lock held by this
-        // process, instead of waiting for it for ever.
-        EXPECT_EQ(updater.takeCacheLock(cache), nullptr);
-        const Vec<2, double> corner(CityMin.x + offset, CityMin.y + offset);
-        model.add(L"Buildings", {corner});
-        std::map<short, BBox<2, double>> changed{{buildings, BBox<2, double>(corner, corner + Vec<2, double>(2, 2))}};
-        CityGenerator::RefreshCity(CityGenerator::RefreshTiles, nullptr, &changed);
-        updater.keepCacheLockUntilComplete(std::move(lock), cache);
+        {
+            TileCacheChange change(model.db());
+            ASSERT_TRUE(change.holdsLock());
+            EXPECT_FALSE(updater.keepsCacheLock());
+            EXPECT_FALSE(CacheLockFree(cache));
+            // A regeneration within this one finds the lock held by this
+            // process, instead of waiting for it for ever.
+            {
+                const TileCacheChange within(cache);
+                EXPECT_FALSE(within.holdsLock());
+            }
+            EXPECT_FALSE(CacheLockFree(cache));
+            const Vec<2, double> corner(CityMin.x + offset, CityMin.y + offset);
+            model.add(L"Buildings", {corner});
+            change.rowsWritten();
+            std::map<short, BBox<2, double>> changed{
+                {buildings, BBox<2, double>(corner, corner + Vec<2, double>(2, 2))}};
+            CityGenerator::RefreshCity(CityGenerator::RefreshTiles, nullptr, &changed);
+        }
         EXPECT_TRUE(updater.keepsCacheLock());
         EXPECT_FALSE(CacheLockFree(cache));
         EXPECT_FALSE(TileCacheStamp::IsComplete(model.db(), cache));
@@ -262,16 +270,22 @@ TEST_F(CityGeneratorTest, ARegenerationKeepsTheSharedLockUntilTheCacheIsMarkedCo
 
     // A lock kept for a cache marked complete already, for another cache or
     // with nothing registered goes at once.
-    updater.keepCacheLockUntilComplete(updater.takeCacheLock(cache), cache);
+    {
+        const TileCacheChange regeneration(cache);
+    }
     EXPECT_FALSE(updater.keepsCacheLock());
     const std::wstring other = fs::path(W2A_SLOW(cache)).parent_path().wstring() + L"Other/";
     updater.pauseUpdateThread(false);
     std::set<TileCoords> cleared;
     updater.newTransaction(nullptr, nullptr, 0, cleared);
-    updater.keepCacheLockUntilComplete(updater.takeCacheLock(other), other);
+    {
+        const TileCacheChange regeneration(other);
+    }
     EXPECT_FALSE(updater.keepsCacheLock());
     updater.unregisterAllTileSets();
-    updater.keepCacheLockUntilComplete(updater.takeCacheLock(cache), cache);
+    {
+        const TileCacheChange regeneration(cache);
+    }
     EXPECT_FALSE(updater.keepsCacheLock());
     updater.resumeUpdateThread();
     EXPECT_TRUE(CacheLockFree(cache));
