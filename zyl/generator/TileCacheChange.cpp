@@ -40,6 +40,12 @@ TileCacheChange::TileCacheChange(const std::shared_ptr<Database>& db) : m_db(db)
     // Taken before the rows' transaction: a program holding the lock never
     // waits for this one's rows.
     takeLock();
+    // From here no pass of this process's tile updater marks the cache
+    // complete until the change's regeneration has cleared its tiles.
+    if (TileCacheUpdater* updater = TileCacheUpdater::Existing()) {
+        updater->beginRowsChange();
+        m_counted = true;
+    }
     if (!TileCacheStamp::IsComplete(m_db, m_folder))
         return;
     m_layerTable = TileCacheStamp::LayerTable(m_db);
@@ -81,11 +87,13 @@ TileCacheChange::~TileCacheChange()
     // held. Within an outer change, the outer one decides.
     if (!m_rowsWritten && !m_within && !m_layerTable.empty() && TileCacheStamp::LayerTable(m_db) == m_layerTable)
         TileCacheStamp::Write(m_folder, m_layerTable);
+    TileCacheUpdater* updater = TileCacheUpdater::Existing();
+    if (updater && m_counted)
+        updater->endRowsChange();
     if (!m_lock)
         return;
     // Handed over in one step: no other change of this process finds the
     // lock neither held nor kept and waits for it.
-    TileCacheUpdater* updater = TileCacheUpdater::Existing();
     std::lock_guard<std::mutex> guard(g_heldMutex);
     g_held.erase(m_folder);
     if (updater)

@@ -30,6 +30,9 @@ class TileCacheLock;
 // - rowsWritten(): the stamp stays away; a regeneration of this process
 //   (TileCacheUpdater) marks the cache complete again once its tiles are
 //   made, and keeps the lock until then (keepCacheLockUntilComplete).
+// While a change is under way, no pass of this process's tile updater marks
+// the cache complete (TileCacheUpdater::beginRowsChange): a pass that made
+// the tiles of an earlier change would mark them over this change's rows.
 // Only a model's own cache folder is looked at: none at all (never
 // generated), or a link out of the model (set aside), has no stamp and no
 // lock; a read-only model is not changed.
@@ -74,6 +77,8 @@ private:
     // The lock is an outer change's of this process.
     bool m_within = false;
     bool m_hasCache = false, m_setAside = false, m_rowsWritten = false;
+    // The tile updater counts this change among those under way.
+    bool m_counted = false;
     // The layer table of the stamp taken away; empty when there was none.
     std::string m_layerTable;
 };

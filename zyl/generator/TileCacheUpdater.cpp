@@ -311,12 +311,17 @@ void TileCacheUpdater::updateTraversal()
         m_workerPool->joinWorkerTasks(nullptr);
     // Every tile is made: the cache is marked complete (once; before a
     // forced pass's caller learns that the pass is over).
-    if (complete && m_tileChanges.load() == changes && !m_tileSets.empty() && !m_stamped.load() &&
-        !m_stampFolder.empty()) {
+    if (complete && !m_tileSets.empty() && !m_stamped.load() && !m_stampFolder.empty()) {
         std::string error;
-        if (TileCacheStamp::Write(m_stampFolder, m_stampTable, &error)) {
-            m_stamped.store(true);
-        } else {
+        bool failed = false;
+        {
+            std::lock_guard<std::mutex> lock(m_stampMutex);
+            if (m_tileChanges.load() == changes && m_rowsChanges <= 0) {
+                failed = !TileCacheStamp::Write(m_stampFolder, m_stampTable, &error);
+                m_stamped.store(!failed);
+            }
+        }
+        if (failed) {
             ZYL_LOG_WARN(L"The finished tile cache " << m_stampFolder << L" cannot be marked complete: "
                                                      << A2W_SLOW(error));
             // It stays unmarked, which is true: nothing to keep the lock for.
@@ -588,6 +593,19 @@ bool TileCacheUpdater::keepsCacheLock() const
 {
     std::lock_guard<std::mutex> lock(m_cacheLockMutex);
     return m_cacheLock != nullptr;
+}
+
+void TileCacheUpdater::beginRowsChange()
+{
+    std::lock_guard<std::mutex> lock(m_stampMutex);
+    ++m_rowsChanges;
+    m_tileChanges.fetch_add(1);
+}
+
+void TileCacheUpdater::endRowsChange()
+{
+    std::lock_guard<std::mutex> lock(m_stampMutex);
+    --m_rowsChanges;
 }
 
 void TileCacheUpdater::releaseCacheLock()

@@ -147,6 +147,13 @@ public:
     void keepCacheLockUntilComplete(std::unique_ptr<TileCacheLock> lock, const std::wstring& cacheFolder);
     // Whether a lock is kept (keepCacheLockUntilComplete); for tests.
     bool keepsCacheLock() const;
+    // A change of a model's rows begins (TileCacheChange, before it takes
+    // the stamp away and writes them) or ends. While one is under way no
+    // pass marks the cache complete, and a pass begun before it never does:
+    // until the change's regeneration clears their tiles, the tiles on disk
+    // are those of the rows as they were.
+    void beginRowsChange();
+    void endRowsChange();
 
     // Queries.
     bool getTilingParams(Vec<2, double>& origin, double& rootTileSize) const;
@@ -215,6 +222,11 @@ private:
     std::string m_stampTable;
     std::atomic<bool> m_stamped{false};
     std::atomic<uint64_t> m_tileChanges{0};
+    // The changes of rows under way (beginRowsChange); under m_stampMutex,
+    // which also holds the stamp's writing by a pass, so that no pass
+    // writes it once a change has begun.
+    std::mutex m_stampMutex;
+    int m_rowsChanges = 0;
     // The shared lock kept for a regeneration of this process until the
     // cache is complete again (keepCacheLockUntilComplete), and the cache
     // folder it is the lock of; under m_cacheLockMutex.

@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -288,6 +287,55 @@ TEST_F(CityGeneratorTest, ARegenerationKeepsTheSharedLockUntilTheCacheIsMarkedCo
     }
     EXPECT_FALSE(updater.keepsCacheLock());
     updater.resumeUpdateThread();
+    EXPECT_TRUE(CacheLockFree(cache));
+}
+
+// The tile updater's pass that makes the tiles of one edit never marks the
+// cache complete while a later edit waits for its own: the later edit's
+// rows are written and its tiles are still those of the rows as they were
+// until its regeneration clears them, so a program ended in between would
+// leave a cache marked complete over them.
+TEST_F(CityGeneratorTest, NoPassMarksTheCacheCompleteBetweenAnEditsRowsAndItsRegeneration)
+{
+    model.setExtent(CityExtent);
+    AddBuildings(model);
+    ASSERT_TRUE(CityGenerator::GenerateCity(model.context(), true));
+    TileCacheUpdater& updater = TileCacheUpdater::Instance();
+    ASSERT_TRUE(updater.waitForCompletePass(std::chrono::seconds(60)));
+    const std::wstring cache = CityGenerator::TileCacheFolder(*model.context());
+    ASSERT_TRUE(TileCacheStamp::IsComplete(model.db(), cache));
+    const short buildings = model.classID(L"Buildings");
+    const auto region = [&](const Vec<2, double>& corner) {
+        return std::map<short, BBox<2, double>>{{buildings, BBox<2, double>(corner, corner + Vec<2, double>(2, 2))}};
+    };
+
+    // The first edit's tiles are still to be made (the thread held) when
+    // the second edit begins.
+    updater.pauseUpdateThread(false);
+    const Vec<2, double> first(CityMin.x + 40, CityMin.y + 40), second(CityMin.x + 80, CityMin.y + 80);
+    {
+        TileCacheChange change(model.db());
+        model.add(L"Buildings", {first});
+        change.rowsWritten();
+        const auto changed = region(first);
+        CityGenerator::RefreshCity(CityGenerator::RefreshTiles, nullptr, &changed);
+    }
+    {
+        TileCacheChange change(model.db());
+        model.add(L"Buildings", {second});
+        change.rowsWritten();
+        // The passes that make the first edit's tiles end meanwhile.
+        updater.resumeUpdateThread();
+        ASSERT_TRUE(updater.waitForCompletePass(std::chrono::seconds(60)));
+        ASSERT_TRUE(updater.waitForCompletePass(std::chrono::seconds(60)));
+        EXPECT_FALSE(TileCacheStamp::IsComplete(model.db(), cache))
+            << "the cache was marked complete over the second edit's rows before their tiles were made";
+        const auto changed = region(second);
+        CityGenerator::RefreshCity(CityGenerator::RefreshTiles, nullptr, &changed);
+    }
+    // Its own regeneration marks it complete again.
+    ASSERT_TRUE(updater.waitForCompletePass(std::chrono::seconds(60)));
+    EXPECT_TRUE(TileCacheStamp::IsComplete(model.db(), cache));
     EXPECT_TRUE(CacheLockFree(cache));
 }
 
