@@ -182,7 +182,8 @@ void SelectionSet::combineFeatures(OperationType op, IEnumeration<std::pair<shor
     }
 }
 
-void SelectionSet::combineFilter(OperationType op, VexaFilter* filter, short classID)
+template <class Combine>
+void SelectionSet::combineSelectable(OperationType op, short classID, Combine combine)
 {
     Lock lock(m_lock);
     if (op == FeatureSet::Set)
@@ -194,41 +195,26 @@ void SelectionSet::combineFilter(OperationType op, VexaFilter* filter, short cla
         if (classID >= 0 && k != classID)
             continue;
         if (std::shared_ptr<FeatureSet> fs = getFeatureSet(k, create))
-            fs->combineFilter(op, filter);
+            combine(*fs);
     }
     dropEmptySets(classID);
     signalSelectionHasChanged(classID);
 }
 
+void SelectionSet::combineFilter(OperationType op, VexaFilter* filter, short classID)
+{
+    combineSelectable(op, classID, [&](FeatureSet& fs) { fs.combineFilter(op, filter); });
+}
+
 void SelectionSet::combineExtent(OperationType op, const BBox<2, double>& box, VexaSpatialOperations spatialOp)
 {
-    Lock lock(m_lock);
-    if (op == FeatureSet::Set)
-        clear(-1);
-    const bool create = op == FeatureSet::Add || op == FeatureSet::Set;
-    signalSelectionWillChange(-1);
-    const std::set<short> selectable = m_selectable;
-    for (short k : selectable)
-        if (std::shared_ptr<FeatureSet> fs = getFeatureSet(k, create))
-            fs->combineExtent(op, box, spatialOp);
-    dropEmptySets(-1);
-    signalSelectionHasChanged(-1);
+    combineSelectable(op, -1, [&](FeatureSet& fs) { fs.combineExtent(op, box, spatialOp); });
 }
 
 void SelectionSet::combineSpatialFilter(OperationType op, const GeometryBuffer& geometry,
                                         VexaSpatialOperations spatialOp)
 {
-    Lock lock(m_lock);
-    if (op == FeatureSet::Set)
-        clear(-1);
-    const bool create = op == FeatureSet::Add || op == FeatureSet::Set;
-    signalSelectionWillChange(-1);
-    const std::set<short> selectable = m_selectable;
-    for (short k : selectable)
-        if (std::shared_ptr<FeatureSet> fs = getFeatureSet(k, create))
-            fs->combineSpatialFilter(op, geometry, spatialOp);
-    dropEmptySets(-1);
-    signalSelectionHasChanged(-1);
+    combineSelectable(op, -1, [&](FeatureSet& fs) { fs.combineSpatialFilter(op, geometry, spatialOp); });
 }
 
 void SelectionSet::combineSet(OperationType op, const SelectionSet& otherSet)

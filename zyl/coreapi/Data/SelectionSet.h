@@ -89,6 +89,12 @@ private:
     // once *stopped is true (the receiver of the items asked to stop).
     template <class PerClass>
     int64_t sumOverClasses(short classID, int64_t limit, PerClass perClass, const bool* stopped = nullptr) const;
+    // Combines the selectable classes (only classID when it is one) by op,
+    // between the change signals of classID: a Set clears the selection
+    // first, combine gets each class's feature set (made for Add and Set),
+    // and the sets it leaves empty are dropped.
+    template <class Combine>
+    void combineSelectable(OperationType op, short classID, Combine combine);
     // Drops the feature sets of the class (every class for -1) that hold no
     // feature.
     void dropEmptySets(short classID);
