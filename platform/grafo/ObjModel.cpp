@@ -11,6 +11,21 @@ namespace Grafo::Objects {
 
 IErrorHandler::~IErrorHandler() = default;
 
+std::wstring IErrorHandler::Text(const wchar_t* kind, const wchar_t* message, const wchar_t* detail1,
+                                 const wchar_t* detail2)
+{
+    std::wstring text;
+    if (kind)
+        text += std::wstring(kind) + L"\t";
+    if (message)
+        text += std::wstring(message) + L"\n";
+    if (detail1)
+        text += std::wstring(detail1) + L"\n";
+    if (detail2)
+        text += std::wstring(detail2) + L"\n";
+    return text;
+}
+
 namespace {
 
 class StderrHandler : public IErrorHandler {
@@ -18,16 +33,7 @@ public:
     void HandleError(const wchar_t* kind, const wchar_t* message, const wchar_t* detail1,
                      const wchar_t* detail2) override
     {
-        std::wstring text;
-        if (kind)
-            text += std::wstring(kind) + L"\t";
-        if (message)
-            text += std::wstring(message) + L"\n";
-        if (detail1)
-            text += std::wstring(detail1) + L"\n";
-        if (detail2)
-            text += std::wstring(detail2) + L"\n";
-        std::fprintf(stderr, "grafo: %ls", text.c_str());
+        std::fprintf(stderr, "grafo: %ls", Text(kind, message, detail1, detail2).c_str());
     }
 };
 

@@ -37,16 +37,7 @@ public:
                 return;
             if (!m_reportWarnings && kind && std::wstring(kind) == L"Warning: ")
                 return;
-            std::wstring text;
-            if (kind)
-                text += std::wstring(kind) + L"\t";
-            if (message)
-                text += std::wstring(message) + L"\n";
-            if (detail1)
-                text += std::wstring(detail1) + L"\n";
-            if (detail2)
-                text += std::wstring(detail2) + L"\n";
-            ZYL_LOG_WARN(text);
+            ZYL_LOG_WARN(Text(kind, message, detail1, detail2));
         } catch (...) {
             // The sink never throws back into the graphics layer.
         }
