@@ -9,7 +9,9 @@
 #include <cwchar>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -1053,8 +1055,15 @@ bool ReadFirstLine(const fs::path& file, std::string& line)
     return true;
 }
 
-// The id HEAD names as the files of gitDir hold it, or empty.
-std::string ReadHeadFromFiles(const fs::path& gitDir)
+// What the files of gitDir say HEAD names: known with the commit id, known
+// with none (a branch not made yet: neither a loose ref nor a line of
+// packed-refs holds it), or not known (anything else is git's to answer).
+struct HeadFromFiles {
+    bool known = false;
+    std::string id;
+};
+
+HeadFromFiles ReadHeadFromFiles(const fs::path& gitDir)
 {
     std::error_code ec;
     if (!fs::is_directory(gitDir, ec))
@@ -1063,41 +1072,101 @@ std::string ReadHeadFromFiles(const fs::path& gitDir)
     if (!ReadFirstLine(gitDir / "HEAD", head))
         return {};
     if (IsCommitId(head))
-        return head; // detached
+        return {true, head}; // detached
     const std::string prefix = "ref: ";
     if (head.compare(0, prefix.size(), prefix) != 0)
         return {};
     const std::string ref = head.substr(prefix.size());
-    // Only branch names that cannot leave the folder.
+    // Only branch names that cannot leave the folder, and refs kept as
+    // files (not in a reftable or another repository's folder).
     if (ref.compare(0, 11, "refs/heads/") != 0 || ref.size() == 11 || ref.find("..") != std::string::npos ||
-        ref.find('\\') != std::string::npos)
+        ref.find('\\') != std::string::npos || ref == "refs/heads/.invalid" ||
+        fs::symlink_status(gitDir / "reftable", ec).type() != fs::file_type::not_found ||
+        fs::symlink_status(gitDir / "commondir", ec).type() != fs::file_type::not_found)
         return {};
     std::string id;
-    if (fs::is_regular_file(gitDir / fs::u8path(ref), ec))
-        return ReadFirstLine(gitDir / fs::u8path(ref), id) && IsCommitId(id) ? id : std::string();
+    const fs::file_type loose = fs::symlink_status(gitDir / fs::u8path(ref), ec).type();
+    if (loose == fs::file_type::regular) {
+        if (ReadFirstLine(gitDir / fs::u8path(ref), id) && IsCommitId(id))
+            return {true, id};
+        return {};
+    }
+    if (loose != fs::file_type::not_found)
+        return {};
     // Packed: "<id> <ref>" lines, with "#" comments and "^<id>" lines for
     // the tags they follow.
-    std::ifstream packed(gitDir / "packed-refs", std::ios::binary);
+    const fs::path packedRefs = gitDir / "packed-refs";
+    const fs::file_type packedType = fs::symlink_status(packedRefs, ec).type();
+    if (packedType == fs::file_type::not_found)
+        return {true, std::string()};
+    std::ifstream packed(packedRefs, std::ios::binary);
+    if (packedType != fs::file_type::regular || !packed)
+        return {};
     for (std::string line; std::getline(packed, line);) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         if (line.size() == 41 + ref.size() && line[40] == ' ' && line.compare(41, std::string::npos, ref) == 0) {
             id = line.substr(0, 40);
-            return IsCommitId(id) ? id : std::string();
+            return IsCommitId(id) ? HeadFromFiles{true, id} : HeadFromFiles{};
         }
     }
-    return {};
+    return packed.bad() ? HeadFromFiles{} : HeadFromFiles{true, std::string()};
+}
+
+// The tree of a commit that gitDir holds as a loose object, or empty (also
+// for an object of another kind, and where replace refs may name another
+// commit in its place: git's to answer).
+std::string LooseCommitTree(const fs::path& gitDir, const std::string& id)
+{
+    std::error_code ec;
+    if (!IsCommitId(id) || fs::symlink_status(gitDir / "refs" / "replace", ec).type() != fs::file_type::not_found)
+        return {};
+    std::string packedRefs;
+    if (std::ifstream in(gitDir / "packed-refs", std::ios::binary); in)
+        packedRefs.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (packedRefs.find(" refs/replace/") != std::string::npos)
+        return {};
+    std::ifstream in(gitDir / "objects" / id.substr(0, 2) / id.substr(2), std::ios::binary);
+    if (!in)
+        return {};
+    const std::string stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater(
+        libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+    if (!inflater || stored.empty())
+        return {};
+    std::string object;
+    size_t got = 0;
+    for (size_t room = 4096; room <= (size_t(64) << 20); room *= 4) {
+        object.resize(room);
+        const libdeflate_result result =
+            libdeflate_zlib_decompress(inflater.get(), stored.data(), stored.size(), object.data(), room, &got);
+        if (result == LIBDEFLATE_SUCCESS)
+            break;
+        if (result != LIBDEFLATE_INSUFFICIENT_SPACE)
+            return {};
+        got = 0;
+    }
+    object.resize(got);
+    // "commit <size>\0tree <id>\n..."
+    const size_t nul = object.find('\0');
+    if (object.compare(0, 7, "commit ") != 0 || nul == std::string::npos ||
+        object.compare(7, nul - 7, std::to_string(object.size() - nul - 1)) != 0 ||
+        object.compare(nul + 1, 5, "tree ") != 0 || object.size() < nul + 1 + 5 + 40 + 1 || object[nul + 46] != '\n')
+        return {};
+    const std::string tree = object.substr(nul + 6, 40);
+    return IsCommitId(tree) ? tree : std::string();
 }
 
 } // namespace
 
 int GitInterface::HeadCommit(std::wstring& id)
 {
-    const std::string read = ReadHeadFromFiles(GitPath(m_baseDir) / ".git");
-    if (read.empty())
+    const HeadFromFiles read = ReadHeadFromFiles(GitPath(m_baseDir) / ".git");
+    if (!read.known)
         return RevParse(L"HEAD", id);
-    id = A2W_SLOW(read);
-    return 0;
+    // No commit yet: as git's rev-parse answers it.
+    id = A2W_SLOW(read.id);
+    return id.empty() ? 1 : 0;
 }
 
 int GitInterface::WriteTreeOverHead(const std::map<std::string, std::string>& files, std::wstring& tree) const
@@ -1218,6 +1287,19 @@ GitInterface::CommitPlan GitInterface::PlanCommit() const
     plan.onlyIndex = CommitsOnlyTheIndex();
     if (!plan.onlyIndex)
         return plan;
+    const fs::path gitDir = GitPath(m_baseDir) / ".git";
+    if (const HeadFromFiles read = ReadHeadFromFiles(gitDir); read.known) {
+        if (read.id.empty()) {
+            plan.known = true; // no commit yet
+            return plan;
+        }
+        if (const std::string tree = LooseCommitTree(gitDir, read.id); !tree.empty()) {
+            plan.head = A2W_SLOW(read.id);
+            plan.headTree = A2W_SLOW(tree);
+            plan.known = true;
+            return plan;
+        }
+    }
     std::vector<std::wstring> current;
     if (ReadGitOutput(CallGit({L"rev-parse", L"--quiet", L"HEAD^{commit}", L"HEAD^{tree}"}),
                       [&](LineReader& reader) { GitOutputParser::ReadLines(reader, current); }) != 0) {
@@ -1285,7 +1367,8 @@ int GitInterface::CommitStaged(const wchar_t* message, bool* committed, const Co
     if (committed)
         *committed = true;
     // As after git's commit: packs and prunes when the repository asks.
-    RunEchoed({L"maintenance", L"run", L"--auto", L"--quiet"});
+    if (MayNeedMaintenance())
+        RunEchoed({L"maintenance", L"run", L"--auto", L"--quiet"});
     return 0;
 }
 
@@ -1315,6 +1398,36 @@ std::wstring GitInterface::CleanedCommitMessage(const std::wstring& message)
         at = end + 1;
     }
     return out;
+}
+
+bool GitInterface::MayNeedMaintenance() const
+{
+    // git's automatic maintenance, as its settings are by default, does no
+    // more than "gc --auto": which packs when more than 27 loose objects lie
+    // in the folder "17" (1/256 of the 6,700 that gc.auto sets) or more
+    // than 50 packs are kept without a ".keep". Short of either, and with no
+    // setting of either command, git would do nothing.
+    if (SetsKeyMatching("^(maintenance|gc)\\."))
+        return true;
+    const fs::path objects = GitPath(m_baseDir) / ".git" / "objects";
+    std::error_code ec;
+    int loose = 0;
+    for (fs::directory_iterator it(objects / "17", ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() == 38 && name.find_first_not_of("0123456789abcdef") == std::string::npos && ++loose > 27)
+            return true;
+    }
+    if (ec && ec != std::errc::no_such_file_or_directory)
+        return true;
+    int packs = 0;
+    for (fs::directory_iterator it(objects / "pack", ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path& path = it->path();
+        std::error_code kept;
+        if (path.extension() == ".pack" && !fs::exists(fs::path(path).replace_extension(".keep"), kept) &&
+            ++packs >= 50)
+            return true;
+    }
+    return ec && ec != std::errc::no_such_file_or_directory;
 }
 
 bool GitInterface::CommitsOnlyTheIndex() const

@@ -117,9 +117,10 @@ public:
     int RevParse(const wchar_t* revision, std::wstring& id);
     // RevParse of "HEAD", read from the repository's own files where they
     // hold it in git's plain forms (HEAD naming a branch whose ref is a loose
-    // file or a line of packed-refs, or HEAD holding the id itself), without
-    // starting git; anything else (a ".git" file, a ref naming another ref,
-    // ids of another length, no commit yet) is git's to answer.
+    // file or a line of packed-refs, or none of them yet, or HEAD holding the
+    // id itself), without starting git; anything else (a ".git" file, a ref
+    // naming another ref, ids of another length, a reftable) is git's to
+    // answer.
     int HeadCommit(std::wstring& id);
     // The tree of the current commit with some files in place of its own
     // (path relative to the working tree -> the file, anywhere, whose bytes
@@ -147,6 +148,10 @@ public:
         std::wstring head, headTree;
     };
     CommitPlan PlanCommit() const;
+    // Whether "git maintenance run --auto" after a commit may do anything:
+    // false only where git's defaults hold and its thresholds are not
+    // reached.
+    bool MayNeedMaintenance() const;
     // Commits what is staged ("commit" without "-a"; links staged as files
     // first, StageLinksAsFiles): the same commit,
     // message and reflog entry as git's commit with -m, which it is where

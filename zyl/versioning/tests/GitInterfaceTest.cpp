@@ -697,6 +697,15 @@ TEST_F(GitInterfaceTest, HeadCommitAgreesWithGitInEveryFormOfHead)
         const int filesRc = m_git->HeadCommit(fromFiles);
         EXPECT_EQ(gitRc == 0, filesRc == 0) << state;
         EXPECT_EQ(fromGit, fromFiles) << state;
+        // The commit's plan names the same commit and its tree, from the
+        // files or from git.
+        const GitInterface::CommitPlan plan = m_git->PlanCommit();
+        EXPECT_TRUE(plan.onlyIndex && plan.known) << state;
+        EXPECT_EQ(fromGit, plan.head) << state;
+        std::string tree = fromGit.empty() ? std::string() : GitOutput(*m_git, {L"rev-parse", L"HEAD^{tree}"});
+        if (!tree.empty())
+            tree.pop_back();
+        EXPECT_EQ(tree, W2A_SLOW(plan.headTree)) << state;
         return fromFiles;
     };
     expectAgreement("no commit yet");
@@ -721,22 +730,39 @@ TEST_F(GitInterfaceTest, HeadCommitAgreesWithGitInEveryFormOfHead)
                             fs::u8path("stra\xC3\x9f"
                                        "e")));
     EXPECT_EQ(second, expectAgreement("packed ref"));
+    // The commit packed too.
+    GitOutput(*m_git, {L"gc", L"-q"}, &rc);
+    ASSERT_EQ(0, rc);
+    EXPECT_EQ(second, expectAgreement("packed commit"));
 
     // A loose ref written after packing is the newer one.
     WriteFeatures("3");
     ASSERT_EQ(0, CommitAll(L"Third version."));
     const std::wstring third = expectAgreement("loose ref beside a packed one");
     EXPECT_NE(second, third);
+    // A loose commit that a replace ref gives another tree.
+    GitOutput(*m_git, {L"replace", third, first}, &rc);
+    ASSERT_EQ(0, rc);
+    expectAgreement("replaced commit");
+    GitOutput(*m_git, {L"replace", L"-d", third}, &rc);
+    ASSERT_EQ(0, rc);
 
     // Detached: HEAD holds the id.
     GitOutput(*m_git, {L"checkout", L"-q", L"--detach", first}, &rc);
     ASSERT_EQ(0, rc);
     EXPECT_EQ(first, expectAgreement("detached HEAD"));
 
-    // A branch not made yet (as after "git checkout --orphan").
+    // A branch not made yet (as after "git checkout --orphan"), also where
+    // packed-refs holds other branches, and one whose loose ref is a
+    // folder.
     GitOutput(*m_git, {L"checkout", L"-q", L"--orphan", L"empty"}, &rc);
     ASSERT_EQ(0, rc);
     EXPECT_EQ(L"", expectAgreement("unborn branch"));
+    ASSERT_TRUE(fs::exists(m_base / ".git" / "packed-refs"));
+    fs::create_directories(m_base / ".git" / "refs" / "heads" / "proposals");
+    GitOutput(*m_git, {L"symbolic-ref", L"HEAD", L"refs/heads/proposals"}, &rc);
+    ASSERT_EQ(0, rc);
+    EXPECT_EQ(L"", expectAgreement("unborn branch named as a folder of refs"));
 
     // HEAD naming a ref outside the branches, and a damaged ref file: git
     // answers both.
@@ -747,4 +773,54 @@ TEST_F(GitInterfaceTest, HeadCommitAgreesWithGitInEveryFormOfHead)
     GitOutput(*m_git, {L"symbolic-ref", L"HEAD", L"refs/heads/master"}, &rc);
     WriteFile(m_base / ".git" / "refs" / "heads" / "master", "not an id\n");
     expectAgreement("damaged ref file");
+}
+
+// The maintenance after a commit is left out only where git's would do
+// nothing: its default settings, fewer than 28 loose objects in the folder
+// that gc --auto counts, fewer than 50 packs.
+TEST_F(GitInterfaceTest, MaintenanceIsLeftOutOnlyWhereGitWouldDoNothing)
+{
+    WriteFeatures("1");
+    ASSERT_EQ(0, CommitAll(L"First version."));
+    EXPECT_FALSE(m_git->MayNeedMaintenance());
+
+    const fs::path objects = m_base / ".git" / "objects";
+    fs::create_directories(objects / "17");
+    for (int i = 0; i < 27; ++i)
+        WriteFile(objects / "17" / (std::string(36, 'a') + char('a' + i / 16) + "0123456789abcdef"[i % 16]), "x");
+    WriteFile(objects / "17" / "tmp_obj_1", "x"); // not an object's name
+    EXPECT_FALSE(m_git->MayNeedMaintenance());
+    WriteFile(objects / "17" / std::string(38, 'f'), "x");
+    EXPECT_TRUE(m_git->MayNeedMaintenance());
+    fs::remove_all(objects / "17");
+
+    fs::create_directories(objects / "pack");
+    for (int i = 0; i < 50; ++i)
+        WriteFile(objects / "pack" / ("pack-" + std::to_string(i) + ".pack"), "x");
+    EXPECT_TRUE(m_git->MayNeedMaintenance());
+    WriteFile(objects / "pack" / "pack-0.keep", "");
+    EXPECT_FALSE(m_git->MayNeedMaintenance());
+    for (int i = 0; i < 50; ++i)
+        fs::remove(objects / "pack" / ("pack-" + std::to_string(i) + ".pack"));
+    fs::remove(objects / "pack" / "pack-0.keep");
+
+    for (const wchar_t* setting : {L"gc.auto", L"maintenance.strategy"}) {
+        int rc = 0;
+        GitOutput(*m_git, {L"config", setting, setting == std::wstring(L"gc.auto") ? L"1" : L"incremental"}, &rc);
+        ASSERT_EQ(0, rc);
+        GitInterface fresh(W(m_base).c_str());
+        EXPECT_TRUE(fresh.MayNeedMaintenance()) << W2A_SLOW(setting);
+        GitOutput(*m_git, {L"config", L"--unset", setting}, &rc);
+    }
+
+    // Where it is not left out, git's own maintenance runs: past the loose
+    // objects' threshold the next commit packs the refs.
+    fs::create_directories(objects / "17");
+    for (int i = 0; i < 28; ++i)
+        WriteFile(objects / "17" / (std::string(36, 'a') + char('a' + i / 16) + "0123456789abcdef"[i % 16]), "x");
+    ASSERT_FALSE(fs::exists(m_base / ".git" / "packed-refs"));
+    WriteFeatures("2");
+    ASSERT_EQ(0, m_git->AddAll());
+    ASSERT_EQ(0, m_git->CommitStaged(L"Second version."));
+    EXPECT_TRUE(fs::exists(m_base / ".git" / "packed-refs"));
 }
