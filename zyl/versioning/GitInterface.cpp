@@ -1,8 +1,10 @@
 #include "GitInterface.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -1510,9 +1512,13 @@ std::string Hex(const unsigned char* bytes, size_t count)
 
 } // namespace
 
-// Stores files as git's loose objects on threads of its own, a file at a
-// time in the order given; the blob id of each, or an empty one for a file
-// that could not be stored.
+// Stores files as git objects on threads of its own, a file at a time in
+// the order given; the blob id of each, or an empty one for a file that
+// could not be stored. The first kLooseFiles files become loose objects, as
+// git's own commands store them; the files after those (a commit of many,
+// as a large import's) go into one pack beside them, as git keeps what a
+// fetch brings: two files in place of one per blob, which spares the file
+// system hundreds of new files and git's gc their packing.
 class GitBlobStager::OwnStore {
 public:
     explicit OwnStore(fs::path objects) : m_objects(std::move(objects))
@@ -1521,7 +1527,14 @@ public:
         for (unsigned i = 0; i < count; ++i)
             m_threads.emplace_back([this] { Work(); });
     }
-    ~OwnStore() { Finish(); }
+    ~OwnStore()
+    {
+        Finish();
+        if (m_pack >= 0) {
+            ::close(m_pack);
+            ::unlink(m_packPath.c_str());
+        }
+    }
     OwnStore(const OwnStore&) = delete;
     OwnStore& operator=(const OwnStore&) = delete;
 
@@ -1544,58 +1557,54 @@ public:
         for (std::thread& thread : m_threads)
             thread.join();
         m_threads.clear();
+        // The blobs of the pack exist only once it is in place.
+        if (!m_packed.empty() && !PlacePack()) {
+            for (size_t at : m_packed)
+                m_blobs[at].clear();
+        }
+        m_packed.clear();
         return m_blobs;
     }
 
-    // The blob of the file's bytes as git stores it below objects: its id,
-    // or empty when it could not be stored.
-    static std::string Store(const fs::path& objects, const std::string& file, libdeflate_compressor* compressor)
+    // The file's bytes as a git object ("blob <size>\0" and the bytes);
+    // false when it is not a regular file or changed its size meanwhile.
+    static bool ReadBlob(const std::string& file, std::string& content, size_t& header)
     {
-        std::string content;
-        {
-            const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-            if (fd < 0)
-                return std::string();
-            struct stat st;
-            if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-                ::close(fd);
-                return std::string();
-            }
-            content = "blob " + std::to_string(static_cast<long long>(st.st_size));
-            content += '\0';
-            const size_t header = content.size();
-            content.resize(header + static_cast<size_t>(st.st_size));
-            size_t got = 0;
-            for (ssize_t n; got < static_cast<size_t>(st.st_size); got += static_cast<size_t>(n)) {
-                n = ::read(fd, &content[header + got], static_cast<size_t>(st.st_size) - got);
-                if (n <= 0)
-                    break;
-            }
-            // A file that changed its size while it was read is no blob of it.
-            char more;
-            const bool whole = got == static_cast<size_t>(st.st_size) && ::read(fd, &more, 1) == 0;
+        const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        struct stat st;
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
             ::close(fd);
-            if (!whole)
-                return std::string();
+            return false;
         }
-        unsigned char digest[EVP_MAX_MD_SIZE];
-        unsigned int length = 0;
-        if (EVP_Digest(content.data(), content.size(), digest, &length, EVP_sha1(), nullptr) != 1 || length != 20)
-            return std::string();
-        const std::string id = Hex(digest, length);
+        content = "blob " + std::to_string(static_cast<long long>(st.st_size));
+        content += '\0';
+        header = content.size();
+        content.resize(header + static_cast<size_t>(st.st_size));
+        size_t got = 0;
+        for (ssize_t n; got < static_cast<size_t>(st.st_size); got += static_cast<size_t>(n)) {
+            n = ::read(fd, &content[header + got], static_cast<size_t>(st.st_size) - got);
+            if (n <= 0)
+                break;
+        }
+        // A file that changed its size while it was read is no blob of it.
+        char more;
+        const bool whole = got == static_cast<size_t>(st.st_size) && ::read(fd, &more, 1) == 0;
+        ::close(fd);
+        return whole;
+    }
+
+    // The object's bytes as git's loose object below objects: its id, or
+    // empty when it could not be stored.
+    static std::string StoreLoose(const fs::path& objects, const std::string& id, const std::string& content,
+                                  libdeflate_compressor* compressor)
+    {
         const fs::path folder = objects / id.substr(0, 2);
         const std::string target = (folder / id.substr(2)).string();
-        // An object git has already is left as it is, touched as git
-        // freshens it.
-        if (::access(target.c_str(), F_OK) == 0) {
-            ::utime(target.c_str(), nullptr);
-            return id;
-        }
         // git's loose objects: the header and the bytes as one zlib stream,
         // at the fastest level as git's own (core.looseCompression unset);
         // libdeflate's stream is another zlib stream of the same bytes.
-        if (!compressor)
-            return std::string();
         const size_t bound = libdeflate_zlib_compress_bound(compressor, content.size());
         std::unique_ptr<unsigned char[]> bytes(new unsigned char[bound]);
         const size_t packed = libdeflate_zlib_compress(compressor, content.data(), content.size(), bytes.get(), bound);
@@ -1609,13 +1618,8 @@ public:
         const int out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0444);
         if (out < 0)
             return std::string();
-        size_t put = 0;
-        for (ssize_t n; put < packed; put += static_cast<size_t>(n)) {
-            n = ::write(out, bytes.get() + put, packed - put);
-            if (n <= 0)
-                break;
-        }
-        const bool written = ::close(out) == 0 && put == packed;
+        const bool put = WriteAll(out, bytes.get(), packed, -1);
+        const bool written = ::close(out) == 0 && put;
         // Into place as git does it: a link (an object that another writer
         // put there meanwhile is the same object), a rename where links
         // cannot be made.
@@ -1631,6 +1635,188 @@ public:
     }
 
 private:
+    struct PackEntry {
+        std::array<unsigned char, 20> id;
+        uint64_t offset;
+        uint32_t crc;
+    };
+
+    // Writes all bytes at the file's position, or at offset where it is
+    // not negative.
+    static bool WriteAll(int fd, const void* data, size_t size, int64_t offset)
+    {
+        const char* bytes = static_cast<const char*>(data);
+        for (size_t put = 0; put < size;) {
+            const ssize_t n = offset < 0 ? ::write(fd, bytes + put, size - put)
+                                         : ::pwrite(fd, bytes + put, size - put, offset + int64_t(put));
+            if (n <= 0) {
+                if (n < 0 && errno == EINTR)
+                    continue;
+                return false;
+            }
+            put += static_cast<size_t>(n);
+        }
+        return true;
+    }
+
+    static void PutBig32(std::string& out, uint32_t value)
+    {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out += static_cast<char>((value >> shift) & 0xff);
+    }
+
+    // Appends the blob to the pack: its entry (kind and size, then the
+    // bytes without the loose object's header as a zlib stream); false
+    // when the pack cannot take it.
+    bool AppendToPack(const std::string& id, const unsigned char* digest, const std::string& content, size_t header,
+                      libdeflate_compressor* compressor)
+    {
+        const size_t size = content.size() - header;
+        const size_t bound = libdeflate_zlib_compress_bound(compressor, size);
+        std::unique_ptr<unsigned char[]> bytes(new unsigned char[16 + bound]);
+        // Kind 3 (a blob) and the size, seven bits a byte after the first
+        // four, lowest first.
+        size_t head = 0;
+        unsigned char byte = static_cast<unsigned char>((3 << 4) | (size & 15));
+        for (size_t rest = size >> 4; rest != 0; rest >>= 7) {
+            bytes[head++] = byte | 0x80;
+            byte = static_cast<unsigned char>(rest & 0x7f);
+        }
+        bytes[head++] = byte;
+        const size_t packed = libdeflate_zlib_compress(compressor, content.data() + header, size, &bytes[head], bound);
+        if (packed == 0)
+            return false;
+        const size_t total = head + packed;
+        const uint32_t crc = libdeflate_crc32(0, bytes.get(), total);
+        PackEntry entry{};
+        std::copy(digest, digest + 20, entry.id.begin());
+        std::lock_guard<std::mutex> lock(m_packMutex);
+        if (m_packFailed)
+            return false;
+        if (!m_inPack.insert(id).second)
+            return true; // the same bytes are in it already
+        if (m_pack < 0) {
+            static std::atomic<unsigned> serial{0};
+            const fs::path folder = m_objects / "pack";
+            if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
+                m_packFailed = true;
+                return false;
+            }
+            m_packPath =
+                (folder / ("tmp_pack_" + std::to_string(::getpid()) + "_" + std::to_string(serial++))).string();
+            m_pack = ::open(m_packPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0444);
+            if (m_pack < 0) {
+                m_packFailed = true;
+                return false;
+            }
+            m_packEnd = 12; // the header, written when the count is known
+        }
+        if (!WriteAll(m_pack, bytes.get(), total, int64_t(m_packEnd))) {
+            m_packFailed = true;
+            return false;
+        }
+        entry.offset = m_packEnd;
+        entry.crc = crc;
+        m_entries.push_back(entry);
+        m_packEnd += total;
+        return true;
+    }
+
+    // Ends the pack (header, SHA-1 of it all), writes its index (version
+    // 2) and puts both into place as git does, the pack first; false with
+    // neither in place when any step fails.
+    bool PlacePack()
+    {
+        if (m_pack < 0 || m_packFailed || m_entries.empty() || m_entries.size() > 0xffffffffu)
+            return false;
+        std::string head = "PACK";
+        PutBig32(head, 2);
+        PutBig32(head, static_cast<uint32_t>(m_entries.size()));
+        if (!WriteAll(m_pack, head.data(), head.size(), 0))
+            return false;
+        const auto digestOf = [](auto&& feed, unsigned char* digest) {
+            const std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+            unsigned int length = 0;
+            return context && EVP_DigestInit_ex(context.get(), EVP_sha1(), nullptr) == 1 && feed(context.get()) &&
+                   EVP_DigestFinal_ex(context.get(), digest, &length) == 1 && length == 20;
+        };
+        unsigned char packDigest[EVP_MAX_MD_SIZE];
+        const bool hashed = digestOf(
+            [&](EVP_MD_CTX* context) {
+                std::vector<char> chunk(size_t(1) << 20);
+                for (uint64_t at = 0; at < m_packEnd;) {
+                    const ssize_t n =
+                        ::pread(m_pack, chunk.data(), std::min<uint64_t>(chunk.size(), m_packEnd - at), int64_t(at));
+                    if (n <= 0 || EVP_DigestUpdate(context, chunk.data(), size_t(n)) != 1)
+                        return false;
+                    at += uint64_t(n);
+                }
+                return true;
+            },
+            packDigest);
+        if (!hashed || !WriteAll(m_pack, packDigest, 20, int64_t(m_packEnd)) || ::fsync(m_pack) != 0)
+            return false;
+
+        std::sort(m_entries.begin(), m_entries.end(),
+                  [](const PackEntry& a, const PackEntry& b) { return a.id < b.id; });
+        std::string index = "\377tOc";
+        PutBig32(index, 2);
+        size_t below = 0;
+        for (int first = 0; first < 256; ++first) {
+            while (below < m_entries.size() && m_entries[below].id[0] == first)
+                ++below;
+            PutBig32(index, static_cast<uint32_t>(below));
+        }
+        for (const PackEntry& e : m_entries)
+            index.append(reinterpret_cast<const char*>(e.id.data()), e.id.size());
+        for (const PackEntry& e : m_entries)
+            PutBig32(index, e.crc);
+        std::string large;
+        for (const PackEntry& e : m_entries) {
+            if (e.offset < 0x80000000u) {
+                PutBig32(index, static_cast<uint32_t>(e.offset));
+            } else {
+                PutBig32(index, 0x80000000u | static_cast<uint32_t>(large.size() / 8));
+                PutBig32(large, static_cast<uint32_t>(e.offset >> 32));
+                PutBig32(large, static_cast<uint32_t>(e.offset));
+            }
+        }
+        index += large;
+        index.append(reinterpret_cast<const char*>(packDigest), 20);
+        unsigned char indexDigest[EVP_MAX_MD_SIZE];
+        if (!digestOf([&](EVP_MD_CTX* context) { return EVP_DigestUpdate(context, index.data(), index.size()) == 1; },
+                      indexDigest))
+            return false;
+        index.append(reinterpret_cast<const char*>(indexDigest), 20);
+
+        const std::string indexPath = m_packPath + ".idx";
+        const int out = ::open(indexPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0444);
+        if (out < 0)
+            return false;
+        const bool written = WriteAll(out, index.data(), index.size(), -1) && ::fsync(out) == 0;
+        if (::close(out) != 0 || !written) {
+            ::unlink(indexPath.c_str());
+            return false;
+        }
+        const std::string name = (m_objects / "pack" / ("pack-" + Hex(packDigest, 20))).string();
+        if (::close(m_pack) != 0) {
+            m_pack = -1;
+            ::unlink(indexPath.c_str());
+            return false;
+        }
+        m_pack = -1;
+        if (::rename(m_packPath.c_str(), (name + ".pack").c_str()) != 0) {
+            ::unlink(m_packPath.c_str());
+            ::unlink(indexPath.c_str());
+            return false;
+        }
+        if (::rename(indexPath.c_str(), (name + ".idx").c_str()) != 0) {
+            ::unlink(indexPath.c_str());
+            return false; // the pack without its index is no more than a file git skips
+        }
+        return true;
+    }
+
     void Work()
     {
         const std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> compressor(
@@ -1646,14 +1832,44 @@ private:
             // A file that cannot be stored (not even its memory had) is
             // git's to store, like any other failure.
             std::string blob;
+            bool packed = false;
             try {
-                blob = Store(m_objects, file, compressor.get());
+                blob = Store(at, file, compressor.get(), packed);
             } catch (const std::exception&) {
                 blob.clear();
+                packed = false;
             }
             lock.lock();
             m_blobs[at] = std::move(blob);
+            if (packed)
+                m_packed.push_back(at);
         }
+    }
+
+    // The blob of the file (the at-th given) as git stores it: its id, or
+    // empty when it could not be stored; packed says it went into the pack.
+    std::string Store(size_t at, const std::string& file, libdeflate_compressor* compressor, bool& packed)
+    {
+        std::string content;
+        size_t header = 0;
+        if (!compressor || !ReadBlob(file, content, header))
+            return std::string();
+        unsigned char digest[EVP_MAX_MD_SIZE];
+        unsigned int length = 0;
+        if (EVP_Digest(content.data(), content.size(), digest, &length, EVP_sha1(), nullptr) != 1 || length != 20)
+            return std::string();
+        const std::string id = Hex(digest, length);
+        // An object git has already as a loose one is left as it is,
+        // touched as git freshens it.
+        const std::string loose = (m_objects / id.substr(0, 2) / id.substr(2)).string();
+        if (::access(loose.c_str(), F_OK) == 0) {
+            ::utime(loose.c_str(), nullptr);
+            return id;
+        }
+        if (at < kLooseFiles)
+            return StoreLoose(m_objects, id, content, compressor);
+        packed = AppendToPack(id, digest, content, header, compressor);
+        return packed ? id : std::string();
     }
 
     const fs::path m_objects;
@@ -1661,9 +1877,18 @@ private:
     std::condition_variable m_ready;
     std::vector<std::string> m_files;
     std::vector<std::string> m_blobs;
+    std::vector<size_t> m_packed; // the files whose blobs are in the pack
     size_t m_next = 0;
     bool m_finished = false;
     std::vector<std::thread> m_threads;
+
+    std::mutex m_packMutex;
+    int m_pack = -1;
+    std::string m_packPath;
+    uint64_t m_packEnd = 0;
+    bool m_packFailed = false;
+    std::set<std::string> m_inPack;
+    std::vector<PackEntry> m_entries;
 };
 
 bool GitBlobStager::StoresItself(const GitInterface& git)

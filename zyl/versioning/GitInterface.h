@@ -220,8 +220,11 @@ private:
 // attribute files that change what git stores or how it writes objects),
 // threads of this process store each file as git's loose object (zlib at
 // git's level for loose objects, mode 0444, a temporary file linked into
-// place; an object already there is only touched, as git freshens it):
-// the blob ids and objects are those "git hash-object -w" makes, without
+// place; an object already there is only touched, as git freshens it),
+// the files after the first kLooseFiles into one pack with its index
+// (version 2, synced and renamed into place as git places a pack it
+// receives; a commit of many files makes two files instead of one per
+// blob): the blob ids and objects are those "git hash-object -w" makes, without
 // its reading of every file again, its slower SHA-1 and a process per
 // feed. A path below a folder with a ".gitattributes" is left to "git
 // add". Elsewhere "git hash-object -w --stdin-paths" is fed a path as each
@@ -237,6 +240,9 @@ private:
 class PVGIT_EXPORT GitBlobStager {
 public:
     static constexpr int kFeeds = 4;
+    // The files stored as loose objects first; those after them go into
+    // one pack.
+    static constexpr size_t kLooseFiles = 16;
 
     explicit GitBlobStager(const GitInterface& git);
     ~GitBlobStager();

@@ -466,6 +466,95 @@ TEST_F(Versions, TheBlobsTheStagerStoresItselfAreGitsBlobs)
         EXPECT_EQ(entry.path().filename().string().find("tmp_obj_"), std::string::npos) << entry.path();
 }
 
+// A commit of many files: the first kLooseFiles blobs are loose objects,
+// the others go into one pack with its index, which git reads and checks
+// as its own (verify-pack, fsck). The tree committed from them is the tree
+// git's own "git add -A" makes of the same files in a repository of its
+// own. Where the pack cannot be made, the files are left to "git add" and
+// the tree is the same.
+TEST_F(Versions, TheBlobsOfACommitOfManyFilesGoIntoOnePackGitReads)
+{
+    const std::string base = W2A_SLOW(model.Base());
+    ASSERT_TRUE(GitBlobStager::StoresItself(*versions->RawGit()));
+    const fs::path objects = fs::u8path(base + "/.git/objects");
+    const fs::path theirs = fs::u8path(base + "-git");
+    ASSERT_EQ(RunGit(L"/", {"init", "-q", theirs.u8string()}).first, 0);
+    const auto ownTree = [&](const fs::path& folder) {
+        std::error_code ec;
+        fs::remove(folder / ".git" / "index", ec);
+        EXPECT_EQ(RunGit(A2W_SLOW(folder.u8string().c_str()), {"add", "-A", "exploded/Many"}).first, 0);
+        return RunGit(A2W_SLOW(folder.u8string().c_str()),
+                      {"rev-parse", "--verify", "--end-of-options",
+                       RunGit(A2W_SLOW(folder.u8string().c_str()), {"write-tree"}).second + ":exploded/Many"})
+            .second;
+    };
+    for (const bool packFolder : {true, false}) {
+        SCOPED_TRACE(packFolder ? "a pack" : "no folder for a pack");
+        std::error_code ec;
+        fs::remove_all(objects / "pack", ec);
+        if (!packFolder)
+            fs::create_symlink(objects / "gone", objects / "pack"); // a pack cannot be made there
+        const size_t count = GitBlobStager::kLooseFiles + 40;
+        GitBlobStager stager(*versions->RawGit());
+        std::vector<std::string> paths;
+        for (size_t i = 0; i < count; ++i) {
+            // Every tenth file the same bytes as another; one large.
+            std::string content =
+                i % 10 == 9 ? std::string("[\n]\n") : "[\n[" + std::to_string(i) + (packFolder ? "" : ",0") + "]\n]\n";
+            if (i == count - 1)
+                for (int k = 0; k < 20000; ++k)
+                    content += "[" + std::to_string(k) + ",{\"type\": \"Point\",\"coordinates\": [5153,3870012]}]\n";
+            paths.push_back("exploded/Many/" + std::to_string(i));
+            for (const fs::path& root : {fs::u8path(base), theirs}) {
+                fs::create_directories(root / "exploded" / "Many");
+                std::ofstream(root / fs::u8path(paths.back()), std::ios::binary | std::ios::trunc) << content;
+            }
+            stager.Add(base + "/" + paths.back());
+        }
+        const int64_t stored = stager.Finish();
+        std::vector<fs::path> packFiles;
+        if (packFolder) {
+            for (const auto& entry : fs::directory_iterator(objects / "pack"))
+                packFiles.push_back(entry.path());
+            std::sort(packFiles.begin(), packFiles.end());
+            ASSERT_EQ(packFiles.size(), 2u);
+            EXPECT_EQ(packFiles[0].extension(), ".idx");
+            EXPECT_EQ(packFiles[1].extension(), ".pack");
+            EXPECT_EQ(packFiles[0].stem(), packFiles[1].stem());
+            const auto verified = RunGit(model.Base(), {"verify-pack", "-v", packFiles[0].u8string()});
+            EXPECT_EQ(verified.first, 0) << verified.second;
+            EXPECT_NE(verified.second.find(packFiles[1].u8string() + ": ok"), std::string::npos);
+            EXPECT_EQ(stored, int64_t(count));
+            ASSERT_EQ(stager.Stored().size(), count);
+        } else {
+            EXPECT_TRUE(stager.Stored().empty()) << "every file is git's to store";
+        }
+        for (size_t i = 0; i < count; ++i) {
+            const std::string id = RunGit(model.Base(), {"hash-object", "--", paths[i]}).second;
+            if (packFolder)
+                EXPECT_EQ(stager.Stored().at(paths[i]), id) << paths[i];
+            if (i < GitBlobStager::kLooseFiles)
+                EXPECT_TRUE(fs::exists(objects / id.substr(0, 2) / id.substr(2))) << paths[i];
+        }
+        ASSERT_EQ(versions->RawGit()->AddAll(stager.Stored()), 0);
+        EXPECT_EQ(RunGit(model.Base(), {"diff", "--quiet"}).first, 0);
+        const std::string tree = RunGit(model.Base(), {"write-tree"}).second;
+        ASSERT_EQ(tree.size(), 40u);
+        EXPECT_EQ(RunGit(model.Base(), {"rev-parse", "--verify", "--end-of-options", tree + ":exploded/Many"}).second,
+                  ownTree(theirs));
+        EXPECT_EQ(RunGit(model.Base(), {"cat-file", "blob", tree + ":exploded/Many/" + std::to_string(count - 1)})
+                          .second.size() +
+                      1,
+                  fs::file_size(fs::u8path(base + "/" + paths.back())));
+        if (!packFolder)
+            fs::remove(objects / "pack");
+        const auto fsck = RunGit(model.Base(), {"fsck", "--no-progress", "--strict", "--no-dangling"});
+        EXPECT_EQ(fsck.first, 0) << fsck.second;
+        for (const auto& entry : fs::recursive_directory_iterator(objects))
+            EXPECT_EQ(entry.path().filename().string().find("tmp_"), std::string::npos) << entry.path();
+    }
+}
+
 // Where git would change what it stores, or write its objects otherwise,
 // git stores the blobs: settings that convert line ends or set the level,
 // attribute files of the folder, of the working tree and of the
