@@ -685,9 +685,10 @@ bool SeenByOtherConnections(vexa::Database& db)
 }
 
 // The page cache of a reader's connection, in MB: each reads its pieces
-// once, in id order, so a cache as large as a writer's would only hold
-// what it has read (five of them most of a large class).
-constexpr int kReaderCacheMb = 8;
+// once, in id order, so beyond the tree's inner pages a cache only holds
+// what it has read (8 MB apiece made the peak of a large import on many
+// processors, with five readers, 18 MB higher than on two).
+constexpr int kReaderCacheMb = 2;
 
 // Writes the journalled files. Reading the rows is most of the work once
 // the files are made on other threads, so when the database's data is all
