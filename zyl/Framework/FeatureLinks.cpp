@@ -1,21 +1,11 @@
 #include "FeatureLinks.h"
 
-#include "CityDatabase.h"
 #include "CityObject.h"
 #include "DataSource.h"
-#include "Database.h"
-#include "DatabaseDef.h"
-#include "DbHandle.h"
 #include "DocumentItemModels.h"
+#include "FeatureValues.h"
 #include "Log.h"
 #include "Model/ModelCity.h"
-#include "Row.h"
-#include "Table.h"
-#include "TableDef.h"
-#include "Value.h"
-#include "VexaCatch.h"
-#include "VexaFilter.h"
-#include "VexaPtr.h"
 #include "ZylApplication.h"
 #include "ZylDocument.h"
 
@@ -56,60 +46,18 @@ QString FillLinkTemplate(const std::wstring& linkTemplate,
 
 QString GetFeatureLink(const std::pair<short, int64_t>& feature)
 {
-    const std::shared_ptr<Database>& db = ModelCity::GetActiveCityDb();
-    if (!db)
+    FeatureValues row;
+    if (!row.read(feature, CityObject::_Link()))
         return QString();
-    const std::wstring className = db->GetDBClassName(feature.first);
-    if (className.empty())
-        return QString();
-    vexa::DbHandle connection(ModelCity::GetActiveDBsPooledConnection());
-    if (!connection)
-        return QString();
-    vexa::Table* table = (*static_cast<vexa::Database*>(connection))[className.c_str()];
-    const vexa::TableDef* def = connection->Def()[className.c_str()];
-    if (!table || !def || def->IndexOf(CityObject::_Link()) < 0)
-        return QString();
-
-    // The row's values as texts (scalar columns only), read before the
-    // query ends.
-    std::map<std::wstring, std::wstring> values;
-    bool found = false;
-    const bool read = VexaCatch([&] {
-        const vexa::Row* row = table->Query(feature.second);
-        if (!row)
-            return;
-        found = true;
-        for (int c = 0; c < def->ColumnCount(); ++c) {
-            const int type = int((*def)[c].Type());
-            const vexa::Value& value = row->Get(c);
-            if (type < 0 || type > 9 || value.IsNull() || !value.IsValid())
-                continue;
-            const wchar_t* text = value.AsString();
-            values[(*def)[c].Name()] = text ? text : L"";
-        }
-    });
-    VexaCatch([&] { table->EndQuery(); });
-    if (!read || !found)
-        return QString();
+    const std::map<std::wstring, std::wstring>& values = row.values;
+    const std::wstring& className = row.className;
 
     std::wstring linkTemplate;
     auto link = values.find(CityObject::_Link());
     if (link != values.end())
         linkTemplate = link->second;
-    if (linkTemplate.empty()) {
-        auto source = values.find(CityObject::_DataSourceID());
-        if (source != values.end()) {
-            DataSource record(db);
-            VexaPtr<VexaFilter> filter(
-                DataSource::CreateFilterByGUID(source->second.c_str(), VexaComparisonOperations_EqualTo));
-            VexaCatch([&] {
-                record.querySequential(filter.get(), nullptr, true);
-                if (record.readNext())
-                    linkTemplate = record.getLink();
-                record.endQuery();
-            });
-        }
-    }
+    if (linkTemplate.empty())
+        linkTemplate = row.dataSourceText(&DataSource::getLink);
     if (linkTemplate.empty()) {
         ZylApplication* app = ZylApplication::Instance();
         ZylDocument* document = app ? app->ActiveDocument() : nullptr;

@@ -3,24 +3,15 @@
 #include "CityDatabase.h"
 #include "CityObject.h"
 #include "DataSource.h"
-#include "Database.h"
-#include "DatabaseDef.h"
-#include "DbHandle.h"
 #include "DocumentItemModels.h"
+#include "FeatureValues.h"
 #include "Log.h"
 #include "Model/ModelCity.h"
-#include "Row.h"
 #include "Utils/SelectionSet.h"
 #include "StringUtils.h"
-#include "Table.h"
-#include "TableDef.h"
 #include "Tools/NavToolBase.h"
 #include "UnitConverter.h"
 #include "Utils/ModelTrust.h"
-#include "Value.h"
-#include "VexaCatch.h"
-#include "VexaFilter.h"
-#include "VexaPtr.h"
 #include "Widgets/ModelExplorerTree/AModelExplorerItem.h"
 #include "Widgets/ModelExplorerTree/ModelExplorerModel.h"
 #include "XmlDom.h"
@@ -292,76 +283,35 @@ QString ToolTip::GetToolTip(const FeatureKey& feature, QString* userElement, Ori
         *origin = Origin::ImportedData;
     if (feature.first < 0)
         return QString();
-    const std::shared_ptr<Database>& db = ModelCity::GetActiveCityDb();
-    if (!db)
-        return QString();
-    const std::wstring className = db->GetDBClassName(feature.first);
-    if (className.empty())
-        return QString();
-    vexa::DbHandle connection(ModelCity::GetActiveDBsPooledConnection());
-    if (!connection)
-        return QString();
-    vexa::Table* table = (*static_cast<vexa::Database*>(connection))[className.c_str()];
-    const vexa::TableDef* def = connection->Def()[className.c_str()];
-    if (!table || !def)
+    FeatureValues row;
+    if (!row.read(feature))
         return QString();
 
+    // The row's values as the placeholders show them: lengths in the
+    // program's unit.
     ZylApplication* app = ZylApplication::Instance();
     const Unit unit = app ? app->GetLengthUnit() : Meters;
-    const SchemaInfo& schema = db->GetSchemaInfo();
-
-    // The row's values as the placeholders show them (scalar columns only),
-    // read before the query ends.
+    const SchemaInfo& schema = row.db->GetSchemaInfo();
     std::map<QString, QString> values;
-    bool found = false;
-    const bool read = VexaCatch([&] {
-        const vexa::Row* row = table->Query(feature.second);
-        if (!row)
-            return;
-        found = true;
-        for (int c = 0; c < def->ColumnCount(); ++c) {
-            const int type = int((*def)[c].Type());
-            const vexa::Value& value = row->Get(c);
-            if (type < 0 || type > 9 || value.IsNull() || !value.IsValid())
-                continue;
-            const std::wstring name = (*def)[c].Name();
-            QString text;
-            const wchar_t* own = value.AsString();
-            text = QString::fromWCharArray(own ? own : L"");
-            if (unit != Meters && schema.isUnitOfLength(name)) {
-                bool isNumber = false;
-                const double metres = text.toDouble(&isNumber);
-                if (isNumber && metres != 0)
-                    text =
-                        QString::fromStdWString(StringUtils::Double2String(UnitConverter::MetersToUnit(unit, metres)));
-            }
-            values[QString::fromStdWString(name)] = text;
+    for (const auto& [name, value] : row.values) {
+        QString text = QString::fromStdWString(value);
+        if (unit != Meters && schema.isUnitOfLength(name)) {
+            bool isNumber = false;
+            const double metres = text.toDouble(&isNumber);
+            if (isNumber && metres != 0)
+                text = QString::fromStdWString(StringUtils::Double2String(UnitConverter::MetersToUnit(unit, metres)));
         }
-    });
-    VexaCatch([&] { table->EndQuery(); });
-    if (!read || !found)
-        return QString();
+        values[QString::fromStdWString(name)] = text;
+    }
 
     QString definition;
     auto own = values.find(QString::fromWCharArray(CityObject::_ToolTip()));
     if (own != values.end())
         definition = own->second;
+    if (definition.isEmpty())
+        definition = QString::fromStdWString(row.dataSourceText(&DataSource::getToolTip));
     if (definition.isEmpty()) {
-        auto source = values.find(QString::fromWCharArray(CityObject::_DataSourceID()));
-        if (source != values.end()) {
-            DataSource record(db);
-            VexaPtr<VexaFilter> filter(DataSource::CreateFilterByGUID(source->second.toStdWString().c_str(),
-                                                                      VexaComparisonOperations_EqualTo));
-            VexaCatch([&] {
-                record.querySequential(filter.get(), nullptr, true);
-                if (record.readNext())
-                    definition = QString::fromStdWString(record.getToolTip());
-                record.endQuery();
-            });
-        }
-    }
-    if (definition.isEmpty()) {
-        definition = ClassDefinition(QString::fromStdWString(className));
+        definition = ClassDefinition(QString::fromStdWString(row.className));
         const ToolTipMarkup::ElementSpan span = ToolTipMarkup::FindElement(definition);
         if (userElement && span.found())
             *userElement = definition.mid(span.start, span.length);
