@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <future>
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -27,6 +28,20 @@ struct Runtime {
 };
 
 Runtime* g_runtime = nullptr;
+
+// A start begun ahead on a thread of its own (StartAhead), until the first
+// caller that needs the context waits for it.
+std::mutex g_aheadMutex;
+std::future<void> g_ahead;
+
+// Waits for a start begun ahead, if any. One that failed left no runtime:
+// the next Start tries again and says why.
+void WaitForStartAhead()
+{
+    std::lock_guard<std::mutex> lock(g_aheadMutex);
+    if (g_ahead.valid())
+        g_ahead.get();
+}
 
 void DeleteNow(const GLFunctions& gl, GLObjectKind kind, GLuint name)
 {
@@ -62,7 +77,27 @@ const GLFunctions& GL()
     return g_runtime->gl;
 }
 
+void GLRuntime::StartAhead(bool preferSurfaceless)
+{
+    std::lock_guard<std::mutex> lock(g_aheadMutex);
+    if (g_runtime || g_ahead.valid())
+        return;
+    // The context's display is one of its own, used on that thread while
+    // the caller's toolkit goes on with its own.
+    XInitThreads();
+    g_ahead = std::async(std::launch::async, [preferSurfaceless] {
+        std::string error;
+        StartNow(preferSurfaceless, error);
+    });
+}
+
 bool GLRuntime::Start(bool preferSurfaceless, std::string& error)
+{
+    WaitForStartAhead();
+    return StartNow(preferSurfaceless, error);
+}
+
+bool GLRuntime::StartNow(bool preferSurfaceless, std::string& error)
 {
     if (g_runtime)
         return true;
@@ -143,11 +178,13 @@ bool GLRuntime::Start(bool preferSurfaceless, std::string& error)
 
 bool GLRuntime::Started()
 {
+    WaitForStartAhead();
     return g_runtime != nullptr;
 }
 
 void GLRuntime::Stop()
 {
+    WaitForStartAhead();
     if (!g_runtime)
         return;
     Runtime* r = g_runtime;

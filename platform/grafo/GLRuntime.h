@@ -24,6 +24,9 @@ public:
     // Creates the context (3.3 core). False with a message when no context
     // can be made. Called once, by the device.
     static bool Start(bool preferSurfaceless, std::string& error);
+    // Begins Start on a thread of its own, so that the driver loads while
+    // the caller goes on; Start, Started and Stop wait for it.
+    static void StartAhead(bool preferSurfaceless);
     static bool Started();
     // Ends the context; everything made in it is gone afterwards.
     static void Stop();
@@ -51,6 +54,7 @@ public:
     static bool HasExtension(const char* name);
 
 private:
+    static bool StartNow(bool preferSurfaceless, std::string& error);
     static void Drain();
 };
 

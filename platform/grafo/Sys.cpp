@@ -35,6 +35,11 @@ bool Sys::Initialize()
     return true;
 }
 
+void Sys::PrepareContext()
+{
+    detail::GLRuntime::StartAhead(false);
+}
+
 void Sys::Shutdown()
 {
     if (AVirtualDevice* device = AVirtualDevice::Current())

@@ -18,6 +18,10 @@ public:
     using Drawing = ::Grafo::Devices::Drawing;
 
     static bool Initialize();
+    // Begins making the OpenGL context on a thread of its own: the driver
+    // loads while the caller goes on, and the first device waits for it.
+    // For a program that will draw soon.
+    static void PrepareContext();
     // Drops the cached textures and ends the OpenGL context. Objects still
     // held afterwards must not be drawn.
     static void Shutdown();

@@ -72,6 +72,11 @@ void GrafoGraphicsShare::SetDeviceFactory(DeviceFactory factory)
     Factory() = std::move(factory);
 }
 
+void GrafoGraphicsShare::PrepareAhead()
+{
+    Grafo::Devices::Sys::PrepareContext();
+}
+
 void GrafoGraphicsShare::Initialize(void* windowHandle, const std::wstring& resourceFolder)
 {
     if (s_theInstance)

@@ -30,6 +30,10 @@ public:
     // the device cannot be made, throws wexception "Failed to initialize
     // DX10 Device" and publishes nothing, so a later call tries again.
     static void Initialize(void* windowHandle, const std::wstring& resourceFolder);
+    // Begins making the layer's OpenGL context on a thread of its own, so
+    // that the graphics driver loads while the program builds its window;
+    // Initialize waits for it.
+    static void PrepareAhead();
     // The instance, or null before a successful Initialize.
     static GrafoGraphicsShare* Instance();
     static bool Initialized();

@@ -283,6 +283,10 @@ int main(int argc, char** argv)
             return kNoDisplay;
         }
         setenv("QT_QPA_PLATFORM", "xcb", 1);
+        // Nothing of the program draws through Qt's OpenGL (the views have a
+        // context of their own): Qt's GLX integration would only load the
+        // graphics driver a second time, into the main window's start.
+        setenv("QT_XCB_GL_INTEGRATION", "none", 0);
     }
     qInstallMessageHandler(qtMessages);
 
@@ -422,6 +426,13 @@ int main(int argc, char** argv)
     bool scriptsSucceeded = false;
     try {
         window = app.CreateMainWindow();
+        // The views draw through an OpenGL context of their own: its driver
+        // loads on a thread of its own while the first model is made. Not
+        // earlier: the environment is set up now (the driver reads it
+        // meanwhile), and the window's plug-ins are loaded (the loader would
+        // make them wait).
+        if (!options.headless)
+            zyl::GrafoGraphicsShare::PrepareAhead();
         if (window) {
             app.ShowStartContent();
             showCrashReports(window);

@@ -2,12 +2,14 @@
 
 #include "GrafoTestSupport.h"
 
+#include <cstdlib>
 #include <fstream>
 
 #include "FileHandler.h"
 #include "IImageHandler.h"
 #include "NullImageHandler.h"
 #include "GrafoTextureCache.h"
+#include "RunProgram.h"
 
 using namespace grafotest;
 using Grafo::Objects::Intern;
@@ -26,6 +28,42 @@ TEST(GrafoSys, OneDeviceForTheProcess)
     EXPECT_TRUE(Device()->Caps().SupportsCompressedTextures());
     EXPECT_EQ(Device()->Caps().GetCompatibleFormat(FORMAT_DXT1, 8, 1, 0), FORMAT_RGBA8);
     EXPECT_EQ(Device()->Caps().GetCompatibleFormat(FORMAT_R32F), FORMAT_R32F);
+}
+
+// The context made ahead on a thread of its own serves the first device on
+// the caller's thread: it draws there. In a process of its own (this program
+// again, running only this case), so that no device exists before.
+TEST(GrafoSys, AContextPreparedAheadServesTheFirstDeviceOnTheCallersThread)
+{
+    if (std::getenv("GRAFO_AHEAD_CHILD")) {
+        Sys::PrepareContext();
+        Sys::PrepareContext(); // a second call waits for nothing more
+        AutoPtr<AVirtualDevice> device = Sys::CreateVirtualDevice(ACreationParameters());
+        if (!device)
+            GTEST_SKIP() << "no OpenGL 3.3 core context on this machine";
+        EXPECT_FALSE(device->Caps().GLVersion().empty());
+        AutoPtr<ATarget> target = device->CreateOffscreenTarget(4, 4, FORMAT_RGBA8);
+        ASSERT_TRUE(target);
+        {
+            ContextLock lock;
+            device->SetRenderTarget(target.get(), nullptr);
+            device->Clear(CLEAR_TARGET, Grafo::vec4<float>(1, 0, 0, 1), 1, 0);
+        }
+        const Frame frame = ReadFrame(target.get());
+        ASSERT_EQ(frame.width, 4u);
+        EXPECT_EQ(frame.at(2, 2)[0], 255);
+        EXPECT_EQ(frame.at(2, 2)[1], 0);
+        target = nullptr;
+        device = nullptr;
+        Sys::Shutdown();
+        return;
+    }
+    GRAFO_REQUIRE_DEVICE();
+    setenv("GRAFO_AHEAD_CHILD", "1", 1);
+    const int status = plenviatest::RunProgram(
+        {"/proc/self/exe", "--gtest_filter=GrafoSys.AContextPreparedAheadServesTheFirstDeviceOnTheCallersThread"});
+    unsetenv("GRAFO_AHEAD_CHILD");
+    EXPECT_EQ(status, 0) << "the run of this case alone failed";
 }
 
 TEST(GrafoSys, SearchFoldersAreTriedInOrder)
