@@ -110,11 +110,15 @@ TileCacheUpdater::TileCacheUpdater(bool startThread)
     if (count <= 0)
         count = int(UsableProcessors());
     m_workerCount = size_t(count);
-    // A quarter as many tasks as workers (at least one) may wait for a
-    // worker: the update thread walks on and decides the next tiles while
-    // all workers are busy, and a worker that finishes takes the next task
-    // at once instead of waiting for the update thread to wake and decide.
-    m_workerPool = std::make_shared<WorkerPool>(uint32_t(count), uint32_t(std::max(1, count / 4)));
+    // As many tasks as workers may wait for a worker: the update thread
+    // walks on and decides the next tiles while all workers are busy, and a
+    // worker that finishes takes the next task at once instead of waiting
+    // for the update thread to wake and decide. The walk stops at a split
+    // criterion it asks itself or waits for (a few milliseconds each, a
+    // hundred times a run); with a quarter as many places the workers ran
+    // dry meanwhile and were idle for 8-11 % of an 8-thread run at scale 16,
+    // with one place each for 2 %.
+    m_workerPool = std::make_shared<WorkerPool>(uint32_t(count), uint32_t(count));
     m_tileUpdater = std::make_shared<TileUpdater>(m_workerPool);
     m_traversal = std::make_shared<UpdateTraversal>(m_tileUpdater);
     if (startThread)

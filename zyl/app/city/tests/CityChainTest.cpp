@@ -318,34 +318,45 @@ TEST_F(GroundTest, PickingARoadPixelGivesTheRoad)
     EXPECT_EQ("Transportation " + std::to_string(street) + "\n", pick.out);
 }
 
-// Every tile of every layer, ground and buildings alike.
-TEST_F(GroundTest, FourThreadsGenerateTheSameTileBytesAsOne)
+// Every tile of every layer, ground and buildings alike, whatever the
+// number of threads (the chain's own generation runs on 4).
+TEST_F(GroundTest, FourAndEightThreadsGenerateTheSameTileBytesAsOne)
 {
     REQUIRE_CHAIN();
-    plenviatest::ScratchFolder folder("city-threads");
-    const fs::path model = CopyModel(chain, folder.fsPath());
-    const Outcome o = City({"generate", model.string(), "--threads", "1"});
-    ASSERT_EQ(0, o.status) << o.err;
-    const fs::path one = folder.fsPath() / "city.files" / "TileCache";
-    std::map<std::string, std::string> four, single;
+    const auto tilesOf = [](const fs::path& cache) {
+        std::map<std::string, std::string> tiles;
+        for (const TileFile& f : TileFiles(cache))
+            tiles[fs::relative(f.path, cache).string()] = ReadFile(f.path);
+        return tiles;
+    };
+    const auto generate = [](const plenviatest::ScratchFolder& folder, const Chain& chain, const char* threads) {
+        const fs::path model = CopyModel(chain, folder.fsPath());
+        const Outcome o = City({"generate", model.string(), "--threads", threads});
+        EXPECT_EQ(0, o.status) << o.err;
+        return folder.fsPath() / "city.files" / "TileCache";
+    };
+    plenviatest::ScratchFolder oneFolder("city-threads-1"), eightFolder("city-threads-8");
+    const std::map<std::string, std::string> single = tilesOf(generate(oneFolder, chain, "1"));
     std::set<std::wstring> layers;
-    for (const TileFile& f : TileFiles(chain.cache)) {
-        four[fs::relative(f.path, chain.cache).string()] = ReadFile(f.path);
+    for (const TileFile& f : TileFiles(chain.cache))
         layers.insert(f.prefix);
-    }
-    for (const TileFile& f : TileFiles(one))
-        single[fs::relative(f.path, one).string()] = ReadFile(f.path);
-    ASSERT_GT(four.size(), 10u);
+    ASSERT_GT(single.size(), 10u);
     EXPECT_TRUE(layers.count(s_ground.prefix) > 0 && layers.size() > 1) << "ground and feature layers";
-    EXPECT_EQ(four.size(), single.size());
-    int differing = 0;
-    for (const auto& [name, bytes] : four) {
-        const auto it = single.find(name);
-        if (it == single.end() || it->second != bytes)
-            ++differing;
-        EXPECT_TRUE(it != single.end() && it->second == bytes) << name;
+    const std::pair<const char*, std::map<std::string, std::string>> runs[] = {
+        {"4 threads", tilesOf(chain.cache)},
+        {"8 threads", tilesOf(generate(eightFolder, chain, "8"))},
+    };
+    for (const auto& [threads, tiles] : runs) {
+        EXPECT_EQ(single.size(), tiles.size()) << threads;
+        int differing = 0;
+        for (const auto& [name, bytes] : tiles) {
+            const auto it = single.find(name);
+            if (it == single.end() || it->second != bytes)
+                ++differing;
+            EXPECT_TRUE(it != single.end() && it->second == bytes) << threads << ": " << name;
+        }
+        EXPECT_EQ(0, differing) << threads;
     }
-    EXPECT_EQ(0, differing);
 }
 
 // --- The chain as a whole
