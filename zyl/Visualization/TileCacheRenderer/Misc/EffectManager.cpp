@@ -1,6 +1,9 @@
 #include "EffectManager.h"
 
+#include <mutex>
+
 #include "BuiltInStyles.h"
+#include "ContextLock.h"
 #include "EffectDefinition.h"
 #include "GrafoUtil.h"
 #include "Log.h"
@@ -29,38 +32,82 @@ Grafo::vec3<float> ToFloat3(const Color4B& c)
     return Grafo::vec3<float>(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f);
 }
 
-// Loads the variants of a file pair by texture count; entries that do not
-// load stay empty.
-void LoadByTextureCount(AVirtualDevice& device, std::vector<AutoPtr<IRenderEffect>>& list, size_t count,
-                        const wchar_t* dx9, const wchar_t* dx10, const wchar_t* warning)
-{
-    list.assign(count, nullptr);
-    for (size_t k = 0; k < count; ++k) {
-        const GrafoUtil::MacroList macros = {{"TEXTURE_COUNT", std::string(1, char('0' + k))}};
-        AutoPtr<IRenderEffect> loaded = GrafoUtil::LoadFXEffect(device, dx9, dx10, L"", macros, false);
+} // namespace
+
+// The variants of an effect file pair by texture count (TEXTURE_COUNT 0 to
+// count - 1), each compiled when first asked for. One that does not load
+// is said once and stays empty.
+class EffectManager::Variants {
+public:
+    Variants(const AutoPtr<AVirtualDevice>& device, size_t count, const wchar_t* dx9, const wchar_t* dx10,
+             const wchar_t* warning)
+        : m_device(device)
+        , m_dx9(dx9)
+        , m_dx10(dx10)
+        , m_warning(warning)
+        , m_effects(count)
+        , m_tried(count, false)
+    {
+    }
+
+    size_t size() const { return m_effects.size(); }
+
+    IRenderEffect* get(size_t k)
+    {
+        if (k >= m_effects.size())
+            return nullptr;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_tried[k])
+                return m_effects[k].get();
+        }
+        // The context before this lock, as every compilation takes them: a
+        // caller that holds the context while another thread compiles here
+        // would wait for it otherwise.
+        ContextLock context;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_tried[k]) {
+            m_tried[k] = true;
+            m_effects[k] = Load(k);
+        }
+        return m_effects[k].get();
+    }
+
+private:
+    AutoPtr<IRenderEffect> Load(size_t k) const
+    {
+        const GrafoUtil::MacroList macros = {{"TEXTURE_COUNT", std::to_string(k)}};
+        AutoPtr<IRenderEffect> loaded = GrafoUtil::LoadFXEffect(*m_device, m_dx9, m_dx10, L"", macros, false);
         if (!loaded) {
-            ZYL_LOG_WARN(warning << dx10);
-            continue;
+            ZYL_LOG_WARN(m_warning << m_dx10);
+            return nullptr;
         }
         AutoPtr<EffectInstance> instance(loaded->NewInstance());
-        list[k] = instance ? instance->Effect() : loaded.get();
+        return instance ? AutoPtr<IRenderEffect>(instance->Effect()) : loaded;
     }
-}
 
-} // namespace
+    const AutoPtr<AVirtualDevice> m_device;
+    const wchar_t* const m_dx9;
+    const wchar_t* const m_dx10;
+    const wchar_t* const m_warning;
+    std::mutex m_mutex;
+    std::vector<AutoPtr<IRenderEffect>> m_effects;
+    std::vector<bool> m_tried;
+};
 
 EffectManager::EffectManager(const AutoPtr<AVirtualDevice>& device)
 {
     if (device)
-        createEffects(*device);
+        createEffects(device);
 }
 
 EffectManager::EffectManager(const EffectManager&) = default;
 EffectManager& EffectManager::operator=(const EffectManager&) = default;
 EffectManager::~EffectManager() = default;
 
-void EffectManager::createEffects(AVirtualDevice& device)
+void EffectManager::createEffects(const AutoPtr<AVirtualDevice>& shared)
 {
+    AVirtualDevice& device = *shared;
     for (int i = 0; i < 16; ++i) {
         m_textureNames.push_back(L"gTexture" + std::to_wstring(i));
         m_samplerNames.push_back(L"gTexSampler" + std::to_wstring(i));
@@ -68,10 +115,11 @@ void EffectManager::createEffects(AVirtualDevice& device)
     m_solid = new ZYLSolidEffect(device, false);
     m_basic = new ZYLBasicMaterialEffect(device, false);
     m_vertexColor = new VertexColorEffect(device, false);
-    LoadByTextureCount(device, m_terrain, kTerrainEntries, L"PV_TerrainTexturing9.fx", L"PV_TerrainTexturing10.fx",
-                       L"failed to load terrain shader file: ");
-    LoadByTextureCount(device, m_weightedAdd, kWeightedAddEntries, L"PV_WeightedAddEffect9.fx",
-                       L"PV_WeightedAddEffect10.fx", L"failed to load weighted add effect shader file: ");
+    m_terrain = std::make_shared<Variants>(shared, kTerrainEntries, L"PV_TerrainTexturing9.fx",
+                                           L"PV_TerrainTexturing10.fx", L"failed to load terrain shader file: ");
+    m_weightedAdd =
+        std::make_shared<Variants>(shared, kWeightedAddEntries, L"PV_WeightedAddEffect9.fx",
+                                   L"PV_WeightedAddEffect10.fx", L"failed to load weighted add effect shader file: ");
     m_water = new ZYLWaterEffect(device, false);
     m_impostor = new ZYLWaterEffect(device, true);
 
@@ -120,12 +168,12 @@ const std::wstring& EffectManager::GetUnlitType(const std::wstring& style)
 
 IRenderEffect* EffectManager::terrainEffect(size_t n) const
 {
-    return n < m_terrain.size() ? m_terrain[n].get() : nullptr;
+    return m_terrain ? m_terrain->get(n) : nullptr;
 }
 
 IRenderEffect* EffectManager::weightedAddEffect(size_t n) const
 {
-    return n < m_weightedAdd.size() ? m_weightedAdd[n].get() : nullptr;
+    return m_weightedAdd ? m_weightedAdd->get(n) : nullptr;
 }
 
 EffectInstance* EffectManager::createNewEffectInstance(const EffectDefinition& material,
@@ -137,9 +185,10 @@ EffectInstance* EffectManager::createNewEffectInstance(const EffectDefinition& m
 
     if (BuiltInStyles::IsTerrainEffect(style)) {
         size_t n = textureCount;
-        if (n >= m_terrain.size()) {
-            ZYL_LOG_WARN(L"Terrain has more textures than currently supported: " << n << L" / " << m_terrain.size());
-            n = m_terrain.size() - 1;
+        const size_t variants = m_terrain ? m_terrain->size() : 0;
+        if (variants > 0 && n >= variants) {
+            ZYL_LOG_WARN(L"Terrain has more textures than currently supported: " << n << L" / " << variants);
+            n = variants - 1;
         }
         if (IRenderEffect* effect = terrainEffect(n)) {
             EffectInstance* instance = effect->NewInstance();
@@ -158,10 +207,10 @@ EffectInstance* EffectManager::createNewEffectInstance(const EffectDefinition& m
         style = BuiltInStyles::UnlitTexturedID();
     } else if (BuiltInStyles::IsWeightedAddEffect(style)) {
         size_t n = textureCount;
-        if (n >= m_weightedAdd.size()) {
-            ZYL_LOG_WARN(L"using more weighted add textures than currently supported: " << n << L" / "
-                                                                                        << m_weightedAdd.size());
-            n = m_weightedAdd.size() - 1;
+        const size_t variants = m_weightedAdd ? m_weightedAdd->size() : 0;
+        if (variants > 0 && n >= variants) {
+            ZYL_LOG_WARN(L"using more weighted add textures than currently supported: " << n << L" / " << variants);
+            n = variants - 1;
         }
         if (IRenderEffect* effect = weightedAddEffect(n)) {
             EffectInstance* instance = effect->NewInstance();

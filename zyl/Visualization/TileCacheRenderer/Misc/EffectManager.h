@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,19 +60,23 @@ public:
     Grafo::Devices::IRenderEffect* vertexColorEffect() const { return m_vertexColor.get(); }
     ZYLWaterEffect* waterEffect() const { return m_water.get(); }
     ZYLWaterEffect* impostorEffect() const { return m_impostor.get(); }
+    // Compiled when first asked for (a model's tiles use few of them).
     Grafo::Devices::IRenderEffect* terrainEffect(size_t textureCount) const;
     Grafo::Devices::IRenderEffect* weightedAddEffect(size_t textureCount) const;
 
 private:
-    void createEffects(Grafo::Devices::AVirtualDevice& device);
+    class Variants;
+
+    void createEffects(const Grafo::Objects::AutoPtr<Grafo::Devices::AVirtualDevice>& device);
 
     std::vector<std::wstring> m_textureNames;
     std::vector<std::wstring> m_samplerNames;
     Grafo::Objects::AutoPtr<ZYLSolidEffect> m_solid;
     Grafo::Objects::AutoPtr<Grafo::Devices::IRenderEffect> m_vertexColor;
     Grafo::Objects::AutoPtr<ZYLBasicMaterialEffect> m_basic;
-    std::vector<Grafo::Objects::AutoPtr<Grafo::Devices::IRenderEffect>> m_terrain;
-    std::vector<Grafo::Objects::AutoPtr<Grafo::Devices::IRenderEffect>> m_weightedAdd;
+    // Shared by copies.
+    std::shared_ptr<Variants> m_terrain;
+    std::shared_ptr<Variants> m_weightedAdd;
     Grafo::Objects::AutoPtr<ZYLWaterEffect> m_water;
     Grafo::Objects::AutoPtr<ZYLWaterEffect> m_impostor;
     Grafo::Objects::AutoPtr<Grafo::Devices::VertexFormat> m_instanceFormat;
