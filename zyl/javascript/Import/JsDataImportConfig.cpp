@@ -6,12 +6,14 @@
 #include "ValueConversions.h"
 
 #include "CoreApplication.h"
+#include "CoreCityModel.h"
 #include "DataImportConfig.h"
 #include "ImportKind.h"
 #include "ImportKinds.h"
 #include "ImportService.h"
 #include "Log.h"
 #include "SRSCoordSys.h"
+#include "TileCacheChange.h"
 
 #include <QVariant>
 #include <QVector>
@@ -29,6 +31,25 @@ QString Text(const wchar_t* text)
 QString Text(const std::wstring& text)
 {
     return QString::fromStdWString(text);
+}
+
+// Rows of the configuration's model that work stores or removes, with the
+// change of the model's tile cache (zyl::TileCacheChange): the cache's stamp
+// goes before they are written and stays away when work says they changed
+// (or fails on the way), until the script's regeneration
+// (app.InvalidateTileCache) marks the cache complete again.
+template <class Work>
+void ChangingRows(const zyl::api::DataImportConfig& config, Work&& work)
+{
+    const zyl::api::CoreCityModel* model = config.cityModel();
+    zyl::TileCacheChange tiles(model ? model->Db() : nullptr);
+    try {
+        if (work())
+            tiles.rowsWritten();
+    } catch (...) {
+        tiles.rowsWritten();
+        throw;
+    }
 }
 } // namespace
 
@@ -308,10 +329,14 @@ QScriptValue DataImportConfig::Import()
     zyl::api::CoreApplication* core = zyl::api::CoreApplication::Instance();
     zyl::api::ImportService::Outcome outcome;
     const bool ran = GuardScriptCall(currentContext(), false, [&] {
-        if (core)
-            outcome = core->getImportService().run(*m_core);
-        else
+        if (!core) {
             outcome.error = L"no import without the application's core";
+            return true;
+        }
+        ChangingRows(*m_core, [&] {
+            outcome = core->getImportService().run(*m_core);
+            return (outcome.ok || outcome.stored) && outcome.inserted + outcome.updated + outcome.removed > 0;
+        });
         return true;
     });
     if (!ran)
@@ -342,7 +367,12 @@ QScriptValue DataImportConfig::Remove()
 {
     zyl::BBox<2, double> extent = boxmath::Empty<2>();
     uint64_t removed = 0;
-    GuardScriptCall(currentContext(), [&] { m_core->remove(&extent, &removed); });
+    GuardScriptCall(currentContext(), [&] {
+        ChangingRows(*m_core, [&] {
+            m_core->remove(&extent, &removed);
+            return removed > 0;
+        });
+    });
     return Counts(extent, 0, 0, 0, removed);
 }
 
@@ -350,7 +380,12 @@ QScriptValue DataImportConfig::RemoveFeatures()
 {
     zyl::BBox<2, double> extent = boxmath::Empty<2>();
     uint64_t removed = 0;
-    GuardScriptCall(currentContext(), [&] { m_core->removeFeatures(&extent, &removed); });
+    GuardScriptCall(currentContext(), [&] {
+        ChangingRows(*m_core, [&] {
+            m_core->removeFeatures(&extent, &removed);
+            return removed > 0;
+        });
+    });
     return Counts(extent, 0, 0, 0, removed);
 }
 

@@ -3,7 +3,11 @@
 #include "JsVexaRow.h"
 #include "ScriptErrors.h"
 
+#include "ClassType.h"
+#include "CityDatabase.h"
 #include "ColumnDef.h"
+#include "CoreApplication.h"
+#include "CoreCityModel.h"
 #include "Database.h"
 #include "DatabaseDef.h"
 #include "DbHandle.h"
@@ -12,13 +16,16 @@
 #include "Row.h"
 #include "Table.h"
 #include "TableDef.h"
+#include "TileCacheChange.h"
 
 #include "VexaFilter.h"
 
 #include <QScriptEngine>
 
 #include <limits>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace vlmr {
 namespace js {
@@ -103,6 +110,75 @@ const vexa::Row* RowToWrite(const VexaTable& script, VexaRow* writeRow, const QS
         return nullptr;
     }
     return writeRow->row();
+}
+
+// The open models, as the core lists them.
+class OpenModelList : public zyl::IEnumerate<std::shared_ptr<zyl::api::CoreCityModel>> {
+public:
+    bool operator()(const std::shared_ptr<zyl::api::CoreCityModel>& model) override
+    {
+        models.push_back(model);
+        return true;
+    }
+    std::vector<std::shared_ptr<zyl::api::CoreCityModel>> models;
+};
+
+// The open model whose feature class table of connection is: the
+// connection is the model's database file (the pool names a connection by
+// what it was opened with, then "|" and its provider and settings). Null for
+// any other data source and for the model's bookkeeping tables, which no
+// tile shows.
+std::shared_ptr<zyl::Database> ModelOfTable(const vexa::Table& table, const vexa::Database* connection)
+{
+    zyl::api::CoreApplication* core = zyl::api::CoreApplication::Instance();
+    if (!core || !connection)
+        return nullptr;
+    const std::wstring opened = connection->ConnId();
+    const std::wstring key = zyl::api::CoreApplication::ModelKey(opened.substr(0, opened.find(L'|')));
+    OpenModelList open;
+    core->getOpenCityModels(open);
+    for (const std::shared_ptr<zyl::api::CoreCityModel>& model : open.models) {
+        const std::shared_ptr<zyl::Database> db = model ? model->Db() : nullptr;
+        if (!db || zyl::api::CoreApplication::ModelKey(db->Path()) != key)
+            continue;
+        return zyl::IsFeatureClassType(db->GetClassType(table.Def().Name())) ? db : nullptr;
+    }
+    return nullptr;
+}
+
+bool RowsChanged(bool written)
+{
+    return written;
+}
+
+bool RowsChanged(int count)
+{
+    return count > 0;
+}
+
+// A write of the script's into a feature class of model (null: a table of
+// any other data source) makes the change of the model's tile cache first
+// (zyl::TileCacheChange): the cache's stamp goes before the rows are written
+// and stays away when they changed (or the write failed on the way), until
+// the script's regeneration (app.InvalidateTileCache) marks the cache
+// complete again.
+template <class Write>
+auto WriteRows(const std::weak_ptr<zyl::Database>& model, Write&& work) -> decltype(work())
+{
+    const std::shared_ptr<zyl::Database> db = model.lock();
+    std::unique_ptr<zyl::TileCacheChange> tiles;
+    if (db)
+        tiles = std::make_unique<zyl::TileCacheChange>(db);
+    try {
+        const auto result = work();
+        if (tiles && RowsChanged(result))
+            tiles->rowsWritten();
+        return result;
+    } catch (...) {
+        if (tiles)
+            tiles->rowsWritten();
+        throw;
+    }
 }
 
 } // namespace
@@ -216,6 +292,7 @@ VexaTable::VexaTable(QScriptEngine* engine, vexa::Table* table, std::shared_ptr<
         m_columnNames << QString::fromWCharArray(def[i].Name());
     m_readRow = new VexaRow(engine, &table->At());
     m_writeRow = new VexaRow(engine, m_writeStorage.get());
+    m_model = ModelOfTable(*table, m_connection ? static_cast<vexa::Database*>(*m_connection) : nullptr);
 }
 
 VexaTable::~VexaTable()
@@ -325,7 +402,7 @@ bool VexaTable::DeleteFeature(Int64 featID)
 {
     return GuardScriptCall(currentContext(), false, [&]() {
         return CheckedWrite(*this, *m_table, QStringLiteral("the row %1 was not deleted").arg(featID.value),
-                            [&] { return m_table->Delete(featID.value); });
+                            [&] { return WriteRows(m_model, [&] { return m_table->Delete(featID.value); }); });
     });
 }
 
@@ -335,7 +412,7 @@ Int64 VexaTable::Delete(QString filter)
         ParsedFilter parsed(filter);
         const int count =
             CheckedWrite(*this, *m_table, QStringLiteral("the rows of \"%1\" were not deleted").arg(filter),
-                         [&] { return m_table->Delete(parsed.get()); });
+                         [&] { return WriteRows(m_model, [&] { return m_table->Delete(parsed.get()); }); });
         return Int64(count < 0 ? 0 : count);
     });
 }
@@ -347,7 +424,7 @@ bool VexaTable::UpdateFeature(VexaRow* writeRow, Int64 featID)
         return false;
     return GuardScriptCall(currentContext(), false, [&]() {
         return CheckedWrite(*this, *m_table, QStringLiteral("the row %1 was not updated").arg(featID.value),
-                            [&] { return m_table->Update(*row, featID.value); });
+                            [&] { return WriteRows(m_model, [&] { return m_table->Update(*row, featID.value); }); });
     });
 }
 
@@ -360,7 +437,7 @@ Int64 VexaTable::Update(VexaRow* writeRow, QString filter)
         ParsedFilter parsed(filter);
         const int count =
             CheckedWrite(*this, *m_table, QStringLiteral("the rows of \"%1\" were not updated").arg(filter),
-                         [&] { return m_table->Update(*row, parsed.get()); });
+                         [&] { return WriteRows(m_model, [&] { return m_table->Update(*row, parsed.get()); }); });
         return Int64(count < 0 ? 0 : count);
     });
 }
@@ -374,7 +451,7 @@ Int64 VexaTable::Insert(VexaRow* writeRow)
         int64_t id = -1;
         const bool inserted = RunOrFailCall(
             engine(), Failing::ByError, [&] { return TableText(*m_table, QStringLiteral("the row was not inserted")); },
-            [&] { return m_table->Insert(*row, &id, false); }, kCauses);
+            [&] { return WriteRows(m_model, [&] { return m_table->Insert(*row, &id, false); }); }, kCauses);
         return Int64(inserted ? id : -1);
     });
 }

@@ -24,6 +24,10 @@
 
 #include <memory>
 
+namespace zyl {
+class Database;
+}
+
 namespace vexa {
 class Database;
 class DbHandle;
@@ -125,6 +129,10 @@ private:
     QStringList m_columnNames;
     VexaRow* m_readRow;
     VexaRow* m_writeRow;
+    // The open model whose feature class this table is (its database file
+    // the connection's), found when the table is made; its writes make the
+    // change of the model's tile cache (zyl::TileCacheChange).
+    std::weak_ptr<zyl::Database> m_model;
 };
 
 } // namespace js

@@ -1,0 +1,54 @@
+// e2e-before: bash E2EDIR/tools/copy-city.sh OUT/city E2ECITY
+// e2e-before: echo '{"type":"FeatureCollection","features":[{"type":"Feature","properties":{"name":"Tower","height":150.0},"geometry":{"type":"Polygon","coordinates":[[[500470,5500470],[500530,5500470],[500530,5500530],[500470,5500530],[500470,5500470]]]}}]}' >OUT/tower.geojson
+// e2e-before: ogr2ogr -f GPKG -a_srs EPSG:32632 -nln buildings OUT/tower.gpkg OUT/tower.geojson
+// e2e-then: OUT/city/city.sqlite
+// e2e-timeout: 240
+// e2e-check: test "$(sqlite3 OUT/city/city.sqlite 'select RoofHeight from Buildings where FeatId = 5')" = 77.0
+// e2e-check: test "$(sqlite3 OUT/city/city.sqlite "select count(*) from Buildings where Name = 'Tower'")" = 1
+// e2e-check: test ! -e OUT/city/city.files/TileCache/complete.stamp
+// A script writes rows of a model whose tiles are made: an import through
+// the script API and a row of the model's database. Each write takes the
+// tile cache's stamp away before its rows are written: a script that
+// regenerates their region gets the stamp back once the tiles are made,
+// one that does not (or a program ended before) leaves a cache that says
+// it is incomplete, never one marked complete over tiles of the rows as
+// they were. A write that changes nothing leaves the stamp as it was.
+// Checked from outside after the program has ended: the row is written,
+// and the stamp is away.
+include("lib/check.js");
+include("lib/tiles.js");
+var out = args[0];
+var model = args[1];
+var stamp = model.replace(/\.sqlite$/, ".files/TileCache/complete.stamp");
+check("the model opens", application.openModel(model));
+check("the window finds its tiles complete", tilesMade(model));
+
+// An import of the script API, then the regeneration of what it changed.
+var providers = app.GetDataProviders(".gpkg");
+check("GeoPackage has a provider", providers.length > 0);
+var configs = providers.length > 0 ? providers[0].FileConnect(app.ActiveModel, out + "/tower.gpkg") : [];
+check("the tower's file gives a configuration (" + app.LastError + ")", configs.length == 1);
+var result = configs.length == 1 ? configs[0].Import() : undefined;
+check("the tower is imported (" + app.LastError + ")", result !== undefined && result.InsertedFeatureCount == 1);
+check("the import took the stamp away", !file.FileExists(stamp));
+if (result !== undefined)
+    app.InvalidateTileCache(-1, result.AffectedExtent);
+check("the regeneration of the import marks the cache complete again", tilesMade(model));
+
+// Row writes of the model's database.
+var db = app.ActiveModelDb;
+var buildings = db.Table("Buildings");
+var write = buildings.GetWriteRow();
+write.Invalidate();
+write.RoofHeight = 77;
+check("an update of a building that is not there changes nothing", !buildings.UpdateFeature(write, 999999));
+check("a write that changed nothing leaves the stamp", file.FileExists(stamp));
+check("the building is changed", buildings.UpdateFeature(write, 5));
+check("the write took the stamp away", !file.FileExists(stamp));
+// The window's tile passes go on meanwhile: none marks the cache complete
+// over the row.
+app.Sleep(1.5);
+check("the stamp stays away while the row's tiles are not made", !file.FileExists(stamp));
+check("the model closes", app.CloseAllDocuments());
+report();
+app.Exit();
