@@ -37,6 +37,22 @@
 namespace vlmr {
 namespace js {
 
+namespace {
+
+// The constructors of the value types, which mapping scripts have too.
+void AddValueClasses(QScriptEngine* engine, QScriptValue global, QScriptValue vlmr)
+{
+    Vec2d::AddClass(engine, vlmr, QStringLiteral("Vec2d"));
+    Vec3d::AddClass(engine, vlmr, QStringLiteral("Vec3d"));
+    BBox2d::AddClass(engine, vlmr, QStringLiteral("BBox2d"));
+    BBox3d::AddClass(engine, vlmr, QStringLiteral("BBox3d"));
+    Color::AddClass(engine, vlmr, QStringLiteral("Color"));
+    // The geometry constructor is a global of its own.
+    VexaGeometry::AddClass(engine, global, QStringLiteral("Geometry"));
+}
+
+} // namespace
+
 void RegisterScriptApi(QScriptEngine* engine)
 {
     // 1. Value conversions: Int64, wide strings, dates, the lists (the
@@ -83,13 +99,7 @@ void RegisterScriptApi(QScriptEngine* engine)
 
     // 5. Constructors on "vlmr".
     QScriptValue vlmr = global.property(QStringLiteral("vlmr"));
-    Vec2d::AddClass(engine, vlmr, QStringLiteral("Vec2d"));
-    Vec3d::AddClass(engine, vlmr, QStringLiteral("Vec3d"));
-    BBox2d::AddClass(engine, vlmr, QStringLiteral("BBox2d"));
-    BBox3d::AddClass(engine, vlmr, QStringLiteral("BBox3d"));
-    Color::AddClass(engine, vlmr, QStringLiteral("Color"));
-    // The geometry constructor is a global of its own.
-    VexaGeometry::AddClass(engine, global, QStringLiteral("Geometry"));
+    AddValueClasses(engine, global, vlmr);
     UrlReader::AddClass(engine, vlmr, QStringLiteral("UrlReader"));
     Enums::AddClass(engine, vlmr, QStringLiteral("Enums"));
     ModelInfo::AddClass(engine, vlmr, QStringLiteral("ModelInfo"));
@@ -121,12 +131,7 @@ void RegisterMappingScriptApi(QScriptEngine* engine)
     VexaRow::AddClass(engine);
 
     QScriptValue vlmr = global.property(QStringLiteral("vlmr"));
-    Vec2d::AddClass(engine, vlmr, QStringLiteral("Vec2d"));
-    Vec3d::AddClass(engine, vlmr, QStringLiteral("Vec3d"));
-    BBox2d::AddClass(engine, vlmr, QStringLiteral("BBox2d"));
-    BBox3d::AddClass(engine, vlmr, QStringLiteral("BBox3d"));
-    Color::AddClass(engine, vlmr, QStringLiteral("Color"));
-    VexaGeometry::AddClass(engine, global, QStringLiteral("Geometry"));
+    AddValueClasses(engine, global, vlmr);
     Enums::AddClass(engine, vlmr, QStringLiteral("Enums"));
 }
 
