@@ -10,8 +10,6 @@
 
 namespace zyl {
 
-namespace GD = Grafo::Devices;
-
 vb_primitive_intersector::vb_primitive_intersector(const ModelData& model, const TileID& tile)
     : m_vertices(model.vertexBuffer)
     , m_indices(model.indexBuffer)
@@ -19,52 +17,15 @@ vb_primitive_intersector::vb_primitive_intersector(const ModelData& model, const
 {
 }
 
-vb_primitive_intersector::~vb_primitive_intersector()
-{
-    if (!m_locked)
-        return;
-    if (m_vertexData)
-        m_vertices->Unlock();
-    if (m_indexData)
-        m_indices->Unlock();
-}
-
-void vb_primitive_intersector::lock() const
-{
-    std::call_once(m_once, [this] {
-        if (m_vertices) {
-            m_vertexData = static_cast<const unsigned char*>(m_vertices->Lock(0, 0, GD::LOCK_READONLY));
-            m_stride = m_vertices->Stride() / 4;
-            m_vertexCount = m_vertexData ? m_vertices->VertexCount() : 0;
-        }
-        if (m_indices) {
-            m_indexData = static_cast<const unsigned char*>(m_indices->Lock(0, 0, GD::LOCK_READONLY));
-            m_indexCount = m_indexData ? m_indices->IndexCount() : 0;
-            m_indexSize = m_indices->IndexBytes();
-        }
-        m_locked = true;
-    });
-}
+vb_primitive_intersector::~vb_primitive_intersector() = default;
 
 bool vb_primitive_intersector::corners(uint32_t primitive, const float* (&p)[3]) const
 {
-    lock();
-    // Primitive numbers and indices come from files: both are checked.
-    if (primitive >= m_indexCount / 3)
-        return false;
+    std::call_once(m_once, [this] { m_triangles = std::make_unique<vb_triangle_buffers>(m_vertices, m_indices); });
     for (uint32_t k = 0; k < 3; ++k) {
-        const size_t n = size_t(primitive) * 3 + k;
-        uint32_t index;
-        if (m_indexSize == 2) {
-            uint16_t v;
-            std::memcpy(&v, m_indexData + n * 2, 2);
-            index = v;
-        } else {
-            std::memcpy(&index, m_indexData + n * 4, 4);
-        }
-        if (index >= m_vertexCount)
+        p[k] = m_triangles->corner(primitive, k);
+        if (!p[k])
             return false;
-        p[k] = reinterpret_cast<const float*>(m_vertexData + size_t(index) * m_stride * 4);
     }
     return true;
 }

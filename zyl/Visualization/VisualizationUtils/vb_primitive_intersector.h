@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 
 #include "AutoPtr.h"
@@ -9,11 +10,7 @@
 #include "bvh/bvh_primitive_intersector.h"
 #include "bvh/bvh_types.h"
 #include "pvvisualization_export.h"
-
-namespace Grafo::Devices {
-class AIndexBuffer;
-class AVertexBuffer;
-} // namespace Grafo::Devices
+#include "vb_triangle_buffers.h"
 
 namespace zyl {
 
@@ -38,20 +35,14 @@ public:
     const TileID& tile() const { return m_tile; }
 
 private:
-    void lock() const;
     bool corners(uint32_t primitive, const float* (&p)[3]) const;
 
     Grafo::Objects::AutoPtr<Grafo::Devices::AVertexBuffer> m_vertices;
     Grafo::Objects::AutoPtr<Grafo::Devices::AIndexBuffer> m_indices;
     TileID m_tile;
+    // Locked at the first test.
     mutable std::once_flag m_once;
-    mutable bool m_locked = false;
-    mutable const unsigned char* m_vertexData = nullptr;
-    mutable uint32_t m_stride = 0;
-    mutable uint32_t m_vertexCount = 0;
-    mutable const unsigned char* m_indexData = nullptr;
-    mutable uint32_t m_indexCount = 0;
-    mutable uint32_t m_indexSize = 4;
+    mutable std::unique_ptr<vb_triangle_buffers> m_triangles;
 };
 
 } // namespace zyl

@@ -6,18 +6,13 @@
 #include "bvh/bvh_primitive_iterator.h"
 #include "bvh/bvh_types.h"
 #include "pvvisualization_export.h"
-
-namespace Grafo::Devices {
-class AIndexBuffer;
-class AVertexBuffer;
-} // namespace Grafo::Devices
+#include "vb_triangle_buffers.h"
 
 namespace zyl {
 
-// The triangles of a model's device buffers (a triangle list: triangle i is
-// indices 3i, 3i+1, 3i+2; a position is the first three floats of a vertex)
-// as the primitives of a bounding-volume hierarchy. Both buffers stay locked
-// for reading while the iterator lives, so it lives for one build, on one
+// The triangles of a model's device buffers (vb_triangle_buffers) as the
+// primitives of a bounding-volume hierarchy. Both buffers stay locked for
+// reading while the iterator lives, so it lives for one build, on one
 // thread.
 class PVVISUALIZATION_EXPORT vb_primitive_iterator : public vexa::bvh_primitive_iterator {
 public:
@@ -33,14 +28,7 @@ public:
     int32_t count() const override;
 
 private:
-    Grafo::Objects::AutoPtr<Grafo::Devices::AVertexBuffer> m_vertices;
-    Grafo::Objects::AutoPtr<Grafo::Devices::AIndexBuffer> m_indices;
-    const unsigned char* m_vertexData = nullptr;
-    uint32_t m_stride = 0; // in 4-byte units
-    uint32_t m_vertexCount = 0;
-    const unsigned char* m_indexData = nullptr;
-    uint32_t m_indexCount = 0;
-    uint32_t m_indexSize = 4;
+    vb_triangle_buffers m_triangles;
 };
 
 } // namespace zyl
