@@ -43,7 +43,7 @@ TileCacheChange::TileCacheChange(const std::shared_ptr<Database>& db) : m_db(db)
     // From here no pass of this process's tile updater marks the cache
     // complete until the change's regeneration has cleared its tiles.
     if (TileCacheUpdater* updater = TileCacheUpdater::Existing()) {
-        updater->beginRowsChange();
+        m_regenerations = updater->beginRowsChange();
         m_counted = true;
     }
     if (!TileCacheStamp::IsComplete(m_db, m_folder))
@@ -89,7 +89,9 @@ TileCacheChange::~TileCacheChange()
         TileCacheStamp::Write(m_folder, m_layerTable);
     TileCacheUpdater* updater = TileCacheUpdater::Existing();
     if (updater && m_counted)
-        updater->endRowsChange();
+        updater->endRowsChange(m_regenerations, m_rowsWritten);
+    if (updater && m_regeneratesUntiled)
+        updater->forgetUntiledRows();
     if (!m_lock)
         return;
     // Handed over in one step: no other change of this process finds the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -33,6 +34,9 @@ class TileCacheLock;
 // While a change is under way, no pass of this process's tile updater marks
 // the cache complete (TileCacheUpdater::beginRowsChange): a pass that made
 // the tiles of an earlier change would mark them over this change's rows.
+// A change that wrote rows and did not regenerate them (a script's row
+// write) keeps every pass from marking the cache complete until their
+// writer's regeneration (regeneratesUntiledRows) or a whole generation.
 // Only a model's own cache folder is looked at: none at all (never
 // generated), or a link out of the model (set aside), has no stamp and no
 // lock; a read-only model is not changed.
@@ -55,6 +59,14 @@ public:
 
     // The change wrote rows the tiles show: the stamp stays away.
     void rowsWritten() { m_rowsWritten = true; }
+    // The change's regeneration is the one asked for rows written before
+    // without theirs (a script's InvalidateTileCache after its row writes):
+    // from its end the tile updater may mark the cache complete again.
+    void regeneratesUntiledRows()
+    {
+        m_rowsWritten = true;
+        m_regeneratesUntiled = true;
+    }
 
     // Whether the model has a cache folder of its own (before its first
     // generation it has none).
@@ -77,8 +89,11 @@ private:
     // The lock is an outer change's of this process.
     bool m_within = false;
     bool m_hasCache = false, m_setAside = false, m_rowsWritten = false;
-    // The tile updater counts this change among those under way.
+    // The tile updater counts this change among those under way, since its
+    // count of regenerations was this.
     bool m_counted = false;
+    uint64_t m_regenerations = 0;
+    bool m_regeneratesUntiled = false;
     // The layer table of the stamp taken away; empty when there was none.
     std::string m_layerTable;
 };

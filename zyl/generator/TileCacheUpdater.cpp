@@ -320,7 +320,7 @@ void TileCacheUpdater::updateTraversal()
         bool failed = false;
         {
             std::lock_guard<std::mutex> lock(m_stampMutex);
-            if (m_tileChanges.load() == changes && m_rowsChanges <= 0) {
+            if (m_tileChanges.load() == changes && m_rowsChanges <= 0 && !m_untiledRows.load()) {
                 failed = !TileCacheStamp::Write(m_stampFolder, m_stampTable, &error);
                 m_stamped.store(!failed);
             }
@@ -458,6 +458,13 @@ void TileCacheUpdater::registerTileSets(const std::vector<std::shared_ptr<const 
 {
     pauseUpdateThread(false);
     m_tileChanges.fetch_add(1);
+    {
+        // Every tile is made anew, the rows written without their
+        // regeneration among them.
+        std::lock_guard<std::mutex> lock(m_stampMutex);
+        ++m_regenerations;
+        m_untiledRows.store(false);
+    }
     std::atomic_store(&m_tileGenerator, std::make_shared<TileGenerator>(context));
     m_context = context;
     // The mark of a complete cache: written by the first complete pass,
@@ -536,6 +543,10 @@ void TileCacheUpdater::newTransaction(const TileSetRegion* region, const std::se
     // From here until a complete pass the cache is not complete: a reader
     // (another process, a later start) must not take it as finished.
     m_tileChanges.fetch_add(1);
+    {
+        std::lock_guard<std::mutex> lock(m_stampMutex);
+        ++m_regenerations;
+    }
     m_stamped.store(false);
     if (!m_stampFolder.empty())
         TileCacheStamp::Remove(m_stampFolder);
@@ -587,7 +598,8 @@ void TileCacheUpdater::keepCacheLockUntilComplete(std::unique_ptr<TileCacheLock>
     // The update thread marks the cache complete before it looks for a kept
     // lock (under the mutex): a lock kept after that look finds it marked
     // here and goes at once.
-    if (m_tileSets.empty() || TileCacheLock::Folder(m_stampFolder) != folder || m_stamped.load())
+    if (m_tileSets.empty() || TileCacheLock::Folder(m_stampFolder) != folder || m_stamped.load() ||
+        m_untiledRows.load())
         return;
     m_cacheLock = std::move(lock);
     m_cacheLockFolder = folder;
@@ -599,17 +611,33 @@ bool TileCacheUpdater::keepsCacheLock() const
     return m_cacheLock != nullptr;
 }
 
-void TileCacheUpdater::beginRowsChange()
+uint64_t TileCacheUpdater::beginRowsChange()
 {
     std::lock_guard<std::mutex> lock(m_stampMutex);
     ++m_rowsChanges;
     m_tileChanges.fetch_add(1);
+    return m_regenerations;
 }
 
-void TileCacheUpdater::endRowsChange()
+void TileCacheUpdater::endRowsChange(uint64_t regenerations, bool rowsWritten)
 {
-    std::lock_guard<std::mutex> lock(m_stampMutex);
-    --m_rowsChanges;
+    bool untiled = false;
+    {
+        std::lock_guard<std::mutex> lock(m_stampMutex);
+        --m_rowsChanges;
+        untiled = rowsWritten && m_regenerations == regenerations;
+        if (untiled)
+            m_untiledRows.store(true);
+    }
+    // No pass marks the cache complete now: a kept lock has nothing to
+    // wait for.
+    if (untiled)
+        releaseCacheLock();
+}
+
+void TileCacheUpdater::forgetUntiledRows()
+{
+    m_untiledRows.store(false);
 }
 
 void TileCacheUpdater::releaseCacheLock()

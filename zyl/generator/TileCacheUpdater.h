@@ -151,9 +151,18 @@ public:
     // the stamp away and writes them) or ends. While one is under way no
     // pass marks the cache complete, and a pass begun before it never does:
     // until the change's regeneration clears their tiles, the tiles on disk
-    // are those of the rows as they were.
-    void beginRowsChange();
-    void endRowsChange();
+    // are those of the rows as they were. beginRowsChange gives the count of
+    // regenerations so far, which endRowsChange takes back with whether the
+    // change wrote rows: rows written with no regeneration since (a
+    // script's row write) keep every pass from marking the cache complete,
+    // and the lock from being kept, until their writer asks for their tiles
+    // (forgetUntiledRows) or the tile sets are registered anew (a whole
+    // generation): a regeneration of other rows does not show them.
+    uint64_t beginRowsChange();
+    void endRowsChange(uint64_t regenerations, bool rowsWritten);
+    // The rows written without their regeneration are being made again, as
+    // their writer asked: passes may mark the cache complete again.
+    void forgetUntiledRows();
 
     // Queries.
     bool getTilingParams(Vec<2, double>& origin, double& rootTileSize) const;
@@ -227,6 +236,11 @@ private:
     // writes it once a change has begun.
     std::mutex m_stampMutex;
     int m_rowsChanges = 0;
+    // Edit transactions and registrations so far (under m_stampMutex), and
+    // whether rows were written that no regeneration has shown
+    // (endRowsChange).
+    uint64_t m_regenerations = 0;
+    std::atomic<bool> m_untiledRows{false};
     // The shared lock kept for a regeneration of this process until the
     // cache is complete again (keepCacheLockUntilComplete), and the cache
     // folder it is the lock of; under m_cacheLockMutex.

@@ -14,6 +14,7 @@
 #include "SRSCoordSys.h"
 #include "SRSTransform.h"
 #include "Stylization/StyleModel.h"
+#include "TileCacheChange.h"
 #include "Utils/Async.h"
 #include "Utils/SelectionSet.h"
 #include "Widgets/Dialogs/ScreenShotDialog.h"
@@ -35,6 +36,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -549,6 +551,13 @@ void Application::generate(const QString& call, const QString& title, bool hasRe
     // What failed out of the generation's own reach (an exception); the
     // generation tells the rest (GenerationProblem).
     std::wstring thrown;
+    // A region's regeneration is the one the script asks for the rows it
+    // wrote (its row writes left the cache unmarked until then).
+    std::optional<zyl::TileCacheChange> tiles;
+    if (hasRegions) {
+        tiles.emplace(city->Db());
+        tiles->regeneratesUntiledRows();
+    }
     zyl::Async::Run(
         [&] {
             try {
@@ -559,6 +568,7 @@ void Application::generate(const QString& call, const QString& title, bool hasRe
             }
         },
         zyl::Async::AllEvents, true, title);
+    tiles.reset();
     const std::wstring problem = thrown.empty() ? city->GenerationProblem() : L"the generation failed: " + thrown;
     if (!problem.empty())
         ThrowError(QStringLiteral("%1: %2").arg(call, QString::fromStdWString(problem)));

@@ -92,6 +92,43 @@ protected:
         model.add(L"Buildings", corners);
     }
 
+    // The city of AddBuildings generated and its cache marked complete; the
+    // cache folder in cache.
+    void GenerateMarked(std::wstring& cache)
+    {
+        model.setExtent(CityExtent);
+        AddBuildings(model);
+        ASSERT_TRUE(CityGenerator::GenerateCity(model.context(), true));
+        ASSERT_TRUE(TileCacheUpdater::Instance().waitForCompletePass(std::chrono::seconds(60)));
+        cache = CityGenerator::TileCacheFolder(*model.context());
+        ASSERT_TRUE(TileCacheStamp::IsComplete(model.db(), cache));
+    }
+
+    // The 2 by 2 building at corner regenerated, as an edit asks for it.
+    void RefreshBuilding(const Vec<2, double>& corner)
+    {
+        const std::map<short, BBox<2, double>> changed{
+            {model.classID(L"Buildings"), BBox<2, double>(corner, corner + Vec<2, double>(2, 2))}};
+        CityGenerator::RefreshCity(CityGenerator::RefreshTiles, nullptr, &changed);
+    }
+
+    // What an edit that adds a building has made of its tiles at its end.
+    enum class EditTiles { Regenerated, NotRegenerated, WritersRegeneration };
+    // A building added at offset from the city's corner by an edit (its
+    // tile cache change made first), its tiles made again as tiles says.
+    void AddBuildingEdit(double offset, EditTiles tiles)
+    {
+        const Vec<2, double> corner(CityMin.x + offset, CityMin.y + offset);
+        TileCacheChange change(model.db());
+        model.add(L"Buildings", {corner});
+        if (tiles == EditTiles::WritersRegeneration)
+            change.regeneratesUntiledRows();
+        else
+            change.rowsWritten();
+        if (tiles != EditTiles::NotRegenerated)
+            RefreshBuilding(corner);
+    }
+
     static std::string TileFile(const CityModel& model, const std::wstring& prefix, const TileCoords& tile)
     {
         std::wstring path;
@@ -223,19 +260,14 @@ TEST_F(CityGeneratorTest, EveryFinishedGenerationIsMarkedCompleteAndNoUnfinished
 // taking the cache for incomplete and leaving its own tiles as they were.
 TEST_F(CityGeneratorTest, ARegenerationKeepsTheSharedLockUntilTheCacheIsMarkedCompleteAgain)
 {
-    model.setExtent(CityExtent);
-    AddBuildings(model);
-    ASSERT_TRUE(CityGenerator::GenerateCity(model.context(), true));
+    std::wstring cache;
+    ASSERT_NO_FATAL_FAILURE(GenerateMarked(cache));
     TileCacheUpdater& updater = TileCacheUpdater::Instance();
-    ASSERT_TRUE(updater.waitForCompletePass(std::chrono::seconds(60)));
-    const std::wstring cache = CityGenerator::TileCacheFolder(*model.context());
-    ASSERT_TRUE(TileCacheStamp::IsComplete(model.db(), cache));
     ASSERT_TRUE(CacheLockFree(cache));
 
     // Two edits whose tiles are not made yet (the thread held): the second
     // takes over the lock the first left kept, instead of waiting for it.
     updater.pauseUpdateThread(false);
-    const short buildings = model.classID(L"Buildings");
     for (const double offset : {40.0, 80.0}) {
         {
             TileCacheChange change(model.db());
@@ -252,9 +284,7 @@ TEST_F(CityGeneratorTest, ARegenerationKeepsTheSharedLockUntilTheCacheIsMarkedCo
             const Vec<2, double> corner(CityMin.x + offset, CityMin.y + offset);
             model.add(L"Buildings", {corner});
             change.rowsWritten();
-            std::map<short, BBox<2, double>> changed{
-                {buildings, BBox<2, double>(corner, corner + Vec<2, double>(2, 2))}};
-            CityGenerator::RefreshCity(CityGenerator::RefreshTiles, nullptr, &changed);
+            RefreshBuilding(corner);
         }
         EXPECT_TRUE(updater.keepsCacheLock());
         EXPECT_FALSE(CacheLockFree(cache));
@@ -297,32 +327,18 @@ TEST_F(CityGeneratorTest, ARegenerationKeepsTheSharedLockUntilTheCacheIsMarkedCo
 // leave a cache marked complete over them.
 TEST_F(CityGeneratorTest, NoPassMarksTheCacheCompleteBetweenAnEditsRowsAndItsRegeneration)
 {
-    model.setExtent(CityExtent);
-    AddBuildings(model);
-    ASSERT_TRUE(CityGenerator::GenerateCity(model.context(), true));
+    std::wstring cache;
+    ASSERT_NO_FATAL_FAILURE(GenerateMarked(cache));
     TileCacheUpdater& updater = TileCacheUpdater::Instance();
-    ASSERT_TRUE(updater.waitForCompletePass(std::chrono::seconds(60)));
-    const std::wstring cache = CityGenerator::TileCacheFolder(*model.context());
-    ASSERT_TRUE(TileCacheStamp::IsComplete(model.db(), cache));
-    const short buildings = model.classID(L"Buildings");
-    const auto region = [&](const Vec<2, double>& corner) {
-        return std::map<short, BBox<2, double>>{{buildings, BBox<2, double>(corner, corner + Vec<2, double>(2, 2))}};
-    };
 
     // The first edit's tiles are still to be made (the thread held) when
     // the second edit begins.
     updater.pauseUpdateThread(false);
-    const Vec<2, double> first(CityMin.x + 40, CityMin.y + 40), second(CityMin.x + 80, CityMin.y + 80);
+    AddBuildingEdit(40, EditTiles::Regenerated);
     {
+        const Vec<2, double> corner(CityMin.x + 80, CityMin.y + 80);
         TileCacheChange change(model.db());
-        model.add(L"Buildings", {first});
-        change.rowsWritten();
-        const auto changed = region(first);
-        CityGenerator::RefreshCity(CityGenerator::RefreshTiles, nullptr, &changed);
-    }
-    {
-        TileCacheChange change(model.db());
-        model.add(L"Buildings", {second});
+        model.add(L"Buildings", {corner});
         change.rowsWritten();
         // The passes that make the first edit's tiles end meanwhile.
         updater.resumeUpdateThread();
@@ -330,11 +346,52 @@ TEST_F(CityGeneratorTest, NoPassMarksTheCacheCompleteBetweenAnEditsRowsAndItsReg
         ASSERT_TRUE(updater.waitForCompletePass(std::chrono::seconds(60)));
         EXPECT_FALSE(TileCacheStamp::IsComplete(model.db(), cache))
             << "the cache was marked complete over the second edit's rows before their tiles were made";
-        const auto changed = region(second);
-        CityGenerator::RefreshCity(CityGenerator::RefreshTiles, nullptr, &changed);
+        RefreshBuilding(corner);
     }
     // Its own regeneration marks it complete again.
     ASSERT_TRUE(updater.waitForCompletePass(std::chrono::seconds(60)));
+    EXPECT_TRUE(TileCacheStamp::IsComplete(model.db(), cache));
+    EXPECT_TRUE(CacheLockFree(cache));
+}
+
+// Rows written with no regeneration of theirs (a script's row write, whose
+// tiles the script asks for later, or never) keep the cache unmarked: no
+// pass marks it complete over them, neither the passes of a regeneration
+// under way nor those of another edit's, and no lock is kept waiting for a
+// mark that does not come. Their writer's regeneration marks it again.
+TEST_F(CityGeneratorTest, RowsWrittenWithoutTheirRegenerationKeepTheCacheUnmarked)
+{
+    std::wstring cache;
+    ASSERT_NO_FATAL_FAILURE(GenerateMarked(cache));
+    TileCacheUpdater& updater = TileCacheUpdater::Instance();
+    const auto passes = [&] {
+        return updater.waitForCompletePass(std::chrono::seconds(60)) &&
+               updater.waitForCompletePass(std::chrono::seconds(60));
+    };
+
+    // An edit's regeneration under way (the thread held), then rows that
+    // nobody regenerates.
+    updater.pauseUpdateThread(false);
+    AddBuildingEdit(40, EditTiles::Regenerated);
+    EXPECT_TRUE(updater.keepsCacheLock());
+    AddBuildingEdit(80, EditTiles::NotRegenerated);
+    EXPECT_FALSE(updater.keepsCacheLock());
+    EXPECT_TRUE(CacheLockFree(cache));
+    updater.resumeUpdateThread();
+    ASSERT_TRUE(passes());
+    EXPECT_FALSE(TileCacheStamp::IsComplete(model.db(), cache))
+        << "the regeneration under way marked the cache complete over rows whose tiles were not made";
+
+    // Another edit's regeneration does not show them either.
+    AddBuildingEdit(120, EditTiles::Regenerated);
+    ASSERT_TRUE(passes());
+    EXPECT_FALSE(TileCacheStamp::IsComplete(model.db(), cache))
+        << "another edit's regeneration marked the cache complete over rows whose tiles were not made";
+    EXPECT_TRUE(CacheLockFree(cache));
+
+    // Their writer's regeneration does.
+    AddBuildingEdit(160, EditTiles::WritersRegeneration);
+    ASSERT_TRUE(passes());
     EXPECT_TRUE(TileCacheStamp::IsComplete(model.db(), cache));
     EXPECT_TRUE(CacheLockFree(cache));
 }
