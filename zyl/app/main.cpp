@@ -287,6 +287,17 @@ int main(int argc, char** argv)
         // context of their own): Qt's GLX integration would only load the
         // graphics driver a second time, into the main window's start.
         setenv("QT_XCB_GL_INTEGRATION", "none", 0);
+        // Without a session bus address, D-Bus would fork a launcher for a
+        // bus of the display while other threads of the program run, and a
+        // child forked while one of them holds a library's lock hangs, and
+        // the program with it. The user's own bus is the one it would
+        // find first; where there is none, the connection fails at once.
+        if (const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS"); !bus || !*bus) {
+            const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+            const std::string folder =
+                runtime && *runtime ? std::string(runtime) : "/run/user/" + std::to_string(getuid());
+            setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + folder + "/bus").c_str(), 1);
+        }
     }
     qInstallMessageHandler(qtMessages);
 
