@@ -13,7 +13,8 @@
 # ogr2ogr of the minima and of the medians, the wall-clock goal (median ratio
 # at most 1.5), the same ratios and goal for the CPU time, and the peak
 # memory of both (goal at the largest size: under 1 GB). Both outputs must
-# hold every polygon. Not run in CI.
+# hold every polygon, and so must the version the import made (git fsck
+# clean, the working tree that version). Not run in CI.
 #
 #   zyl/app/city/bench/import-vs-ogr2ogr.sh [BUILD_DIR] [COUNT...]
 #
@@ -131,6 +132,16 @@ for count in "${counts[@]}"; do
   [ "$got" = "$count" ] || { echo "import-vs-ogr2ogr: the model holds $got of $count buildings" >&2; exit 1; }
   got=$(sqlite3 "$work/ogr2ogr-$count.sqlite" 'SELECT count(*) FROM "buildings"')
   [ "$got" = "$count" ] || { echo "import-vs-ogr2ogr: ogr2ogr's file holds $got of $count buildings" >&2; exit 1; }
+  # The import's version holds every polygon too (a line per feature in
+  # the class's feature files), in a repository git finds whole and whose
+  # working tree is that version.
+  repo="$work/model-$count.files/git"
+  got=$(git -C "$repo" archive HEAD exploded/Buildings | tar -xO | grep -c '^\[[0-9]')
+  [ "$got" = "$count" ] || { echo "import-vs-ogr2ogr: the import's version holds $got of $count buildings" >&2; exit 1; }
+  git -C "$repo" fsck --no-progress --no-dangling >/dev/null 2>&1 ||
+    { echo "import-vs-ogr2ogr: git fsck fails on the import's repository" >&2; exit 1; }
+  [ -z "$(git -C "$repo" status --porcelain)" ] ||
+    { echo "import-vs-ogr2ogr: the import's working tree differs from its version" >&2; exit 1; }
   read -r omin omed < <(printf '%s\n' "${o_s[@]}" | stats)
   read -r amin amed < <(printf '%s\n' "${a_s[@]}" | stats)
   read -r ocmin ocmed < <(printf '%s\n' "${o_c[@]}" | stats)
