@@ -1,13 +1,19 @@
 #pragma once
 
+#include "ViewToolRun.h"
 #include "ZylApplication.h"
 #include "ZylView.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QTemporaryDir>
 #include <QThread>
 
+#include <gtest/gtest.h>
+
 #include <functional>
+#include <string>
 
 namespace docview {
 
@@ -33,6 +39,65 @@ protected:
 
 // The process's application.
 TestApplication* App();
+
+// The demonstration city in home/city.sqlite (its data by plenvia-city
+// demo-data, the elevation and the city's features imported, generated);
+// true when it was made.
+inline bool MakeDemoCity(const QString& home)
+{
+    return viewtest::RunCitySteps(home,
+                                  {{"demo-data", home + "/data"},
+                                   {"create", home + "/city.sqlite", "--crs", "EPSG:32632", "--name", "Demo City"},
+                                   {"import", home + "/city.sqlite", home + "/data/dem.tif", home + "/data/city.gpkg"},
+                                   {"generate", home + "/city.sqlite"}})
+        .isEmpty();
+}
+
+// A suite whose tests share one model folder and the process's one
+// application: Suite::MakeModel(home) writes and makes the suite's model
+// once (true when it did; what the tools said may go to s_log), the first
+// suite that needs the application starts it, and the suite's end closes
+// every document. Without an X display nothing is made and every test is
+// skipped; a suite's SetUp calls this one's first and returns when it
+// Stopped().
+template <class Suite>
+class ModelSuite : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            return;
+        s_dir = new QTemporaryDir();
+        s_made = Suite::MakeModel(s_dir->path());
+        TestApplication* app = App();
+        app->SetUseDialogsEnabled(false);
+        // Other suites of this process may have started the application.
+        s_started = app->MainWindow() || (app->LoadSettings() && app->Initialize() && app->CreateMainWindow());
+    }
+    static void TearDownTestSuite()
+    {
+        if (App())
+            App()->CloseAllDocuments();
+        delete s_dir;
+        s_dir = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+        ASSERT_TRUE(s_made) << "plenvia-city could not make the model"
+                            << (s_log.isEmpty() ? std::string() : ": " + s_log.toStdString());
+        ASSERT_TRUE(s_started) << "the application did not start";
+    }
+    // The test was skipped or failed in SetUp.
+    static bool Stopped() { return IsSkipped() || HasFatalFailure(); }
+
+    inline static QTemporaryDir* s_dir = nullptr;
+    inline static bool s_made = false;
+    inline static bool s_started = false;
+    inline static QString s_log;
+};
 
 // Draws frames of the view until the condition holds or the time is up;
 // whether it holds.

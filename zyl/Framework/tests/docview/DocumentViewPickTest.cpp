@@ -22,7 +22,6 @@
 #include "IImage.h"
 #include "ObjectInfo.h"
 #include "Ray.h"
-#include "TestPaths.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -33,15 +32,12 @@
 
 #include <gtest/gtest.h>
 
-#include "ViewToolRun.h"
 
 #include <cmath>
 #include <limits>
 #include <vector>
 
 namespace {
-
-using viewtest::RunTool;
 
 using V3f = zyl::Vec<3, float>;
 
@@ -88,39 +84,16 @@ bool IsRoof(const zyl::IImage& image, int x, int y)
     return r > 120 && r > g + 40 && r > b + 40;
 }
 
-class DocumentViewPick : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            return;
-        s_dir = new QTemporaryDir();
-        const QString home = s_dir->path();
-        const QString city = QString::fromStdString(plenvia_test::Program("plenvia-city"));
-        s_made =
-            RunTool(city, home, {"demo-data", home + "/data"}) == 0 &&
-            RunTool(city, home, {"create", home + "/city.sqlite", "--crs", "EPSG:32632", "--name", "Demo City"}) == 0 &&
-            RunTool(city, home, {"import", home + "/city.sqlite", home + "/data/dem.tif", home + "/data/city.gpkg"}) ==
-                0 &&
-            RunTool(city, home, {"generate", home + "/city.sqlite"}) == 0;
-        docview::TestApplication* app = docview::App();
-        app->SetUseDialogsEnabled(false);
-        s_started = app->LoadSettings() && app->Initialize() && app->CreateMainWindow();
-    }
-    static void TearDownTestSuite()
-    {
-        if (docview::App())
-            docview::App()->CloseAllDocuments();
-        delete s_dir;
-        s_dir = nullptr;
-    }
+class DocumentViewPick : public docview::ModelSuite<DocumentViewPick> {
+public:
+    static bool MakeModel(const QString& home) { return docview::MakeDemoCity(home); }
 
+protected:
     void SetUp() override
     {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-        ASSERT_TRUE(s_made) << "plenvia-city could not make the demonstration city";
-        ASSERT_TRUE(s_started) << "the application did not start";
+        ModelSuite::SetUp();
+        if (Stopped())
+            return;
         docview::TestApplication* app = docview::App();
         document = app->ActiveDocument();
         if (!document)
@@ -188,18 +161,11 @@ protected:
         return building.getExtentOfGeometry();
     }
 
-    static QTemporaryDir* s_dir;
-    static bool s_made;
-    static bool s_started;
     zyl::ZylDocument* document = nullptr;
     zyl::ZylView* view = nullptr;
     zyl::GrafoGraphicsContext* gc = nullptr;
     short buildings = -1;
 };
-
-QTemporaryDir* DocumentViewPick::s_dir = nullptr;
-bool DocumentViewPick::s_made = false;
-bool DocumentViewPick::s_started = false;
 
 TEST_F(DocumentViewPick, APickAtARoofPixelReturnsThatBuilding)
 {

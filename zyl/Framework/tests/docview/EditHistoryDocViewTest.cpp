@@ -125,14 +125,10 @@ void SendMouse(QWidget* view, QEvent::Type type, const QPoint& at, Qt::MouseButt
 
 } // namespace
 
-class EditHistoryDocView : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
+class EditHistoryDocView : public docview::ModelSuite<EditHistoryDocView> {
+public:
+    static bool MakeModel(const QString& home)
     {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            return;
-        s_dir = new QTemporaryDir();
-        const QString home = s_dir->path();
         const QString city = QString::fromStdString(plenvia_test::Program("plenvia-city"));
         const bool written = Write(home + "/buildings.geojson", Collection(R"(
   {"type": "Feature", "properties": {"height": 20}, "geometry": {"type": "Polygon", "coordinates":
@@ -144,19 +140,24 @@ protected:
                              Write(home + "/road.geojson", Collection(R"(
   {"type": "Feature", "properties": {}, "geometry": {"type": "LineString",
     "coordinates": [[500380, 5500380], [500480, 5500380]]}})"));
-        s_made =
-            written && RunTool(city, home, {"demo-data", home + "/data"}) == 0 &&
-            RunTool(city, home, {"create", home + "/city.sqlite", "--crs", "EPSG:32632", "--name", "Edits"}) == 0 &&
-            RunTool(city, home, {"import", home + "/city.sqlite", home + "/data/dem.tif"}) == 0 &&
-            RunTool(city, home,
-                    {"import", home + "/city.sqlite", home + "/buildings.geojson", "--class", "Buildings"}) == 0 &&
-            RunTool(city, home, {"import", home + "/city.sqlite", home + "/tree.geojson", "--class", "Trees"}) == 0 &&
-            RunTool(city, home,
-                    {"import", home + "/city.sqlite", home + "/road.geojson", "--class", "Transportation"}) == 0 &&
-            RunTool(city, home, {"generate", home + "/city.sqlite"}) == 0;
-        docview::TestApplication* app = docview::App();
-        app->SetUseDialogsEnabled(false);
-        s_started = app->MainWindow() || (app->LoadSettings() && app->Initialize() && app->CreateMainWindow());
+        return written && RunTool(city, home, {"demo-data", home + "/data"}) == 0 &&
+               RunTool(city, home, {"create", home + "/city.sqlite", "--crs", "EPSG:32632", "--name", "Edits"}) == 0 &&
+               RunTool(city, home, {"import", home + "/city.sqlite", home + "/data/dem.tif"}) == 0 &&
+               RunTool(city, home,
+                       {"import", home + "/city.sqlite", home + "/buildings.geojson", "--class", "Buildings"}) == 0 &&
+               RunTool(city, home, {"import", home + "/city.sqlite", home + "/tree.geojson", "--class", "Trees"}) ==
+                   0 &&
+               RunTool(city, home,
+                       {"import", home + "/city.sqlite", home + "/road.geojson", "--class", "Transportation"}) == 0 &&
+               RunTool(city, home, {"generate", home + "/city.sqlite"}) == 0;
+    }
+
+protected:
+    static void SetUpTestSuite()
+    {
+        ModelSuite::SetUpTestSuite();
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            return;
         // Documents get their style catalogue model, as in the program.
         zyl::DocumentServices::Register<zyl::IStyleModel, zyl::StyleModel>();
         // The city-styles library of the program: its style drop is the first
@@ -167,22 +168,18 @@ protected:
     }
     static void TearDownTestSuite()
     {
-        if (docview::App())
-            docview::App()->CloseAllDocuments();
+        ModelSuite::TearDownTestSuite();
         if (zyl::SmartCityUIWrapper::Instance() == s_styles)
             zyl::SmartCityUIWrapper::SetInstance(s_previous);
         delete s_styles;
         s_styles = nullptr;
-        delete s_dir;
-        s_dir = nullptr;
     }
 
     void SetUp() override
     {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-        ASSERT_TRUE(s_made) << "plenvia-city could not make the model";
-        ASSERT_TRUE(s_started) << "the application did not start";
+        ModelSuite::SetUp();
+        if (Stopped())
+            return;
         docview::TestApplication* app = docview::App();
         app->CloseAllDocuments();
         model = s_dir->path() + "/city.sqlite";
@@ -288,9 +285,6 @@ protected:
         return text;
     }
 
-    static QTemporaryDir* s_dir;
-    static bool s_made;
-    static bool s_started;
     static SmartCityUI::SmartCityUIWrapperImpl* s_styles;
     static zyl::SmartCityUIWrapper* s_previous;
     zyl::EditTool::SettingsMap settings;
@@ -303,9 +297,6 @@ protected:
     QAction undo, redo;
 };
 
-QTemporaryDir* EditHistoryDocView::s_dir = nullptr;
-bool EditHistoryDocView::s_made = false;
-bool EditHistoryDocView::s_started = false;
 SmartCityUI::SmartCityUIWrapperImpl* EditHistoryDocView::s_styles = nullptr;
 zyl::SmartCityUIWrapper* EditHistoryDocView::s_previous = nullptr;
 

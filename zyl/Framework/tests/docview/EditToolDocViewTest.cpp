@@ -61,14 +61,10 @@ using docview::Crs;
 
 } // namespace
 
-class EditToolDocView : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
+class EditToolDocView : public docview::ModelSuite<EditToolDocView> {
+public:
+    static bool MakeModel(const QString& home)
     {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            return;
-        s_dir = new QTemporaryDir();
-        const QString home = s_dir->path();
         const QString city = QString::fromStdString(plenvia_test::Program("plenvia-city"));
         const QString crs = QString::fromLatin1(Crs);
         const bool written =
@@ -91,35 +87,24 @@ protected:
     {"type": "Point", "coordinates": [500430, 5500440]}}]})")
                                               .toUtf8()
                                               .constData());
-        s_made =
-            written && RunTool(city, home, {"demo-data", home + "/data"}) == 0 &&
-            RunTool(city, home, {"create", home + "/city.sqlite", "--crs", "EPSG:32632", "--name", "Edit"}) == 0 &&
-            RunTool(city, home, {"import", home + "/city.sqlite", home + "/data/dem.tif"}) == 0 &&
-            RunTool(city, home,
-                    {"import", home + "/city.sqlite", home + "/buildings.geojson", "--class", "Buildings"}) == 0 &&
-            RunTool(city, home, {"import", home + "/city.sqlite", home + "/barrier.geojson", "--class", "Barriers"}) ==
-                0 &&
-            RunTool(city, home, {"import", home + "/city.sqlite", home + "/tree.geojson", "--class", "Trees"}) == 0 &&
-            RunTool(city, home, {"generate", home + "/city.sqlite"}) == 0;
-        docview::TestApplication* app = docview::App();
-        app->SetUseDialogsEnabled(false);
-        // Other suites of this process may have started the application.
-        s_started = app->MainWindow() || (app->LoadSettings() && app->Initialize() && app->CreateMainWindow());
-    }
-    static void TearDownTestSuite()
-    {
-        if (docview::App())
-            docview::App()->CloseAllDocuments();
-        delete s_dir;
-        s_dir = nullptr;
+        return written && RunTool(city, home, {"demo-data", home + "/data"}) == 0 &&
+               RunTool(city, home, {"create", home + "/city.sqlite", "--crs", "EPSG:32632", "--name", "Edit"}) == 0 &&
+               RunTool(city, home, {"import", home + "/city.sqlite", home + "/data/dem.tif"}) == 0 &&
+               RunTool(city, home,
+                       {"import", home + "/city.sqlite", home + "/buildings.geojson", "--class", "Buildings"}) == 0 &&
+               RunTool(city, home,
+                       {"import", home + "/city.sqlite", home + "/barrier.geojson", "--class", "Barriers"}) == 0 &&
+               RunTool(city, home, {"import", home + "/city.sqlite", home + "/tree.geojson", "--class", "Trees"}) ==
+                   0 &&
+               RunTool(city, home, {"generate", home + "/city.sqlite"}) == 0;
     }
 
+protected:
     void SetUp() override
     {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-        ASSERT_TRUE(s_made) << "plenvia-city could not make the model";
-        ASSERT_TRUE(s_started) << "the application did not start";
+        ModelSuite::SetUp();
+        if (Stopped())
+            return;
         docview::TestApplication* app = docview::App();
         app->CloseAllDocuments();
         document = app->OpenDocument(s_dir->path() + "/city.sqlite", QString());
@@ -182,9 +167,6 @@ protected:
         return nullptr;
     }
 
-    static QTemporaryDir* s_dir;
-    static bool s_made;
-    static bool s_started;
     zyl::EditTool::SettingsMap settings;
     zyl::EditTool tool{&settings};
     zyl::ZylDocument* document = nullptr;
@@ -192,10 +174,6 @@ protected:
     zyl::GrafoGraphicsContext* gc = nullptr;
     std::shared_ptr<zyl::Database> db;
 };
-
-QTemporaryDir* EditToolDocView::s_dir = nullptr;
-bool EditToolDocView::s_made = false;
-bool EditToolDocView::s_started = false;
 
 TEST_F(EditToolDocView, GizmosFollowTheSelectionAndTheBoxFramesIt)
 {

@@ -76,7 +76,6 @@
 
 namespace {
 
-using viewtest::RunTool;
 using Pillar = passtest::AutoPtr<passtest::GeometryNode>;
 
 // What ffprobe reads of the first video stream (frames counted by decoding).
@@ -159,42 +158,18 @@ struct DialogsOn {
     ~DialogsOn() { docview::App()->SetUseDialogsEnabled(false); }
 };
 
-class VideoExportView : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            return;
-        s_dir = new QTemporaryDir();
-        const QString home = s_dir->path();
-        const QString city = QString::fromStdString(plenvia_test::Program("plenvia-city"));
-        s_made =
-            RunTool(city, home, {"demo-data", home + "/data"}) == 0 &&
-            RunTool(city, home, {"create", home + "/city.sqlite", "--crs", "EPSG:32632", "--name", "Demo City"}) == 0 &&
-            RunTool(city, home, {"import", home + "/city.sqlite", home + "/data/dem.tif", home + "/data/city.gpkg"}) ==
-                0 &&
-            RunTool(city, home, {"generate", home + "/city.sqlite"}) == 0;
-        docview::TestApplication* app = docview::App();
-        app->SetUseDialogsEnabled(false);
-        s_started =
-            (app->MainWindow() != nullptr) || (app->LoadSettings() && app->Initialize() && app->CreateMainWindow());
-    }
-    static void TearDownTestSuite()
-    {
-        if (docview::App())
-            docview::App()->CloseAllDocuments();
-        delete s_dir;
-        s_dir = nullptr;
-    }
+class VideoExportView : public docview::ModelSuite<VideoExportView> {
+public:
+    static bool MakeModel(const QString& home) { return docview::MakeDemoCity(home); }
 
+protected:
     void SetUp() override
     {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
         if (!plenviatest::HaveProgram("ffprobe"))
             GTEST_SKIP() << "ffprobe (package ffmpeg) missing";
-        ASSERT_TRUE(s_made) << "plenvia-city could not make the demonstration city";
-        ASSERT_TRUE(s_started) << "the application did not start";
+        ModelSuite::SetUp();
+        if (Stopped())
+            return;
         docview::TestApplication* app = docview::App();
         document = app->ActiveDocument();
         if (!document)
@@ -295,18 +270,11 @@ protected:
     }
 
     std::vector<Pillar> pillars;
-    static QTemporaryDir* s_dir;
-    static bool s_made;
-    static bool s_started;
     zyl::ZylDocument* document = nullptr;
     zyl::ZylView* view = nullptr;
     Navora::Storyboard* storyboard = nullptr;
     Navora::Sequence* sequence = nullptr;
 };
-
-QTemporaryDir* VideoExportView::s_dir = nullptr;
-bool VideoExportView::s_made = false;
-bool VideoExportView::s_started = false;
 
 } // namespace
 

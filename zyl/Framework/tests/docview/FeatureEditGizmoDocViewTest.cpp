@@ -95,14 +95,10 @@ int64_t CountObjects(const std::shared_ptr<zyl::Database>& db, const wchar_t* cl
 
 } // namespace
 
-class FeatureEditDocView : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
+class FeatureEditDocView : public docview::ModelSuite<FeatureEditDocView> {
+public:
+    static bool MakeModel(const QString& home)
     {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            return;
-        s_dir = new QTemporaryDir();
-        const QString home = s_dir->path();
         const bool written =
             Write(home + "/buildings.geojson", Collection(R"(
   {"type": "Feature", "properties": {"height": 20}, "geometry": {"type": "Polygon", "coordinates":
@@ -111,31 +107,21 @@ protected:
     [[[500450, 5500400], [500470, 5500400], [500470, 5500415], [500450, 5500415], [500450, 5500400]]]}})")) &&
             Write(home + "/tree.geojson", Collection(R"({"type": "Feature", "properties": {}, "geometry":
     {"type": "Point", "coordinates": [500430, 5500440]}})"));
-        s_made = written && RunCity(home, {"demo-data", home + "/data"}) == 0 &&
-                 RunCity(home, {"create", home + "/city.sqlite", "--crs", "EPSG:32632", "--name", "Edit"}) == 0 &&
-                 RunCity(home, {"import", home + "/city.sqlite", home + "/data/dem.tif"}) == 0 &&
-                 RunCity(home,
-                         {"import", home + "/city.sqlite", home + "/buildings.geojson", "--class", "Buildings"}) == 0 &&
-                 RunCity(home, {"import", home + "/city.sqlite", home + "/tree.geojson", "--class", "Trees"}) == 0 &&
-                 RunCity(home, {"generate", home + "/city.sqlite"}) == 0;
-        docview::TestApplication* app = docview::App();
-        app->SetUseDialogsEnabled(false);
-        s_started = app->MainWindow() || (app->LoadSettings() && app->Initialize() && app->CreateMainWindow());
-    }
-    static void TearDownTestSuite()
-    {
-        if (docview::App())
-            docview::App()->CloseAllDocuments();
-        delete s_dir;
-        s_dir = nullptr;
+        return written && RunCity(home, {"demo-data", home + "/data"}) == 0 &&
+               RunCity(home, {"create", home + "/city.sqlite", "--crs", "EPSG:32632", "--name", "Edit"}) == 0 &&
+               RunCity(home, {"import", home + "/city.sqlite", home + "/data/dem.tif"}) == 0 &&
+               RunCity(home, {"import", home + "/city.sqlite", home + "/buildings.geojson", "--class", "Buildings"}) ==
+                   0 &&
+               RunCity(home, {"import", home + "/city.sqlite", home + "/tree.geojson", "--class", "Trees"}) == 0 &&
+               RunCity(home, {"generate", home + "/city.sqlite"}) == 0;
     }
 
+protected:
     void SetUp() override
     {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-        ASSERT_TRUE(s_made) << "plenvia-city could not make the model";
-        ASSERT_TRUE(s_started) << "the application did not start";
+        ModelSuite::SetUp();
+        if (Stopped())
+            return;
         // Each test edits a fresh copy of the model and its files folder.
         static int copies = 0;
         const QString name = s_dir->path() + QStringLiteral("/edit%1").arg(++copies);
@@ -268,9 +254,6 @@ protected:
         return boxes;
     }
 
-    static QTemporaryDir* s_dir;
-    static bool s_made;
-    static bool s_started;
     zyl::EditTool::SettingsMap settings;
     zyl::EditTool tool{&settings};
     zyl::ZylDocument* document = nullptr;
@@ -278,10 +261,6 @@ protected:
     zyl::GrafoGraphicsContext* gc = nullptr;
     std::shared_ptr<zyl::Database> db;
 };
-
-QTemporaryDir* FeatureEditDocView::s_dir = nullptr;
-bool FeatureEditDocView::s_made = false;
-bool FeatureEditDocView::s_started = false;
 
 TEST_F(FeatureEditDocView, DraggingAPlainBuildingCreatesItsMarkupAndWritesTheGeometryBack)
 {

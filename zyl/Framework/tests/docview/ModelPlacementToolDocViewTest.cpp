@@ -155,38 +155,25 @@ public:
 
 } // namespace
 
-class ModelPlacementDocView : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
+class ModelPlacementDocView : public docview::ModelSuite<ModelPlacementDocView> {
+public:
+    static bool MakeModel(const QString& home)
     {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            return;
-        s_dir = new QTemporaryDir();
-        const QString home = s_dir->path();
-        s_made = RunCity(home, {"demo-data", home + "/data"}) == 0 &&
-                 RunCity(home, {"create", home + "/city.sqlite", "--crs", "EPSG:32632", "--name", "Place"}) == 0 &&
-                 RunCity(home, {"import", home + "/city.sqlite", home + "/data/dem.tif"}) == 0 &&
-                 RunCity(home, {"generate", home + "/city.sqlite"}) == 0;
-        for (int i = 0; i < 3 && s_made; ++i)
-            s_made = WriteBoxModel(home + QStringLiteral("/box%1.glb").arg(i), float(30 * i));
-        docview::TestApplication* app = docview::App();
-        app->SetUseDialogsEnabled(false);
-        s_started = app->MainWindow() || (app->LoadSettings() && app->Initialize() && app->CreateMainWindow());
-    }
-    static void TearDownTestSuite()
-    {
-        if (docview::App())
-            docview::App()->CloseAllDocuments();
-        delete s_dir;
-        s_dir = nullptr;
+        bool made = RunCity(home, {"demo-data", home + "/data"}) == 0 &&
+                    RunCity(home, {"create", home + "/city.sqlite", "--crs", "EPSG:32632", "--name", "Place"}) == 0 &&
+                    RunCity(home, {"import", home + "/city.sqlite", home + "/data/dem.tif"}) == 0 &&
+                    RunCity(home, {"generate", home + "/city.sqlite"}) == 0;
+        for (int i = 0; i < 3 && made; ++i)
+            made = WriteBoxModel(home + QStringLiteral("/box%1.glb").arg(i), float(30 * i));
+        return made;
     }
 
+protected:
     void SetUp() override
     {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-        ASSERT_TRUE(s_made) << "plenvia-city could not make the model";
-        ASSERT_TRUE(s_started) << "the application did not start";
+        ModelSuite::SetUp();
+        if (Stopped())
+            return;
         docview::TestApplication* app = docview::App();
         app->CloseAllDocuments();
         document = app->OpenDocument(s_dir->path() + "/city.sqlite", QString());
@@ -280,19 +267,12 @@ protected:
             image.save(QString::fromLocal8Bit(folder) + "/" + name);
     }
 
-    static QTemporaryDir* s_dir;
-    static bool s_made;
-    static bool s_started;
     CountingNavigation navigation;
     zyl::ZylDocument* document = nullptr;
     zyl::ZylView* view = nullptr;
     zyl::GrafoGraphicsContext* gc = nullptr;
     const zyl::api::CoreCityModel* model = nullptr;
 };
-
-QTemporaryDir* ModelPlacementDocView::s_dir = nullptr;
-bool ModelPlacementDocView::s_made = false;
-bool ModelPlacementDocView::s_started = false;
 
 TEST_F(ModelPlacementDocView, ThreeModelsSideBySideArePlacedTurnedScaledAndWrittenIntoEachConfiguration)
 {

@@ -92,51 +92,36 @@ private:
     int m_count = 0;
 };
 
-class RegionSelection : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
+class RegionSelection : public docview::ModelSuite<RegionSelection> {
+public:
+    static bool MakeModel(const QString& home)
     {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            return;
-        s_dir = new QTemporaryDir();
-        const QString home = s_dir->path();
         QFile json(home + "/buildings.geojson");
         QFile grid(home + "/ground.asc");
         if (!json.open(QIODevice::WriteOnly) || !grid.open(QIODevice::WriteOnly))
-            return;
+            return false;
         json.write(Buildings);
         json.close();
         grid.write(FlatGrid());
         grid.close();
         const QString city = QString::fromStdString(plenvia_test::Program("plenvia-city"));
-        s_made =
-            RunTool(QStringLiteral("gdal_translate"), home,
-                    {"-q", "-a_srs", "EPSG:32632", home + "/ground.asc", home + "/ground.tif"}, &s_log) == 0 &&
-            RunTool(city, home, {"create", home + "/city.sqlite", "--crs", "EPSG:32632", "--name", "Three"}, &s_log) ==
-                0 &&
-            RunTool(city, home, {"import", home + "/city.sqlite", home + "/ground.tif"}, &s_log) == 0 &&
-            RunTool(city, home, {"import", home + "/city.sqlite", home + "/buildings.geojson", "--class", "Buildings"},
-                    &s_log) == 0 &&
-            RunTool(city, home, {"generate", home + "/city.sqlite"}, &s_log) == 0;
-        docview::TestApplication* app = docview::App();
-        app->SetUseDialogsEnabled(false);
-        app->CloseAllDocuments();
-        s_started = app->MainWindow() || (app->LoadSettings() && app->Initialize() && app->CreateMainWindow());
-    }
-    static void TearDownTestSuite()
-    {
-        if (docview::App())
-            docview::App()->CloseAllDocuments();
-        delete s_dir;
-        s_dir = nullptr;
+        return RunTool(QStringLiteral("gdal_translate"), home,
+                       {"-q", "-a_srs", "EPSG:32632", home + "/ground.asc", home + "/ground.tif"}, &s_log) == 0 &&
+               RunTool(city, home, {"create", home + "/city.sqlite", "--crs", "EPSG:32632", "--name", "Three"},
+                       &s_log) == 0 &&
+               RunTool(city, home, {"import", home + "/city.sqlite", home + "/ground.tif"}, &s_log) == 0 &&
+               RunTool(city, home,
+                       {"import", home + "/city.sqlite", home + "/buildings.geojson", "--class", "Buildings"},
+                       &s_log) == 0 &&
+               RunTool(city, home, {"generate", home + "/city.sqlite"}, &s_log) == 0;
     }
 
+protected:
     void SetUp() override
     {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-        ASSERT_TRUE(s_made) << "plenvia-city could not make the model: " << s_log.toStdString();
-        ASSERT_TRUE(s_started) << "the application did not start";
+        ModelSuite::SetUp();
+        if (Stopped())
+            return;
         docview::TestApplication* app = docview::App();
         document = app->ActiveDocument();
         if (!document || !document->Uri().endsWith(QLatin1String("city.sqlite")) ||
@@ -294,19 +279,10 @@ protected:
         return ids;
     }
 
-    static QTemporaryDir* s_dir;
-    static bool s_made;
-    static bool s_started;
-    static QString s_log;
     zyl::ZylDocument* document = nullptr;
     zyl::ZylView* view = nullptr;
     std::shared_ptr<zyl::SelectionSet> selection;
 };
-
-QTemporaryDir* RegionSelection::s_dir = nullptr;
-bool RegionSelection::s_made = false;
-bool RegionSelection::s_started = false;
-QString RegionSelection::s_log;
 
 // Ground points are hit to within the size of a pixel at this distance.
 constexpr double Tolerance = 2.0;

@@ -8,7 +8,7 @@
 #include "DocViewTestApp.h"
 
 #include "Model/ModelCity.h"
-#include "TestPaths.h"
+#include "ViewToolRun.h"
 #include "Widgets/ToolTips/BalloonInfo.h"
 #include "Widgets/ToolTips/ToolTip.h"
 #include "ZylDocument.h"
@@ -19,9 +19,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
-#include <QGuiApplication>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -47,43 +44,25 @@ bool Until(const std::function<bool()>& condition, int ms = 3000)
     return condition();
 }
 
-class WebBalloon : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
+class WebBalloon : public docview::ModelSuite<WebBalloon> {
+public:
+    static bool MakeModel(const QString& home)
     {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            return;
-        s_dir = new QTemporaryDir();
-        const QString home = s_dir->path();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", home);
-        env.insert("XDG_CONFIG_HOME", home + "/config");
-        env.insert("XDG_DATA_HOME", home + "/data");
-        QProcess process;
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(home);
-        process.start(QString::fromStdString(plenvia_test::Program("plenvia-city")),
-                      {"create", home + "/web.sqlite", "--crs", "EPSG:32632", "--name", "Web"});
-        s_made =
-            process.waitForFinished(240000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-        docview::TestApplication* app = docview::App();
-        app->SetUseDialogsEnabled(false);
-        s_started = app->MainWindow() || (app->LoadSettings() && app->Initialize() && app->CreateMainWindow());
+        return viewtest::RunCity(home, {"create", home + "/web.sqlite", "--crs", "EPSG:32632", "--name", "Web"}) == 0;
     }
+
+protected:
+    // The suite keeps its one document open from test to test.
     static void TearDownTestSuite()
     {
-        if (docview::App() && s_document)
-            docview::App()->CloseDocument(s_document);
         s_document = nullptr;
-        delete s_dir;
-        s_dir = nullptr;
+        ModelSuite::TearDownTestSuite();
     }
     void SetUp() override
     {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-        ASSERT_TRUE(s_made) << "plenvia-city could not make the model";
-        ASSERT_TRUE(s_started) << "the application did not start";
+        ModelSuite::SetUp();
+        if (Stopped())
+            return;
         docview::TestApplication* app = docview::App();
         if (!s_document)
             s_document = app->OpenDocument(s_dir->path() + "/web.sqlite", QString());
@@ -91,15 +70,9 @@ protected:
         ASSERT_EQ(zyl::ModelCity::GetActiveCity(), s_document->City());
     }
 
-    static QTemporaryDir* s_dir;
-    static bool s_made;
-    static bool s_started;
     static zyl::ZylDocument* s_document;
 };
 
-QTemporaryDir* WebBalloon::s_dir = nullptr;
-bool WebBalloon::s_made = false;
-bool WebBalloon::s_started = false;
 zyl::ZylDocument* WebBalloon::s_document = nullptr;
 
 TEST_F(WebBalloon, WebBalloonKeepsToTheDataFolderAndRunsNoScript)
