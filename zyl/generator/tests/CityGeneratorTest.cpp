@@ -320,6 +320,60 @@ TEST_F(CityGeneratorTest, ARegenerationKeepsTheSharedLockUntilTheCacheIsMarkedCo
     EXPECT_TRUE(CacheLockFree(cache));
 }
 
+// How a change of rows ends: the stamp it took away goes back when nothing
+// was written and stays away when rows were; a change within another of
+// this process leaves the stamp to the outer one; a model without a cache
+// folder of its own is neither locked nor stamped.
+TEST_F(CityGeneratorTest, AChangeOfRowsPutsTheStampBackOnlyWhenNothingWasWritten)
+{
+    std::wstring cache;
+    ASSERT_NO_FATAL_FAILURE(GenerateMarked(cache));
+    const auto stamped = [&] { return TileCacheStamp::IsComplete(model.db(), cache); };
+    {
+        const TileCacheChange change(model.db());
+        EXPECT_TRUE(change.hasCache());
+        EXPECT_TRUE(change.holdsLock());
+        EXPECT_TRUE(change.wasComplete());
+        EXPECT_FALSE(stamped());
+        EXPECT_FALSE(CacheLockFree(cache));
+    }
+    EXPECT_TRUE(stamped()) << "nothing was written: the stamp goes back";
+    EXPECT_TRUE(CacheLockFree(cache));
+    {
+        const TileCacheChange regeneration(cache);
+        {
+            const TileCacheChange within(model.db());
+            EXPECT_FALSE(within.holdsLock());
+            EXPECT_FALSE(stamped());
+        }
+        EXPECT_FALSE(stamped()) << "within a regeneration the regeneration marks the cache";
+    }
+    ASSERT_TRUE(TileCacheStamp::Write(cache, TileCacheStamp::LayerTable(model.db())));
+    {
+        TileCacheChange change(model.db());
+        change.rowsWritten();
+    }
+    EXPECT_FALSE(stamped()) << "rows were written: the stamp stays away";
+    EXPECT_TRUE(CacheLockFree(cache));
+    {
+        const TileCacheChange change(model.db());
+        EXPECT_FALSE(change.wasComplete());
+    }
+    EXPECT_FALSE(stamped()) << "a change that found no stamp puts none";
+
+    // Before its first generation a model has no cache folder.
+    TileCacheUpdater::Instance().pauseUpdateThread(true);
+    fs::remove_all(fs::path(W2A_SLOW(cache)));
+    {
+        const TileCacheChange change(model.db());
+        EXPECT_FALSE(change.hasCache());
+        EXPECT_FALSE(change.holdsLock());
+        EXPECT_TRUE(CacheLockFree(cache));
+    }
+    EXPECT_FALSE(fs::exists(fs::path(W2A_SLOW(cache))));
+    TileCacheUpdater::Instance().resumeUpdateThread();
+}
+
 // The tile updater's pass that makes the tiles of one edit never marks the
 // cache complete while a later edit waits for its own: the later edit's
 // rows are written and its tiles are still those of the rows as they were
