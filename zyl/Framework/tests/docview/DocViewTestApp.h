@@ -2,6 +2,8 @@
 
 #include "ViewToolRun.h"
 #include "ZylApplication.h"
+#include "ZylDocument.h"
+#include "ZylMainWindow.h"
 #include "ZylView.h"
 
 #include <QCoreApplication>
@@ -119,6 +121,28 @@ inline void DrawFrames(zyl::ZylView* view, int n, int ms = 20000)
     const int target = view->framesPainted() + n;
     DrawUntil(
         view, [&] { return view->framesPainted() >= target; }, ms);
+}
+
+// The document's first view, shown in the main window (inside xvfb-run's
+// default screen, 640 x 480) and drawn until it painted `frames` frames (a
+// minute at most); null, with a failure, when there is no view or it did
+// not draw.
+inline zyl::ZylView* ShowFirstView(zyl::ZylDocument* document, int frames)
+{
+    zyl::ZylView* view = document && document->ViewCount() > 0 ? document->ViewAt(0) : nullptr;
+    if (!view) {
+        ADD_FAILURE() << "the document has no view";
+        return nullptr;
+    }
+    App()->MainWindow()->resize(560, 420);
+    App()->MainWindow()->show();
+    view->setSlowDownEnabled(false);
+    if (!DrawUntil(
+            view, [&] { return view->GetGC() && view->framesPainted() >= frames; }, 60000)) {
+        ADD_FAILURE() << "the view did not draw " << frames << " frames";
+        return nullptr;
+    }
+    return view;
 }
 
 } // namespace docview

@@ -32,7 +32,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -99,13 +98,8 @@ protected:
         if (!document)
             document = app->OpenDocument(s_dir->path() + "/city.sqlite", QString());
         ASSERT_NE(document, nullptr);
-        view = document->ViewCount() > 0 ? document->ViewAt(0) : nullptr;
+        view = docview::ShowFirstView(document, 30);
         ASSERT_NE(view, nullptr);
-        // Inside xvfb-run's default screen (640 x 480).
-        app->MainWindow()->resize(560, 420);
-        app->MainWindow()->show();
-        view->setSlowDownEnabled(false);
-        ASSERT_TRUE(fwait([&] { return view->GetGC() && view->framesPainted() >= 30; }, 60000));
         gc = view->GetGC();
         buildings = static_cast<short>(document->City()->Db()->GetClassID(L"Buildings"));
         ASSERT_GE(buildings, 0);

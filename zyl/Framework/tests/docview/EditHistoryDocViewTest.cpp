@@ -185,12 +185,8 @@ protected:
         model = s_dir->path() + "/city.sqlite";
         document = app->OpenDocument(model, QString());
         ASSERT_NE(document, nullptr);
-        view = document->ViewCount() > 0 ? document->ViewAt(0) : nullptr;
+        view = docview::ShowFirstView(document, 30);
         ASSERT_NE(view, nullptr);
-        app->MainWindow()->resize(560, 420);
-        app->MainWindow()->show();
-        view->setSlowDownEnabled(false);
-        ASSERT_TRUE(fwait([&] { return view->GetGC() && view->framesPainted() >= 30; }, 60000));
         db = document->City()->Db();
         tileCache = QString::fromStdWString(db->FilesPath()) + "TileCache";
         // Looking down at the features from the south.

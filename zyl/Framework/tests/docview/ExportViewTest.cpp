@@ -175,12 +175,8 @@ protected:
         if (!document)
             document = app->OpenDocument(s_dir->path() + "/city.sqlite", QString());
         ASSERT_NE(document, nullptr);
-        view = document->ViewCount() > 0 ? document->ViewAt(0) : nullptr;
+        view = docview::ShowFirstView(document, 10);
         ASSERT_NE(view, nullptr);
-        app->MainWindow()->resize(560, 420);
-        app->MainWindow()->show();
-        view->setSlowDownEnabled(false);
-        ASSERT_TRUE(fwait([&] { return view->GetGC() && view->framesPainted() >= 10; }, 60000));
         ASSERT_NE(view->navoraManager(), nullptr);
         storyboard = view->navoraManager()->getStoryBoard();
         ASSERT_NE(storyboard, nullptr);

@@ -137,12 +137,8 @@ protected:
         app->CloseAllDocuments();
         document = app->OpenDocument(model, QString());
         ASSERT_NE(document, nullptr);
-        view = document->ViewCount() > 0 ? document->ViewAt(0) : nullptr;
+        view = docview::ShowFirstView(document, 30);
         ASSERT_NE(view, nullptr);
-        app->MainWindow()->resize(560, 420);
-        app->MainWindow()->show();
-        view->setSlowDownEnabled(false);
-        ASSERT_TRUE(fwait([&] { return view->GetGC() && view->framesPainted() >= 30; }, 60000));
         gc = view->GetGC();
         db = document->City()->Db();
         ASSERT_GE(db->GetClassID(zyl::Markup::ClassName()), 0) << "the model has no markup class";

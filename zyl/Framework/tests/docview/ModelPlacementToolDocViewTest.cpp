@@ -178,13 +178,8 @@ protected:
         app->CloseAllDocuments();
         document = app->OpenDocument(s_dir->path() + "/city.sqlite", QString());
         ASSERT_NE(document, nullptr);
-        view = document->ViewCount() > 0 ? document->ViewAt(0) : nullptr;
+        view = docview::ShowFirstView(document, 30);
         ASSERT_NE(view, nullptr);
-        app->MainWindow()->resize(560, 420);
-        app->MainWindow()->show();
-        view->setSlowDownEnabled(false);
-        ASSERT_TRUE(docview::DrawUntil(
-            view, [&] { return view->GetGC() && view->framesPainted() >= 30; }, 60000));
         gc = view->GetGC();
         model = document->City().get();
         // Looking down steeply from the south, close enough that a model

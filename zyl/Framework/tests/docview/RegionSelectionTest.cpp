@@ -128,12 +128,8 @@ protected:
             !document->Uri().startsWith(s_dir->path()))
             document = app->OpenDocument(s_dir->path() + "/city.sqlite", QString());
         ASSERT_NE(document, nullptr);
-        view = document->ViewCount() > 0 ? document->ViewAt(0) : nullptr;
+        view = docview::ShowFirstView(document, 10);
         ASSERT_NE(view, nullptr);
-        app->MainWindow()->resize(560, 420);
-        app->MainWindow()->show();
-        view->setSlowDownEnabled(false);
-        ASSERT_TRUE(wait([&] { return view->GetGC() && view->framesPainted() >= 10; }, 60000));
         selection = document->GetSelectionSet();
         ASSERT_TRUE(selection);
         selection->clear(-1);
