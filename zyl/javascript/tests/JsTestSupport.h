@@ -139,4 +139,15 @@ protected:
     QString path;
 };
 
+// The demonstration city also open as a model, with a resource folder as
+// the program installs it: the script global "model", and "b" and "r" the
+// class ids of Buildings and Transportation.
+class DemoCityModelTest : public DemoCityTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::shared_ptr<zyl::api::CoreCityModel> model;
+};
+
 } // namespace jstest

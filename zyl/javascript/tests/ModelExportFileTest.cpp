@@ -9,7 +9,6 @@
 #include "CityDatabase.h"
 #include "CoreCityModel.h"
 #include "ModelExportConfig.h"
-#include "TileCacheUpdater.h"
 #include "YbxSceneReader.h"
 #include "ZylApplication.h"
 
@@ -22,35 +21,23 @@
 namespace jstest {
 namespace {
 
-class ModelExportFile : public DemoCityTest {
+class ModelExportFile : public DemoCityModelTest {
 protected:
     void SetUp() override
     {
-        DemoCityTest::SetUp();
-        ASSERT_FALSE(path.isEmpty());
-        const QString resources = folder() + QStringLiteral("/resources");
-        for (const char* sub : {"/assets", "/styles", "/skies"})
-            QDir().mkpath(resources + QString::fromUtf8(sub));
-        ASSERT_TRUE(zyl::ZylApplication::Instance()->setResourceDataFolder(resources.toStdWString().c_str()));
-        model = zyl::ZylApplication::Instance()->openCityModel(path.toStdWString().c_str(), L"");
-        ASSERT_TRUE(model);
-        engine->globalObject().setProperty(QStringLiteral("model"), engine->toScriptValue(new vlmr::js::Model(model)));
-        run(QStringLiteral("var b = db.GetClassID('Buildings'), r = db.GetClassID('Transportation');"
-                           " var out = '%1';")
-                .arg(folder()));
+        DemoCityModelTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        run(QStringLiteral("var out = '%1';").arg(folder()));
         previousFactory = zyl::ModelExportConfig::InstallYbxExporter();
     }
     void TearDown() override
     {
         zyl::ModelExportConfig::SetExporterFactory(previousFactory);
-        zyl::TileCacheUpdater::ShutDown();
-        engine.reset();
-        model.reset();
-        DemoCityTest::TearDown();
+        DemoCityModelTest::TearDown();
     }
 
-    std::shared_ptr<zyl::api::CoreCityModel> model;
-    zyl::ModelExportConfig::ExporterFactory previousFactory;
+    zyl::ModelExportConfig::ExporterFactory previousFactory{};
 };
 
 // The feature ids of the nodes of one class ("<class> <id>") and the box

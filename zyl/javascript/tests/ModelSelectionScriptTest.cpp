@@ -16,10 +16,8 @@
 #include "IModelProcessor.h"
 #include "ModelExportConfig.h"
 #include "SmartCityGenerator.h"
-#include "TileCacheUpdater.h"
 #include "ZylApplication.h"
 
-#include <QDir>
 #include <QStringList>
 
 #include <map>
@@ -30,32 +28,7 @@ namespace jstest {
 namespace {
 
 // The demonstration city as an open model, the script global "model".
-class ModelSelectionScript : public DemoCityTest {
-protected:
-    void SetUp() override
-    {
-        DemoCityTest::SetUp();
-        ASSERT_FALSE(path.isEmpty());
-        // A resource folder as the program installs it.
-        const QString resources = folder() + QStringLiteral("/resources");
-        for (const char* sub : {"/assets", "/styles", "/skies"})
-            QDir().mkpath(resources + QString::fromUtf8(sub));
-        ASSERT_TRUE(zyl::ZylApplication::Instance()->setResourceDataFolder(resources.toStdWString().c_str()));
-        model = zyl::ZylApplication::Instance()->openCityModel(path.toStdWString().c_str(), L"");
-        ASSERT_TRUE(model);
-        engine->globalObject().setProperty(QStringLiteral("model"), engine->toScriptValue(new vlmr::js::Model(model)));
-        run(QStringLiteral("var b = db.GetClassID('Buildings'), r = db.GetClassID('Transportation');"));
-    }
-    void TearDown() override
-    {
-        zyl::TileCacheUpdater::ShutDown();
-        engine.reset();
-        model.reset();
-        DemoCityTest::TearDown();
-    }
-
-    std::shared_ptr<zyl::api::CoreCityModel> model;
-};
+using ModelSelectionScript = DemoCityModelTest;
 
 // Records the classes, region and chosen features of each generation.
 struct SelectionRecordingGenerator : SmartCity::SmartCityGenerator::Engine {

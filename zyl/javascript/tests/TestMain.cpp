@@ -16,6 +16,7 @@
 #include "NewCityModelConfig.h"
 #include "RasterDataImportConfig.h"
 #include "TestPaths.h"
+#include "TileCacheUpdater.h"
 #include "VexaDataImportConfig.h"
 #include "YbxDataImportConfig.h"
 #include "ZylicDataImportConfig.h"
@@ -163,6 +164,28 @@ void DemoCityTest::TearDown()
 {
     engine.reset();
     vexa::DbPool::CloseAllFreeConnections();
+}
+
+void DemoCityModelTest::SetUp()
+{
+    DemoCityTest::SetUp();
+    ASSERT_FALSE(path.isEmpty());
+    const QString resources = folder() + QStringLiteral("/resources");
+    for (const char* sub : {"/assets", "/styles", "/skies"})
+        QDir().mkpath(resources + QString::fromUtf8(sub));
+    ASSERT_TRUE(zyl::ZylApplication::Instance()->setResourceDataFolder(resources.toStdWString().c_str()));
+    model = zyl::ZylApplication::Instance()->openCityModel(path.toStdWString().c_str(), L"");
+    ASSERT_TRUE(model);
+    engine->globalObject().setProperty(QStringLiteral("model"), engine->toScriptValue(new vlmr::js::Model(model)));
+    run(QStringLiteral("var b = db.GetClassID('Buildings'), r = db.GetClassID('Transportation');"));
+}
+
+void DemoCityModelTest::TearDown()
+{
+    zyl::TileCacheUpdater::ShutDown();
+    engine.reset();
+    model.reset();
+    DemoCityTest::TearDown();
 }
 
 QString DemoCityTest::caught(const QString& statement)
