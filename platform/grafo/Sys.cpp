@@ -40,6 +40,11 @@ void Sys::PrepareContext()
     detail::GLRuntime::StartAhead(false);
 }
 
+bool Sys::ContextRunning()
+{
+    return detail::GLRuntime::Started();
+}
+
 void Sys::Shutdown()
 {
     if (AVirtualDevice* device = AVirtualDevice::Current())

@@ -25,6 +25,8 @@ public:
     // Drops the cached textures and ends the OpenGL context. Objects still
     // held afterwards must not be drawn.
     static void Shutdown();
+    // Whether the OpenGL context lives (after a start begun ahead ended).
+    static bool ContextRunning();
 
     // The device; the same one for every call while it lives. Null (with
     // the reason as an error) when no OpenGL 3.3 core context can be made.

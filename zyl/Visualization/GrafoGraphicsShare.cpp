@@ -152,8 +152,13 @@ void GrafoGraphicsShare::Destroy()
 
 void GrafoGraphicsShare::DeleteInstance()
 {
-    if (!s_theInstance)
+    if (!s_theInstance) {
+        // A context prepared ahead for a first view that never came (the
+        // model could not be shown): its start must end before the program
+        // does, or the driver's thread runs on into the libraries' exit.
+        Grafo::Devices::Sys::Shutdown();
         return;
+    }
     s_theInstance->Destroy();
     s_theInstance = nullptr;
 }

@@ -37,8 +37,9 @@ public:
     // The instance, or null before a successful Initialize.
     static GrafoGraphicsShare* Instance();
     static bool Initialized();
-    // Shuts the graphics system down (loaders, text system, layer) and
-    // forgets the instance. Its device and effect manager references are
+    // Shuts the graphics system down (loaders, text system, layer; a
+    // context prepared ahead, also without an instance) and forgets the
+    // instance. Its device and effect manager references are
     // deliberately kept: nothing may be released after the shut-down.
     static void DeleteInstance();
 

@@ -1,6 +1,7 @@
 // The shared device, its settings check, its error sink, and the draw lock.
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <future>
 #include <thread>
 
@@ -12,6 +13,7 @@
 #include "GrafoGraphicsShare.h"
 #include "IErrorHandler.h"
 #include "ObjModel.h"
+#include "RunProgram.h"
 #include "Sys.h"
 #include "YBXLoaderVis.h"
 #include "wexception.h"
@@ -119,6 +121,28 @@ TEST(GrafoGraphicsShare, FailedCreationPublishesNothingThenRetryAndSecondCallIsN
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], L"Warning: \ttexture too large\na.dds\n");
     EXPECT_EQ(log.events()[0].level, zyl::LogLevel::Warn);
+}
+
+// A program that prepared the context for its first view and ends before
+// it made one (the model could not be shown) ends the context's start too:
+// left running, the driver's thread went on into the libraries' exit and
+// read what the exit had freed. In a process of its own (this program again,
+// running only this case), so that no context exists before.
+TEST(GrafoGraphicsShare, DeletingWithoutAnInstanceEndsAContextPreparedAhead)
+{
+    if (std::getenv("GRAFO_SHARE_AHEAD_CHILD")) {
+        GrafoGraphicsShare::PrepareAhead();
+        GrafoGraphicsShare::DeleteInstance();
+        EXPECT_FALSE(Grafo::Devices::Sys::ContextRunning()) << "the context lives on";
+        return;
+    }
+    if (!DeviceAvailable())
+        GTEST_SKIP() << "no OpenGL 3.3 core context on this machine";
+    setenv("GRAFO_SHARE_AHEAD_CHILD", "1", 1);
+    const int status = plenviatest::RunProgram(
+        {"/proc/self/exe", "--gtest_filter=GrafoGraphicsShare.DeletingWithoutAnInstanceEndsAContextPreparedAhead"});
+    unsetenv("GRAFO_SHARE_AHEAD_CHILD");
+    EXPECT_EQ(status, 0) << "the run of this case alone failed";
 }
 
 TEST(GrafoGraphicsShare, ValidateVisOptionsTable)
