@@ -547,7 +547,8 @@ bool Database::Open(const std::wstring& path, bool versioned, std::wstring* erro
         try {
             if (!db)
                 throw std::runtime_error("no connection");
-            m_versions = std::make_shared<DbVersions>(db, (m_filesPath + L"git").c_str(), m_readOnly);
+            // The repository was found to be the model's own above.
+            m_versions = std::make_shared<DbVersions>(db, (m_filesPath + L"git").c_str(), m_readOnly, true);
         } catch (const std::exception& e) {
             ZYL_LOG_ERROR(L"City model database: the versions of " << path << L" are not available ("
                                                                    << A2W_SLOW(e.what()) << L")");

@@ -170,14 +170,15 @@ DbVersions::RepositoryLock::~RepositoryLock()
     }
 }
 
-DbVersions::DbVersions(vexa::Database* database, const wchar_t* baseFolder, bool readOnly)
+DbVersions::DbVersions(vexa::Database* database, const wchar_t* baseFolder, bool readOnly, bool repositoryChecked)
     : m_database(database)
     , m_git(nullptr)
     , m_readOnly(readOnly)
 {
     // Only a repository of the model's own: one that is a link, or names
     // or borrows another, would take the versions of this model there.
-    const std::string problem = ModelRepository::Problem(W2A_SLOW(baseFolder ? baseFolder : L""));
+    const std::string problem =
+        repositoryChecked ? std::string() : ModelRepository::Problem(W2A_SLOW(baseFolder ? baseFolder : L""));
     if (!problem.empty())
         throw std::runtime_error("The versions of the model are refused: " + problem + ".");
     m_git = new GitInterface(baseFolder);

@@ -50,8 +50,11 @@ public:
     // read or written then. With readOnly (a model
     // opened read-only) nothing is made or repaired: the repository must
     // be there, the versions are listed and read, and every operation that
-    // would change them fails with an ERROR.
-    DbVersions(vexa::Database* database, const wchar_t* baseFolder, bool readOnly = false);
+    // would change them fails with an ERROR. With repositoryChecked the
+    // caller has just found the folder to be the model's own (its
+    // ModelRepository::Problem was empty): it is not walked again.
+    DbVersions(vexa::Database* database, const wchar_t* baseFolder, bool readOnly = false,
+               bool repositoryChecked = false);
     ~DbVersions();
     DbVersions(const DbVersions&) = delete;
     DbVersions& operator=(const DbVersions&) = delete;
