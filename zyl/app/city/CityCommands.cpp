@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <system_error>
@@ -317,35 +318,55 @@ private:
     std::thread m_thread;
 };
 
-// Puts the finished cache (marked complete by the generator's last pass)
-// in the place of the cache in use; false with a message when it cannot.
-// tiles: the count of the new cache's tiles.
-bool FinishCache(const std::shared_ptr<zyl::Database>& db, const fs::path& fresh, const fs::path& live,
-                 const fs::path& stale, int64_t& tiles)
+// Flushes to disk, on a thread of its own, everything written into a
+// folder's file system: started as soon as the last tile is written, so
+// that the run's end (the updater's, the checks and counts, giving memory
+// back) goes on while it mostly waits for the disk.
+class FolderFlush {
+public:
+    explicit FolderFlush(fs::path folder) : m_folder(std::move(folder))
+    {
+        try {
+            m_thread = std::thread([this] { run(); });
+        } catch (const std::system_error&) {
+            run(); // no thread to be had: at once
+        }
+    }
+    ~FolderFlush() { wait(); }
+    FolderFlush(const FolderFlush&) = delete;
+    FolderFlush& operator=(const FolderFlush&) = delete;
+
+    // Whether everything reached the disk; error: errno when not.
+    bool wait(int& error)
+    {
+        wait();
+        error = m_error;
+        return m_synced;
+    }
+
+private:
+    void run() { m_synced = zyl::AtomicFile::SyncFileSystem(m_folder.string(), &m_error); }
+    void wait()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    const fs::path m_folder;
+    bool m_synced = false;
+    int m_error = 0;
+    std::thread m_thread;
+};
+
+// Puts the finished cache in the place of the cache in use once its flush
+// has ended (the tiles were written without a flush each: all of them reach
+// the disk before the new cache takes the place of the old one); false with
+// a message when it cannot.
+bool FinishCache(FolderFlush& flush, const fs::path& fresh, const fs::path& live, const fs::path& stale)
 {
     std::error_code ec;
-    if (!zyl::TileCacheStamp::IsComplete(db, W(fresh.string()))) {
-        Error("the new tile cache " + fresh.string() + " was not marked complete by the generation");
-        return false;
-    }
-    // The tiles were written without a flush each: all of them reach the
-    // disk before the new cache takes the place of the old one. The flush
-    // mostly waits for the disk; meanwhile this thread counts the tiles and
-    // gives the memory the generation freed back to the system, which the
-    // process's end would otherwise take back page by page.
     int error = 0;
-    bool synced = false;
-    auto sync = [&] { synced = zyl::AtomicFile::SyncFileSystem(fresh.string(), &error); };
-    std::thread flush;
-    try {
-        flush = std::thread(sync);
-    } catch (const std::system_error&) {
-        sync(); // no thread to be had: one after the other
-    }
-    tiles = FilesBelow(fresh, ".sff");
-    malloc_trim(0);
-    if (flush.joinable())
-        flush.join();
+    const bool synced = flush.wait(error);
     if (!synced) {
         Error("the new tile cache " + fresh.string() +
               " cannot be written to disk: " + std::generic_category().message(error));
@@ -645,6 +666,16 @@ int CityCommands::Generate(const std::string& modelPath, int threads)
         if (ok)
             ok = zyl::TileCacheUpdater::Instance().waitForCompletePass(std::chrono::hours(24));
         commits.stop();
+        std::optional<FolderFlush> flush;
+        if (ok)
+            flush.emplace(fresh);
+        // What the run frees from here on goes back to the system as it is
+        // freed, mostly while the flush waits for the disk: the heaps keep
+        // no pad of 16 MiB any more, nor the higher threshold the C library
+        // moves to after large blocks. The process's end, which takes back
+        // what is left page by page, had 45-70 MB to take at scale 16.
+        mallopt(M_TOP_PAD, 0);
+        mallopt(M_TRIM_THRESHOLD, 128 << 10);
         end = ShutDownUpdater();
         interrupted = InterruptMessage::Signal();
         ok = ok && interrupted == 0;
@@ -656,8 +687,23 @@ int CityCommands::Generate(const std::string& modelPath, int threads)
             // One that changed the model since the generation began is not
             // in the new tiles: the cache is not marked complete then.
             zyl::TileCacheLock lock(W(live.string()));
-            ok = FinishCache(model->Db(), fresh, live, stale, tiles);
-            changedMeanwhile = ok && FeaturesChanged(*model, versionBefore, NewestVersion(*model));
+            ok = zyl::TileCacheStamp::IsComplete(model->Db(), W(fresh.string()));
+            if (!ok)
+                Error("the new tile cache " + fresh.string() + " was not marked complete by the generation");
+            if (ok) {
+                tiles = FilesBelow(fresh, ".sff");
+                changedMeanwhile = FeaturesChanged(*model, versionBefore, NewestVersion(*model));
+                // The workers' connections to the model end now as well,
+                // side by side; the one this thread holds stays for the
+                // model's close.
+                vexa::Database* held = model->Db()->GetPooledConnection();
+                vexa::DbPool::CloseAllFreeConnections();
+                if (held)
+                    vexa::DbPool::ReleaseConnection(held, false);
+                malloc_trim(0);
+                ok = FinishCache(*flush, fresh, live, stale);
+                changedMeanwhile = ok && changedMeanwhile;
+            }
             if (changedMeanwhile)
                 zyl::TileCacheStamp::Remove(W(live.string()));
         }
