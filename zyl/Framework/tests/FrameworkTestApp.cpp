@@ -1,4 +1,5 @@
 #include "FrameworkTestApp.h"
+#include "ProcessHome.h"
 #include "SuiteShards.h"
 
 #include "LODGenerationConfig.h"
@@ -132,9 +133,7 @@ int main(int argc, char** argv)
     const std::string base = home.path();
     for (const char* sub : {"/config", "/data", "/machine"})
         QDir().mkpath(QString::fromStdString(base + sub));
-    setenv("HOME", base.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (base + "/config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (base + "/data").c_str(), 1);
+    plenviatest::UseHome(base);
     setenv(zyl::ZylApplication::MachineSettingsDirVariable, (base + "/machine").c_str(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::testing::InitGoogleTest(&argc, argv);

@@ -48,6 +48,7 @@
 #include "DockWidget.h"
 #include "PanelRegistry.h"
 #include "Engine.h"
+#include "ProcessHome.h"
 #include "ScratchFolder.h"
 #include "ScriptingWidget.h"
 #include "ZylDocument.h"
@@ -992,9 +993,7 @@ int main(int argc, char** argv)
     plenvia_test::ShardBySuite();
     // Settings of this run only.
     plenviatest::ScratchFolder home("plenvia-mainwindow");
-    setenv("HOME", home.path().c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home.path() + "/config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home.path() + "/data").c_str(), 1);
+    plenviatest::UseHome(home.path());
     TestApp application(argc, argv);
     if (!application.LoadSettings() || !application.Initialize()) {
         std::fprintf(stderr, "the application could not be set up\n");

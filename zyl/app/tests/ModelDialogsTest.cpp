@@ -35,6 +35,7 @@
 #include "NewCityModelConfig.h"
 #include "SRSCoordSys.h"
 #include "LogCapture.h"
+#include "ProcessHome.h"
 #include "ScratchFolder.h"
 #include "TestPaths.h"
 #include "UnitConverter.h"
@@ -654,9 +655,7 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     plenvia_test::ShardBySuite();
     plenviatest::ScratchFolder home("plenvia-dialogs-home");
-    setenv("HOME", home.path().c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home.path() + "/config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home.path() + "/data").c_str(), 1);
+    plenviatest::UseHome(home.path());
     TestApp application(argc, argv);
     if (!application.LoadSettings() || !application.Initialize()) {
         std::fprintf(stderr, "the application could not be set up\n");

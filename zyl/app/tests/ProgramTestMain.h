@@ -9,6 +9,7 @@
 // main.
 
 #include "OwnDisplay.h"
+#include "ProcessHome.h"
 #include "ScratchFolder.h"
 #include "SuiteShards.h"
 #include "WindowManager.h"
@@ -55,9 +56,7 @@ inline int Run(int argc, char** argv, const Options& options)
     ::testing::InitGoogleTest(&argc, argv);
     plenvia_test::ShardBySuite();
     plenviatest::ScratchFolder home(options.home);
-    setenv("HOME", home.path().c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home.path() + "/config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home.path() + "/data").c_str(), 1);
+    plenviatest::UseHome(home.path());
     // A user's data folder exists (the link's registration lives there).
     QDir().mkpath(QString::fromStdString(home.path() + "/data"));
     if (qgetenv("DISPLAY").isEmpty())

@@ -40,6 +40,7 @@
 #include "ICamera.h"
 #include "LandXMLSamples.h"
 #include "LogCapture.h"
+#include "ProcessHome.h"
 #include "ScratchFolder.h"
 #include "ScriptApi.h"
 #include "TestPaths.h"
@@ -1242,9 +1243,7 @@ int main(int argc, char** argv)
     plenvia_test::ShardBySuite();
     plenviatest::ScratchFolder home("plenvia-suite-home");
     g_home = &home;
-    setenv("HOME", home.path().c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home.path() + "/config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home.path() + "/data").c_str(), 1);
+    plenviatest::UseHome(home.path());
     if (qgetenv("DISPLAY").isEmpty())
         qputenv("QT_QPA_PLATFORM", "offscreen");
     AtelioApp application(argc, argv);

@@ -19,6 +19,7 @@
 
 #include "AtelioApp.h"
 #include "Engine.h"
+#include "ProcessHome.h"
 #include "ScratchFolder.h"
 #include "ScriptApiReference.h"
 #include "TestPaths.h"
@@ -169,9 +170,7 @@ int main(int argc, char** argv)
     // Settings of this run only, with the regression suite turned on.
     plenviatest::ScratchFolder home("plenvia-scriptapi");
     g_home = &home;
-    setenv("HOME", home.path().c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home.path() + "/config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home.path() + "/data").c_str(), 1);
+    plenviatest::UseHome(home.path());
     QDir().mkpath(QString::fromStdString(home.path()) + QStringLiteral("/config/Plenvia"));
     QFile ini(QString::fromStdString(home.path()) + QStringLiteral("/config/Plenvia/Plenvia.ini"));
     if (!ini.open(QIODevice::WriteOnly) || ini.write("[General]\nShowTestingMenu=true\n") < 0)

@@ -11,6 +11,7 @@
 #include <clocale>
 #include <cstdlib>
 
+#include "ProcessHome.h"
 #include "SuiteShards.h"
 #include <gtest/gtest.h>
 
@@ -21,9 +22,7 @@ int main(int argc, char** argv)
     QTemporaryDir home;
     if (!home.isValid())
         return 2;
-    setenv("HOME", home.path().toUtf8().constData(), 1);
-    setenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8().constData(), 1);
-    setenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8().constData(), 1);
+    plenviatest::UseHome(home.path().toStdString());
     // Without a display (the listing of the tests at build time, or a run
     // outside xvfb-run) the drawing tests skip themselves.
     if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))

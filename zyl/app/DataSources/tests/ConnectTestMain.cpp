@@ -3,6 +3,7 @@
 // there), the resource folder that new models need, and no proxy between
 // the tests and their servers on the loopback address.
 #include "ConnectTestSupport.h"
+#include "ProcessHome.h"
 #include "SuiteShards.h"
 
 #include <QDir>
@@ -16,9 +17,7 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     plenvia_test::ShardBySuite();
     plenviatest::ScratchFolder home("plenvia-connect-home");
-    setenv("HOME", home.path().c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home.path() + "/config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home.path() + "/data").c_str(), 1);
+    plenviatest::UseHome(home.path());
     for (const char* proxy : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
         unsetenv(proxy);
     setenv("no_proxy", "127.0.0.1,localhost", 1);

@@ -12,6 +12,7 @@
 #include "VexaDataImportConfig.h"
 #include "ZylDocument.h"
 
+#include "ProcessHome.h"
 #include "SuiteShards.h"
 #include <gtest/gtest.h>
 
@@ -209,9 +210,7 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     plenvia_test::ShardBySuite();
     const std::string home = dstest::Home().path();
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+    plenviatest::UseHome(home);
     dstest::TestApp application(argc, argv);
     application.SetUseDialogsEnabled(false);
     if (!application.LoadSettings() || !application.Initialize()) {

@@ -17,6 +17,7 @@
 #include "SRSCoordSys.h"
 #include "VexaDataImportConfig.h"
 #include "SchemaInfo.h"
+#include "ProcessHome.h"
 #include "ScratchFolder.h"
 #include "TestPaths.h"
 #include "ViewToolRun.h"
@@ -268,9 +269,7 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     plenvia_test::ShardBySuite();
     plenviatest::ScratchFolder home("plenvia-dsconfig-home");
-    setenv("HOME", home.path().c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home.path() + "/config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home.path() + "/data").c_str(), 1);
+    plenviatest::UseHome(home.path());
     // A screen would make the start-up ask for the usage-data consent.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
