@@ -187,13 +187,7 @@ class DocumentTest : public fwtest::AppTest {
 protected:
     void SetUp() override
     {
-        const QString resources = makeResources();
-        QDir().mkpath(resources + QStringLiteral("/styles"));
-        QFile::copy(
-            QString::fromStdString(
-                (std::filesystem::path(PLENVIA_SOURCE_DIR) / "resources" / "CityModelSchema.pvschema").string()),
-            resources + QStringLiteral("/CityModelSchema.pvschema"));
-        setMachineValue(zyl::SettingsKeys::AppResourcePath, resources);
+        installResources();
         m_models = folder() + QStringLiteral("/models");
         QDir().mkpath(m_models);
         application = std::make_unique<DocApp>(folder());

@@ -2,7 +2,9 @@
 #include "ProcessHome.h"
 #include "SuiteShards.h"
 
+#include "FrameworkConstants.h"
 #include "LODGenerationConfig.h"
+#include "TestPaths.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,6 +12,7 @@
 #include <QTimerEvent>
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace fwtest {
 
@@ -108,6 +111,28 @@ QString AppTest::makeResources() const
     const QString resources = folder() + QStringLiteral("/resources");
     QDir().mkpath(resources + QStringLiteral("/assets"));
     return resources;
+}
+
+QString AppTest::installResources() const
+{
+    const QString resources = makeResources();
+    QDir().mkpath(resources + QStringLiteral("/styles"));
+    QFile::copy(QString::fromStdString(
+                    (std::filesystem::path(PLENVIA_SOURCE_DIR) / "resources" / "CityModelSchema.pvschema").string()),
+                resources + QStringLiteral("/CityModelSchema.pvschema"));
+    setMachineValue(zyl::SettingsKeys::AppResourcePath, resources);
+    return resources;
+}
+
+QString AppTest::copyModel(const QString& model) const
+{
+    namespace fs = std::filesystem;
+    const fs::path from = fs::path(model.toStdString()).parent_path();
+    const fs::path to = fs::path(folder().toStdString()) / "models";
+    fs::create_directories(to);
+    fs::copy_file(from / "city.sqlite", to / "city.sqlite");
+    fs::copy(from / "city.files", to / "city.files", fs::copy_options::recursive);
+    return QString::fromStdString((to / "city.sqlite").string());
 }
 
 std::unique_ptr<TestApplication> AppTest::makeApp(bool load, bool init)

@@ -112,6 +112,12 @@ protected:
     void setUserValue(const QString& key, const QVariant& value) const;
     // A resource folder with its "assets/" folder inside the program folder.
     QString makeResources() const;
+    // makeResources with "styles/" and the default schema as well, made the
+    // application's (AppResourcePath in the machine store); the folder.
+    QString installResources() const;
+    // A copy in this test's "models/" of "<folder>/city.sqlite" and its
+    // "city.files/" (a model made once for the program); the copy's file.
+    QString copyModel(const QString& model) const;
     // A new application; LoadSettings and Initialize when asked.
     std::unique_ptr<TestApplication> makeApp(bool load = true, bool init = false);
 

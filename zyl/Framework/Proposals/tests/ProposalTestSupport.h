@@ -93,10 +93,7 @@ inline std::string WritePackage(const std::string& path)
     return std::string();
 }
 
-inline int RunCity(const QString& home, const QStringList& arguments)
-{
-    return viewtest::RunTool(QString::fromStdString(PLENVIA_CITY_PROGRAM), home, arguments);
-}
+using viewtest::RunCity;
 
 // "<folder>/city.sqlite" with "city.files/", made once; empty on failure.
 inline QString BaseModel()
@@ -144,21 +141,8 @@ protected:
     {
         const QString base = BaseModel();
         ASSERT_FALSE(base.isEmpty()) << "plenvia-city could not make the model";
-        const QString resources = makeResources();
-        QDir().mkpath(resources + QStringLiteral("/styles"));
-        QFile::copy(
-            QString::fromStdString(
-                (std::filesystem::path(PLENVIA_SOURCE_DIR) / "resources" / "CityModelSchema.pvschema").string()),
-            resources + QStringLiteral("/CityModelSchema.pvschema"));
-        setMachineValue(zyl::SettingsKeys::AppResourcePath, resources);
-        namespace fs = std::filesystem;
-        const fs::path from = fs::path(base.toStdString()).parent_path();
-        const QString models = folder() + QStringLiteral("/models");
-        const fs::path to(models.toStdString());
-        fs::create_directories(to);
-        fs::copy_file(from / "city.sqlite", to / "city.sqlite");
-        fs::copy(from / "city.files", to / "city.files", fs::copy_options::recursive);
-        modelPath = models + QStringLiteral("/city.sqlite");
+        installResources();
+        modelPath = copyModel(base);
 
         application = makeApplication();
         ASSERT_TRUE(application->LoadSettings());

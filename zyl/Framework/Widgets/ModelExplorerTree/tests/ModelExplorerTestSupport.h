@@ -19,6 +19,7 @@
 #include "Widgets/ModelExplorerTree/SubTypeItem.h"
 
 #include <QColor>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -120,10 +121,7 @@ protected:
     }
 };
 
-inline int RunCity(const QString& home, const QStringList& arguments)
-{
-    return viewtest::RunTool(QString::fromStdString(PLENVIA_CITY_PROGRAM), home, arguments);
-}
+using viewtest::RunCity;
 
 // The model made once for the program: "<folder>/city.sqlite" and its
 // "city.files/"; empty when plenvia-city failed.
@@ -148,22 +146,10 @@ protected:
     {
         const QString base = BaseModel();
         ASSERT_FALSE(base.isEmpty()) << "plenvia-city could not make the model";
-        const QString resources = makeResources();
-        QDir().mkpath(resources + QStringLiteral("/styles"));
-        QFile::copy(
-            QString::fromStdString(
-                (std::filesystem::path(PLENVIA_SOURCE_DIR) / "resources" / "CityModelSchema.pvschema").string()),
-            resources + QStringLiteral("/CityModelSchema.pvschema"));
-        setMachineValue(zyl::SettingsKeys::AppResourcePath, resources);
+        installResources();
         // A copy of the model for this test.
-        namespace fs = std::filesystem;
-        const fs::path from = fs::path(base.toStdString()).parent_path();
-        modelFolder = folder() + QStringLiteral("/models");
-        const fs::path to(modelFolder.toStdString());
-        fs::create_directories(to);
-        fs::copy_file(from / "city.sqlite", to / "city.sqlite");
-        fs::copy(from / "city.files", to / "city.files", fs::copy_options::recursive);
-        modelPath = modelFolder + QStringLiteral("/city.sqlite");
+        modelPath = copyModel(base);
+        modelFolder = QFileInfo(modelPath).path();
         explorerFile = modelFolder + QStringLiteral("/city.files/ModelExplorer.xml");
 
         application = std::make_unique<ExplorerApp>(folder());
