@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <cwchar>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include <optional>
 #include <set>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
 #include <thread>
 
@@ -1045,6 +1047,30 @@ bool IsCommitId(const std::string& text)
                                             [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
+// Whether a branch's name (after "refs/heads/") is one git accepts:
+// components not empty, none starting with "." or ending with ".lock", no
+// "..", "@{", control character, blank or any of ~^:?*[\, and not ending
+// with ".". Bytes past ASCII (UTF-8) are git's too.
+bool IsPlainBranchName(const std::string& name)
+{
+    if (name.empty() || name == "@" || name.back() == '.' || name.find("..") != std::string::npos ||
+        name.find("@{") != std::string::npos)
+        return false;
+    for (const unsigned char c : name)
+        if (c < 0x20 || c == 0x7f || std::strchr(" ~^:?*[\\", c))
+            return false;
+    for (size_t at = 0; at <= name.size();) {
+        size_t end = name.find('/', at);
+        if (end == std::string::npos)
+            end = name.size();
+        const std::string_view part(name.data() + at, end - at);
+        if (part.empty() || part.front() == '.' || (part.size() >= 5 && part.compare(part.size() - 5, 5, ".lock") == 0))
+            return false;
+        at = end + 1;
+    }
+    return true;
+}
+
 // The first line of a small file without its line end; false when it cannot
 // be read.
 bool ReadFirstLine(const fs::path& file, std::string& line)
@@ -1079,10 +1105,11 @@ HeadFromFiles ReadHeadFromFiles(const fs::path& gitDir)
     if (head.compare(0, prefix.size(), prefix) != 0)
         return {};
     const std::string ref = head.substr(prefix.size());
-    // Only branch names that cannot leave the folder, and refs kept as
-    // files (not in a reftable or another repository's folder).
-    if (ref.compare(0, 11, "refs/heads/") != 0 || ref.size() == 11 || ref.find("..") != std::string::npos ||
-        ref.find('\\') != std::string::npos || ref == "refs/heads/.invalid" ||
+    // Only branch names git accepts (a name it refuses leaves HEAD without
+    // a commit, whatever file the name reaches), which cannot leave the
+    // folder either, and refs kept as files (not in a reftable or another
+    // repository's folder).
+    if (ref.compare(0, 11, "refs/heads/") != 0 || !IsPlainBranchName(ref.substr(11)) ||
         fs::symlink_status(gitDir / "reftable", ec).type() != fs::file_type::not_found ||
         fs::symlink_status(gitDir / "commondir", ec).type() != fs::file_type::not_found)
         return {};

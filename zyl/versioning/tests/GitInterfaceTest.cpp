@@ -771,7 +771,33 @@ TEST_F(GitInterfaceTest, HeadCommitAgreesWithGitInEveryFormOfHead)
     GitOutput(*m_git, {L"symbolic-ref", L"HEAD", L"refs/remotes/nowhere"}, &rc);
     EXPECT_EQ(L"", expectAgreement("HEAD outside refs/heads"));
     GitOutput(*m_git, {L"symbolic-ref", L"HEAD", L"refs/heads/master"}, &rc);
-    WriteFile(m_base / ".git" / "refs" / "heads" / "master", "not an id\n");
+    ASSERT_EQ(0, rc);
+
+    // HEAD naming a branch by a name git refuses, where a file of that name
+    // holds an id: git has no commit for HEAD then. And HEAD with a blank
+    // after the name, which git reads as the name.
+    const fs::path heads = m_base / ".git" / "refs" / "heads";
+    std::string master = GitOutput(*m_git, {L"rev-parse", L"master"}, &rc);
+    ASSERT_EQ(0, rc);
+    ASSERT_EQ(41u, master.size());
+    master.pop_back();
+    WriteFile(heads / "master", master + "\n");
+    for (const char* name : {"./master", "/master", "master/", "master.lock", "ma ster", "x~1", "a@{b", "end.", "q?",
+                             "st*r", "br[a", "co:l", "ca^r", ".hidden", "sub/.hidden", "tab\tname"}) {
+        // The names that reach master's file need none of their own.
+        const std::string n = name;
+        if (n.front() != '/' && n.back() != '/' && n.compare(0, 2, "./") != 0) {
+            fs::create_directories((heads / n).parent_path());
+            WriteFile(heads / n, master + "\n");
+        }
+        WriteFile(m_base / ".git" / "HEAD", std::string("ref: refs/heads/") + name + "\n");
+        EXPECT_EQ(L"", expectAgreement(name)) << name;
+    }
+    WriteFile(m_base / ".git" / "HEAD", "ref: refs/heads/master \n");
+    EXPECT_EQ(A2W_SLOW(master), expectAgreement("a blank after the branch's name"));
+    WriteFile(m_base / ".git" / "HEAD", "ref: refs/heads/master\n");
+
+    WriteFile(heads / "master", "not an id\n");
     expectAgreement("damaged ref file");
 }
 
