@@ -9,6 +9,7 @@
 // model as switched on (Thematics.xml, read from outside); opened again,
 // the model shows it on again (the same picture as before the close).
 include("lib/check.js");
+include("lib/tiles.js");
 var out = args[0];
 var demo = args[1];
 include("lib/demo_model.js");
@@ -20,8 +21,7 @@ var uri = doc.Uri;
 check("the model closes", app.CloseDocument(doc));
 doc = app.OpenDocument(uri);
 check("and opens again", doc != null);
-app.Sleep(2);
-app.CreateSnapshot(out + "/plain.png", 320, 240);
+settledSnapshot(out + "/plain.png", 320, 240);
 
 var cfg = new vlmr.ThemeConfig();
 cfg.ThemeName = "Roof heights";
@@ -39,16 +39,14 @@ check("the view has its themes", themes != null);
 themes.AddTheme(theme);
 var names = app.Themes.Themes.map(function(t) { return t.Name; });
 check("a later read of app.Themes lists it", names.indexOf("Roof heights") >= 0);
-app.Sleep(2);
-app.CreateSnapshot(out + "/themed.png", 320, 240);
+settledSnapshot(out + "/themed.png", 320, 240);
 
 check("the model closes with the theme", app.CloseDocument(doc));
 doc = app.OpenDocument(uri);
 check("and opens again", doc != null);
-app.Sleep(2);
+settledSnapshot(out + "/reopened.png", 320, 240);
 var back = app.Themes.Themes.filter(function(t) { return t.Name == "Roof heights"; });
 check("the theme comes back", back.length == 1);
 check("switched on", back.length == 1 && back[0].Enabled);
-app.CreateSnapshot(out + "/reopened.png", 320, 240);
 check("the document closes", app.CloseDocument(doc));
 report();

@@ -13,3 +13,19 @@ function tilesMade(modelPath, seconds) {
         app.Sleep(0.5);
     return file.FileExists(stamp);
 }
+
+// Writes a snapshot of the active view into path once the view has settled:
+// the tiles it streams in after an open or a change have arrived, which two
+// snapshots a second apart that are the same say, at most seconds (30
+// unless given). Throws as app.CreateSnapshot does.
+function settledSnapshot(path, width, height, seconds) {
+    var previous = null;
+    for (var w = 0; w < (seconds || 30); ++w) {
+        app.CreateSnapshot(path, width, height);
+        var picture = file.ReadFile(path);
+        if (picture != null && picture === previous)
+            return;
+        previous = picture;
+        app.Sleep(1);
+    }
+}
