@@ -8,6 +8,9 @@ find_package(ZLIB REQUIRED)
 # Whole zlib streams: the "SFZ0" bodies (zyl/core) and git's loose objects
 # (zyl/versioning, which takes their SHA-1 from OpenSSL).
 pkg_check_modules(LIBDEFLATE REQUIRED IMPORTED_TARGET libdeflate)
+# ISA-L's igzip: the zlib streams of the objects a version commit stores
+# (zyl/versioning), and the other side of the tile reading benchmark.
+pkg_check_modules(LIBISAL REQUIRED IMPORTED_TARGET libisal)
 find_package(OpenSSL REQUIRED COMPONENTS Crypto)
 find_package(SQLite3 REQUIRED)
 find_package(GTest REQUIRED)

@@ -34,6 +34,7 @@
 
 #include "ChildProcess.h"
 #include "FeatureFiles.h"
+#include "GitDeflater.h"
 #include "GitOutputParser.h"
 #include "GitRunSettings.h"
 #include "LineReader.h"
@@ -1625,16 +1626,17 @@ public:
     // The object's bytes as git's loose object below objects: its id, or
     // empty when it could not be stored.
     static std::string StoreLoose(const fs::path& objects, const std::string& id, const std::string& content,
-                                  libdeflate_compressor* compressor)
+                                  GitDeflater& compressor)
     {
         const fs::path folder = objects / id.substr(0, 2);
         const std::string target = (folder / id.substr(2)).string();
         // git's loose objects: the header and the bytes as one zlib stream,
         // at the fastest level as git's own (core.looseCompression unset);
-        // libdeflate's stream is another zlib stream of the same bytes.
-        const size_t bound = libdeflate_zlib_compress_bound(compressor, content.size());
+        // another compressor's stream is another zlib stream of the same
+        // bytes.
+        const size_t bound = GitDeflater::Bound(content.size());
         std::unique_ptr<unsigned char[]> bytes(new unsigned char[bound]);
-        const size_t packed = libdeflate_zlib_compress(compressor, content.data(), content.size(), bytes.get(), bound);
+        const size_t packed = compressor.Compress(content.data(), content.size(), bytes.get(), bound);
         if (packed == 0)
             return std::string();
         if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST)
@@ -1696,10 +1698,10 @@ private:
     // bytes without the loose object's header as a zlib stream); false
     // when the pack cannot take it.
     bool AppendToPack(const std::string& id, const unsigned char* digest, const std::string& content, size_t header,
-                      libdeflate_compressor* compressor)
+                      GitDeflater& compressor)
     {
         const size_t size = content.size() - header;
-        const size_t bound = libdeflate_zlib_compress_bound(compressor, size);
+        const size_t bound = GitDeflater::Bound(size);
         std::unique_ptr<unsigned char[]> bytes(new unsigned char[16 + bound]);
         // Kind 3 (a blob) and the size, seven bits a byte after the first
         // four, lowest first.
@@ -1710,7 +1712,7 @@ private:
             byte = static_cast<unsigned char>(rest & 0x7f);
         }
         bytes[head++] = byte;
-        const size_t packed = libdeflate_zlib_compress(compressor, content.data() + header, size, &bytes[head], bound);
+        const size_t packed = compressor.Compress(content.data() + header, size, &bytes[head], bound);
         if (packed == 0)
             return false;
         const size_t total = head + packed;
@@ -1846,8 +1848,7 @@ private:
 
     void Work()
     {
-        const std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> compressor(
-            libdeflate_alloc_compressor(1), libdeflate_free_compressor);
+        GitDeflater compressor;
         std::unique_lock<std::mutex> lock(m_mutex);
         for (;;) {
             m_ready.wait(lock, [&] { return m_next < m_files.size() || m_finished; });
@@ -1861,7 +1862,7 @@ private:
             std::string blob;
             bool packed = false;
             try {
-                blob = Store(at, file, compressor.get(), packed);
+                blob = Store(at, file, compressor, packed);
             } catch (const std::exception&) {
                 blob.clear();
                 packed = false;
@@ -1875,11 +1876,11 @@ private:
 
     // The blob of the file (the at-th given) as git stores it: its id, or
     // empty when it could not be stored; packed says it went into the pack.
-    std::string Store(size_t at, const std::string& file, libdeflate_compressor* compressor, bool& packed)
+    std::string Store(size_t at, const std::string& file, GitDeflater& compressor, bool& packed)
     {
         std::string content;
         size_t header = 0;
-        if (!compressor || !ReadBlob(file, content, header))
+        if (!ReadBlob(file, content, header))
             return std::string();
         unsigned char digest[EVP_MAX_MD_SIZE];
         unsigned int length = 0;

@@ -19,8 +19,17 @@
 // same "git diff" and "git checkout" run alone) and the rest (applying the
 // difference to the database in one transaction), min and median over the
 // iterations.
+//
+// Object deflate: the zlib streams of a commit's feature files (those of a
+// model of 100,000 features) as GitDeflater writes them, against
+// libdeflate's level 1 (what the commit used before), alternated rounds;
+// both sides' streams are inflated by zlib and must give the files back.
+// Reported: the ratio of the times and both sides' bytes.
 
 #include <benchmark/benchmark.h>
+
+#include <libdeflate.h>
+#include <zlib.h>
 
 #include <chrono>
 #include <cmath>
@@ -41,6 +50,7 @@
 #include "DbJournal.h"
 #include "DbPool.h"
 #include "DbVersions.h"
+#include "GitDeflater.h"
 #include "GitInterface.h"
 #include "Row.h"
 #include "StringConvert.h"
@@ -158,6 +168,21 @@ void WriteFeatures(vexa::Database& db, int64_t first, int64_t last, const std::w
     }
 }
 
+// The file's bytes, or empty when it cannot be read.
+std::string FileBytes(const fs::path& file)
+{
+    std::string text;
+    FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f)
+        return text;
+    char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        text.append(buffer, n);
+    std::fclose(f);
+    return text;
+}
+
 // The anchor's changed tree: every feature file of the folder with one
 // text replaced by another of the same length, held in memory so that the
 // anchor's timed part writes them as ours does.
@@ -166,15 +191,7 @@ std::vector<std::pair<fs::path, std::string>> ScriptChange(const fs::path& folde
 {
     std::vector<std::pair<fs::path, std::string>> files;
     for (const auto& entry : fs::directory_iterator(folder)) {
-        std::string text;
-        FILE* f = std::fopen(entry.path().c_str(), "rb");
-        if (!f)
-            continue;
-        char buffer[65536];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-            text.append(buffer, n);
-        std::fclose(f);
+        std::string text = FileBytes(entry.path());
         for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
             text.replace(at, from.size(), to);
         files.emplace_back(entry.path(), std::move(text));
@@ -376,6 +393,81 @@ void BM_Switch10kDifferingFeatures(benchmark::State& state)
     state.counters["ok"] = allOk ? 1 : 0;
 }
 
+void BM_ObjectDeflate(benchmark::State& state)
+{
+    Model model(100000);
+    std::vector<std::string> files;
+    size_t total = 0;
+    for (const auto& entry : fs::directory_iterator(model.Tree() / "exploded" / "Buildings")) {
+        files.push_back(FileBytes(entry.path()));
+        total += files.back().size();
+    }
+    if (files.empty() || total == 0) {
+        state.SkipWithError("the bench's model has no feature files");
+        return;
+    }
+    const std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> level1(
+        libdeflate_alloc_compressor(1), libdeflate_free_compressor);
+    GitDeflater deflater;
+    std::vector<std::string> ourStreams(files.size()), anchorStreams(files.size());
+    // Each side's streams of every file; negative when one failed.
+    auto run = [&](std::vector<std::string>& streams, auto&& compress) -> double {
+        const auto start = Clock::now();
+        for (size_t i = 0; i < files.size(); ++i) {
+            std::string& out = streams[i];
+            out.resize(GitDeflater::Bound(files[i].size()));
+            const size_t n = compress(files[i], reinterpret_cast<unsigned char*>(out.data()), out.size());
+            if (n == 0)
+                return -1;
+            out.resize(n);
+        }
+        return Seconds(start);
+    };
+    auto ours = [&] {
+        return run(ourStreams, [&](const std::string& in, unsigned char* out, size_t room) {
+            return deflater.Compress(in.data(), in.size(), out, room);
+        });
+    };
+    auto anchor = [&] {
+        return run(anchorStreams, [&](const std::string& in, unsigned char* out, size_t room) {
+            return libdeflate_zlib_compress(level1.get(), in.data(), in.size(), out, room);
+        });
+    };
+    // Both sides' streams are zlib streams of the files.
+    auto inflatesBack = [&](const std::vector<std::string>& streams) {
+        std::string back;
+        for (size_t i = 0; i < files.size(); ++i) {
+            back.resize(files[i].size() + 1);
+            uLongf got = back.size();
+            if (uncompress(reinterpret_cast<Bytef*>(back.data()), &got,
+                           reinterpret_cast<const Bytef*>(streams[i].data()), streams[i].size()) != Z_OK ||
+                back.compare(0, got, files[i]) != 0 || got != files[i].size())
+                return false;
+        }
+        return true;
+    };
+    plenviatest::BenchRounds rounds("deflate of " + std::to_string(files.size()) + " feature files",
+                                    "libdeflate level 1", plenviatest::BenchRounds::Goal::AtMost, 0);
+    for (auto _ : state) {
+        if (!rounds.round(ours, anchor) || !inflatesBack(ourStreams) || !inflatesBack(anchorStreams)) {
+            state.SkipWithError("a stream could not be written or does not inflate to its file");
+            return;
+        }
+        state.SetIterationTime(rounds.ours().back());
+    }
+    size_t ourBytes = 0, anchorBytes = 0;
+    for (size_t i = 0; i < files.size(); ++i) {
+        ourBytes += ourStreams[i].size();
+        anchorBytes += anchorStreams[i].size();
+    }
+    state.counters["input_MB"] = double(total) / 1e6;
+    state.counters["ours_MB"] = double(ourBytes) / 1e6;
+    state.counters["anchor_MB"] = double(anchorBytes) / 1e6;
+    rounds.report(state);
+    std::printf("streams: ours %zu bytes, anchor %zu bytes (%+.1f %%) of %zu\n", ourBytes, anchorBytes,
+                100.0 * (double(ourBytes) / double(anchorBytes) - 1), total);
+}
+
 } // namespace
 
 BENCHMARK(BM_CommitChangedFeatures)
@@ -386,3 +478,4 @@ BENCHMARK(BM_CommitChangedFeatures)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Switch10kDifferingFeatures)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ObjectDeflate)->Iterations(Rounds())->UseManualTime()->Unit(benchmark::kMillisecond);
