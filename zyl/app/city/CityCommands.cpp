@@ -122,7 +122,9 @@ std::string TileFailureText(const zyl::TileGenerator::TileFailures& failures)
 // The option that mends what a problem of the import service names.
 std::string OptionHint(const std::wstring& problem)
 {
-    if (problem.find(L"no feature class of the model") != std::wstring::npos)
+    static const std::wstring nameOne = L"name one";
+    if (problem.size() >= nameOne.size() &&
+        problem.compare(problem.size() - nameOne.size(), nameOne.size(), nameOne) == 0)
         return " with --class";
     if (problem.find(L"has no \".pos\" file beside it") != std::wstring::npos)
         return " with --at X,Y[,Z]";

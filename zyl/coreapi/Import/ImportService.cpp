@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <vector>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -412,8 +413,22 @@ std::wstring ImportService::problem(const DataImportConfig& config) const
         if (!own.empty())
             return own;
     }
-    if (!config.isComplete())
+    if (!config.isComplete()) {
+        // A class of the model that this kind of source does not go into (a
+        // raster named for buildings): say which ones it does.
+        std::vector<std::wstring> classes;
+        EnumerateIntoStdWStringPushBackContainer<std::vector<std::wstring>> into(classes);
+        config.potentialTargetClasses(into);
+        if (std::find(classes.begin(), classes.end(), config.m_targetClassName) == classes.end()) {
+            std::wstring names;
+            for (const std::wstring& name : classes)
+                names += (names.empty() ? L"" : L", ") + name;
+            return source + L" cannot be imported into " + config.m_targetClassName +
+                   (names.empty() ? L": no feature class of the model takes it"
+                                  : L": it goes into " + names + L"; name one");
+        }
         return L"the import of " + source + L" is not complete (source or target missing)";
+    }
     return std::wstring();
 }
 

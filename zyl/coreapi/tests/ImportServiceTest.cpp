@@ -226,7 +226,21 @@ TEST_F(ImportServiceTest, AConfigurationThatCannotBeImportedSaysWhyNamingItsSour
     const auto lost = only(file("lost.obj"));
     const auto free = only(file("free.obj"));
     const auto unknownClass = only(trees);
-    ASSERT_TRUE(shp && lost && free && unknownClass);
+    {
+        std::ofstream asc(file("dem.asc"));
+        asc << "ncols 2\nnrows 2\nxllcorner 500000\nyllcorner 5200000\ncellsize 25\n100 101\n102 103\n";
+    }
+    ASSERT_EQ(0, vexaimporttest::Run({"gdal_translate", "-q", "-ot", "Float32", "-a_srs", "EPSG:32632", file("dem.asc"),
+                                      file("dem.tif")}));
+    // A class of the model that the kind of source does not go into.
+    const auto demAsBuildings = only(file("dem.tif"), buildings);
+    std::ofstream(file("placed.obj")) << "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+    ImportOptions at;
+    at.hasPosition = true;
+    at.position = zyl::Vec<3, double>(500000, 5200000, 0);
+    at.targetClass = L"TerrainSurfaces";
+    const auto modelAsTerrain = only(file("placed.obj"), at);
+    ASSERT_TRUE(shp && lost && free && unknownClass && demAsBuildings && modelAsTerrain);
     fs::remove(file("lost.obj"));
     unknownClass->m_targetClassName = L"Castles";
     struct Case {
@@ -241,6 +255,10 @@ TEST_F(ImportServiceTest, AConfigurationThatCannotBeImportedSaysWhyNamingItsSour
         {unknownClass, "the model has no feature class \"Castles\" (its classes: "},
         {unknownClass, "Buildings, "},
         {unknownClass, ") for " + trees},
+        // The classes it goes into are named instead.
+        {demAsBuildings, file("dem.tif") + " cannot be imported into Buildings: it goes into TerrainSurfaces"},
+        {modelAsTerrain, file("placed.obj") + " cannot be imported into TerrainSurfaces: it goes into "},
+        {modelAsTerrain, "Buildings"},
     };
     for (const Case& c : cases) {
         const std::string problem = N(service().problem(*c.config));

@@ -561,6 +561,26 @@ TEST_F(CityImportMessagesTest, FailedModelAndRasterImportsSayTheirCause)
     }
 }
 
+// A source sent with --class to a class of the model that its kind does not
+// go into (a DEM to the buildings) is refused naming the classes it does go
+// into and the option, and the model is left as it was.
+TEST_F(CityImportMessagesTest, ASourceSentToAClassItCannotGoIntoNamesTheClassesItGoesInto)
+{
+    std::ofstream(folder.file("dem.asc")) << "ncols 2\nnrows 2\nxllcorner 500000\nyllcorner 5500000\ncellsize 25\n"
+                                             "100 101\n102 103\n";
+    ASSERT_EQ(0, RunTool({"gdal_translate", "-q", "-ot", "Float32", "-a_srs", "EPSG:32632", folder.file("dem.asc"),
+                          folder.file("dem.tif")})
+                     .status);
+    const Outcome o = City({"import", model.string(), folder.file("dem.tif"), "--class", "buildings"});
+    EXPECT_EQ(1, o.status) << o.err;
+    EXPECT_NE(std::string::npos, o.err.find(folder.file("dem.tif") + " cannot be imported into Buildings: it goes "
+                                                                     "into TerrainSurfaces, TerrainTextures; name "
+                                                                     "one with --class"))
+        << o.err;
+    EXPECT_EQ(0u, FeatureCount(model, L"TerrainSurfaces"));
+    EXPECT_EQ(0u, FeatureCount(model, L"Buildings"));
+}
+
 // Two programs import into one model at once: both imports succeed, each
 // makes its own version, and nothing is logged as an error (no "database
 // is locked", no failed git step): the second waits for the first.
