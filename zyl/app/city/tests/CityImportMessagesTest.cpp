@@ -113,6 +113,37 @@ TEST_F(CityImportMessagesTest, PointsAndLinesForAnAreaClassAreLeftOutWithOneCoun
     }
 }
 
+// Rows without a geometry (a null one, an empty polygon) cannot be features
+// of the model: they are left out with one warning that counts them, in a
+// GeoJSON file and in a GeoPackage made of it, and the rest imports.
+TEST_F(CityImportMessagesTest, RowsWithoutGeometryAreLeftOutWithOneCountedWarning)
+{
+    const std::string json = folder.file("some-empty.geojson");
+    std::ofstream(json)
+        << "{\"type\":\"FeatureCollection\",\"crs\":{\"type\":\"name\",\"properties\":{\"name\":\"EPSG:32632\"}},"
+           "\"features\":["
+           "{\"type\":\"Feature\",\"properties\":{\"name\":\"a\"},\"geometry\":null},"
+           "{\"type\":\"Feature\",\"properties\":{\"name\":\"b\"},\"geometry\":{\"type\":\"Polygon\",\"coordinates\":"
+           "[[[500000,5500000],[500050,5500000],[500050,5500050],[500000,5500050],[500000,5500000]]]}},"
+           "{\"type\":\"Feature\",\"properties\":{\"name\":\"c\"},\"geometry\":{\"type\":\"Polygon\","
+           "\"coordinates\":[]}},"
+           "{\"type\":\"Feature\",\"properties\":{\"name\":\"d\"},\"geometry\":null}]}";
+    ASSERT_EQ(0, RunTool({"ogr2ogr", "-f", "GPKG", "-nln", "buildings", folder.file("some-empty.gpkg"), json}).status);
+    for (const std::string& file : {json, folder.file("some-empty.gpkg")}) {
+        SCOPED_TRACE(file);
+        const fs::path one = folder.fsPath() / fs::path(file).extension().string().substr(1) / "city.sqlite";
+        fs::create_directories(one.parent_path());
+        ASSERT_EQ(0, City({"create", one.string(), "--crs", "EPSG:32632"}).status);
+        const Outcome o = City({"import", one.string(), file, "--class", "Buildings"});
+        ASSERT_EQ(0, o.status) << o.err;
+        EXPECT_EQ(1u, MessageOccurrences(o.err, "no geometry")) << o.err;
+        EXPECT_NE(std::string::npos, o.err.find("3 rows of ")) << o.err;
+        EXPECT_NE(std::string::npos, o.err.find(" have no geometry (null or empty) and were left out.")) << o.err;
+        EXPECT_NE(std::string::npos, o.err.find(": 1 inserted")) << o.err;
+        EXPECT_EQ(1u, FeatureCount(one, L"Buildings"));
+    }
+}
+
 TEST_F(CityImportMessagesTest, DataFarFromTheModelGetsAWarningWithItsDistance)
 {
     realdata::Polygon near, far;

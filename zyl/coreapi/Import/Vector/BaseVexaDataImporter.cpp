@@ -371,6 +371,9 @@ bool BaseVexaDataImporter::impl()
     // that every generation would then refuse one by one.
     const bool areasOnly = TakesAreasOnly(config()->db(), m_vexaConfig->m_targetClassName);
     int64_t noArea = 0, closedLines = 0;
+    // Rows without a geometry (null or empty) are left out, counted and told
+    // once.
+    int64_t noGeometry = 0;
 
     // What becomes of a row, found from its geometry alone.
     const auto judge = [&](const vexa::Row* row, GeometryBuffer& geometry) {
@@ -393,9 +396,7 @@ bool BaseVexaDataImporter::impl()
             return false;
         }
         switch (verdict) {
-        case Verdict::NoGeometry:
-            ZYL_LOG_INFO(L"No source geometry found: #" << progress.value() << L" / " << progress.totalValue());
-            return true;
+        case Verdict::NoGeometry: ++noGeometry; return true;
         case Verdict::Outside:
             if (++outside <= NamedOutsideRows)
                 ZYL_LOG_WARN(L"Row " << i << L" of " << m_vexaConfig->m_name
@@ -449,6 +450,10 @@ bool BaseVexaDataImporter::impl()
     if (outside > NamedOutsideRows)
         ZYL_LOG_WARN(outside << L" rows of " << m_vexaConfig->m_name
                              << L" lie outside the model's coordinate system and were left out.");
+    if (noGeometry > 0)
+        ZYL_LOG_WARN(noGeometry << (noGeometry == 1 ? L" row of " : L" rows of ") << m_vexaConfig->m_name
+                                << (noGeometry == 1 ? L" has no geometry (null or empty) and was left out."
+                                                    : L" have no geometry (null or empty) and were left out."));
     if (noArea > 0)
         ZYL_LOG_WARN(noArea << L" rows of " << m_vexaConfig->m_name << L" are points or lines, and "
                             << m_vexaConfig->m_targetClassName << L" takes areas only; they were left out."
