@@ -167,6 +167,18 @@ std::wstring CoordSysProblem(const DataImportConfig& config, const std::wstring&
     const std::wstring file = FirstSourceFile(config);
     const vexa::SourceSpatialRef found =
         file.empty() ? vexa::SourceSpatialRef() : vexa::ReadSourceSpatialRef(file, config.sourceLayer());
+    if (found.opened && found.wkt.empty() && File::GetExtensionName(file, true) == L".shp") {
+        // A ".prj" file beside it that GDAL reads no system from: saying the
+        // source has none would send the user looking for a file that is
+        // there.
+        for (const wchar_t* extension : {L".prj", L".PRJ"}) {
+            const std::wstring prj = File::ReplaceExtensionName(file, extension);
+            if (File::Exists(prj))
+                return L"the source " + label +
+                       L" has a \".prj\" file that holds no coordinate system GDAL can read (" + prj +
+                       L"): mend or replace it (\"ogr2ogr -a_srs\" writes one) and import it again";
+        }
+    }
     if (found.opened && found.wkt.empty())
         return L"the source " + label +
                L" has no coordinate system: give it one (a \".prj\" file beside a shapefile, or "

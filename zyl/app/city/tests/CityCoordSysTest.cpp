@@ -147,6 +147,10 @@ TEST_F(CityCoordSysTest, SourcesWithoutOrWithAnUnusableSystemAreRefusedWithTheCa
          "PRIMEM[\"Greenwich\",0],UNIT[\"degree\",0.0174532925199433]],PROJECTION[\"No_Such_Projection\"],"
          "UNIT[\"metre\",1]]",
          "is unknown"},
+        // A ".prj" that is there but holds no system GDAL reads: the file is
+        // named, not called missing.
+        {"junkprj", "this is not a coordinate system",
+         "has a \".prj\" file that holds no coordinate system GDAL can read ("},
     };
     for (const Case& c : cases) {
         shapefile(c.name, 500100, 5500100, 5, c.prj);
