@@ -23,6 +23,9 @@ TzGeometry::~TzGeometry()
 
 TzGeometry* TzGeometry::Buffer(double distance, TzMeasure*)
 {
+    // GEOS crashes on a distance that is no finite number.
+    if (!std::isfinite(distance))
+        throw TzException::Create(L"Buffer failed: the distance is no finite number");
     GEOSGeometry* r = GEOSBuffer_r(TzGeosHandle(), m_geom, distance, 8);
     if (!r)
         TzGeosFail(L"Buffer");

@@ -9,6 +9,7 @@
 #include "LineBufferPool.h"
 #include "RS_BufferOutputStream.h"
 #include "TzByteReader.h"
+#include "TzException.h"
 #include "TzGeometry.h"
 #include "TzMimeType.h"
 #include "TzVgfReaderWriter.h"
@@ -283,14 +284,21 @@ void GeometryBuffer::OffsetPolygon(LineBuffer& target, const LineBuffer& source,
 
 bool GeometryBuffer::BufferGeometry(LineBuffer& target, const LineBuffer& source, double distance)
 {
-    Ptr<TzVgfReaderWriter> rw(new TzVgfReaderWriter());
-    Ptr<TzGeometry> g = ToEngine(source, rw.p());
-    if (!g)
+    // The engine refuses what it cannot buffer (no point, a line of one
+    // point, a distance that is no number) by throwing: that is no buffer.
+    try {
+        Ptr<TzVgfReaderWriter> rw(new TzVgfReaderWriter());
+        Ptr<TzGeometry> g = ToEngine(source, rw.p());
+        if (!g)
+            return false;
+        Ptr<TzGeometry> result(g->Buffer(distance, nullptr));
+        if (!result)
+            return false;
+        return FromEngine(target, result.p(), rw.p());
+    } catch (tezora::TzException* e) {
+        e->Release();
         return false;
-    Ptr<TzGeometry> result(g->Buffer(distance, nullptr));
-    if (!result)
-        return false;
-    return FromEngine(target, result.p(), rw.p());
+    }
 }
 
 bool GeometryBuffer::SubtractGeometry(LineBuffer& target, const LineBuffer& a, const LineBuffer& b)

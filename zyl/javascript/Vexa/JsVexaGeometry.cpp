@@ -9,6 +9,7 @@
 #include <QScriptContext>
 #include <QScriptEngine>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -232,9 +233,22 @@ double VexaGeometry::GetLength2d() const
 
 double VexaGeometry::GetArea2d() const
 {
+    // Each part's first ring less its holes, whichever way the rings turn:
+    // shapefiles and the buffer engine turn outer rings clockwise, GeoJSON
+    // counter-clockwise, and sources give holes either way.
     double sum = 0.0;
-    for (int c = 0; c < m_buffer->cntr_count(); ++c)
-        sum += m_buffer->PolygonSignedArea(c);
+    int c = 0;
+    for (int g = 0; g < m_buffer->geom_count(); ++g) {
+        double part = 0.0;
+        for (int k = 0; k < m_buffer->geom_size(g) && c < m_buffer->cntr_count(); ++k, ++c) {
+            const double ring = std::fabs(m_buffer->PolygonSignedArea(c));
+            part += k == 0 ? ring : -ring;
+        }
+        sum += std::max(part, 0.0);
+    }
+    // Rings that no part counts (a buffer filled contour by contour).
+    for (; c < m_buffer->cntr_count(); ++c)
+        sum += std::fabs(m_buffer->PolygonSignedArea(c));
     return sum;
 }
 

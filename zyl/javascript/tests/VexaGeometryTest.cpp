@@ -135,6 +135,60 @@ TEST_F(GeometryTest, MeasuresAndOperations)
     EXPECT_TRUE(recorder.errors.isEmpty()) << errors().toStdString();
 }
 
+// The area is the outer rings' less their holes', however the rings turn:
+// a shapefile's clockwise outer ring, a hole turned as its outer ring, the
+// engine's buffer.
+TEST_F(GeometryTest, AreaIsPositiveWhicheverWayTheRingsTurn)
+{
+    struct Case {
+        const char* geometry;
+        const char* area;
+    };
+    const Case cases[] = {
+        {"{type:'Polygon',coordinates:[[[0,0],[10,0],[10,10],[0,10],[0,0]]]}", "100"},
+        {"{type:'Polygon',coordinates:[[[0,0],[0,10],[10,10],[10,0],[0,0]]]}", "100"},
+        {"{type:'Polygon',coordinates:[[[0,0],[0,10],[10,10],[10,0],[0,0]],[[2,2],[4,2],[4,4],[2,4],[2,2]]]}", "96"},
+        {"{type:'Polygon',coordinates:[[[0,0],[10,0],[10,10],[0,10],[0,0]],[[2,2],[4,2],[4,4],[2,4],[2,2]]]}", "96"},
+        {"{type:'MultiPolygon',coordinates:[[[[0,0],[10,0],[10,10],[0,10],[0,0]]],"
+         "[[[20,0],[20,10],[30,10],[30,0],[20,0]],[[22,2],[22,4],[24,4],[24,2],[22,2]]]]}",
+         "196"},
+        {"{type:'LineString',coordinates:[[0,0],[10,0]]}", "0"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(eval(QStringLiteral("new Geometry(%1).Area2d").arg(QLatin1String(c.geometry))), QLatin1String(c.area))
+            << c.geometry;
+    EXPECT_EQ(eval(QStringLiteral("var b = new Geometry(new vlmr.BBox2d(0, 0, 4, 4)).Buffer2d(1);"
+                                  "[b.Area2d > 35.1, b.Area2d < 35.15].join()")),
+              QStringLiteral("true,true"));
+    EXPECT_TRUE(recorder.errors.isEmpty()) << errors().toStdString();
+}
+
+// What the buffer engine cannot buffer (a distance that is no number, a
+// line of one point, no geometry) gives null with the cause, and the run
+// goes on.
+TEST_F(GeometryTest, ABufferThatCannotBeMadeIsNullWithTheCause)
+{
+    struct Case {
+        const char* geometry;
+        const char* distance;
+    };
+    const Case cases[] = {
+        {"new vlmr.Vec2d(1, 2)", "NaN"},
+        {"new vlmr.Vec2d(1, 2)", "Infinity"},
+        {"new vlmr.Vec2d(1, 2)", "-Infinity"},
+        {"{type:'LineString',coordinates:[[0,0]]}", "1"},
+        {"", "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.geometry) + " by " + c.distance);
+        EXPECT_EQ(eval(QStringLiteral("var b = new Geometry(%1).Buffer2d(%2);"
+                                      "[b === null, app.LastError.indexOf('Buffer2d: no buffer of ') == 0].join()")
+                           .arg(QLatin1String(c.geometry), QLatin1String(c.distance))),
+                  QStringLiteral("true,true"));
+    }
+    EXPECT_EQ(eval(QStringLiteral("new Geometry(new vlmr.Vec2d(1, 2)).Buffer2d(1) !== null")), QStringLiteral("true"));
+}
+
 TEST_F(GeometryTest, ReprojectAgreesWithCs2cs)
 {
     const QString from = Tool(QStringLiteral("gdalsrsinfo"),
