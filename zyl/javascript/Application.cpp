@@ -676,6 +676,7 @@ std::shared_ptr<zyl::SRSTransform> ModelTransform(bool toLL84, bool& system)
 
 Vec2d* Application::reprojectPoint(Vec2d* point, bool toLL84)
 {
+    ClearLastError(engine());
     if (!point)
         return nullptr;
     bool system = false;
@@ -683,13 +684,21 @@ Vec2d* Application::reprojectPoint(Vec2d* point, bool toLL84)
     if (!system)
         return nullptr;
     zyl::Vec2d value = point->value();
-    if (transform)
-        transform->Transform(value);
+    if (transform && !transform->Transform(value)) {
+        FailCall(engine(), Failing::ByResult,
+                 QStringLiteral("%1: the point (%2, %3) has no place in %4")
+                     .arg(toLL84 ? QStringLiteral("ReprojectPointDbToLL84") : QStringLiteral("ReprojectPointLL84ToDb"))
+                     .arg(point->value().x, 0, 'g', 17)
+                     .arg(point->value().y, 0, 'g', 17)
+                     .arg(toLL84 ? QStringLiteral("longitude and latitude") : QStringLiteral("the model's system")));
+        return nullptr;
+    }
     return new Vec2d(value);
 }
 
 BBox2d* Application::reprojectBox(BBox2d* bbox, bool toLL84)
 {
+    ClearLastError(engine());
     if (!bbox || !bbox->GetIsValid())
         return nullptr;
     bool system = false;
@@ -697,8 +706,18 @@ BBox2d* Application::reprojectBox(BBox2d* bbox, bool toLL84)
     if (!system)
         return nullptr;
     zyl::BBox<2, double> value = bbox->value();
-    if (transform)
-        transform->Transform(value);
+    if (transform && !transform->Transform(value)) {
+        const zyl::BBox<2, double>& b = bbox->value();
+        FailCall(engine(), Failing::ByResult,
+                 QStringLiteral("%1: the box (%2, %3) - (%4, %5) has no place in %6")
+                     .arg(toLL84 ? QStringLiteral("ReprojectBBoxDbToLL84") : QStringLiteral("ReprojectBBoxLL84ToDb"))
+                     .arg(b.min.x, 0, 'g', 17)
+                     .arg(b.min.y, 0, 'g', 17)
+                     .arg(b.max.x, 0, 'g', 17)
+                     .arg(b.max.y, 0, 'g', 17)
+                     .arg(toLL84 ? QStringLiteral("longitude and latitude") : QStringLiteral("the model's system")));
+        return nullptr;
+    }
     return new BBox2d(value);
 }
 

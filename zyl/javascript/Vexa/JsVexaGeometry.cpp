@@ -400,7 +400,16 @@ VexaGeometry* VexaGeometry::Reproject(QString fromWkt, QString toWkt)
     if (!transform)
         return nullptr;
     auto out = std::make_shared<zyl::GeometryBuffer>(*m_buffer);
-    transform->Transform(*out);
+    // A point that has no place in the target system leaves the copy half
+    // carried over: no geometry then.
+    if (!transform->Transform(*out)) {
+        FailCall(engine(), Failing::ByResult,
+                 QStringLiteral("Reproject: this geometry (%1 points) cannot be carried from \"%2\" to \"%3\": a "
+                                "point has no place in one of the systems")
+                     .arg(m_buffer->point_count())
+                     .arg(fromWkt, toWkt));
+        return nullptr;
+    }
     out->RecomputeBBox();
     return new VexaGeometry(out);
 }

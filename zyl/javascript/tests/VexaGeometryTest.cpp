@@ -219,6 +219,20 @@ TEST_F(GeometryTest, ReprojectAgreesWithCs2cs)
     EXPECT_TRUE(recorder.errors.isEmpty()) << errors().toStdString();
 }
 
+// A geometry with a point that has no place in the target system is not
+// carried over half: null, with the cause.
+TEST_F(GeometryTest, AReprojectionThatFailsOnAPointGivesNull)
+{
+    EXPECT_EQ(
+        eval(QStringLiteral("var l = new Geometry({type:'LineString',coordinates:[[500000,5500000],[1e9,2]]});"
+                            "[l.Reproject('EPSG:32632', 'EPSG:4326') === null,"
+                            " app.LastError.indexOf('Reproject: this geometry (2 points) cannot be carried') == 0,"
+                            " l.ToGeoJSON().coordinates[1][0],"
+                            " new Geometry(new vlmr.Vec2d(500000, 5500000)).Reproject('EPSG:32632',"
+                            " 'EPSG:4326').ToGeoJSON().coordinates[0].toFixed(3)].join()")),
+        QStringLiteral("true,true,1000000000,9.000"));
+}
+
 TEST_F(GeometryTest, GeometryColumnsCarryGeometriesBothWays)
 {
     vexa::ColumnDef c[2];
