@@ -42,6 +42,7 @@
 namespace zyl {
 
 std::atomic<int> GrafoView::s_animationPause{0};
+int GrafoView::s_frameHold = 0;
 
 struct GrafoView::Private {
     bool initialised = false;
@@ -54,6 +55,8 @@ struct GrafoView::Private {
     bool painting = false;
     bool repaintRequested = false;
     int frames = 0;
+    // A paint event came while frames were held.
+    bool frameDue = false;
     // The window system had not taken the widget's size yet when the
     // context was last resized (a native window sized before it is
     // shown): the next frame tries again.
@@ -276,6 +279,29 @@ int GrafoView::unpauseAnimation()
 int GrafoView::pauseAnimationCount()
 {
     return s_animationPause.load();
+}
+
+void GrafoView::holdFrames()
+{
+    ++s_frameHold;
+}
+
+void GrafoView::releaseFrames()
+{
+    if (s_frameHold <= 0 || --s_frameHold > 0)
+        return;
+    for (QWidget* widget : QApplication::allWidgets()) {
+        auto* view = qobject_cast<GrafoView*>(widget);
+        if (view && view->d->frameDue) {
+            view->d->frameDue = false;
+            view->update();
+        }
+    }
+}
+
+bool GrafoView::framesHeld()
+{
+    return s_frameHold > 0;
 }
 
 // --- Other operations
@@ -649,6 +675,10 @@ void GrafoView::paintEvent(QPaintEvent* event)
     event->accept();
     if (d->painting)
         return;
+    if (s_frameHold > 0) {
+        d->frameDue = true;
+        return;
+    }
     d->painting = true;
     // Requests made from here on ask for the next frame.
     d->repaintRequested = false;

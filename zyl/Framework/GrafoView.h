@@ -81,6 +81,23 @@ public:
     static int unpauseAnimation();
     static int pauseAnimationCount();
 
+    // The process-wide frame hold: while a hold lasts, a paint event draws
+    // nothing and the view notes that a frame is due; the end of the last
+    // hold asks every such view for its frame. For work that nobody watches
+    // draw (a script's generation in a run without a user: its tiles are
+    // drawn once the call has returned), and for a run's end (its window
+    // closes without drawing a frame nobody would see). GUI thread only.
+    static void holdFrames();
+    static void releaseFrames();
+    static bool framesHeld();
+    class FrameHold {
+    public:
+        FrameHold() { holdFrames(); }
+        ~FrameHold() { releaseFrames(); }
+        FrameHold(const FrameHold&) = delete;
+        FrameHold& operator=(const FrameHold&) = delete;
+    };
+
     // Frames per second of the graphics context; 0 without one or hidden.
     double Fps();
     ZylNavoraManager* navoraManager() const;
@@ -164,6 +181,7 @@ private:
     bool m_slowDownEnabled = true;
     double m_nextSlowFrameTime = 0.0;
     static std::atomic<int> s_animationPause;
+    static int s_frameHold;
 };
 
 } // namespace zyl

@@ -398,6 +398,9 @@ void AtelioApp::EndCommandLineRun()
     if (m_ending)
         return;
     m_ending = true;
+    // The window closes without drawing another frame: nobody would see it
+    // (the closing model's thumbnail draws a picture of its own).
+    zyl::GrafoView::holdFrames();
     QTimer::singleShot(0, this, [this] { CloseForEnd(0); });
 }
 

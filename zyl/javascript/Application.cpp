@@ -16,6 +16,7 @@
 #include "Stylization/StyleModel.h"
 #include "TileCacheChange.h"
 #include "Utils/Async.h"
+#include "Utils/DialogRunner.h"
 #include "Utils/SelectionSet.h"
 #include "Widgets/Dialogs/ScreenShotDialog.h"
 #include "ZylApplication.h"
@@ -558,6 +559,12 @@ void Application::generate(const QString& call, const QString& title, bool hasRe
         tiles.emplace(city->Db());
         tiles->regeneratesUntiledRows();
     }
+    // Without a user nobody watches the tiles arrive: the view draws them
+    // once the call has returned, and the generation has the GUI thread's
+    // time meanwhile (a run that ends right after draws no frame at all).
+    std::optional<zyl::GrafoView::FrameHold> unwatched;
+    if (!zyl::DialogRunner::UserAnswers())
+        unwatched.emplace();
     zyl::Async::Run(
         [&] {
             try {
@@ -568,6 +575,7 @@ void Application::generate(const QString& call, const QString& title, bool hasRe
             }
         },
         zyl::Async::AllEvents, true, title);
+    unwatched.reset();
     tiles.reset();
     const std::wstring problem = thrown.empty() ? city->GenerationProblem() : L"the generation failed: " + thrown;
     if (!problem.empty())

@@ -145,6 +145,49 @@ TEST(GrafoView, EveryRepaintRequestAfterAFrameRepaints)
     }
 }
 
+TEST(GrafoView, HeldFramesAreDrawnOnceTheLastHoldEnds)
+{
+    REQUIRE_DISPLAY();
+    auto a = ShownView();
+    WaitFrames(*a, 1);
+    a->stopAnimateTimer();
+    const int beforeA = a->framesPainted();
+    const auto settle = [] {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 200)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+    };
+    {
+        zyl::GrafoView::FrameHold outer;
+        {
+            zyl::GrafoView::FrameHold inner;
+            EXPECT_TRUE(zyl::GrafoView::framesHeld());
+            a->update();
+            QPaintEvent paint(a->rect());
+            QApplication::sendEvent(a.get(), &paint);
+            settle();
+        }
+        // The outer hold still lasts: nothing is drawn yet.
+        settle();
+        EXPECT_TRUE(zyl::GrafoView::framesHeld());
+        EXPECT_EQ(a->framesPainted(), beforeA);
+    }
+    EXPECT_FALSE(zyl::GrafoView::framesHeld());
+    // The frame asked for meanwhile comes without another request.
+    QElapsedTimer t;
+    t.start();
+    while (a->framesPainted() == beforeA && t.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_GE(a->framesPainted(), beforeA + 1);
+    // A release without a hold leaves frames free.
+    zyl::GrafoView::releaseFrames();
+    EXPECT_FALSE(zyl::GrafoView::framesHeld());
+    const int after = a->framesPainted();
+    WaitFrames(*a, 1);
+    EXPECT_GE(a->framesPainted(), after + 1);
+}
+
 TEST(GrafoView, ThePauseCounterHoldsEveryView)
 {
     TestView a, b;
