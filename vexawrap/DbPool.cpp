@@ -297,26 +297,50 @@ void DbPool::OpenAhead(wchar_t const* connection, int count)
     std::lock_guard<std::mutex> guard(g_pool.lock);
     auto const stack = g_pool.free.find(key);
     int const ready = stack == g_pool.free.end() ? 0 : static_cast<int>(stack->second.size());
-    for (int i = ready; i < count; ++i) {
-        try {
-            g_pool.opening.emplace_back([text, key] {
-                Database* db = CreateConnection(text.c_str(), nullptr, nullptr, true, false);
-                if (db)
-                    db->SetConnId(key.c_str());
+    int const missing = count - ready;
+    if (missing <= 0)
+        return;
+    // One thread starts the others and opens one itself: starting a thread
+    // takes a tenth of a millisecond or more (its stack, while the first
+    // ones already read their schemas), which the caller need not wait for.
+    auto const open = [text, key] {
+        Database* db = CreateConnection(text.c_str(), nullptr, nullptr, true, false);
+        if (db)
+            db->SetConnId(key.c_str());
+        {
+            std::lock_guard<std::mutex> guard(g_pool.lock);
+            if (db)
+                g_pool.free[key].push_back(db);
+            if (--g_pool.pending[key] == 0)
+                g_pool.pending.erase(key);
+        }
+        g_pool.landed.notify_all();
+    };
+    auto const launch = [open, missing, key] {
+        std::vector<std::thread> others;
+        for (int i = 1; i < missing; ++i) {
+            try {
+                others.emplace_back(open);
+            } catch (const std::system_error&) {
+                // No thread to be had: the rest open when asked for.
                 {
                     std::lock_guard<std::mutex> guard(g_pool.lock);
-                    if (db)
-                        g_pool.free[key].push_back(db);
-                    if (--g_pool.pending[key] == 0)
+                    if ((g_pool.pending[key] -= missing - i) == 0)
                         g_pool.pending.erase(key);
                 }
                 g_pool.landed.notify_all();
-            });
-            ++g_pool.pending[key];
-        } catch (const std::system_error&) {
-            // No thread to be had: the rest open when asked for.
-            break;
+                break;
+            }
         }
+        open();
+        for (std::thread& thread : others)
+            thread.join();
+    };
+    try {
+        g_pool.opening.emplace_back(launch);
+        g_pool.pending[key] += missing;
+    } catch (const std::system_error&) {
+        // No thread to be had: they open when asked for.
     }
 }
 
