@@ -360,6 +360,43 @@ private:
     std::thread m_thread;
 };
 
+// Closes the free connections of the pool on a thread of its own, keeping
+// the one given (this thread's) open until wait() ends: the last connection
+// of a model to close moves its write-ahead log into its file, so that one
+// is the model's own. With no connection given nothing is closed.
+class ConnectionsClose {
+public:
+    explicit ConnectionsClose(vexa::Database* held) : m_held(held)
+    {
+        if (!m_held)
+            return;
+        try {
+            m_thread = std::thread([] { vexa::DbPool::CloseAllFreeConnections(); });
+        } catch (const std::system_error&) {
+            // no thread to be had: wait() closes them
+        }
+    }
+    ~ConnectionsClose() { wait(); }
+    ConnectionsClose(const ConnectionsClose&) = delete;
+    ConnectionsClose& operator=(const ConnectionsClose&) = delete;
+
+    void wait()
+    {
+        if (!m_held)
+            return;
+        if (m_thread.joinable())
+            m_thread.join();
+        else
+            vexa::DbPool::CloseAllFreeConnections();
+        vexa::DbPool::ReleaseConnection(m_held, false);
+        m_held = nullptr;
+    }
+
+private:
+    vexa::Database* m_held;
+    std::thread m_thread;
+};
+
 // Puts the finished cache in the place of the cache in use once its flush
 // has ended (the tiles were written without a flush each: all of them reach
 // the disk before the new cache takes the place of the old one); false with
@@ -678,6 +715,11 @@ int CityCommands::Generate(const std::string& modelPath, int threads)
         // what is left page by page, had 45-70 MB to take at scale 16.
         mallopt(M_TOP_PAD, 0);
         mallopt(M_TRIM_THRESHOLD, 128 << 10);
+        // The workers' connections to the model are free now: they close
+        // side by side (each gives its page cache and what its worker's heap
+        // kept back) while the updater shuts down and the cache is checked.
+        // The one this thread holds stays for the model's close, the last.
+        ConnectionsClose closing(ok ? model->Db()->GetPooledConnection() : nullptr);
         end = ShutDownUpdater();
         interrupted = InterruptMessage::Signal();
         ok = ok && interrupted == 0;
@@ -695,13 +737,7 @@ int CityCommands::Generate(const std::string& modelPath, int threads)
             if (ok) {
                 tiles = FilesBelow(fresh, ".sff");
                 changedMeanwhile = FeaturesChanged(*model, versionBefore, NewestVersion(*model));
-                // The workers' connections to the model end now as well,
-                // side by side; the one this thread holds stays for the
-                // model's close.
-                vexa::Database* held = model->Db()->GetPooledConnection();
-                vexa::DbPool::CloseAllFreeConnections();
-                if (held)
-                    vexa::DbPool::ReleaseConnection(held, false);
+                closing.wait();
                 malloc_trim(0);
                 ok = FinishCache(*flush, fresh, live, stale);
                 changedMeanwhile = ok && changedMeanwhile;

@@ -333,6 +333,9 @@ TEST_F(GroundTest, FourAndEightThreadsGenerateTheSameTileBytesAsOne)
         const fs::path model = CopyModel(chain, folder.fsPath());
         const Outcome o = City({"generate", model.string(), "--threads", threads});
         EXPECT_EQ(0, o.status) << o.err;
+        // The model's connections closed in turn, its own last: that one
+        // moved the write-ahead log into the file and removed it.
+        EXPECT_FALSE(fs::exists(model.string() + "-wal")) << threads << " threads";
         return folder.fsPath() / "city.files" / "TileCache";
     };
     plenviatest::ScratchFolder oneFolder("city-threads-1"), eightFolder("city-threads-8");
