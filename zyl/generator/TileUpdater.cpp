@@ -441,24 +441,51 @@ void TileUpdater::tryLODGenerate(int index)
 
 void TileUpdater::askSplitAhead(const std::vector<int>& leafSets)
 {
-    if (!m_workerPool)
-        return;
     // The first is asked by the decision itself, on this thread, while the
     // workers answer the others.
-    for (size_t i = 1; i < leafSets.size(); ++i) {
+    askSplits(m_step.tile, leafSets, 1);
+}
+
+void TileUpdater::askChildSplitsAhead(const std::vector<TileCoords>& children, const std::vector<TSState>& states)
+{
+    if (!m_workerPool || !m_workerPool->workerFree() || m_splitEpoch.load() != m_answersEpoch)
+        return;
+    for (const TileCoords& child : children) {
+        // A tile being made (a later pass walks past it) needs no decision.
+        if (!TileLocker::Instance().lockTile(child, false, true))
+            continue;
+        std::vector<int> leafSets;
+        for (size_t i = 0; i < m_tileSets.size() && i < states.size(); ++i) {
+            if (states[i] != Descend || tileIsOutside(child, int(i)))
+                continue;
+            const int state = getTileState(child, int(i));
+            if (state != TileCacheFileUtil::SffNull && state != TileCacheFileUtil::SffHasContent)
+                leafSets.push_back(int(i));
+        }
+        if (!askSplits(child, leafSets, 0))
+            return;
+    }
+}
+
+bool TileUpdater::askSplits(const TileCoords& tile, const std::vector<int>& leafSets, size_t first)
+{
+    if (!m_workerPool)
+        return false;
+    for (size_t i = first; i < leafSets.size(); ++i) {
         const int index = leafSets[i];
         const std::shared_ptr<SplitCriterion>& criterion = m_tileSets[size_t(index)].splitCriterion;
-        const auto key = std::make_pair(index, m_step.tile);
+        const auto key = std::make_pair(index, tile);
         if (!criterion || m_splitAnswers.count(key) != 0)
             continue;
         if (!m_workerPool->workerFree())
-            return;
-        const auto task = std::make_shared<SplitTask>(criterion, m_step.tile, m_generatorLOD);
+            return false;
+        const auto task = std::make_shared<SplitTask>(criterion, tile, m_generatorLOD);
         SplitAnswer answer = task->answer();
         if (!m_workerPool->launchWorker(task, false, nullptr))
-            return;
+            return false;
         m_splitAnswers.emplace(key, std::move(answer));
     }
+    return true;
 }
 
 bool TileUpdater::needsSubdivision(int index, bool& empty)
@@ -517,6 +544,8 @@ bool TileUpdater::processTile(std::vector<TSState>& states, const TileCoords& ti
         fileStates[i] = getTileState(tile, int(i));
         if (fileStates[i] != TileCacheFileUtil::SffNull && fileStates[i] != TileCacheFileUtil::SffHasContent)
             leafSets.push_back(int(i));
+        else
+            m_splitAnswers.erase(std::make_pair(int(i), tile)); // made meanwhile: not needed
     }
     if (!leafSets.empty())
         openGridsAhead();

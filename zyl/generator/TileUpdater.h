@@ -98,6 +98,15 @@ public:
     // Grows with every file written and every task launched: unchanged over
     // a pass, the pass changed nothing.
     uint64_t actionCount() const { return m_actionCount; }
+    // Asks the split criterion at the children of a tile just walked (in
+    // the order the walk visits them), for the tile sets that descend to
+    // them (states, as processTile gave them) and need a leaf there, on the
+    // workers that are free now: the walk's own thread would ask them one
+    // after the other while the workers wait for its decisions (the first
+    // tiles of a run). Nothing is asked while every worker is busy.
+    void askChildSplitsAhead(const std::vector<TileCoords>& children, const std::vector<TSState>& states);
+    // The split answers asked ahead that no decision has taken yet.
+    size_t splitAnswersWaiting() const { return m_splitAnswers.size(); }
     // Drops the split answers asked ahead (those still being asked finish
     // unread): the model may change before the next decision.
     // Any thread; the deciding thread drops them at its next tile.
@@ -143,6 +152,9 @@ private:
     // on free workers; those for which no worker is free are left to the
     // decision.
     void askSplitAhead(const std::vector<int>& leafSets);
+    // Asks the criterion at tile for leafSets from the index first on;
+    // false when no worker was free for one of them.
+    bool askSplits(const TileCoords& tile, const std::vector<int>& leafSets, size_t first);
     // The split criterion's answer for the tile set at this tile: the one
     // asked ahead (waited for while a worker works on it) or one asked now.
     // Throws what the criterion threw.

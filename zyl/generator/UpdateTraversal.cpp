@@ -112,6 +112,7 @@ bool UpdateTraversal::nextCycle()
     const std::shared_ptr<ViewSync>& viewSync = m_updater->viewSync();
     if (viewSync && !m_updater->tileSets().empty())
         viewSync->sortTiles(children, *m_updater->tileSets().front().tileSet);
+    m_updater->askChildSplitsAhead({children.rbegin(), children.rend()}, states);
     for (const TileCoords& child : children)
         m_stack.push_back(StackEntry{child, states});
     return true;

@@ -385,6 +385,32 @@ TEST(UpdateTraversal, TopComposedTilesMadeAheadAreTheTilesMadeAfterTheirChildren
     EXPECT_NEAR(1000.0, width(alone.engine->runs().back()), 1e-6);
 }
 
+TEST(UpdateTraversal, TheChildrenOfASplitTileAreDecidedAheadOnFreeWorkers)
+{
+    Walk alone;
+    alone.runToEnd();
+    // The root splits: with workers free, the split criterion of its four
+    // children is asked on them before the walk comes to the first.
+    Walk pooled(8);
+    pooled.traversal.start();
+    ASSERT_TRUE(pooled.traversal.nextCycle());
+    EXPECT_EQ(4u, pooled.updater->splitAnswersWaiting());
+    pooled.runToEnd();
+    EXPECT_EQ(100, pooled.traversal.getProgress());
+    // Every answer asked ahead was taken by its decision, and the tiles are
+    // those of the walk that decides everything itself.
+    EXPECT_EQ(0u, pooled.updater->splitAnswersWaiting());
+    const auto expected = alone.files();
+    const auto got = pooled.files();
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(expected.size(), got.size());
+    for (const auto& [path, bytes] : expected) {
+        const auto it = got.find(path);
+        ASSERT_NE(got.end(), it) << path;
+        EXPECT_EQ(bytes, it->second) << path;
+    }
+}
+
 TEST(UpdateTraversal, ATileMadeAheadIsTakenOnceAndOnlyWhenMade)
 {
     const fs::path base = fs::temp_directory_path() / ("ahead-" + std::to_string(::getpid()));
