@@ -293,6 +293,7 @@ void GrafoRenderer::ReleaseResourceTextures()
             texture->Release();
     }
     resourceTextures.clear();
+    texturesToAcquire.clear();
 }
 
 void GrafoRenderer::ReleaseDynamicTextures()
@@ -310,14 +311,17 @@ bool GrafoRenderer::LoadTexture(TextureID id)
         return false;
     auto it = resourceTextures.find(id);
     if (it != resourceTextures.end())
-        return it->second != nullptr; // a failed load is not retried
-    TextureInstance* texture = AcquireTexture(id);
-    resourceTextures[id] = texture; // the caller's reference becomes the map's
-    return texture != nullptr;
+        return it->second != nullptr || texturesToAcquire.count(id) > 0; // a failed load is not retried
+    // Its images are decoded when it is first drawn: a view that never
+    // draws its widgets (a run of scripts) decodes none of them.
+    resourceTextures[id] = nullptr;
+    texturesToAcquire.insert(id);
+    return true;
 }
 
 void GrafoRenderer::ReleaseTexture(TextureID id)
 {
+    texturesToAcquire.erase(id);
     auto it = resourceTextures.find(id);
     if (it == resourceTextures.end())
         return;
@@ -331,7 +335,13 @@ TextureInstance* GrafoRenderer::LookupResourceTexture(TextureID id) const
     if (id == kTextureNone)
         return nullptr;
     auto it = resourceTextures.find(id);
-    return it == resourceTextures.end() ? nullptr : it->second;
+    if (it == resourceTextures.end())
+        return nullptr;
+    if (texturesToAcquire.erase(id) > 0) {
+        // The caller's reference becomes the map's.
+        it->second = const_cast<GrafoRenderer*>(this)->AcquireTexture(id);
+    }
+    return it->second;
 }
 
 TextureInstance* GrafoRenderer::LookupDynamicTexture(int id) const

@@ -5,6 +5,7 @@
 #include "pvnavoraui_export.h"
 
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 
@@ -68,7 +69,9 @@ public:
     Grafo::Devices::IRenderCamera* GetSceneCamera() const;
     Grafo::Devices::AVirtualDevice* GetDevice() const { return device; }
 
-    // Null for kTextureNone or a texture that is not loaded.
+    // Null for kTextureNone, a texture that is not loaded or one without
+    // images. A loaded texture's images are acquired (decoded and uploaded)
+    // on its first lookup, which drawing does.
     Grafo::Devices::TextureInstance* LookupResourceTexture(TextureID id) const;
     Grafo::Devices::TextureInstance* LookupDynamicTexture(int id) const;
 
@@ -147,7 +150,9 @@ private:
     int nextDynamicId = 1;
     Grafo::Devices::SimpleMesh* sphereMesh = nullptr;
     Grafo::Devices::SimpleMesh* ringsMesh = nullptr;
-    std::map<TextureID, Grafo::Devices::TextureInstance*> resourceTextures;
+    // Null entries of texturesToAcquire wait for their first lookup.
+    mutable std::map<TextureID, Grafo::Devices::TextureInstance*> resourceTextures;
+    mutable std::set<TextureID> texturesToAcquire;
     std::map<int, Grafo::Devices::TextureInstance*> dynamicTextures;
     std::map<std::wstring, Grafo::Devices::ARenderState*> madeStates;
     int lastTextureLevel = -1;

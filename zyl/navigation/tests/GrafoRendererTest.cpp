@@ -420,18 +420,29 @@ TEST_F(GrafoRendererTest, ReadBackPixmapIsUpright)
 TEST_F(GrafoRendererTest, TexturesLoadOnceAndMissingOnesAreRemembered)
 {
     EXPECT_FALSE(renderer->LoadTexture(kTextureNone));
+    // A texture's images are acquired when it is first looked up (drawn),
+    // not when it is loaded; one without images is asked for once.
     renderer->images[9] = {};
-    EXPECT_FALSE(renderer->LoadTexture(9));
+    EXPECT_TRUE(renderer->LoadTexture(9));
+    EXPECT_EQ(0, renderer->acquired[9]);
+    EXPECT_EQ(nullptr, renderer->LookupResourceTexture(9));
+    EXPECT_EQ(nullptr, renderer->LookupResourceTexture(9));
     EXPECT_FALSE(renderer->LoadTexture(9));
     EXPECT_EQ(1, renderer->acquired[9]);
-    EXPECT_EQ(nullptr, renderer->LookupResourceTexture(9));
 
     LoadImages(10, {Filled(4, 4, Qt::red)});
     EXPECT_TRUE(renderer->LoadTexture(10));
-    EXPECT_EQ(1, renderer->acquired[10]);
     EXPECT_NE(nullptr, renderer->LookupResourceTexture(10));
+    EXPECT_NE(nullptr, renderer->LookupResourceTexture(10));
+    EXPECT_EQ(1, renderer->acquired[10]);
     renderer->ReleaseTexture(10);
     EXPECT_EQ(nullptr, renderer->LookupResourceTexture(10));
+    // Released before it was ever drawn: nothing is acquired.
+    renderer->images[13] = {Filled(4, 4, Qt::red)};
+    EXPECT_TRUE(renderer->LoadTexture(13));
+    renderer->ReleaseTexture(13);
+    EXPECT_EQ(nullptr, renderer->LookupResourceTexture(13));
+    EXPECT_EQ(0, renderer->acquired[13]);
 
     // Through the base's reference counts.
     renderer->images[11] = {Filled(4, 4, Qt::red)};
