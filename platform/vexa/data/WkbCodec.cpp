@@ -427,6 +427,104 @@ bool StraightToWkb(uint8_t const* vgf, size_t length, std::vector<uint8_t>& out,
     }
 }
 
+// ---- WKB straight to VGF ----
+
+void PutRaw(std::vector<uint8_t>& out, uint8_t const* p, size_t n)
+{
+    out.insert(out.end(), p, p + n);
+}
+
+// One geometry of little-endian WKB of the type wanted (0: a point, line
+// string or polygon, or one of their multi types at the top) as ReadBody
+// and vgf::Encode make it: the same header fields and counts, and the same
+// little-endian doubles. Anything else (another byte order, type or flag,
+// bytes that are no geometry) throws NotStraight.
+void StraightToVgf(StraightReader& r, std::vector<uint8_t>& out, uint32_t wanted)
+{
+    if (r.Byte() != 1)
+        throw NotStraight();
+    uint32_t t = r.U32();
+    // The flags ReadHead takes (z, m) and no other (an SRID's, for one).
+    if (t & 0x30000000u)
+        throw NotStraight();
+    int dim = 0;
+    if (t & 0x80000000u)
+        dim |= 1;
+    if (t & 0x40000000u)
+        dim |= 2;
+    t &= 0x0FFFFFFFu;
+    if (t >= 3000 && t < 4000) {
+        dim |= 3;
+        t -= 3000;
+    } else if (t >= 2000 && t < 3000) {
+        dim |= 2;
+        t -= 2000;
+    } else if (t >= 1000 && t < 2000) {
+        dim |= 1;
+        t -= 1000;
+    }
+    if (wanted != 0 && t != wanted)
+        throw NotStraight();
+    size_t const size = 8 * size_t(vgf::Ordinates(dim));
+    auto positions = [&] {
+        size_t const count = r.UnsignedCount(true, size);
+        PutU32(out, uint32_t(count));
+        PutRaw(out, r.Take(count * size), count * size);
+    };
+    switch (t) {
+    case kPoint:
+        PutU32(out, kPoint);
+        PutU32(out, uint32_t(dim));
+        PutRaw(out, r.Take(size), size);
+        return;
+    case kLine:
+        PutU32(out, kLine);
+        PutU32(out, uint32_t(dim));
+        positions();
+        return;
+    case kPolygon: {
+        PutU32(out, kPolygon);
+        PutU32(out, uint32_t(dim));
+        size_t const rings = r.UnsignedCount(true, 4);
+        PutU32(out, uint32_t(rings));
+        for (size_t i = 0; i < rings; ++i)
+            positions();
+        return;
+    }
+    case kMultiPoint:
+    case kMultiLine:
+    case kMultiPolygon: {
+        if (wanted != 0)
+            throw NotStraight();
+        PutU32(out, t); // the same numbers in both forms
+        size_t const count = r.UnsignedCount(true, 5);
+        PutU32(out, uint32_t(count));
+        for (size_t i = 0; i < count; ++i)
+            StraightToVgf(r, out, t - 3);
+        return;
+    }
+    default: throw NotStraight();
+    }
+}
+
+// Little-endian ISO WKB of the common types into VGF without decoding it
+// into a tree (most stored geometries, read back at every query); false for
+// the others, which the decoding path takes.
+bool StraightToVgf(uint8_t const* wkb, size_t length, std::vector<uint8_t>& out)
+{
+    if (IsGeoPackageBlob(wkb, length) || IsSpatiaLiteBlob(wkb, length))
+        return false;
+    StraightReader r(wkb, length);
+    out.reserve(length + length / 4 + 16);
+    try {
+        StraightToVgf(r, out, 0);
+        return true;
+    } catch (NotStraight const&) {
+        out.clear();
+        return false;
+    }
+}
+
 } // namespace
 
 void AppendWkb(vgf::Geometry const& g, std::vector<uint8_t>& out)
@@ -631,6 +729,9 @@ void VgfToIsoWkb(uint8_t const* vgf, size_t length, double box[4], bool* hasBox,
 
 std::vector<uint8_t> IsoWkbToVgf(uint8_t const* wkb, size_t length)
 {
+    std::vector<uint8_t> out;
+    if (StraightToVgf(wkb, length, out))
+        return out;
     return vgf::Encode(ReadWkb(wkb, length));
 }
 

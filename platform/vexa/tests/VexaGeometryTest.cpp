@@ -460,3 +460,79 @@ TEST(VexaGeometry, StoredWkbOfVgfReadsAsTheDecodedGeometryOrFailsAsTheDecoder)
         ExpectStoredFormOfDecoded(b, "changed at " + std::to_string(at));
     }
 }
+
+namespace {
+
+// What the stored-geometry reading makes of the bytes: the VGF, or the
+// message it fails with.
+std::string StoredReading(std::vector<uint8_t> const& wkb)
+{
+    try {
+        std::vector<unsigned char> const vgf = vexa::IsoWkbToVgf(wkb.data(), wkb.size());
+        return std::string(vgf.begin(), vgf.end());
+    } catch (vexa::VgfError const& e) {
+        return std::string("error: ") + e.what();
+    }
+}
+
+// The bytes as a GeoPackage blob without an envelope, whose WKB the
+// decoding reader reads.
+std::vector<uint8_t> InGeoPackageBlob(std::vector<uint8_t> const& wkb)
+{
+    std::vector<uint8_t> blob = {'G', 'P', 0, 1, 0, 0, 0, 0};
+    blob.insert(blob.end(), wkb.begin(), wkb.end());
+    return blob;
+}
+
+} // namespace
+
+// Stored WKB of the common types is read without decoding it into a tree:
+// little-endian ISO WKB (ours) and WKB with GEOS's z flag read as the
+// geometry's text does, as big-endian WKB and GeoPackage blobs (the
+// decoder's) do; and any changed or cut bytes read as the decoder reads
+// them, to the byte or to the message.
+TEST(VexaGeometry, StoredWkbReadsStraightAsTheDecoderReadsIt)
+{
+    Geos geos;
+    static char const* const texts[] = {"POINT (1 2)",
+                                        "POINT Z (1 2 3)",
+                                        "POINT ZM (1 2 3 4)",
+                                        "LINESTRING (0 0, 1 1, 2 0)",
+                                        "LINESTRING M (0 0 7, 1 1 8)",
+                                        "LINESTRING EMPTY",
+                                        "POLYGON ((0 0, 4 0, 4 4, 0 0))",
+                                        "POLYGON Z ((0 0 1, 4 0 1, 4 4 1, 0 0 1), (1 1 1, 2 1 1, 2 2 1, 1 1 1))",
+                                        "MULTIPOINT ((1 2), (3 4))",
+                                        "MULTILINESTRING M ((0 0 1, 1 1 1), (2 2 1, 3 -3 1))",
+                                        "MULTIPOLYGON Z (((0 0 5, 1 0 5, 1 1 5, 0 0 5)), ((10 10 1, 11 10 1, 11 11 1, "
+                                        "10 10 1)))",
+                                        "MULTIPOLYGON EMPTY",
+                                        "GEOMETRYCOLLECTION (POINT (1 2), LINESTRING (0 0, 1 1))",
+                                        "CURVESTRING (0 0 (CIRCULARARCSEGMENT (1 1, 2 0), LINESTRINGSEGMENT (3 0)))"};
+    std::vector<std::vector<uint8_t>> stored;
+    for (char const* text : texts) {
+        std::vector<uint8_t> const vgf = VgfBytes(FromText(std::wstring(text, text + std::strlen(text))).get());
+        std::string const expected(vgf.begin(), vgf.end());
+        stored.push_back(vexa::VgfToIsoWkb(vgf.data(), vgf.size()));
+        EXPECT_EQ(StoredReading(stored.back()), expected) << text;
+        EXPECT_EQ(StoredReading(InGeoPackageBlob(stored.back())), expected) << text;
+        // GEOS writes no M and takes no curve.
+        if (std::strstr(text, " M") || std::strstr(text, "ZM") || std::strstr(text, "CURVE"))
+            continue;
+        for (int order : {GEOS_WKB_NDR, GEOS_WKB_XDR})
+            EXPECT_EQ(StoredReading(geos.Wkb(text, order)), expected) << text << " in byte order " << order;
+    }
+    std::mt19937 rng(20270102u);
+    for (int round = 0; round < 6000; ++round) {
+        std::vector<uint8_t> b = stored[rng() % stored.size()];
+        if (round % 3 == 0) {
+            b.resize(1 + rng() % (b.size() - 1)); // (no bytes are no GeoPackage blob)
+        } else {
+            const size_t at = rng() % b.size();
+            b[at] = rng() % 2 ? static_cast<uint8_t>(rng()) : static_cast<uint8_t>(rng() % 14);
+            if (round % 3 == 2 && at + 4 < b.size())
+                b[at + 3] ^= 0xC0; // the z and m flags of a type
+        }
+        EXPECT_EQ(StoredReading(b), StoredReading(InGeoPackageBlob(b))) << "round " << round;
+    }
+}
