@@ -139,8 +139,8 @@ DataSourceExplorer::OperationResult DataSourceExplorer::runOperation(Operation o
                 updated = outcome.updated;
                 unchanged = outcome.unchangedFeatures;
                 removed = outcome.removed;
-                for (const std::wstring& warning : outcome.warnings)
-                    ZYL_LOG_WARN(warning);
+                for (size_t w = outcome.logged; w < outcome.warnings.size(); ++w)
+                    ZYL_LOG_WARN(outcome.warnings[w]);
                 if (!outcome.ok) {
                     ZYL_LOG_ERROR(outcome.error);
                     result.failures +=

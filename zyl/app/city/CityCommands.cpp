@@ -629,8 +629,8 @@ int CityCommands::Import(const std::string& modelPath, const std::vector<std::st
                     changed[classId].grow(outcome.affected);
                 continue;
             }
-            for (const std::wstring& warning : outcome.warnings)
-                Error("warning: " + N(warning));
+            for (size_t w = outcome.logged; w < outcome.warnings.size(); ++w)
+                Error("warning: " + N(outcome.warnings[w]));
             char seconds[32];
             std::snprintf(seconds, sizeof seconds, " (%.1f s)", outcome.seconds);
             Print("Imported " + label + " into " + N(config->m_targetClassName) + ": " +

@@ -467,6 +467,9 @@ ImportService::Outcome ImportService::run(DataImportConfig& config) const
     const auto start = std::chrono::steady_clock::now();
     {
         FailureCauses causes(kCauses);
+        // The warnings of the run, which a script or the window would else
+        // find in the log only.
+        LogCollector said(LogLevel::Warn);
         try {
             outcome.ok = config.import(&outcome.affected, &outcome.inserted, &outcome.updated, &outcome.removed,
                                        &outcome.unchangedFeatures);
@@ -487,6 +490,13 @@ ImportService::Outcome ImportService::run(DataImportConfig& config) const
             outcome.error = L"the features of " + source + L" are stored in the model (" + countsText(outcome) +
                             L"), but their version could not be made" + (cause.empty() ? L"" : L" (" + cause + L")") +
                             L"; it is made before the next import into the model, or when the model is opened next";
+        }
+        if (outcome.ok) {
+            for (const LogCollector::Line& line : said.lines())
+                if (line.level == LogLevel::Warn &&
+                    std::find(outcome.warnings.begin(), outcome.warnings.end(), line.message) == outcome.warnings.end())
+                    outcome.warnings.push_back(line.message);
+            outcome.logged = outcome.warnings.size();
         }
     }
     outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -65,9 +65,12 @@ public:
         bool ok = false;
         // Why it failed, naming the source and the cause.
         std::wstring error;
-        // What the user should know of a run that worked (data far from the
-        // model's extent).
+        // What the user should know of a run that worked: first the
+        // warnings the import logged as it ran (rows left out, values that
+        // did not fit), then the service's own (data far from the model's
+        // extent). The first `logged` of them are in the log already.
         std::vector<std::wstring> warnings;
+        size_t logged = 0;
         BBox<2, double> affected;
         uint64_t inserted = 0, updated = 0, removed = 0;
         // Earlier features of the source that the run found as they were:

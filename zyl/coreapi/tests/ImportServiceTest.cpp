@@ -305,6 +305,47 @@ TEST_F(ImportServiceTest, AnImportFarFromTheModelWorksWithAWarningAndAnUnchanged
     EXPECT_NE(warning.find(" km outside the model's extent"), std::string::npos) << warning;
 }
 
+// What the import says as it runs (rows left out, a value that does not
+// fit) comes with the outcome, once each, marked as logged already; the
+// service's own warning of data far away follows, not logged yet.
+TEST_F(ImportServiceTest, TheRunsWarningsComeWithItsOutcome)
+{
+    const std::string mixed = file("mixed.geojson");
+    std::ofstream(mixed)
+        << "{\"type\":\"FeatureCollection\",\"crs\":{\"type\":\"name\",\"properties\":{\"name\":\"EPSG:32632\"}},"
+           "\"features\":["
+           "{\"type\":\"Feature\",\"properties\":{\"height\":\"tall\"},\"geometry\":{\"type\":\"Polygon\","
+           "\"coordinates\":[[[500000,5200000],[500010,5200000],[500010,5200010],[500000,5200000]]]}},"
+           "{\"type\":\"Feature\",\"properties\":{\"height\":\"7\"},\"geometry\":null},"
+           "{\"type\":\"Feature\",\"properties\":{\"height\":\"8\"},\"geometry\":null},"
+           "{\"type\":\"Feature\",\"properties\":{\"height\":\"9\"},\"geometry\":{\"type\":\"Point\","
+           "\"coordinates\":[500000,5200000]}}]}";
+    ImportOptions buildings;
+    buildings.targetClass = L"Buildings";
+    const auto configs = service().connect(*model, {W(mixed)}, nullptr, buildings).configs();
+    ASSERT_EQ(configs.size(), 1u);
+    const ImportService::Outcome outcome = service().run(*configs[0]);
+    ASSERT_TRUE(outcome.ok) << N(outcome.error);
+    EXPECT_EQ(outcome.inserted, 1u);
+    std::string all;
+    for (const std::wstring& warning : outcome.warnings)
+        all += N(warning) + "\n";
+    EXPECT_EQ(outcome.warnings.size(), 3u) << all;
+    EXPECT_EQ(outcome.logged, outcome.warnings.size());
+    for (const char* says : {"The value 'tall' of height does not fit RoofHeight",
+                             "2 rows of mixed have no geometry (null or empty) and were left out.",
+                             "1 rows of mixed are points or lines, and Buildings takes areas only"})
+        EXPECT_NE(all.find(says), std::string::npos) << says << " in\n" << all;
+
+    const std::string far = vector("far.gpkg", "GPKG", "buildings", 500000, 1200000);
+    const auto distant = service().connect(*model, {W(far)}, nullptr, ImportOptions()).configs();
+    ASSERT_EQ(distant.size(), 1u);
+    const ImportService::Outcome away = service().run(*distant[0]);
+    ASSERT_TRUE(away.ok) << N(away.error);
+    ASSERT_EQ(away.warnings.size(), 1u);
+    EXPECT_EQ(away.logged, 0u);
+}
+
 // A file connected and imported again (as a script connects it twice) is
 // the source stored for it: its features are compared and updated in
 // place, not imported a second time under a second source.

@@ -350,7 +350,8 @@ QScriptValue DataImportConfig::Import()
     if (QScriptEngine* e = engine()) {
         QScriptValue warnings = e->newArray(static_cast<uint>(outcome.warnings.size()));
         for (size_t i = 0; i < outcome.warnings.size(); ++i) {
-            ZYL_LOG_WARN(outcome.warnings[i]);
+            if (i >= outcome.logged)
+                ZYL_LOG_WARN(outcome.warnings[i]);
             warnings.setProperty(static_cast<quint32>(i), QString::fromStdWString(outcome.warnings[i]));
         }
         result.setProperty(QStringLiteral("Warnings"), warnings);
