@@ -144,7 +144,15 @@ QString DataImportConfig::GetTargetClassName() const
 }
 void DataImportConfig::SetTargetClassName(const QString& value)
 {
-    m_core->m_targetClassName = value.toStdWString();
+    const std::wstring name = value.toStdWString();
+    if (name == m_core->m_targetClassName)
+        return;
+    m_core->m_targetClassName = name;
+    // The class's attributes are mapped by name, as they are for a class
+    // chosen when the source is connected (plenvia-city's --class): the
+    // mappings the script made stay.
+    if (zyl::api::CoreApplication* core = zyl::api::CoreApplication::Instance(); core && !name.empty())
+        core->getImportService().prepare(*m_core, zyl::api::ImportOptions());
 }
 
 Vec3d* DataImportConfig::GetPosition() const

@@ -177,12 +177,22 @@ void PropertyMapping::release()
     m_engine.reset();
 }
 
-bool PropertyMapping::init(const zyl::api::VexaDataImportConfig* config, const zyl::SchemaInfo& /*schema*/,
+bool PropertyMapping::init(const zyl::api::VexaDataImportConfig* config, const zyl::SchemaInfo& schema,
                            const vexa::Table* source, vexa::Row* target)
 {
     if (!config || !source || !target) {
         cleanup(source, target);
         return false;
+    }
+    if (config->m_script.empty()) {
+        cleanup(source, target);
+        m_native = std::make_unique<zyl::api::NativePropertyMapping>();
+        m_failed = false;
+        return m_native->init(config, schema, source, target);
+    }
+    if (m_native) {
+        m_native->cleanup(source, target);
+        m_native.reset();
     }
     std::wstring script;
     config->getScript(script);
@@ -254,8 +264,15 @@ bool PropertyMapping::init(const zyl::api::VexaDataImportConfig* config, const z
     return true;
 }
 
+bool PropertyMapping::failed()
+{
+    return m_native ? m_native->failed() : m_failed;
+}
+
 bool PropertyMapping::map(const vexa::Row* source, vexa::Row* target)
 {
+    if (m_native)
+        return m_native->map(source, target);
     if (!m_engine || !m_process.isFunction())
         return false;
     // The importer refills the rows init saw; should it ever hand others,
@@ -296,8 +313,12 @@ bool PropertyMapping::map(const vexa::Row* source, vexa::Row* target)
     return false;
 }
 
-void PropertyMapping::cleanup(const vexa::Table* /*source*/, vexa::Row* /*target*/)
+void PropertyMapping::cleanup(const vexa::Table* source, vexa::Row* target)
 {
+    if (m_native) {
+        m_native->cleanup(source, target);
+        m_native.reset();
+    }
     release();
     m_failed = true;
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 // The script property mapping of vector imports: the import configuration's
-// mapping script (the stored one, or the one generated from its property
-// mappings) runs in a private engine of its own, and its global function
-// Process(src, trg) fills the target row from the source row, once per
-// source row. Only a boolean false skips a row; a throw skips the row and
-// stops the import.
+// mapping script runs in a private engine of its own, and its global
+// function Process(src, trg) fills the target row from the source row, once
+// per source row. Only a boolean false skips a row; a throw skips the row and
+// stops the import. A configuration without a script of its own is mapped
+// by its property mappings as in every program (NativePropertyMapping, as
+// plenvia-city, which has no script layer, maps it): a value that a column
+// cannot hold is dropped with a warning instead of stopping the import.
 //
 // The mapping script comes from model data, which may have come from
 // someone else, so its engine is the mapping sandbox (Engine::ApiScope::
@@ -22,6 +24,7 @@
 #include "pvjavascript_export.h"
 
 #include "IPropertyMapping.h"
+#include "NativePropertyMapping.h"
 
 #include <QList>
 #include <QScriptProgram>
@@ -57,7 +60,7 @@ public:
     bool init(const zyl::api::VexaDataImportConfig* config, const zyl::SchemaInfo& schema, const vexa::Table* source,
               vexa::Row* target) override;
     bool map(const vexa::Row* source, vexa::Row* target) override;
-    bool failed() override { return m_failed; }
+    bool failed() override;
     void cleanup(const vexa::Table* source, vexa::Row* target) override;
 
     // The private engine between init and cleanup (tests look at its
@@ -67,6 +70,8 @@ public:
 private:
     void release();
 
+    // The mapping of a configuration without a script of its own.
+    std::unique_ptr<zyl::api::NativePropertyMapping> m_native;
     std::unique_ptr<Engine> m_engine;
     std::unique_ptr<MappingTimeLimit> m_timeLimit;
     int m_initTimeLimitMs = InitTimeLimitMs;

@@ -1,8 +1,8 @@
 // The vector import of 100,000 polygons (building footprints of 5 to 16
 // corners with four attributes) from a GeoPackage into a new city model,
 // mapped by the script property mapping (the mapping script generated from
-// the configuration's four property mappings, run per row in the import's
-// sandboxed engine) against the same import mapped by NativePropertyMapping,
+// the configuration's four property mappings, set as its own script and run
+// per row in the import's sandboxed engine) against the same import mapped by NativePropertyMapping,
 // the anchor. The two sides run in alternated rounds on the same file; the
 // report gives min and median of both and their ratio (script / native).
 // The goal of 3 is a budget for the script engine's cost per row, not a
@@ -173,6 +173,13 @@ void BM_ScriptMappingVsNative(benchmark::State& state)
             return -1;
         }
         auto c = ImportConfig(model.get(), s.gpkg);
+        // The script side runs the script generated from the mappings as
+        // the configuration's own: without one every program maps natively.
+        if (script) {
+            std::wstring generated;
+            c->getScript(generated);
+            c->m_script = generated;
+        }
         uint64_t inserted = 0;
         const auto t0 = Clock::now();
         const bool imported = c->import(nullptr, &inserted, nullptr, nullptr);
