@@ -199,8 +199,10 @@ std::shared_ptr<CoreCityModel> CoreApplication::newCityModel(const NewCityModelC
         return nullptr;
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     const std::wstring key = ModelKey(path);
-    if (liveModel(key))
+    if (liveModel(key)) {
+        ZYL_LOG_ERROR(L"a model is open at " << path << L" already; a new model needs a new file");
         return nullptr;
+    }
     std::shared_ptr<CoreCityModel> model(createCityModelInstance());
     if (!model || !model->create(config, path, extra ? extra : L""))
         return nullptr;

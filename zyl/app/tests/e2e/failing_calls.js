@@ -45,6 +45,11 @@ var calls = [
     ["a model in a folder that is not there", "result",
      function() { return app.NewModel(config, out + "/missing/new.sqlite"); },
      "NewModel: no model was made at " + out + "/missing/new.sqlite"],
+    ["a model where the open one is", "result", function() { return app.NewModel(config, out + "/fails.sqlite"); },
+     "NewModel: no model was made at " + out + "/fails.sqlite: a model is open at " + out +
+     "/fails.sqlite already; a new model needs a new file"],
+    ["a model where one is", "result", function() { return app.NewModel(config, out + "/cli.sqlite"); },
+     "NewModel: no model was made at " + out + "/cli.sqlite: Model database already exists at the given location"],
     ["a document of a model that is not there", "result",
      function() { return app.OpenDocument(out + "/nothing.sqlite"); },
      "OpenDocument: the model " + out + "/nothing.sqlite cannot be opened"],
