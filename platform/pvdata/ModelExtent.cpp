@@ -140,4 +140,15 @@ bool ModelExtent::Recompute(const std::shared_ptr<Database>& db)
     return true;
 }
 
+bool ModelExtent::SetIfNone(const std::shared_ptr<Database>& db)
+{
+    City city(db);
+    if (!db || !city.read())
+        return false;
+    if (!city.getExtent().isEmpty())
+        return true;
+    // Quietly false for a model that holds nothing yet.
+    return !Compute(db).extent.isEmpty() && Recompute(db);
+}
+
 } // namespace zyl

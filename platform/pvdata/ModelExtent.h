@@ -52,6 +52,13 @@ public:
     // place (the extent then stays as it was).
     static bool Recompute(const std::shared_ptr<Database>& db);
 
+    // A model item without an extent while features are stored (written as
+    // rows by a script or an edit, which leave the extent as it is; only an
+    // import grows it) gets Compute's, as Recompute sets it. True when the
+    // model item has an extent then; false for a model without features or
+    // whose item cannot be read or written.
+    static bool SetIfNone(const std::shared_ptr<Database>& db);
+
     // The box as text, "(minx, miny) - (maxx, maxy)", and a coordinate as
     // the shortest text that reads back as it, in plain digits below 1e15
     // ("5500000.25"), else with an exponent ("1e+300", "nan").

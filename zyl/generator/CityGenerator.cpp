@@ -364,6 +364,10 @@ bool CityGenerator::GenerateCity(const std::shared_ptr<GenerationContext>& conte
             return false;
         }
         BBox<2, double> extent = city.getExtent();
+        // Features written as rows (a script's, an edit's) leave a model
+        // without extent: it is their box.
+        if (IsEmptyBox(extent) && ModelExtent::SetIfNone(db) && ReadCity(city))
+            extent = city.getExtent();
         // An extent that is no place (left by an import of broken
         // coordinates) cannot be tiled: it is computed anew from the
         // features, leaving out those that hold such coordinates.

@@ -37,6 +37,7 @@
 #include "DbPool.h"
 #include "DbVersions.h"
 #include "DemoData.h"
+#include "ModelExtent.h"
 #include "File.h"
 #include "GenerationContext.h"
 #include "GitCommitRec.h"
@@ -665,7 +666,7 @@ int CityCommands::Generate(const std::string& modelPath, int threads)
         Error(N(model->Db()->ReadOnlyReason()) + "; the model's tiles cannot be made");
         return Failed;
     }
-    if (!model->hasUserExtent()) {
+    if (!model->hasUserExtent() && !zyl::ModelExtent::SetIfNone(model->Db())) {
         Error("the model has no extent yet: import data into it first");
         return Failed;
     }
