@@ -192,6 +192,13 @@ std::shared_ptr<GDALRasterData> GDALRasterData::OpenDataset(const std::string& n
         int has = 0;
         b.noData = GDALGetRasterNoDataValue(band, &has);
         b.hasNoData = has != 0;
+        int hasScale = 0, hasOffset = 0;
+        const double scale = GDALGetRasterScale(band, &hasScale);
+        const double offset = GDALGetRasterOffset(band, &hasOffset);
+        if (hasScale && std::isfinite(scale) && scale != 0.0)
+            b.scale = scale;
+        if (hasOffset && std::isfinite(offset))
+            b.offset = offset;
         if (role == GCI_PaletteIndex) {
             if (GDALColorTableH table = GDALGetRasterColorTable(band)) {
                 const int entries = GDALGetColorEntryCount(table);
@@ -351,6 +358,10 @@ IImagePtr GDALRasterData::readHeights(void* dataset, const RasterCellBox& cells,
         return nullptr;
     const Band& b = m_bands[bandIndex];
     rasterreads::MarkMissingHeights(image, cells, inside, b.hasNoData, static_cast<float>(b.noData), noData);
+    // Heights are what the stored values stand for; the cells marked
+    // missing (compared as stored) keep the marker.
+    if (b.scale != 1.0 || b.offset != 0.0)
+        rasterreads::ScaleHeights(image, cells, inside, b.scale, b.offset, rasterreads::Marker(noData));
     return image;
 }
 

@@ -72,7 +72,11 @@ private:
         int dataType = 0;
         int colorRole = 0;
         bool hasNoData = false;
-        double noData = 0.0;
+        double noData = 0.0; // a stored value, before scale and offset
+        // What a stored value stands for: value * scale + offset (a DEM of
+        // centimetres in integers has a scale of 0.01).
+        double scale = 1.0;
+        double offset = 0.0;
         // RGBA entries of a palette band, else empty.
         std::vector<Color4B> palette;
     };

@@ -92,4 +92,18 @@ void MarkMissingHeights(const IImagePtr& image, const RasterCellBox& cells, cons
     }
 }
 
+void ScaleHeights(const IImagePtr& image, const RasterCellBox& cells, const RasterCellBox& inside, double scale,
+                  double offset, float marker)
+{
+    if (!HasCells(inside))
+        return;
+    const int64_t first = inside.min.x - cells.min.x, across = inside.max.x - inside.min.x;
+    for (int64_t y = inside.min.y; y < inside.max.y; ++y) {
+        float* row = reinterpret_cast<float*>(image->lineData(uint64_t(y - cells.min.y), 0)) + first;
+        for (int64_t x = 0; x < across; ++x)
+            if (!SameHeight(row[x], marker))
+                row[x] = static_cast<float>(double(row[x]) * scale + offset);
+    }
+}
+
 } // namespace zyl::rasterreads

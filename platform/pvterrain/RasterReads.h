@@ -34,4 +34,9 @@ float Marker(const IDataArray<const float>& noData);
 void MarkMissingHeights(const IImagePtr& image, const RasterCellBox& cells, const RasterCellBox& inside, bool hasOwn,
                         float own, const IDataArray<const float>& noData);
 
+// After MarkMissingHeights: every cell of the inside part that is not the
+// marker (NaN matches NaN) becomes value * scale + offset.
+void ScaleHeights(const IImagePtr& image, const RasterCellBox& cells, const RasterCellBox& inside, double scale,
+                  double offset, float marker);
+
 } // namespace zyl::rasterreads

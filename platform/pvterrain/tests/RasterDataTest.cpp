@@ -159,6 +159,32 @@ TEST_F(RasterDataTest, FloatReadsFillMissingCellsWithTheNoDataValue)
     EXPECT_EQ(7.0f, HeightAt(*outside, 1, 0));
 }
 
+// A DEM stored as integers with a scale and an offset (centimetres above a
+// datum) reads as the heights its values stand for; its no-data value is a
+// stored value and stays missing.
+TEST_F(RasterDataTest, HeightReadsApplyTheBandsScaleAndOffset)
+{
+    RasterSpec spec;
+    spec.type = GDT_Int32;
+    spec.hasNoData = true;
+    spec.noData = -9999.0;
+    spec.scale = 0.01;
+    spec.offset = 5.0;
+    spec.value = [](int, int x, int y) { return x == 2 && y == 3 ? -9999.0 : 10000.0 + 100.0 * y + x; };
+    auto raster = make("cm.tif", spec);
+    ASSERT_TRUE(raster);
+    const IImagePtr image = raster->read(Cells(0, 0, 4, 4), IImage::Float32, NoBands, NoValues, Color4B(), nullptr);
+    ASSERT_TRUE(image);
+    for (uint64_t y = 0; y < 4; ++y)
+        for (uint64_t x = 0; x < 4; ++x) {
+            const float v = HeightAt(*image, x, y);
+            if (x == 2 && y == 3)
+                EXPECT_TRUE(std::isnan(v)) << v;
+            else
+                EXPECT_NEAR(105.0 + y + 0.01 * x, v, 1e-4) << x << "," << y;
+        }
+}
+
 TEST_F(RasterDataTest, ColourReadsFollowTheBandsAndMakeMaskedCellsTransparent)
 {
     RasterSpec rgb;

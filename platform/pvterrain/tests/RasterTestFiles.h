@@ -30,6 +30,9 @@ struct RasterSpec {
     // Per band: whether it has a no-data value, and which.
     bool hasNoData = false;
     double noData = 0.0;
+    // What a stored value stands for: value * scale + offset.
+    double scale = 1.0;
+    double offset = 0.0;
     std::vector<std::string> descriptions;
     // Value of band b at cell (x, y).
     std::function<double(int band, int x, int y)> value = [](int, int x, int y) { return 100.0 * y + x; };
@@ -61,6 +64,10 @@ inline void WriteRaster(const std::string& path, const RasterSpec& spec)
         GDALRasterBandH band = GDALGetRasterBand(ds, b + 1);
         if (spec.hasNoData)
             GDALSetRasterNoDataValue(band, spec.noData);
+        if (spec.scale != 1.0 || spec.offset != 0.0) {
+            GDALSetRasterScale(band, spec.scale);
+            GDALSetRasterOffset(band, spec.offset);
+        }
         if (size_t(b) < spec.descriptions.size())
             GDALSetDescription(band, spec.descriptions[size_t(b)].c_str());
         for (int y = 0; y < spec.height; ++y) {

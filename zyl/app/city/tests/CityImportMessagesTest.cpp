@@ -592,6 +592,36 @@ TEST_F(CityImportMessagesTest, FailedModelAndRasterImportsSayTheirCause)
     }
 }
 
+// A DEM stored in centimetres as integers with a scale of 0.01 (and an
+// offset) becomes terrain of the heights its values stand for, not a
+// hundred times higher.
+TEST_F(CityImportMessagesTest, AScaledDemBecomesTheHeightsItsValuesStandFor)
+{
+    std::ofstream(folder.file("cm.asc")) << "ncols 2\nnrows 2\nxllcorner 500000\nyllcorner 5500000\ncellsize 25\n"
+                                            "NODATA_value -9999\n10000 10150\n10300 -9999\n";
+    ASSERT_EQ(0, RunTool({"gdal_translate", "-q", "-ot", "Int32", "-a_srs", "EPSG:32632", "-a_scale", "0.01",
+                          "-a_offset", "2", folder.file("cm.asc"), folder.file("cm.tif")})
+                     .status);
+    const Outcome o = City({"import", model.string(), folder.file("cm.tif")});
+    ASSERT_EQ(0, o.status) << o.err;
+    fs::path stored;
+    for (const auto& entry : fs::recursive_directory_iterator(folder.fsPath() / "city.files" / "Rasters"))
+        if (entry.path().extension() == ".tif")
+            stored = entry.path();
+    ASSERT_FALSE(stored.empty());
+    // Stored 10000, 10150 and 10300 stand for 102, 103.5 and 105 m.
+    const struct {
+        int x, y;
+        double height;
+    } cells[] = {{0, 0, 102.0}, {1, 0, 103.5}, {0, 1, 105.0}};
+    for (const auto& c : cells) {
+        const Outcome kept =
+            RunTool({"gdallocationinfo", "-valonly", stored.string(), std::to_string(c.x), std::to_string(c.y)});
+        ASSERT_EQ(0, kept.status) << kept.err;
+        EXPECT_NEAR(c.height, std::stod(kept.out), 1e-3) << c.x << "," << c.y;
+    }
+}
+
 // A source sent with --class to a class of the model that its kind does not
 // go into (a DEM to the buildings) is refused naming the classes it does go
 // into and the option, and the model is left as it was.
