@@ -254,6 +254,20 @@ void ZylApplication::loadLodGenerationLimits()
     m_userSettings->endGroup();
 }
 
+bool ZylApplication::FinishForQuickExit()
+{
+    if (m_emptySettings)
+        return false;
+    for (QSettings* store : {m_userSettings, m_machineSettings}) {
+        if (!store)
+            continue;
+        store->sync();
+        if (store->status() != QSettings::NoError)
+            return false;
+    }
+    return true;
+}
+
 bool ZylApplication::StartingUp()
 {
     FRXWrapper::Initialize();

@@ -105,6 +105,13 @@ public:
     QSettings* UserSettings() const { return m_userSettings; }
     // The machine store; null before LoadSettings succeeded.
     QSettings* MachineSettings() const { return m_machineSettings; }
+    // For a process that ends without its teardown (the destructors and the
+    // libraries' exit) once its event loop has ended: writes the stores and
+    // says whether nothing else of the application's needs its end (false
+    // while a stand-in folder of empty stores is to be removed, or a store
+    // could not be written). A deriving application first finishes what
+    // of its own keeps state as it goes.
+    virtual bool FinishForQuickExit();
 
     // The folder of the program; identity.ini, the machine store, the
     // translations and the coordinate-system dictionaries lie there.

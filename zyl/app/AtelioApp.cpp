@@ -71,6 +71,13 @@ AtelioApp::~AtelioApp()
     m_keptEngines.clear();
 }
 
+bool AtelioApp::FinishForQuickExit()
+{
+    delete m_testSuite;
+    m_testSuite = nullptr;
+    return zyl::ZylApplication::FinishForQuickExit();
+}
+
 AtelioApp* AtelioApp::Instance()
 {
     return qobject_cast<AtelioApp*>(zyl::ZylApplication::Instance());

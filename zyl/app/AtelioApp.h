@@ -131,6 +131,12 @@ public:
     // for the user when a script asked for that.
     void BeginCommandLineRun();
     void FinishCommandLineRun(bool succeeded);
+    // Whether the run of command-line scripts ends by itself (its last group
+    // ran, a script failed or asked to exit), not by the user.
+    bool CommandLineRunEnds() const { return m_ending; }
+    // The regression suite keeps its choices in the user settings as it
+    // goes: it goes before the stores are written.
+    bool FinishForQuickExit() override;
     // Ends the application; in a run of command-line scripts it ends the run
     // even when the window would not close (background work is waited for
     // a while first), and only after the last group.

@@ -496,6 +496,16 @@ int main(int argc, char** argv)
     // context) before the shared graphics objects, then logging and the DWG
     // host services.
     delete app.MainWindow();
+    // A run of command-line scripts that ended by itself has closed its
+    // models while the loop ended (the tile updater, the database
+    // connections, the crash reporter and the shut-down actions with them):
+    // what is left (the graphics driver, the toolkit, the libraries' exit;
+    // 10-20 ms) only frees what the process gives back as it ends.
+    if (app.CommandLineRunEnds() && app.FinishForQuickExit()) {
+        shutDown(status);
+        std::fflush(nullptr);
+        _exit(status);
+    }
     zyl::GrafoGraphicsShare::DeleteInstance();
     return shutDown(status);
 }
