@@ -513,6 +513,16 @@ QString VexaRow::WriteValue(QScriptEngine* engine, vexa::Row& row, int column, c
         VexaGeometry* geometry = value.isQObject() ? qobject_cast<VexaGeometry*>(value.toQObject()) : nullptr;
         if (!geometry)
             return refused(QStringLiteral("geometry"));
+        // A coordinate that is no number is no place: every generation and
+        // export would leave the feature out, one by one.
+        const zyl::GeometryBuffer& buffer = *geometry->geometryBuffer();
+        for (int i = 0; i < buffer.point_count(); ++i)
+            if (!std::isfinite(buffer.x_coord(i)) || !std::isfinite(buffer.y_coord(i)) ||
+                (buffer.hasZ() && !std::isfinite(buffer.z_coord(i))))
+                return QStringLiteral("cannot write a geometry whose point %1 is no finite number into the "
+                                      "geometry column %2")
+                    .arg(i + 1)
+                    .arg(ColumnText(row, column));
         tezora::RS_BufferOutputStream bytes(128);
         geometry->geometryBuffer()->ToVgf(&bytes);
         v.Reset(bytes.data(), static_cast<int>(bytes.length()), true);

@@ -398,6 +398,10 @@ TEST_F(RowConversions, ValuesAColumnCannotHoldAndUnknownNamesAreRefused)
         {Open, "'maybe'", "cannot write \"maybe\" into the boolean column Open of Roads"},
         {Opened, "'soon'", "cannot write \"soon\" into the date column Opened of Roads"},
         {Geom, "5", "cannot write 5 into the geometry column Geometry of Roads"},
+        {Geom, "new Geometry({type: 'LineString', coordinates: [[0, 0], [NaN, 1]]})",
+         "cannot write a geometry whose point 2 is no finite number into the geometry column Geometry of Roads"},
+        {Geom, "new Geometry({type: 'Point', coordinates: [1, 2, Infinity]})",
+         "cannot write a geometry whose point 1 is no finite number into the geometry column Geometry of Roads"},
     };
     for (const auto& c : cases) {
         record->Get(c.column).Reset(int64_t(1));
