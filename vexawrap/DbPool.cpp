@@ -357,6 +357,15 @@ void DbPool::CloseAllFreeConnections()
     PoolState::Close(taken, true);
 }
 
+int DbPool::ConnectionsInUse()
+{
+    std::lock_guard<std::mutex> guard(g_pool.lock);
+    int count = 0;
+    for (auto const& thread : g_pool.inUse)
+        count += int(thread.second.size());
+    return count;
+}
+
 int DbPool::CloseConnections(wchar_t const* connection)
 {
     g_pool.JoinOpening();

@@ -53,6 +53,9 @@ public:
     // last of them alone), after those being opened ahead are open; it
     // returns when all are closed. Connections in use stay.
     static void CloseAllFreeConnections();
+    // The connections some thread uses now (each counted once however many
+    // uses it has).
+    static int ConnectionsInUse();
     // Closes every connection to connection (as GetConnection keys it with
     // no provider or configuration, writable and read-only): the free ones
     // now, after those being opened ahead are open; one still in use on

@@ -200,16 +200,21 @@ TEST_F(DbPoolTest, UntrackedConnectionsAreDestroyedOnRelease)
 
 TEST_F(DbPoolTest, CloseAllFreeConnectionsKeepsConnectionsInUse)
 {
+    const int before = DbPool::ConnectionsInUse();
     Database* used = DbPool::GetConnection(city.c_str());
     Database* spare = DbPool::GetConnection(parcels.c_str());
+    EXPECT_EQ(DbPool::ConnectionsInUse(), before + 2);
     DbPool::ReleaseConnection(spare, false);
     DbPool::CloseAllFreeConnections();
+    EXPECT_EQ(DbPool::ConnectionsInUse(), before + 1);
     Hide("parcels.shp");
     EXPECT_EQ(DbPool::GetConnection(parcels.c_str()), nullptr); // the free one is gone
     EXPECT_EQ(CountRows(used, L"roads"), 3);
     EXPECT_EQ(DbPool::GetConnection(city.c_str()), used); // still pooled for this thread
+    EXPECT_EQ(DbPool::ConnectionsInUse(), before + 1);    // one connection, two uses
     DbPool::ReleaseConnection(used, false);
     DbPool::ReleaseConnection(used, false);
+    EXPECT_EQ(DbPool::ConnectionsInUse(), before);
 }
 
 // Descriptors of the process open on file.

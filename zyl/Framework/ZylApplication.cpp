@@ -258,6 +258,12 @@ bool ZylApplication::FinishForQuickExit()
 {
     if (m_emptySettings)
         return false;
+    // A model's last connection moves its write-ahead log into its file as
+    // it closes: a connection still used (held by what a script kept) needs
+    // the whole teardown.
+    vexa::DbPool::CloseAllFreeConnections();
+    if (vexa::DbPool::ConnectionsInUse() > 0)
+        return false;
     for (QSettings* store : {m_userSettings, m_machineSettings}) {
         if (!store)
             continue;

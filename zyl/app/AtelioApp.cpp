@@ -58,6 +58,11 @@ AtelioApp::AtelioApp(int& argc, char** argv) : ObjectWrapper(argc, argv)
 
 AtelioApp::~AtelioApp()
 {
+    EndOwnParts();
+}
+
+void AtelioApp::EndOwnParts()
+{
     delete m_testSuite;
     m_testSuite = nullptr;
     delete m_engine;
@@ -73,8 +78,10 @@ AtelioApp::~AtelioApp()
 
 bool AtelioApp::FinishForQuickExit()
 {
-    delete m_testSuite;
-    m_testSuite = nullptr;
+    // What the destructor would end: the regression suite (it keeps its
+    // choices in the user settings) and the scripts' engines, with what
+    // their scripts held (a query, a model's database).
+    EndOwnParts();
     return zyl::ZylApplication::FinishForQuickExit();
 }
 

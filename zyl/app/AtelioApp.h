@@ -134,8 +134,9 @@ public:
     // Whether the run of command-line scripts ends by itself (its last group
     // ran, a script failed or asked to exit), not by the user.
     bool CommandLineRunEnds() const { return m_ending; }
-    // The regression suite keeps its choices in the user settings as it
-    // goes: it goes before the stores are written.
+    // The regression suite and the scripts' engines go first (as the
+    // destructor ends them): the suite writes its choices, the engines give
+    // back what their scripts held.
     bool FinishForQuickExit() override;
     // Ends the application; in a run of command-line scripts it ends the run
     // even when the window would not close (background work is waited for
@@ -201,6 +202,8 @@ private:
     enum class RunPhase { Interactive, Scripts, ScriptsDone };
     // The end of a run of command-line scripts, once the event loop runs.
     void EndCommandLineRun();
+    // Deletes the regression suite and the scripts' engines.
+    void EndOwnParts();
     void CloseForEnd(int attempt);
 
     QObject* m_testSuite = nullptr;
