@@ -132,8 +132,12 @@ public:
     {
         RecordedRows taken;
         taken.m_bytes.swap(m_bytes);
+        // The next file's calls take about as much room.
+        m_bytes.reserve(taken.m_bytes.size());
         return taken;
     }
+
+    size_t Size() const { return m_bytes.size(); }
 
     // The recorded calls, in their order, into out.
     void PlayInto(IFeatureSerializer& out) const
@@ -330,6 +334,8 @@ private:
     void WriteFile(int64_t fileNumber, const RecordedRows& rows)
     {
         JsonFeatureWriter writer(m_folder, fileNumber, m_featuresPerFile);
+        // The text of a file is about twice as long as its recorded calls.
+        writer.Reserve(2 * rows.Size());
         if (m_onWritten) {
             writer.OnWritten([this](const std::string& path) {
                 std::lock_guard<std::mutex> lock(m_hookMutex);

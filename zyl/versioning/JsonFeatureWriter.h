@@ -72,6 +72,9 @@ public:
     // file that already held its text).
     void OnWritten(std::function<void(const std::string& path)> hook) { m_onWritten = std::move(hook); }
 
+    // Room for the open file's text, which then grows without moving.
+    void Reserve(size_t bytes) { m_content.reserve(bytes); }
+
     // The JSON text of a real as this writer writes it.
     static std::string RealText(double value);
     // The file number of a feature id (rounded towards minus infinity, so
