@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -116,6 +117,10 @@ inline Outcome RunTool(const std::vector<std::string>& args, const std::vector<s
     outcome.err = ReadFile(errName);
     std::remove(outName);
     std::remove(errName);
+    // A program that could not start (being relinked by a build at that
+    // moment: "Text file busy", or missing) says so instead of a bare -1.
+    if (rc != 0)
+        outcome.err += "cannot start " + args.front() + ": " + std::strerror(rc) + "\n";
     return outcome;
 }
 
