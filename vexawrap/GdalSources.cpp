@@ -68,7 +68,9 @@ SourceSpatialRef ReadSourceSpatialRef(const std::wstring& path, const std::wstri
     RegisterGdalDrivers();
     SourceSpatialRef found;
     OgrErrorScope quiet;
-    const std::string name = WideToUtf8String(path.c_str());
+    std::string name = WideToUtf8String(path.c_str());
+    if (IsZipFile(name))
+        name = ZipVectorSource(name).path;
     GDALDatasetH ds =
         GDALOpenEx(name.c_str(), GDAL_OF_RASTER | GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr);
     if (!ds)

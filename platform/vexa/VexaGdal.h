@@ -2,6 +2,8 @@
 
 #include "vexa_export.h"
 
+#include <string>
+
 namespace vexa {
 
 // Registers GDAL's drivers, once for the whole process. GDALAllRegister
@@ -19,5 +21,23 @@ namespace vexa {
 // cache grew by some 30 MB per thread without making anything faster.
 VEXA_EXPORT void RegisterGdalDrivers();
 constexpr long long GdalBlockCacheBytes = 64LL << 20;
+
+// Whether the path names a zip file (".zip" in any letter case).
+VEXA_EXPORT bool IsZipFile(const std::string& path);
+
+// The vector source GDAL reads inside a zip file: a zipped shapefile
+// ("x.shp.zip", or "x.zip" with its ".shp" and side files), a GeoPackage or
+// another vector file GDAL reads from a file of its own. `path` is the one
+// to open ("/vsizip//data/x.zip/roads.shp"; a folder of the zip when all it
+// holds is shapefiles of that folder, each a layer) and `member` the file
+// that says its kind ("roads.shp"). Empty paths and the reason in
+// `problem` when the zip cannot be read or holds no such source, or more
+// than one.
+struct ZipSource {
+    std::string path;
+    std::string member;
+    std::string problem;
+};
+VEXA_EXPORT ZipSource ZipVectorSource(const std::string& zip);
 
 } // namespace vexa

@@ -79,6 +79,20 @@ void SplitService(std::wstring const& service, std::wstring& host, std::wstring&
     }
 }
 
+// A zip file is read through the source it holds (the connection keeps
+// the zip's own path).
+std::string ZipOpened(std::string const& file)
+{
+    if (!vexa::IsZipFile(file))
+        return file;
+    vexa::ZipSource const source = vexa::ZipVectorSource(file);
+    if (source.path.empty())
+        throw VexaException::Create(
+            (L"The zip file " + vexadata::FromUtf8(file) + L" cannot be read: " + vexadata::FromUtf8(source.problem))
+                .c_str());
+    return source.path;
+}
+
 } // namespace
 
 OgrConnection* OgrConnection::Create(wchar_t const* provider)
@@ -112,13 +126,13 @@ void OgrConnection::Target(std::string& target, std::vector<std::string>& driver
         return v;
     };
     if (m_provider == L"Tesmo.SHP") {
-        target = vexadata::ToUtf8(need(L"DefaultFileLocation"));
+        target = ZipOpened(vexadata::ToUtf8(need(L"DefaultFileLocation")));
         drivers = {"ESRI Shapefile"};
     } else if (m_provider == L"Tesmo.OGR") {
         std::wstring v = get(L"DataSource");
         if (v.empty())
             v = need(L"File");
-        target = vexadata::ToUtf8(v);
+        target = ZipOpened(vexadata::ToUtf8(v));
     } else if (m_provider == L"Tesmo.WFS") {
         target = "WFS:" + vexadata::ToUtf8(need(L"FeatureServer"));
         drivers = {"WFS"};

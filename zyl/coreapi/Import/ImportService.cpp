@@ -19,6 +19,7 @@
 #include "StringConvert.h"
 
 #include "GdalSources.h"
+#include "VexaGdal.h"
 #include "VexaConnectionString.h"
 
 #include <algorithm>
@@ -222,7 +223,17 @@ std::vector<ImportService::ProviderPtr> ImportService::providersFor(const std::w
 {
     std::vector<ProviderPtr> providers;
     EnumerateIntoPushBackContainer<ProviderPtr, std::vector<ProviderPtr>> sink(providers);
-    m_registry.ProvidersFor(path.c_str(), sink);
+    // A zip file is read by the providers of the source it holds; they are
+    // given the zip's own path, which their connection opens inside.
+    std::wstring kind = path;
+    const std::string narrow = W2A_SLOW(path);
+    if (vexa::IsZipFile(narrow)) {
+        const vexa::ZipSource inside = vexa::ZipVectorSource(narrow);
+        if (inside.member.empty())
+            return providers;
+        kind = A2W_SLOW(inside.member);
+    }
+    m_registry.ProvidersFor(kind.c_str(), sink);
     return providers;
 }
 
@@ -280,7 +291,12 @@ ImportService::Connected ImportService::connect(CoreCityModel& model, const std:
     std::vector<std::wstring> readable;
     for (const std::wstring& given : files) {
         const std::wstring file = Absolute(given);
-        const std::wstring problem = fileProblem(file);
+        std::wstring problem = fileProblem(file);
+        if (problem.empty() && vexa::IsZipFile(W2A_SLOW(file))) {
+            const std::string inside = vexa::ZipVectorSource(W2A_SLOW(file)).problem;
+            if (!inside.empty())
+                problem = L"cannot import " + file + L": " + A2W_SLOW(inside);
+        }
         if (problem.empty())
             readable.push_back(file);
         else

@@ -401,4 +401,74 @@ TEST_F(CityImportKindsTest, AModelNotGeneratedYetIsNotDrawnButSaysWhatToDo)
     EXPECT_FALSE(fs::exists(folder.file("a.png")));
 }
 
+// Files as portals hand them out: a zipped shapefile ("roads.shp.zip"), a
+// zip with a GeoPackage in a folder of its own, a zip with two shapefiles
+// of one folder (each a layer). Each is read inside its zip and keeps the
+// zip's path as its source; a zip with nothing to read, more than one kind
+// of source, or no zip at all inside is refused with the reason.
+TEST_F(CityImportKindsTest, ZippedSourcesAreReadInsideTheirZip)
+{
+    const std::string json = folder.file("roads.geojson");
+    std::ofstream(json) << R"({"type":"FeatureCollection","features":[
+{"type":"Feature","properties":{"name":"Main Street"},"geometry":{"type":"LineString","coordinates":[[500000,5500000],[500100,5500050]]}},
+{"type":"Feature","properties":{"name":"Side Street"},"geometry":{"type":"LineString","coordinates":[[500000,5500050],[500100,5500100]]}}]})";
+    ASSERT_EQ(0, RunTool({"ogr2ogr", "-f", "ESRI Shapefile", "-a_srs", "EPSG:32632", "-nln", "roads",
+                          folder.file("roads.shp"), json})
+                     .status);
+    ASSERT_EQ(
+        0, RunTool({"ogr2ogr", "-f", "GPKG", "-a_srs", "EPSG:32632", "-nln", "roads", folder.file("city.gpkg"), json})
+               .status);
+    const std::string zips = "import sys, zipfile\n"
+                             "d = sys.argv[1] + '/'\n"
+                             "side = ['shp', 'shx', 'dbf', 'prj']\n"
+                             "with zipfile.ZipFile(d + 'roads.shp.zip', 'w') as z:\n"
+                             "    [z.write(d + 'roads.' + e, 'roads.' + e) for e in side]\n"
+                             "with zipfile.ZipFile(d + 'city.zip', 'w') as z:\n"
+                             "    z.write(d + 'city.gpkg', 'data/city.gpkg')\n"
+                             "    z.writestr('data/README.txt', 'roads of the city')\n"
+                             "with zipfile.ZipFile(d + 'two.zip', 'w') as z:\n"
+                             "    [z.write(d + 'roads.' + e, 'a/' + n + '.' + e) for e in side for n in ['x', 'y']]\n"
+                             "with zipfile.ZipFile(d + 'text.zip', 'w') as z:\n"
+                             "    z.writestr('README.txt', 'nothing to import')\n"
+                             "with zipfile.ZipFile(d + 'mixed.zip', 'w') as z:\n"
+                             "    [z.write(d + 'roads.' + e, 'roads.' + e) for e in side]\n"
+                             "    z.write(d + 'city.gpkg', 'city.gpkg')\n"
+                             "open(d + 'broken.zip', 'w').write('no zip')\n";
+    ASSERT_EQ(0, RunTool({"python3", "-c", zips, folder.path()}).status);
+
+    struct Case {
+        const char* file;
+        const char* said; // on standard error when refused, else empty
+    } const cases[] = {
+        {"roads.shp.zip", ""},
+        {"city.zip", ""},
+        {"two.zip", ""},
+        {"text.zip", "text.zip: it holds no shapefile, GeoPackage or other vector file"},
+        {"mixed.zip", "mixed.zip: it holds 2 sources (city.gpkg, roads.shp): unzip it and import them one by one"},
+        {"broken.zip", "broken.zip: it is no zip file that can be read"},
+    };
+    for (const Case& c : cases) {
+        const Outcome o = City({"import", model.string(), folder.file(c.file), "--class", "Transportation"});
+        if (*c.said) {
+            EXPECT_EQ(1, o.status) << c.file;
+            EXPECT_NE(std::string::npos, o.err.find(std::string("cannot import ") + folder.file(c.said))) << o.err;
+            EXPECT_EQ(std::string::npos, o.err.find("unknown kind of file")) << o.err;
+        } else {
+            EXPECT_EQ(0, o.status) << c.file << ": " << o.err;
+        }
+    }
+    // Two roads from each of the three zips (two layers from two.zip).
+    EXPECT_EQ(8u, Features(model, L"Transportation").size());
+    const Outcome sources =
+        RunTool({"sqlite3", model.string(), "SELECT ConnectionString FROM DataSources ORDER BY FeatId"});
+    EXPECT_EQ("DefaultFileLocation=\"" + folder.file("roads.shp.zip") + "\";\n" + folder.file("city.zip") + "\n" +
+                  "DefaultFileLocation=\"" + folder.file("two.zip") + "\";\nDefaultFileLocation=\"" +
+                  folder.file("two.zip") + "\";\n",
+              sources.out);
+    // Imported again, the zipped shapefile is the same source.
+    const Outcome again = City({"import", model.string(), folder.file("roads.shp.zip")});
+    EXPECT_EQ(0, again.status) << again.err;
+    EXPECT_NE(std::string::npos, (again.out + again.err).find("2 compared, 0 changed")) << again.out << again.err;
+}
+
 } // namespace
