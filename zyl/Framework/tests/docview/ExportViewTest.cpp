@@ -512,8 +512,14 @@ TEST_F(VideoExportView, TheRegionPickerGivesTheDraggedRectangleAndEscapeNothing)
     const QPoint to(view->width() * 3 / 4, view->height() * 7 / 8);
     const zyl::CRSHelper crs(view);
     zyl::CRSHelper::Point a, b;
-    ASSERT_TRUE(crs.HitTest(from.x(), from.y(), a, zyl::CRSHelper::DatabaseTransform));
-    ASSERT_TRUE(crs.HitTest(to.x(), to.y(), b, zyl::CRSHelper::DatabaseTransform));
+    // The ground under both corners is drawn once its tiles are in, which
+    // on a busy machine takes more frames than the ones waited for above.
+    ASSERT_TRUE(fwait(
+        [&] {
+            return crs.HitTest(from.x(), from.y(), a, zyl::CRSHelper::DatabaseTransform) &&
+                   crs.HitTest(to.x(), to.y(), b, zyl::CRSHelper::DatabaseTransform);
+        },
+        30000));
     {
         zyl::YbxExportExtent picker;
         bool exclusiveSeen = false;
