@@ -147,10 +147,12 @@ std::vector<std::wstring> ShapeFileCheck::Warnings(std::string const& shp)
     long long const features = shx.empty() ? -1 : std::max(0LL, (FileSize(shx) - 100) / 8);
     if (features >= 0 && readable < features)
         out.push_back(Wide(dbf) + L" holds the attributes (" + names + L") of " + std::to_wstring(readable) + L" of " +
-                      std::to_wstring(features) + L" features of " + Wide(shp) + L": the others have none");
+                      std::to_wstring(features) + (features == 1 ? L" feature of " : L" features of ") + Wide(shp) +
+                      (features - readable == 1 ? L": the other has none" : L": the others have none"));
     else if (held < records)
         out.push_back(Wide(dbf) + L" is cut short: the attributes (" + names + L") of " +
-                      std::to_wstring(records - held) + L" records are missing");
+                      std::to_wstring(records - held) +
+                      (records - held == 1 ? L" record is missing" : L" records are missing"));
     return out;
 }
 

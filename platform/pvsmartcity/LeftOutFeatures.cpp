@@ -51,7 +51,8 @@ int64_t LeftOutFeatures::Report()
     int64_t total = 0;
     for (const auto& [key, ids] : features) {
         total += int64_t(ids.size());
-        ZYL_LOG_WARN(ids.size() << L" features of " << key.first << L": " << key.second);
+        ZYL_LOG_WARN(ids.size() << (ids.size() == 1 ? L" feature of " : L" features of ") << key.first << L": "
+                                << key.second);
     }
     return total;
 }

@@ -464,7 +464,9 @@ void SffModelProcessor::EndModel()
     if (m_complete)
         return;
     if (m_depth > 0) {
-        ZYL_LOG_WARN(L"Model ended with " << m_depth << L" objects still open; they are closed.");
+        ZYL_LOG_WARN(L"Model ended with " << m_depth
+                                          << (m_depth == 1 ? L" object still open; it is closed."
+                                                           : L" objects still open; they are closed."));
         while (m_depth > 0)
             EndObject();
     }

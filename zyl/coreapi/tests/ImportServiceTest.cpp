@@ -334,7 +334,7 @@ TEST_F(ImportServiceTest, TheRunsWarningsComeWithItsOutcome)
     EXPECT_EQ(outcome.logged, outcome.warnings.size());
     for (const char* says : {"The value 'tall' of height does not fit RoofHeight",
                              "2 rows of mixed have no geometry (null or empty) and were left out.",
-                             "1 rows of mixed are points or lines, and Buildings takes areas only"})
+                             "1 row of mixed is a point or a line, and Buildings takes areas only; it was left out."})
         EXPECT_NE(all.find(says), std::string::npos) << says << " in\n" << all;
 
     const std::string far = vector("far.gpkg", "GPKG", "buildings", 500000, 1200000);

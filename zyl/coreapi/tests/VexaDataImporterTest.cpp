@@ -616,8 +616,8 @@ TEST_F(VexaImportTest, ShapefileLinesBecomePolygonsWhenClosedAndZIsHandled)
         ASSERT_TRUE(c->import(nullptr, &inserted, nullptr, nullptr));
         // The open line is no footprint: Buildings take areas only.
         EXPECT_EQ(1u, inserted);
-        EXPECT_TRUE(log.contains("1 rows of")) << ::testing::PrintToString(log.messages());
-        EXPECT_TRUE(log.contains("are points or lines, and Buildings takes areas only"));
+        EXPECT_TRUE(log.contains("1 row of")) << ::testing::PrintToString(log.messages());
+        EXPECT_TRUE(log.contains("is a point or a line, and Buildings takes areas only; it was left out."));
         zyl::CityObject o(db(), L"Buildings");
         VexaPtr<VexaFilter> mine(
             zyl::CityObject::CreateFilterByDataSourceID(c->guid(), VexaComparisonOperations_EqualTo));

@@ -471,7 +471,10 @@ void ModelExplorerSerializerDeserializer::load(ModelExplorerModel& model, const 
         const QString outcome =
             read.skipped.isEmpty()
                 ? QObject::tr("The model explorer starts with its default settings.")
-                : QObject::tr("The settings of %1 classes were read; %2 start with their default settings.")
+                : (read.applied == 1 ? QObject::tr("The settings of %1 class were read; %2 start with their "
+                                                   "default settings.")
+                                     : QObject::tr("The settings of %1 classes were read; %2 start with their "
+                                                   "default settings."))
                       .arg(read.applied)
                       .arg(read.skipped.join(QStringLiteral(", ")));
         DamagedModelFile::KeepAside(path, read.problem, outcome);

@@ -106,7 +106,7 @@ TEST_F(CityImportMessagesTest, PointsAndLinesForAnAreaClassAreLeftOutWithOneCoun
         ASSERT_EQ(0, o.status) << o.err;
         EXPECT_EQ(1u, MessageOccurrences(o.err, "are points or lines")) << o.err;
         EXPECT_NE(std::string::npos, o.err.find("8 rows of")) << o.err;
-        EXPECT_NE(std::string::npos, o.err.find("1 of them are closed lines")) << o.err;
+        EXPECT_NE(std::string::npos, o.err.find("1 of them is a closed line, which")) << o.err;
         EXPECT_EQ(1u, FeatureCount(model, zyl::A2W_SLOW(cls).c_str()));
         // The timing of the import is for debugging, not a message.
         EXPECT_EQ(std::string::npos, o.err.find("time used for data import")) << o.err;

@@ -29,7 +29,8 @@ if (result !== undefined) {
     check("the height that is no number is told", all.indexOf("The value 'tall' of height does not fit RoofHeight") >= 0);
     check("the rows without geometry are told",
           all.indexOf("2 rows of mixed have no geometry (null or empty) and were left out.") >= 0);
-    check("the point is told", all.indexOf("are points or lines, and Buildings takes areas only") >= 0);
+    check("the point is told in the singular",
+          all.indexOf("1 row of mixed is a point or a line, and Buildings takes areas only; it was left out.") >= 0);
     file.WriteFile(out + "/warnings.txt", all + "\n", false);
 }
 report();

@@ -455,12 +455,19 @@ bool BaseVexaDataImporter::impl()
                                 << (noGeometry == 1 ? L" has no geometry (null or empty) and was left out."
                                                     : L" have no geometry (null or empty) and were left out."));
     if (noArea > 0)
-        ZYL_LOG_WARN(noArea << L" rows of " << m_vexaConfig->m_name << L" are points or lines, and "
-                            << m_vexaConfig->m_targetClassName << L" takes areas only; they were left out."
-                            << (closedLines > 0 ? L" " + std::to_wstring(closedLines) +
-                                                      L" of them are closed lines, which the import takes as "
-                                                      L"areas when it is told to turn closed lines into polygons."
-                                                : std::wstring()));
+        ZYL_LOG_WARN(
+            noArea << (noArea == 1 ? L" row of " : L" rows of ") << m_vexaConfig->m_name
+                   << (noArea == 1 ? L" is a point or a line, and " : L" are points or lines, and ")
+                   << m_vexaConfig->m_targetClassName
+                   << (noArea == 1 ? L" takes areas only; it was left out." : L" takes areas only; they were left out.")
+                   << (closedLines == 0 ? std::wstring()
+                       : noArea == 1
+                           ? std::wstring(L" It is a closed line, which the import takes as an area when it "
+                                          L"is told to turn closed lines into polygons.")
+                           : L" " + std::to_wstring(closedLines) +
+                                 (closedLines == 1 ? L" of them is a closed line" : L" of them are closed lines") +
+                                 L", which the import takes as areas when it is told to turn closed lines "
+                                 L"into polygons."));
     progress.finish();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ZYL_LOG_DEBUG(L"time used for data import: " << seconds);
