@@ -4,7 +4,7 @@
 // e2e-check: sqlite3 OUT/model.sqlite 'SELECT ConnectionString FROM DataSources' | grep -qx 'OUT/src/city.zip'
 // A user's script imports the zips a portal hands out: a zipped shapefile
 // through the shapefile provider, a zip with a GeoPackage through the vector
-// files' provider. Each is read inside its zip, and the model keeps the
+// files' provider, and one dropped on the window. Each is read inside its zip, and the model keeps the
 // zip's own path as the source. A zip with nothing to import is refused
 // with app.LastError saying so.
 include("lib/check.js");
@@ -28,5 +28,15 @@ var none = app.GetDataProviders(".gpkg")[0].FileConnect(model, src + "text.zip")
 check("a zip with nothing to import gives nothing", none.length == 0);
 check("and says why: " + app.LastError,
       app.LastError.indexOf("cannot import " + src + "text.zip: it holds no shapefile, GeoPackage or other vector file") >= 0);
+// Dropped on the window, a zipped shapefile becomes a data source (its
+// configuration offered for review: the user looks and cancels), and a zip
+// with nothing to import is refused.
+var win = application.mainWindow();
+win.DialogOpened.connect(function(dialog) {
+    if (dialog.visible)
+        dialog.done(0);
+});
+check("a dropped zipped shapefile becomes a data source", win.dropFiles([src + "dropped.shp.zip"]) == 1);
+check("a dropped zip with nothing to import is refused", win.dropFiles([src + "text.zip"]) == -1);
 report();
 app.Exit();

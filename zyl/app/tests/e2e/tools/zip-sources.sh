@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Zipped sources as portals hand them out, and an empty model in EPSG:32632:
 #   zip-sources.sh FOLDER PLENVIA-CITY
-# FOLDER/src/ holds roads.shp.zip (a shapefile with its side files),
+# FOLDER/src/ holds roads.shp.zip and dropped.shp.zip (a shapefile with
+# its side files),
 # city.zip (a GeoPackage in a folder of the zip, beside a text file) and
 # text.zip (a text file only); FOLDER/model.sqlite is for the script.
 set -euo pipefail
@@ -23,6 +24,9 @@ src = sys.argv[1] + '/'
 with zipfile.ZipFile(src + 'roads.shp.zip', 'w') as z:
     for e in ['shp', 'shx', 'dbf', 'prj']:
         z.write('roads.' + e)
+with zipfile.ZipFile(src + 'dropped.shp.zip', 'w') as z:
+    for e in ['shp', 'shx', 'dbf', 'prj']:
+        z.write('roads.' + e, 'dropped.' + e)
 with zipfile.ZipFile(src + 'city.zip', 'w') as z:
     z.write('city.gpkg', 'data/city.gpkg')
     z.writestr('data/README.txt', 'lanes of the city')
