@@ -108,19 +108,24 @@ inline Outcome RunTool(const std::vector<std::string>& args, const std::vector<s
     close(outFd);
     close(errFd);
     int status = 0;
+    int signal = 0;
     if (rc == 0 && waitpid(pid, &status, 0) >= 0) {
         if (WIFEXITED(status))
             outcome.status = WEXITSTATUS(status);
         outcome.signalled = WIFSIGNALED(status);
+        signal = outcome.signalled ? WTERMSIG(status) : 0;
     }
     outcome.out = ReadFile(outName);
     outcome.err = ReadFile(errName);
     std::remove(outName);
     std::remove(errName);
     // A program that could not start (being relinked by a build at that
-    // moment: "Text file busy", or missing) says so instead of a bare -1.
+    // moment: "Text file busy", or missing) or that a signal ended (a
+    // library replaced under it) says so instead of a bare -1.
     if (rc != 0)
         outcome.err += "cannot start " + args.front() + ": " + std::strerror(rc) + "\n";
+    if (signal != 0)
+        outcome.err += args.front() + " ended by signal " + std::to_string(signal) + " (" + strsignal(signal) + ")\n";
     return outcome;
 }
 

@@ -88,7 +88,8 @@ protected:
     void SetUp() override
     {
         model = folder.fsPath() / "city.sqlite";
-        ASSERT_EQ(0, City({"create", model.string(), "--crs", "EPSG:32632"}).status);
+        const Outcome created = City({"create", model.string(), "--crs", "EPSG:32632"});
+        ASSERT_EQ(0, created.status) << created.err;
     }
     plenviatest::ScratchFolder folder{"city-kinds"};
     fs::path model;
