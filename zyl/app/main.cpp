@@ -57,6 +57,7 @@
 #include "HostServices.h"
 #include "Log.h"
 #include "QvlmrDarkStyle.h"
+#include "SanitizedBuild.h"
 #include "ScriptApi.h"
 #include "StringConvert.h"
 #include "Utils/DialogRunner.h"
@@ -500,8 +501,9 @@ int main(int argc, char** argv)
     // models while the loop ended (the tile updater, the database
     // connections, the crash reporter and the shut-down actions with them):
     // what is left (the graphics driver, the toolkit, the libraries' exit;
-    // 10-20 ms) only frees what the process gives back as it ends.
-    if (app.CommandLineRunEnds() && app.FinishForQuickExit()) {
+    // 10-20 ms) only frees what the process gives back as it ends. Sanitizer
+    // builds take the whole teardown, so that the sanitizers see it.
+    if (!zyl::kSanitizedBuild && app.CommandLineRunEnds() && app.FinishForQuickExit()) {
         shutDown(status);
         std::fflush(nullptr);
         _exit(status);

@@ -30,6 +30,7 @@
 #include "GrafoGraphicsContext.h"
 #include "Log.h"
 #include "ModelExportConfig.h"
+#include "SanitizedBuild.h"
 #include "ShutdownRegistry.h"
 #include "TimingTool.h"
 
@@ -367,15 +368,6 @@ void KeepFreedMemoryForImports()
     mallopt(M_TRIM_THRESHOLD, 128 << 20);
 }
 
-// Sanitizer builds end the normal way, so that their leak checks run.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define PLENVIA_CITY_NORMAL_EXIT 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define PLENVIA_CITY_NORMAL_EXIT 1
-#endif
-#endif
-
 // Ends the process once everything it writes is closed (the model, the tile
 // cache, the log): what is left is memory, the libraries' static objects and
 // tables among it, which the system takes back at once, where destroying it
@@ -383,11 +375,10 @@ void KeepFreedMemoryForImports()
 [[noreturn]] void EndProcess(int status)
 {
     std::fflush(nullptr);
-#ifdef PLENVIA_CITY_NORMAL_EXIT
-    std::exit(status);
-#else
+    // Sanitizer builds end the normal way, so that their leak checks run.
+    if (zyl::kSanitizedBuild)
+        std::exit(status);
     _exit(status);
-#endif
 }
 
 } // namespace
