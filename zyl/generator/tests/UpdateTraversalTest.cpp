@@ -118,6 +118,20 @@ struct Walk {
     int state(const TileCoords& tile) const { return TileCacheFileUtil::GetSffFileState(A2W_SLOW(file(tile)).c_str()); }
 };
 
+// The second walk's cache holds the first's files, with the same bytes.
+void ExpectSameFiles(const Walk& first, const Walk& second)
+{
+    const auto expected = first.files();
+    const auto got = second.files();
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(expected.size(), got.size());
+    for (const auto& [path, bytes] : expected) {
+        const auto it = got.find(path);
+        ASSERT_NE(got.end(), it) << path;
+        EXPECT_EQ(bytes, it->second) << path;
+    }
+}
+
 TEST(UpdateTraversal, WithoutTileSetsThereIsNothingToDo)
 {
     UpdateTraversal traversal(std::make_shared<TileUpdater>(nullptr));
@@ -353,15 +367,7 @@ TEST(UpdateTraversal, TopComposedTilesMadeAheadAreTheTilesMadeAfterTheirChildren
 
     // The same files with the same bytes, and nothing left of the folders
     // the tiles were made in.
-    const auto expected = alone.files();
-    const auto got = pooled.files();
-    ASSERT_FALSE(expected.empty());
-    EXPECT_EQ(expected.size(), got.size());
-    for (const auto& [path, bytes] : expected) {
-        const auto it = got.find(path);
-        ASSERT_NE(got.end(), it) << path;
-        EXPECT_EQ(bytes, it->second) << path;
-    }
+    ExpectSameFiles(alone, pooled);
     EXPECT_FALSE(fs::exists(fs::path(W2A_SLOW(pooled.cache)) / ".ahead"));
 
     // Each composed tile made once. On one worker the tasks run in the
@@ -369,7 +375,7 @@ TEST(UpdateTraversal, TopComposedTilesMadeAheadAreTheTilesMadeAfterTheirChildren
     // and the first quarter's next (alone, the walk makes the root last).
     Walk one(1);
     one.runToEnd();
-    EXPECT_EQ(expected.size(), one.files().size());
+    EXPECT_EQ(alone.files().size(), one.files().size());
     const auto isComposed = [](const OneBoxEngine::Run& r) { return r.lod == 4; };
     const auto width = [](const OneBoxEngine::Run& r) { return r.region.max.x - r.region.min.x; };
     for (const Walk* walk : {&pooled, &one}) {
@@ -400,15 +406,7 @@ TEST(UpdateTraversal, TheChildrenOfASplitTileAreDecidedAheadOnFreeWorkers)
     // Every answer asked ahead was taken by its decision, and the tiles are
     // those of the walk that decides everything itself.
     EXPECT_EQ(0u, pooled.updater->splitAnswersWaiting());
-    const auto expected = alone.files();
-    const auto got = pooled.files();
-    ASSERT_FALSE(expected.empty());
-    EXPECT_EQ(expected.size(), got.size());
-    for (const auto& [path, bytes] : expected) {
-        const auto it = got.find(path);
-        ASSERT_NE(got.end(), it) << path;
-        EXPECT_EQ(bytes, it->second) << path;
-    }
+    ExpectSameFiles(alone, pooled);
 }
 
 TEST(UpdateTraversal, ATileMadeAheadIsTakenOnceAndOnlyWhenMade)
