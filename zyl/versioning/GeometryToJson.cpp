@@ -86,23 +86,38 @@ bool IsWritable(const unsigned char* vgf, int length)
 
 } // namespace
 
+namespace {
+
+// The JSON text of an ordinate, appended. A whole number is written as an
+// integer ("2000"), and the reader takes it back as that real; a negative
+// zero would print as "-0", which reads back as an integer, so positive: it
+// is written "-0.0".
+void AppendOrdinate(std::string& text, double value)
+{
+    AppendJsonNumber(text, value);
+    if (value == 0.0 && std::signbit(value))
+        text += ".0";
+}
+
+} // namespace
+
 void AppendPosition(std::string& text, double x, double y)
 {
     text += '[';
-    AppendJsonNumber(text, x);
+    AppendOrdinate(text, x);
     text += ',';
-    AppendJsonNumber(text, y);
+    AppendOrdinate(text, y);
     text += ']';
 }
 
 void AppendPosition(std::string& text, double x, double y, double z)
 {
     text += '[';
-    AppendJsonNumber(text, x);
+    AppendOrdinate(text, x);
     text += ',';
-    AppendJsonNumber(text, y);
+    AppendOrdinate(text, y);
     text += ',';
-    AppendJsonNumber(text, z);
+    AppendOrdinate(text, z);
     text += ']';
 }
 

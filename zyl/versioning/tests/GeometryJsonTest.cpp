@@ -117,6 +117,8 @@ TEST(GeometryToJson, EveryKindSurvivesARoundTripByteForByte)
         {"multipolygon of two", VgfBuilder().I(6).I(2).Append(Polygon2D(0, 0, 1)).Append(Polygon2D(5, 5, 2)).bytes,
          nullptr},
         {"empty multipolygon", VgfBuilder().I(6).I(0).bytes, "\"type\": \"MultiPolygon\",\"coordinates\": []"},
+        {"negative zeros", VgfBuilder().I(2).I(1).I(2).P({-0.0, 1, 0, 3, -0.0, -0.0}).bytes,
+         "\"type\": \"LineString\",\"coordinates\": [[-0.0,1,0],[3,-0.0,-0.0]]"},
         {"exact reals",
          VgfBuilder().I(2).I(1).I(2).P({0.1, 1.0 / 3.0, -1e-300, 123456789.123456789, 6378137.000000001, 5e9}).bytes,
          nullptr},
