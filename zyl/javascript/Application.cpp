@@ -685,8 +685,11 @@ std::shared_ptr<zyl::SRSTransform> ModelTransform(bool toLL84, bool& system)
 Vec2d* Application::reprojectPoint(Vec2d* point, bool toLL84)
 {
     ClearLastError(engine());
-    if (!point)
+    if (!point) {
+        ThrowTypeError(toLL84 ? QStringLiteral("ReprojectPointDbToLL84") : QStringLiteral("ReprojectPointLL84ToDb"),
+                       {QStringLiteral("(Vec2d)")});
         return nullptr;
+    }
     bool system = false;
     std::shared_ptr<zyl::SRSTransform> transform = ModelTransform(toLL84, system);
     if (!system)
@@ -707,7 +710,12 @@ Vec2d* Application::reprojectPoint(Vec2d* point, bool toLL84)
 BBox2d* Application::reprojectBox(BBox2d* bbox, bool toLL84)
 {
     ClearLastError(engine());
-    if (!bbox || !bbox->GetIsValid())
+    if (!bbox) {
+        ThrowTypeError(toLL84 ? QStringLiteral("ReprojectBBoxDbToLL84") : QStringLiteral("ReprojectBBoxLL84ToDb"),
+                       {QStringLiteral("(BBox2d)")});
+        return nullptr;
+    }
+    if (!bbox->GetIsValid())
         return nullptr;
     bool system = false;
     std::shared_ptr<zyl::SRSTransform> transform = ModelTransform(toLL84, system);
