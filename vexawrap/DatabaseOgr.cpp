@@ -205,15 +205,11 @@ bool DatabaseOgr::Connect(wchar_t const* connection, wchar_t const*, wchar_t con
     Disconnect();
     std::string name = WideToUtf8String(connection);
     // A zip file is read through the source it holds.
-    if (vexa::IsZipFile(name)) {
-        const vexa::ZipSource inside = vexa::ZipVectorSource(name);
-        if (inside.path.empty()) {
-            ReportError((L"The zip file " + Utf8ToWideString(name.c_str()) + L" cannot be read: " +
-                         Utf8ToWideString(inside.problem.c_str()))
-                            .c_str());
-            return false;
-        }
-        name = inside.path;
+    std::string problem;
+    name = vexa::PathToOpen(name, problem);
+    if (!problem.empty()) {
+        ReportError(Utf8ToWideString(problem.c_str()).c_str());
+        return false;
     }
     OgrErrorScope errors;
     m_dataSource = static_cast<GDALDataset*>(

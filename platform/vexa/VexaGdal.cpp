@@ -119,4 +119,14 @@ ZipSource ZipVectorSource(const std::string& zip)
     return source;
 }
 
+std::string PathToOpen(const std::string& file, std::string& problem)
+{
+    if (!IsZipFile(file))
+        return file;
+    const ZipSource source = ZipVectorSource(file);
+    if (source.path.empty())
+        problem = "The zip file " + file + " cannot be read: " + source.problem;
+    return source.path;
+}
+
 } // namespace vexa

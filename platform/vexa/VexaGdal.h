@@ -40,4 +40,9 @@ struct ZipSource {
 };
 VEXA_EXPORT ZipSource ZipVectorSource(const std::string& zip);
 
+// The path GDAL opens for file: the source inside a zip file, or file
+// itself. Empty, with what to tell the user in problem, when a zip file
+// holds no source that can be read.
+VEXA_EXPORT std::string PathToOpen(const std::string& file, std::string& problem);
+
 } // namespace vexa

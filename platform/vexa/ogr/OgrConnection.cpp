@@ -83,14 +83,11 @@ void SplitService(std::wstring const& service, std::wstring& host, std::wstring&
 // the zip's own path).
 std::string ZipOpened(std::string const& file)
 {
-    if (!vexa::IsZipFile(file))
-        return file;
-    vexa::ZipSource const source = vexa::ZipVectorSource(file);
-    if (source.path.empty())
-        throw VexaException::Create(
-            (L"The zip file " + vexadata::FromUtf8(file) + L" cannot be read: " + vexadata::FromUtf8(source.problem))
-                .c_str());
-    return source.path;
+    std::string problem;
+    std::string path = vexa::PathToOpen(file, problem);
+    if (!problem.empty())
+        throw VexaException::Create(vexadata::FromUtf8(problem).c_str());
+    return path;
 }
 
 } // namespace
