@@ -8,8 +8,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace vexa {
 
@@ -69,7 +72,10 @@ bool IsZipFile(const std::string& path)
     return ExtensionOf(path) == ".zip";
 }
 
-ZipSource ZipVectorSource(const std::string& zip)
+namespace {
+
+// Lists the zip and looks at each file in it.
+ZipSource ReadZipVectorSource(const std::string& zip)
 {
     RegisterGdalDrivers();
     ZipSource source;
@@ -116,6 +122,37 @@ ZipSource ZipVectorSource(const std::string& zip)
     source.member = members.front();
     source.path = members.size() > 1 ? root + (folderOf(source.member).empty() ? "" : "/" + folderOf(source.member))
                                      : root + "/" + source.member;
+    return source;
+}
+
+} // namespace
+
+// An import asks for a zip's source several times (choosing its providers,
+// reading its system, each connection opened): the zip is read once while
+// it stays the same file.
+ZipSource ZipVectorSource(const std::string& zip)
+{
+    struct Known {
+        struct timespec modified;
+        off_t size;
+        ZipSource source;
+    };
+    static std::mutex lock;
+    static std::map<std::string, Known> known;
+    struct stat st;
+    const bool stated = ::stat(zip.c_str(), &st) == 0;
+    if (stated) {
+        std::lock_guard<std::mutex> guard(lock);
+        const auto it = known.find(zip);
+        if (it != known.end() && it->second.size == st.st_size && it->second.modified.tv_sec == st.st_mtim.tv_sec &&
+            it->second.modified.tv_nsec == st.st_mtim.tv_nsec)
+            return it->second.source;
+    }
+    ZipSource source = ReadZipVectorSource(zip);
+    if (stated) {
+        std::lock_guard<std::mutex> guard(lock);
+        known[zip] = Known{st.st_mtim, st.st_size, source};
+    }
     return source;
 }
 
