@@ -5,7 +5,7 @@
 
 #include "CityDatabase.h"
 #include "CoreCityModel.h"
-#include "DataProviderRegistry.h"
+#include "ImportService.h"
 #include "GrafoView.h"
 #include "Hoplink/HoplinkHandler.h"
 #include "Log.h"
@@ -779,10 +779,10 @@ QVector<DataProvider*> Application::GetDataProviders(QString fileExtension)
         zyl::ZylApplication* app = zyl::ZylApplication::Instance();
         if (!app)
             return result;
-        std::vector<std::shared_ptr<zyl::api::IDataProvider>> providers;
-        CollectInto<std::shared_ptr<zyl::api::IDataProvider>> sink(providers);
-        app->getDataProviderRegistry().Enumerate(fileExtension.toStdWString().c_str(), sink);
-        for (const std::shared_ptr<zyl::api::IDataProvider>& provider : providers)
+        // The providers the import service reads such files with (a zip's
+        // too), as the window's Add File offers them.
+        for (const std::shared_ptr<zyl::api::IDataProvider>& provider :
+             app->getImportService().providersForExtension(fileExtension.toStdWString()))
             if (provider)
                 result << new DataProvider(provider);
         return result;

@@ -23,7 +23,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMap>
-#include <QRegularExpression>
 #include <QSettings>
 #include <QVariant>
 #include <QWidget>
@@ -139,12 +138,11 @@ QString DataSourceAdder::userDataSourceFolder() const
 
 QString DataSourceAdder::fileFilter(const api::IDataProvider& provider)
 {
+    // What the import service reads through the provider: zip files too
+    // for a provider that opens their source.
     QStringList extensions;
-    EnumerateIntoQStringPushBackContainer<QStringList> collect(extensions);
-    provider.getExtensions(collect);
-    static const QRegularExpression whole(QStringLiteral("^(.*)$"));
-    for (QString& extension : extensions)
-        extension.replace(whole, QStringLiteral("*\\1"));
+    for (const std::wstring& extension : api::ImportService::extensionsOf(provider))
+        extensions << QLatin1Char('*') + QString::fromStdWString(extension);
     const wchar_t* friendly = provider.getFriendlyName();
     const QString name = friendly ? QString::fromWCharArray(friendly) : QString();
     // "Vector Files" is the name of files already.

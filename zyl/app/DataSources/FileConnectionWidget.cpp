@@ -83,14 +83,12 @@ QString FileConnectionWidget::anyFileFilter()
         std::vector<std::shared_ptr<api::IDataProvider>> providers;
         EnumerateIntoPushBackContainer<std::shared_ptr<api::IDataProvider>, decltype(providers)> sink(providers);
         core->getDataProviderRegistry().Enumerate(api::IDataProvider::FileType, sink);
-        for (const std::shared_ptr<api::IDataProvider>& provider : providers) {
-            QStringList own;
-            EnumerateIntoQStringPushBackContainer<QStringList> collect(own);
-            provider->getExtensions(collect);
-            for (const QString& extension : own)
-                if (!extensions.contains(QLatin1Char('*') + extension))
-                    extensions << QLatin1Char('*') + extension;
-        }
+        for (const std::shared_ptr<api::IDataProvider>& provider : providers)
+            for (const std::wstring& own : api::ImportService::extensionsOf(*provider)) {
+                const QString pattern = QLatin1Char('*') + QString::fromStdWString(own);
+                if (!extensions.contains(pattern))
+                    extensions << pattern;
+            }
     }
     extensions.sort();
     return QCoreApplication::translate("FileConnectionWidget", "Data Files (%1);;All Files (*.*)")

@@ -56,6 +56,11 @@ public:
     // they may combine into one source (rasters of one mosaic); false: one
     // fileConnect per file, each file a source of its own.
     virtual bool connectsFilesTogether() const { return false; }
+    // Whether the provider reads the source inside a zip file when given
+    // the zip's own path (a zipped shapefile, a zip that holds a
+    // GeoPackage): the import service then offers zip files with its own.
+    // False by default.
+    virtual bool readsZipFiles() const { return false; }
 
     // The priorities of providers that can read one file: the highest
     // probe goes first; equal ones keep the registry's order.

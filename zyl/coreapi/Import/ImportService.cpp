@@ -17,6 +17,7 @@
 #include "LogCollector.h"
 #include "SRSCoordSys.h"
 #include "StringConvert.h"
+#include "StringUtils.h"
 
 #include "GdalSources.h"
 #include "VexaGdal.h"
@@ -45,6 +46,10 @@ namespace api {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The extension of a zip file, whose source the providers that read zip
+// files open inside it.
+constexpr wchar_t ZipExtension[] = L".zip";
 
 // The kind of the configuration among the core application's kinds.
 std::shared_ptr<const ImportKind> KindOf(const DataImportConfig& config)
@@ -235,6 +240,33 @@ std::vector<ImportService::ProviderPtr> ImportService::providersFor(const std::w
     }
     m_registry.ProvidersFor(kind.c_str(), sink);
     return providers;
+}
+
+std::vector<ImportService::ProviderPtr> ImportService::providersForExtension(const std::wstring& extension) const
+{
+    std::vector<ProviderPtr> providers;
+    EnumerateIntoPushBackContainer<ProviderPtr, std::vector<ProviderPtr>> sink(providers);
+    if (StringUtils::ToLowerCase(extension) != ZipExtension) {
+        m_registry.Enumerate(extension.c_str(), sink);
+        return providers;
+    }
+    m_registry.Enumerate(IDataProvider::FileType, sink);
+    providers.erase(std::remove_if(providers.begin(), providers.end(),
+                                   [](const ProviderPtr& provider) { return !provider->readsZipFiles(); }),
+                    providers.end());
+    std::stable_sort(providers.begin(), providers.end(),
+                     [](const ProviderPtr& a, const ProviderPtr& b) { return a->getPriority() < b->getPriority(); });
+    return providers;
+}
+
+std::vector<std::wstring> ImportService::extensionsOf(const IDataProvider& provider)
+{
+    std::vector<std::wstring> extensions;
+    EnumerateIntoStdWStringPushBackContainer<std::vector<std::wstring>> collect(extensions);
+    provider.getExtensions(collect);
+    if (provider.readsZipFiles() && std::find(extensions.begin(), extensions.end(), ZipExtension) == extensions.end())
+        extensions.emplace_back(ZipExtension);
+    return extensions;
 }
 
 std::wstring ImportService::fileProblem(const std::wstring& path)

@@ -90,6 +90,17 @@ public:
 
     // The providers that read the file (by its name), best first.
     std::vector<ProviderPtr> providersFor(const std::wstring& path) const;
+    // The file providers of an extension with its dot (".shp", any letter
+    // case), for a caller that has no file yet (a script's provider list):
+    // those the registry lists for it; for ".zip" every provider that reads
+    // the source inside a zip, the one for every vector format first (it
+    // reads whatever a zip can hold, the shapefile provider only zipped
+    // shapefiles).
+    std::vector<ProviderPtr> providersForExtension(const std::wstring& extension) const;
+    // The extensions of the files the provider reads, with their dot, as the
+    // front ends offer them (a file dialog's filter, a script's list): its
+    // own, then ".zip" when it reads the source inside a zip.
+    static std::vector<std::wstring> extensionsOf(const IDataProvider& provider);
     // Why the file cannot be read before any provider is asked (missing, or
     // not readable by this user, naming its owner and mode); empty when it
     // can.

@@ -20,6 +20,7 @@
 #include "CityObject.h"
 #include "Enumerators.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -174,6 +175,34 @@ TEST_F(ImportServiceTest, ATableOfFilesGetsTheSameKindClassAndMappingByAnyProvid
     const ImportService::Connected told = service().connect(*model, {W(files.at("geojson"))}, nullptr, options);
     ASSERT_EQ(told.configs().size(), 1u);
     EXPECT_EQ(N(told.configs()[0]->m_targetClassName), "Barriers");
+}
+
+// What a script's provider list and a file dialog's filter ask of the
+// service before there is a file: a zip is offered by the providers that
+// read the source inside it, the one for every vector format first.
+TEST_F(ImportServiceTest, ZipFilesAreOfferedByTheProvidersThatReadTheirSource)
+{
+    const auto names = [](const std::vector<ImportService::ProviderPtr>& providers) {
+        std::vector<std::string> out;
+        for (const ImportService::ProviderPtr& provider : providers)
+            out.push_back(N(provider->getName()));
+        return out;
+    };
+    const std::vector<std::string> zipReaders = {"Tesmo.OGR", "Tesmo.SHP"};
+    EXPECT_EQ(names(service().providersForExtension(L".zip")), zipReaders);
+    EXPECT_EQ(names(service().providersForExtension(L".ZIP")), zipReaders);
+    // Other extensions as the registry lists them.
+    EXPECT_EQ(names(service().providersForExtension(L".shp")), std::vector<std::string>{"Tesmo.SHP"});
+    EXPECT_EQ(names(service().providersForExtension(L".gpkg")), std::vector<std::string>{"Tesmo.OGR"});
+    EXPECT_TRUE(service().providersForExtension(L"zip").empty());
+    for (const ImportService::ProviderPtr& provider : service().providersForExtension(L".shp")) {
+        const std::vector<std::wstring> extensions = ImportService::extensionsOf(*provider);
+        EXPECT_EQ(extensions, (std::vector<std::wstring>{L".shp", L".zip"}));
+    }
+    for (const ImportService::ProviderPtr& provider : service().providersForExtension(L".sqlite")) {
+        const std::vector<std::wstring> extensions = ImportService::extensionsOf(*provider);
+        EXPECT_EQ(std::count(extensions.begin(), extensions.end(), L".zip"), 0) << N(provider->getName());
+    }
 }
 
 TEST_F(ImportServiceTest, AFileThatGivesNothingIsToldWithTheFileAndTheCause)

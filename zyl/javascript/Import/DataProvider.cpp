@@ -53,8 +53,10 @@ QString DataProvider::GetName() const
 QStringList DataProvider::GetExtensions() const
 {
     QStringList list;
-    zyl::EnumerateIntoQStringPushBackContainer<QStringList> sink(list);
-    GuardScriptCall(currentContext(), [&] { m_provider->getExtensions(sink); });
+    GuardScriptCall(currentContext(), [&] {
+        for (const std::wstring& extension : zyl::api::ImportService::extensionsOf(*m_provider))
+            list << QString::fromStdWString(extension);
+    });
     return list;
 }
 

@@ -27,6 +27,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 
 using zyl::DataSourceAdder;
 
@@ -133,6 +134,41 @@ TEST_F(DataSourceAdderTest, TheFilterListsTheProvidersExtensions)
         names << QString::fromWCharArray(file->getName());
     EXPECT_TRUE(names.contains(QStringLiteral("Tesmo.SHP"))) << names.join(',').toStdString();
     EXPECT_TRUE(names.contains(QStringLiteral("Tesmo.SQLite")));
+}
+
+// A zipped shapefile as portals hand them out: Add File's dialog, run by the
+// program's dialog runner, offers zips beside shapefiles, and the zip chosen
+// becomes a data source. Every file provider that reads a zip's source
+// offers zips; the others do not.
+TEST_F(DataSourceAdderTest, AddFileOffersZipFilesThroughTheProvidersThatReadThem)
+{
+    const QString zip = folder + QStringLiteral("/roads.shp.zip");
+    ASSERT_TRUE(connecttest::Ogr2Ogr(
+        folder, zip, connecttest::PolygonCollection(QStringLiteral("roads"), 7.0),
+        {QStringLiteral("-f"), QStringLiteral("ESRI Shapefile"), QStringLiteral("-nln"), QStringLiteral("roads")}));
+    DataSourceAdder adder(nullptr);
+    adder.setModel(model);
+    QStringList filters;
+    adder.setDialogRunner([&](QDialog& dialog) {
+        auto* files = qobject_cast<QFileDialog*>(&dialog);
+        if (!files)
+            return int(QDialog::Rejected);
+        filters = files->nameFilters();
+        files->selectFile(zip);
+        return int(QDialog::Accepted);
+    });
+    const DataSourceAdder::ConfigList added =
+        adder.addFiles(DataSourceAdder::fileProvider(QStringLiteral("Tesmo.SHP")));
+    EXPECT_EQ(filters, (QStringList{"SHP Files (*.shp *.zip)", "All Files (*.*)"}));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+    EXPECT_EQ(Names(added), QStringList{"roads"});
+    EXPECT_EQ(connecttest::StoredDataSourceNames(modelFile), QStringList{"roads"});
+    for (const auto& provider : DataSourceAdder::fileProviders()) {
+        const QString name = QString::fromWCharArray(provider->getName());
+        const bool readsZips = name == QLatin1String("Tesmo.SHP") || name == QLatin1String("Tesmo.OGR");
+        EXPECT_EQ(DataSourceAdder::fileFilter(*provider).contains(QLatin1String("*.zip")), readsZips)
+            << name.toStdString();
+    }
 }
 
 TEST_F(DataSourceAdderTest, ThreeShapefilesAreStoredWithoutAChoiceInKeyOrder)

@@ -5,7 +5,10 @@
 namespace zyl {
 namespace api {
 
-OgrFileDataProvider::OgrFileDataProvider() : VexaFileDataProvider(L"Tesmo.OGR", L"Vector Files") {}
+OgrFileDataProvider::OgrFileDataProvider() : VexaFileDataProvider(L"Tesmo.OGR", L"Vector Files")
+{
+    setReadsZipFiles(true);
+}
 
 void OgrFileDataProvider::getExtensions(IEnumerate<const wchar_t*>& extensions) const
 {

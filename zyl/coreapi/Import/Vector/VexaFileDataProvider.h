@@ -37,13 +37,19 @@ public:
     // Every extension in the order added, whatever the sink answers.
     void getExtensions(IEnumerate<const wchar_t*>& extensions) const override;
 
+    bool readsZipFiles() const override { return m_readsZipFiles; }
+
     // Appends a copy, with its dot (".shp"); duplicates are kept.
     void addExtension(const wchar_t* extension);
+    // For a provider whose connection opens a zip file's source (those
+    // read through GDAL/OGR); false until set.
+    void setReadsZipFiles(bool reads) { m_readsZipFiles = reads; }
 
 private:
     const wchar_t* m_providerName;
     const wchar_t* m_friendlyName;
     std::vector<std::wstring> m_extensions;
+    bool m_readsZipFiles = false;
 };
 
 } // namespace api
