@@ -236,6 +236,8 @@ int ViewCommand(int argc, char** argv, const Arguments& args, bool pick)
         std::fprintf(stderr, "plenvia-city: %s\n", display.c_str());
         return NoDisplay;
     }
+    if (!CityCommands::StartCore())
+        return Failed;
     // X11 whatever the desktop prefers; the graphics share needs Qt's GUI.
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     qInstallMessageHandler(QtMessages);
@@ -289,11 +291,16 @@ int Run(int argc, char** argv)
     if (args.positional.empty())
         return Usage(command + " needs MODEL");
     const std::string model = args.positional[0];
+    // The model's commands start the core once their arguments hold (it
+    // starts reading the coordinate systems at once).
+    const auto core = [] { return CityCommands::StartCore(); };
     if (command == "create") {
         const std::string* crs = args.option("--crs");
         if (!crs || args.positional.size() != 1)
             return Usage("create needs MODEL --crs EPSG:CODE");
         const std::string* name = args.option("--name");
+        if (!core())
+            return Failed;
         return CityCommands::Create(model, *crs, name ? *name : std::string());
     }
     if (command == "import") {
@@ -309,6 +316,8 @@ int Run(int argc, char** argv)
             options.haveAt = true;
             options.at = zyl::Vec<3, double>(v[0], v[1], v[2]);
         }
+        if (!core())
+            return Failed;
         return CityCommands::Import(model, {args.positional.begin() + 1, args.positional.end()}, options);
     }
     if (command == "export") {
@@ -323,6 +332,8 @@ int Run(int argc, char** argv)
             options.haveExtent = true;
         }
         options.materials = args.option("--no-materials") == nullptr;
+        if (!core())
+            return Failed;
         return CityCommands::Export(model, args.positional[1], options);
     }
     if (args.positional.size() != 1)
@@ -332,8 +343,12 @@ int Run(int argc, char** argv)
         if (const std::string* t = args.option("--threads"))
             if (!ParseInt(*t, 1, 256, threads))
                 return Usage("--threads takes a whole number from 1 to 256");
+        if (!core())
+            return Failed;
         return CityCommands::Generate(model, threads);
     }
+    if (!core())
+        return Failed;
     return CityCommands::Versions(model);
 }
 
@@ -401,8 +416,7 @@ int main(int argc, char** argv)
     int status = Failed;
     // Nothing may escape: every failure becomes a message and a status.
     try {
-        if (first == "demo-data" || CityCommands::StartCore())
-            status = Run(argc, argv);
+        status = Run(argc, argv);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "plenvia-city: %s\n", e.what());
         status = Failed;
