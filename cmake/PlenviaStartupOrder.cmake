@@ -33,11 +33,13 @@
 # The lists are the output of scripts/startup-link-order.sh --min 200 on the
 # program (see there); remake them when the program's libraries change.
 
+# (PROJ and the network libraries it brings load on first use in
+# plenvia-city, platform/tezora: they are not in its list.)
 set(PLENVIA_CITY_RESOLVE_FIRST
-  libgeos.so.3.11.1 libcrypto.so.3 libstdc++.so.6 libc.so.6 libproj.so.25
-  libsqlite3.so.0 liblog4cplus-2.0.so.3 pvvisualization libgnutls.so.30 libicuuc.so.72
-  libnettle.so.8 grafo pvcoreapi vexa libunistring.so.2 libgeos_c.so.1 libLerc.so.4
-  libldap-2.5.so.0 pvsmartcity libboost_serialization.so.1.74.0 pvcore libhogweed.so.6
+  libgeos.so.3.11.1 libcrypto.so.3 libstdc++.so.6 libc.so.6
+  libsqlite3.so.0 liblog4cplus-2.0.so.3 pvvisualization libicuuc.so.72
+  grafo pvcoreapi vexa libgeos_c.so.1 libLerc.so.4
+  pvsmartcity libboost_serialization.so.1.74.0 pvcore
   pvdata pvgenerator)
 
 set(PLENVIA_APP_RESOLVE_FIRST

@@ -1,5 +1,5 @@
-// Loads a library on the first call of one of its functions and finds each
-// function's address on its first call.
+// Loads a library on the first call of one of its functions and finds the
+// addresses of all its entries' functions then.
 
 #include "LazyLoader.h"
 
@@ -118,6 +118,14 @@ void* Load(Library& library)
     t_loading = outer;
     if (!handle)
         Fail(library, "dlopen", dlerror());
+    // Every entry's function is found now, while no other library loads:
+    // dlsym takes the loader's lock, which a thread loading another library
+    // holds all the while (GDAL's tens of milliseconds), so a first call
+    // that looked its function up then would wait for that load. A function
+    // this library lacks is left to fail at its first call.
+    for (unsigned i = 0; i < library.count; ++i)
+        if (void* function = dlsym(handle, library.names[i]))
+            __atomic_store_n(&library.slots[i], function, __ATOMIC_RELEASE);
     library.ownScopeFirst.store((flags & RTLD_DEEPBIND) != 0);
     library.handle.store(handle, std::memory_order_release);
     return handle;

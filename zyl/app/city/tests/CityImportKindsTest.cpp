@@ -351,6 +351,30 @@ TEST_F(CityImportKindsTest, TheXmlAndModelLibrariesLoadOnlyForTheImportsThatNeed
     EXPECT_EQ(2, Imports(model));
 }
 
+// PROJ and the network libraries it brings load only for the commands that
+// work on a model, once their arguments hold: not for the usage text, an
+// unknown command or a command given too little.
+TEST_F(CityImportKindsTest, TheCoordinateSystemLibrariesLoadOnlyForACommandOnAModel)
+{
+#if !PLENVIA_LAZY_LOADING
+    GTEST_SKIP() << "this build links those libraries at start";
+#endif
+    const std::vector<std::string> log = {"LD_DEBUG=files"};
+    const std::vector<std::vector<std::string>> noModel = {{"--help"},
+                                                           {"--version"},
+                                                           {"create", folder.file("other.sqlite")},
+                                                           {"generate", model.string(), "--threads", "0"}};
+    for (const std::vector<std::string>& args : noModel) {
+        const Outcome run = City(args, log);
+        EXPECT_NE(-1, run.status) << args[0];
+        for (const char* soname : {"libproj.so.25", "libcurl-gnutls.so.4"})
+            EXPECT_EQ(Loaded::No, HowLoaded(run.err, soname)) << args[0] << ": " << soname;
+    }
+    const Outcome created = City({"create", folder.file("other.sqlite"), "--crs", "EPSG:25832"}, log);
+    ASSERT_EQ(0, created.status) << created.err;
+    EXPECT_NE(Loaded::No, HowLoaded(created.err, "libproj.so.25"));
+}
+
 // Layers go where their names send them, or where --class says; a layer
 // whose name fits no class is refused rather than guessed.
 TEST_F(CityImportKindsTest, AVectorLayerGoesWhereItsNameOrTheClassOptionSendsIt)
