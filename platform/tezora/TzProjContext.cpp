@@ -1,6 +1,8 @@
 #include "TzProjContext.h"
 
-#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <utility>
 
 #include <pthread.h>
 
@@ -8,14 +10,18 @@ namespace tezora {
 
 namespace {
 
-// The context PrepareSpare made, until a thread takes it.
-std::atomic<PJ_CONTEXT*> g_spare{nullptr};
+// The context PrepareSpare made, until a thread takes it, and whether one is
+// being made.
+std::mutex g_spareLock;
+std::condition_variable g_spareMade;
+PJ_CONTEXT* g_spare = nullptr;
+bool g_spareComing = false;
 
 struct SpareOwner {
     ~SpareOwner()
     {
-        if (PJ_CONTEXT* ctx = g_spare.exchange(nullptr))
-            proj_context_destroy(ctx);
+        if (g_spare)
+            proj_context_destroy(g_spare);
     }
 } g_spareOwner;
 
@@ -40,14 +46,21 @@ pthread_key_t ContextKey()
 
 void TzProjContext::PrepareSpare()
 {
-    if (g_spare.load())
-        return;
+    {
+        std::lock_guard<std::mutex> lock(g_spareLock);
+        if (g_spare || g_spareComing)
+            return;
+        g_spareComing = true;
+    }
     PJ_CONTEXT* ctx = CreateDetached();
     // The first object made opens the database.
     proj_destroy(proj_create(ctx, "EPSG:4326"));
-    PJ_CONTEXT* none = nullptr;
-    if (!g_spare.compare_exchange_strong(none, ctx))
-        proj_context_destroy(ctx);
+    {
+        std::lock_guard<std::mutex> lock(g_spareLock);
+        g_spare = ctx;
+        g_spareComing = false;
+    }
+    g_spareMade.notify_all();
 }
 
 PJ_CONTEXT* TzProjContext::CreateDetached()
@@ -61,7 +74,16 @@ PJ_CONTEXT* TzProjContext::CreateDetached()
 PJ_CONTEXT* TzProjContext::ForThisThread()
 {
     if (!t_context) {
-        PJ_CONTEXT* ctx = g_spare.exchange(nullptr);
+        // A context on its way is waited for: it is further along than a new
+        // one would be (PROJ's library loading, then its database opening),
+        // and a second opening of the database would only add to the time
+        // of both.
+        PJ_CONTEXT* ctx = nullptr;
+        {
+            std::unique_lock<std::mutex> lock(g_spareLock);
+            g_spareMade.wait(lock, [] { return !g_spareComing; });
+            std::swap(ctx, g_spare);
+        }
         if (!ctx)
             ctx = CreateDetached();
         pthread_setspecific(ContextKey(), ctx);

@@ -15,7 +15,7 @@ namespace tezora {
 class TzProjContext {
 public:
     // The context of the calling thread: the prepared one (PrepareSpare)
-    // when there is one, else a new one.
+    // when there is one, or is being made (then waited for), else a new one.
     static PJ_CONTEXT* ForThisThread();
     // Makes a context and opens its database, which is most of the cost of a
     // context's first use (PROJ reads the database's schema), for the next
