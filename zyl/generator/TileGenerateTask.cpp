@@ -4,6 +4,7 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -147,9 +148,11 @@ void TileGenerateTask::run(int32_t workerIndex)
         }
         if (!done)
             break;
+        m_written.push_back(request.tileSet.get());
     }
     m_tileLock.reset();
     m_requests.clear();
+    m_ground.reset();
 }
 
 bool TileGenerateTask::dispatch(int workerIndex, const Request& request)
@@ -185,23 +188,7 @@ bool TileGenerateTask::generateTile(int, const Request& request)
             return true;
         }
     }
-    BVHCacheEntry ground;
-    if (request.groundTileSet && m_groundBVHCache) {
-        const TileCoords groundTile = request.groundLock ? request.groundLock->tile() : m_tile;
-        if (!m_groundBVHCache->get(groundTile, ground)) {
-            const std::wstring path = TileFile(*request.groundTileSet, groundTile);
-            try {
-                SFF2BVH reader(path);
-                ground.bvh = reader.getBVH();
-                ground.intersector = reader.getIntersector();
-            } catch (const std::exception&) {
-                // No ground: the tile is generated without; the empty entry
-                // is kept like a full one.
-            }
-            m_groundBVHCache->put(groundTile, ground, 1);
-        }
-    }
-
+    const BVHCacheEntry ground = groundOf(request);
     BBox<3, double> box = TriangleMesh::EmptyBox();
     m_generator->GenerateOneTile(request.tileSet.get(), m_tile, box, request.lod,
                                  request.tileSet->m_generateDateTime.c_str(), nullptr, ground.bvh, ground.intersector);
@@ -219,6 +206,42 @@ bool TileGenerateTask::generateTile(int, const Request& request)
     if (m_viewSync)
         m_viewSync->onTileGenerated(request.tileSet, m_tile, box, request.isLeaf, false);
     return true;
+}
+
+BVHCacheEntry TileGenerateTask::groundOf(const Request& request)
+{
+    if (!request.groundTileSet || !m_groundBVHCache)
+        return BVHCacheEntry();
+    const TileCoords groundTile = request.groundLock ? request.groundLock->tile() : m_tile;
+    if (m_ground && m_groundTile == groundTile)
+        return *m_ground;
+    // A ground tile this task has just written is needed by this task's
+    // other requests alone: the tile sets on that ground at this tile are
+    // decided with it. Kept in the cache, a whole generation's hierarchies
+    // (about 2 MB each) would wait there, never asked for again, to be
+    // freed one by one at its end; what the cache held for the tile is
+    // outdated.
+    const bool writtenHere = !request.groundLock && std::find(m_written.begin(), m_written.end(),
+                                                              request.groundTileSet.get()) != m_written.end();
+    BVHCacheEntry ground;
+    if (writtenHere)
+        m_groundBVHCache->erase(groundTile);
+    if (writtenHere || !m_groundBVHCache->get(groundTile, ground)) {
+        const std::wstring path = TileFile(*request.groundTileSet, groundTile);
+        try {
+            SFF2BVH reader(path);
+            ground.bvh = reader.getBVH();
+            ground.intersector = reader.getIntersector();
+        } catch (const std::exception&) {
+            // No ground: the tile is generated without; the empty entry is
+            // kept like a full one.
+        }
+        if (!writtenHere)
+            m_groundBVHCache->put(groundTile, ground, 1);
+    }
+    m_groundTile = groundTile;
+    m_ground = ground;
+    return ground;
 }
 
 bool TileGenerateTask::generateEmptyTile(const Request& request)

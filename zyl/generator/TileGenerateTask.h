@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,9 @@ private:
     bool generateEmptyTile(const Request& request);
     bool generateGroundLODTile(int workerIndex, const Request& request);
     bool dispatch(int workerIndex, const Request& request);
+    // The hierarchy of the ground tile under request: the one this task
+    // read already, else the cache's, else read from the tile's file.
+    BVHCacheEntry groundOf(const Request& request);
 
     std::shared_ptr<const TileGenerator> m_generator;
     std::shared_ptr<GroundBVHCache> m_groundBVHCache;
@@ -113,6 +117,11 @@ private:
     TileCoords m_tile;
     std::shared_ptr<ViewSync> m_viewSync;
     std::shared_ptr<TileLocker::Lock> m_tileLock;
+    // The tile sets whose tile this task has written so far.
+    std::vector<const TileSetInfo*> m_written;
+    // The ground hierarchy this task read last, and its ground tile.
+    TileCoords m_groundTile;
+    std::optional<BVHCacheEntry> m_ground;
 };
 
 } // namespace zyl

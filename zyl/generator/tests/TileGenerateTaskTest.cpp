@@ -279,6 +279,42 @@ TEST(TileGenerateTask, GroundHierarchiesAreReadOnceAndKeptEvenWhenMissing)
     EXPECT_EQ(cached.bvh.get(), runs[1].ground);
 }
 
+TEST(TileGenerateTask, AGroundTileWrittenByTheTaskIsReadForItsRequestsAndNotCached)
+{
+    TaskFixture f;
+    std::filesystem::create_directory(f.folder.file("ground"));
+    auto ground = MakeTileSet(A2W_SLOW(f.folder.file("ground")), {1}, LayerTypeGround, WholeRegion);
+    auto buildings = TaskFixture::request(f.tileSet(LayerTypeBuildings), true);
+    buildings.groundTileSet = ground;
+    auto treeSet = f.tileSet(LayerTypeTrees);
+    treeSet->m_namePrefix = L"Trees";
+    auto trees = TaskFixture::request(treeSet, true);
+    trees.groundTileSet = ground;
+
+    // What the cache held for the tile before its ground was made again.
+    const TileCoords tile(1, 1, 1);
+    f.groundCache->put(tile, BVHCacheEntry(), 1);
+    f.run(tile, {TaskFixture::request(ground, true), buildings, trees});
+
+    // Both tile sets on the ground get the one hierarchy of the new file;
+    // nothing waits in the cache for a later task.
+    const auto runs = f.engine->runs();
+    ASSERT_EQ(3u, runs.size());
+    EXPECT_EQ(nullptr, runs[0].ground);
+    EXPECT_NE(nullptr, runs[1].ground);
+    EXPECT_EQ(runs[1].ground, runs[2].ground);
+    EXPECT_EQ(0u, f.groundCache->size());
+
+    // A task that did not make the ground keeps its hierarchy for others.
+    const TileCoords later(1, 1, 0);
+    f.run(later, {TaskFixture::request(ground, true)});
+    f.run(later, {buildings});
+    BVHCacheEntry entry;
+    ASSERT_TRUE(f.groundCache->get(later, entry));
+    EXPECT_NE(nullptr, entry.bvh);
+    EXPECT_EQ(entry.bvh.get(), f.engine->runs().back().ground);
+}
+
 TEST(TileGenerateTask, AGroundChildWithoutLevelOfDetailEndsTheTaskAndStillReleasesTheLocks)
 {
     TaskFixture f;
