@@ -653,12 +653,8 @@ int CityCommands::Generate(const std::string& modelPath, int threads)
 {
     if (threads > 0)
         zyl::TileCacheUpdater::SetMaxGenerationThreadCount(threads);
-    // Each thread's heap grows by 16 MiB at a time rather than by what one
-    // allocation lacks: growing it takes the address space's lock for
-    // writing, which held every other thread's page faults back while the
-    // workers' heaps grew (4,000 growths a run at scale 16). Pages not
-    // touched take no memory; at scale 64 the peak was even lower.
-    mallopt(M_TOP_PAD, 16 << 20);
+    // The heaps grow 16 MiB at a time (main.cpp); at scale 64 the peak was
+    // even lower than with glibc's defaults.
     std::shared_ptr<CoreCityModel> model = OpenModel(modelPath);
     if (!model)
         return Failed;

@@ -365,21 +365,36 @@ bool AllocatorTuned()
     return false;
 }
 
-// An import's threads take and give back buffers of a few hundred KB all
-// the while (the rows of a batch, a feature file's text and its stream).
-// With glibc's defaults each such buffer is a mapping of its own, and a
-// heap gives back its top once 128 KB of it are free, to grow again at the
-// next buffer: an import of 100,000 features made 2,400 mprotect calls and
-// 18,500 page faults, and spent 8 % more CPU than with the heaps kept
-// (240 calls, 16,900 faults). The buffers below 32 MB come from the heaps,
-// which grow 16 MB at a time and give back no less than 128 MB. Not where
-// the user tunes the allocator.
-void KeepFreedMemoryForImports()
+// The heaps of create, import, generate and versions grow 16 MB at a time
+// rather than by what one allocation lacks: growing a thread's heap takes
+// the address space's lock for writing (an mprotect call), which held every
+// other thread's page faults back while they grew (4,000 growths in a
+// generation at scale 16), and the threads that read the coordinate-system
+// dictionary and open PROJ's database as the command starts grew theirs a
+// few hundred times (2.5 ms of the 45 ms of CPU of a "versions"). Pages not
+// touched take no memory. The views and the export keep glibc's defaults:
+// with a pad every block of 128 KB or more is a mapping of its own, and
+// they read tiles and textures in such blocks.
+//
+// An import's threads besides take and give back buffers of a few hundred
+// KB all the while (the rows of a batch, a feature file's text and its
+// stream). With glibc's defaults each such buffer is a mapping of its own,
+// and a heap gives back its top once 128 KB of it are free, to grow again
+// at the next buffer: an import of 100,000 features made 2,400 mprotect
+// calls and 18,500 page faults, and spent 8 % more CPU than with the heaps
+// kept (240 calls, 16,900 faults). For an import the buffers below 32 MB
+// come from the heaps, which give back no less than 128 MB.
+//
+// Not where the user tunes the allocator.
+void TuneAllocator(const std::string& command)
 {
-    if (AllocatorTuned())
+    const bool import = command == "import";
+    if (AllocatorTuned() || !(import || command == "generate" || command == "create" || command == "versions"))
+        return;
+    mallopt(M_TOP_PAD, 16 << 20);
+    if (!import)
         return;
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TOP_PAD, 16 << 20);
     mallopt(M_TRIM_THRESHOLD, 128 << 20);
 }
 
@@ -408,8 +423,7 @@ int main(int argc, char** argv)
         std::fputs(kUsage, stdout);
         return Success;
     }
-    if (first == "import")
-        KeepFreedMemoryForImports();
+    TuneAllocator(first);
     StartLogging();
     zyl::StartupCoreLib();
     zyl::ModelExportConfig::InstallYbxExporter();
