@@ -1486,7 +1486,7 @@ TEST_F(ProgramWindowTest, AddFileListsTheKindsInOneOrderRepeatsTheLastAndSaysRef
     ASSERT_NE(shp, nullptr);
     shp->trigger();
     ASSERT_EQ(asked.size(), 3);
-    EXPECT_TRUE(asked[2].filter.startsWith("SHP Files (*.shp)")) << asked[2].filter.toStdString();
+    EXPECT_TRUE(asked[2].filter.startsWith("SHP Files (*.shp *.zip)")) << asked[2].filter.toStdString();
     QMenu* dataSources = Window()->findChild<QMenu*>(QStringLiteral("menu_File_DataSources"));
     ASSERT_NE(dataSources, nullptr);
     Window()->activateWindow();
