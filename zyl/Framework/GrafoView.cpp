@@ -10,10 +10,13 @@
 #include "ZylApplication.h"
 #include "ZylGrafoRenderer.h"
 #include "ZylMainWindow.h"
+#include "Utils/ColorConversion.h"
 
 #include "CameraOperations.h"
 #include "GrafoCamera.h"
 #include "GrafoGraphicsContext.h"
+#include "IImage.h"
+#include "ImageUtil.h"
 #include "Gyrant.h"
 #include "Log.h"
 #include "Storyboard.h"
@@ -28,6 +31,7 @@
 #include "wexception.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -38,6 +42,7 @@
 #include <QWheelEvent>
 
 #include <cstdlib>
+#include <exception>
 
 namespace zyl {
 
@@ -331,6 +336,24 @@ CanvasToolbars* GrafoView::canvasToolbars() const
 int GrafoView::framesPainted() const
 {
     return d->frames;
+}
+
+QImage GrafoView::picture()
+{
+    if (!d->gc || d->painting)
+        return QImage();
+    if (d->resizePending)
+        resizeContext(false);
+    const IImagePtr frame = d->gc->windowFrame();
+    if (!frame)
+        return QImage();
+    ImageUtil::ClearAlpha(frame, 255);
+    try {
+        return ColorConversion::ConvertToQImage(frame);
+    } catch (const std::exception& e) {
+        ZYL_LOG_WARN(L"The view's picture cannot be converted: " << A2W_SLOW(e.what()));
+        return QImage();
+    }
 }
 
 bool GrafoView::repaintRequested() const

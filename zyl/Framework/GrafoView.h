@@ -11,6 +11,7 @@
 
 #include <atomic>
 
+class QImage;
 class QTimer;
 
 #include "Sequence.h"
@@ -125,6 +126,11 @@ public:
     bool isSlowedDown() const { return m_slowedDown; }
     // Frames drawn by paint events (nested paint events are not counted).
     int framesPainted() const;
+    // A frame drawn now as the window shows it, canvas toolbars and gizmos
+    // included, at the window's size in device pixels: the picture of the
+    // view that a grab of a widget holding it cannot see (the context draws
+    // on the native window, where Qt never paints). Null without a context.
+    QImage picture();
 
     QPaintEngine* paintEngine() const override { return nullptr; }
 

@@ -238,6 +238,10 @@ public:
     // One frame with camera (null: the context's) into the window targets,
     // not presented, without gizmos and overlay; then the colour target.
     IImagePtr screenShot(Grafo::Devices::IRenderCamera* camera);
+    // One frame as the window shows it (gizmos and overlay drawn),
+    // presented; then the colour target, which holds what the window shows.
+    // Null when the context draws nothing (rendering off, no device).
+    IImagePtr windowFrame();
 
     // --- Gizmos
     ObjectInfo RegisterGizmo(Grafo::Graphics::ARenderNode* node);

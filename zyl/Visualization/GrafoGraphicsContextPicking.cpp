@@ -226,4 +226,10 @@ IImagePtr GrafoGraphicsContext::screenShot(Grafo::Devices::IRenderCamera* camera
     return GrafoImageUtil::TextureReadBack(m_impl->colorTarget.get());
 }
 
+IImagePtr GrafoGraphicsContext::windowFrame()
+{
+    RenderInternal(false, false, nullptr);
+    return m_impl->colorTarget ? GrafoImageUtil::TextureReadBack(m_impl->colorTarget.get()) : IImagePtr();
+}
+
 } // namespace zyl

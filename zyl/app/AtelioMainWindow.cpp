@@ -17,6 +17,7 @@
 #include "GizmoImageCreator.h"
 #include "GrafoGraphicsContext.h"
 #include "GrafoGraphicsShare.h"
+#include "GrafoView.h"
 #include "IImage.h"
 #include "LocaleSettings.h"
 #include "Log.h"
@@ -60,6 +61,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QMimeData>
+#include <QPainter>
+#include <QPixmap>
 #include <QUrl>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -533,7 +536,28 @@ QWidget* AtelioMainWindow::GetDataSourceExplorer()
 bool AtelioMainWindow::saveWidgetPicture(QObject* widget, const QString& path) const
 {
     QWidget* shown = qobject_cast<QWidget*>(widget);
-    return shown && !path.isEmpty() && shown->grab().save(path);
+    if (!shown || path.isEmpty())
+        return false;
+    QPixmap picture = shown->grab();
+    // A 3D view draws on a native window of its own, which the grab cannot
+    // see (it would show whatever lies in that memory): each view shown in
+    // the widget gives its frame for its place.
+    QList<zyl::GrafoView*> views = shown->findChildren<zyl::GrafoView*>();
+    if (auto* view = qobject_cast<zyl::GrafoView*>(shown))
+        views.prepend(view);
+    QPainter painter(&picture);
+    for (zyl::GrafoView* view : views) {
+        if (!view->isVisibleTo(shown) || !view->isVisible())
+            continue;
+        const QImage frame = view->picture();
+        if (frame.isNull()) {
+            ZYL_LOG_WARN(L"saveWidgetPicture: the 3D view drew no picture; its place shows what the window holds");
+            continue;
+        }
+        painter.drawImage(QRect(view->mapTo(shown, QPoint(0, 0)), view->size()), frame);
+    }
+    painter.end();
+    return picture.save(path);
 }
 
 int AtelioMainWindow::dropFiles(const QStringList& paths)

@@ -226,9 +226,10 @@ public:
     Q_INVOKABLE QObject* zeroDocView() const;
     Q_INVOKABLE bool startPageShown() const;
     // For scripts: a picture of a widget of the program (a dock, a menu,
-    // a dialog) as it is drawn now, written as an image file (the format
-    // by the extension); false when the object is no widget or the file
-    // cannot be written.
+    // a dialog, the whole window) as it is drawn now, each 3D view in it
+    // showing what it draws, written as an image file (the format by the
+    // extension); false when the object is no widget or the file cannot be
+    // written.
     Q_INVOKABLE bool saveWidgetPicture(QObject* widget, const QString& path) const;
 
     // Runs a modal dialog through the program's dialog runner

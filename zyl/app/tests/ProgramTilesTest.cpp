@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QScreen>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
@@ -36,6 +37,7 @@
 #include "Commands/CommandActionMediator.h"
 #include "DataSources/DataSourceExplorer.h"
 #include "DockWidget.h"
+#include "GrafoView.h"
 #include "GrafoGraphicsContext.h"
 #include "ICamera.h"
 #include "Utils/ColorConversion.h"
@@ -45,6 +47,7 @@
 #include "Utils/SelectionSet.h"
 #include "ViewPoint.h"
 #include "ZylDocument.h"
+#include "Widgets/Dialogs/ScreenShotDialog.h"
 #include "ZylView.h"
 #include "ui_AtelioMainWindow.h"
 
@@ -414,4 +417,44 @@ int main(int argc, char** argv)
     options.windowSize = QSize(1000, 760);
     options.show = true;
     return programtest::Run(argc, argv, options);
+}
+
+// A picture of the whole window (a script's saveWidgetPicture) shows in the
+// view's place what the view draws: the town as the screen shows it,
+// canvas toolbars included, and as the view's own snapshot draws it (which
+// leaves out the toolbars). The view draws on a native window of its own,
+// which a widget's grab does not see.
+TEST_F(ProgramTilesTest, APictureOfTheWindowShowsWhatTheViewDraws)
+{
+    lookAtTheTown();
+    AtelioMainWindow* window = Window();
+    auto* view = qobject_cast<zyl::GrafoView*>(View());
+    ASSERT_NE(view, nullptr);
+    plenviatest::ScratchFolder scratch("plenvia-picture");
+    const QString folder = QString::fromStdString(scratch.path());
+    ASSERT_TRUE(window->saveWidgetPicture(window, folder + "/window.png"));
+    const QImage picture = QImage(folder + "/window.png").convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(picture.isNull());
+    const qreal ratio = view->devicePixelRatioF();
+    const QRect area(view->mapTo(window, QPoint(0, 0)) * ratio, view->size() * ratio);
+    ASSERT_TRUE(picture.rect().contains(area)) << "the view lies in the window";
+    const QImage part = picture.copy(area);
+    KeepShot("window", picture);
+    EXPECT_GT(BuildingPixels(part), area.width() * area.height() / 100) << "the town's buildings are in the picture";
+
+    ASSERT_EQ(zyl::ScreenShotDialog::SaveScreenShotNoUI(view, area.width(), area.height(), folder + "/view.png", true),
+              QString());
+    const QImage own = QImage(folder + "/view.png").convertToFormat(QImage::Format_RGB32);
+    KeepShot("window-view-own", own);
+    EXPECT_LT(Differing(part, own), 0.08) << "only the toolbars differ";
+
+    QScreen* screen = window->screen();
+    ASSERT_NE(screen, nullptr);
+    const QPoint onScreen = view->mapToGlobal(QPoint(0, 0)) - screen->geometry().topLeft();
+    const QImage shown = screen->grabWindow(0, onScreen.x(), onScreen.y(), view->width(), view->height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32)
+                             .scaled(part.size());
+    KeepShot("window-view-screen", shown);
+    EXPECT_LT(Differing(part, shown), 0.02);
 }
