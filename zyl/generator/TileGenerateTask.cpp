@@ -64,11 +64,19 @@ bool ComposedAhead::makeRoot() const
 
 ComposedAhead::~ComposedAhead()
 {
+    namespace fs = std::filesystem;
     std::error_code error;
-    const std::filesystem::path root(W2A_SLOW(m_root));
-    std::filesystem::remove_all(root, error);
+    const fs::path root(W2A_SLOW(m_root));
+    // A tile taken left its row and level folders empty: the three folders
+    // go one by one, without the walk of remove_all (0.3-0.9 ms more, paid
+    // at the run's end by each composed tile of the chain up to the root,
+    // one after the other).
+    const fs::path row(W2A_SLOW(m_takenFrom));
+    if (m_takenFrom.empty() || !fs::remove(row, error) || !fs::remove(row.parent_path(), error) ||
+        !fs::remove(root, error))
+        fs::remove_all(root, error);
     // The folder of all tiles made ahead goes with the last of them.
-    std::filesystem::remove(root.parent_path(), error);
+    fs::remove(root.parent_path(), error);
 }
 
 void ComposedAhead::finish(bool made, const BBox<3, double>& box)
@@ -111,6 +119,7 @@ bool ComposedAhead::take(const TileCoords& tile, const std::wstring& tileFile, B
     if (error || !move(made, target))
         return false;
     m_taken = true;
+    m_takenFrom = m_root + L"/" + levelRow;
     box = m_box;
     return true;
 }

@@ -62,6 +62,8 @@ private:
     bool m_finished = false;
     bool m_made = false;
     bool m_taken = false;
+    // The level and row folder of a tile taken, which the take left empty.
+    std::wstring m_takenFrom;
     BBox<3, double> m_box;
 };
 

@@ -434,6 +434,14 @@ TEST(UpdateTraversal, ATileMadeAheadIsTakenOnceAndOnlyWhenMade)
         EXPECT_TRUE(fs::exists(target));
         EXPECT_TRUE(fs::exists(cache / "1" / "0" / "wall_1_0_1.dds"));
         EXPECT_FALSE(made.take(tile, A2W_SLOW(target.string()), taken));
+        // Taken, its folders are empty and go one by one; one that is not
+        // goes all the same.
+        ComposedAhead refilled(A2W_SLOW(cache.string()), L"0_1_0_0");
+        const fs::path again = fs::path(W2A_SLOW(refilled.root())) / "1" / "0";
+        write(again / "_B_0.sff", "tile");
+        refilled.finish(true, box);
+        ASSERT_TRUE(refilled.take(TileCoords(1, 0, 0), A2W_SLOW((cache / "1" / "0" / "_B_0.sff").string()), taken));
+        write(again / "late.dds", "texture");
 
         // Not made (failed, cancelled): nothing is moved.
         ComposedAhead failed(A2W_SLOW(cache.string()), L"0_1_1_1");
