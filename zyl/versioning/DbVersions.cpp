@@ -675,7 +675,7 @@ bool DbVersions::CommitChanges(bool all, const wchar_t* message, bool keepRecord
     std::future<GitInterface::CommitPlan> plan =
         std::async(std::launch::async, [git = m_git] { return git->PlanCommit(); });
     GitBlobStager stager(*m_git);
-    const auto stage = [&stager](const std::string& path) { stager.Add(path); };
+    const auto stage = [&stager](const std::string& path, std::string& text) { stager.Add(path, &text); };
     for (int t = 0; t < schema.Count(); ++t) {
         const vexa::TableDef& def = schema[t];
         if (DbJournal::IsJournalTable(def.Name()))
@@ -744,7 +744,7 @@ bool DbVersions::PendingTree(std::wstring& tree)
     const std::wstring folder = JoinFolder(A2W_SLOW(pattern.c_str()), L"exploded/");
     std::map<std::string, std::string> files;
     std::mutex filesMutex;
-    const auto written = [&](const std::string& path) {
+    const auto written = [&](const std::string& path, std::string&) {
         if (path.compare(0, prefix.size(), prefix) != 0)
             return;
         std::lock_guard<std::mutex> lock(filesMutex);

@@ -257,8 +257,7 @@ private:
 // number that comes again waits until its first file is done.
 class FileWriters {
 public:
-    FileWriters(const std::wstring& folder, int featuresPerFile,
-                const std::function<void(const std::string&)>& onWritten)
+    FileWriters(const std::wstring& folder, int featuresPerFile, const JsonFeatureWriter::WrittenHook& onWritten)
         : m_folder(folder)
         , m_featuresPerFile(featuresPerFile)
         , m_onWritten(onWritten)
@@ -337,9 +336,9 @@ private:
         // The text of a file is about twice as long as its recorded calls.
         writer.Reserve(2 * rows.Size());
         if (m_onWritten) {
-            writer.OnWritten([this](const std::string& path) {
+            writer.OnWritten([this](const std::string& path, std::string& text) {
                 std::lock_guard<std::mutex> lock(m_hookMutex);
-                m_onWritten(path);
+                m_onWritten(path, text);
             });
         }
         writer.BeginDocument();
@@ -354,7 +353,7 @@ private:
 
     const std::wstring m_folder;
     const int m_featuresPerFile;
-    const std::function<void(const std::string&)>& m_onWritten;
+    const JsonFeatureWriter::WrittenHook& m_onWritten;
     std::mutex m_hookMutex;
     std::mutex m_mutex;
     std::condition_variable m_ready, m_room, m_idle;
@@ -826,7 +825,8 @@ void SerializeRows(vexa::Table& table, IFeatureSerializer* serializer)
 
 bool SerializeTable(vexa::Database& db, const vexa::TableDef& def, const std::wstring& folder,
                     IJournalIterator* journal, int featuresPerFile,
-                    const std::function<void(const std::string& path)>& onWritten, RowReading reading)
+                    const std::function<void(const std::string& path, std::string& text)>& onWritten,
+                    RowReading reading)
 {
     if (featuresPerFile <= 0)
         featuresPerFile = kFeaturesPerFile;

@@ -49,10 +49,12 @@ PVGIT_EXPORT int64_t StoredRowsTaken();
 // False, with nothing written, for a table name that cannot be a folder
 // name (IsSafeClassFolderName; ERROR), and false when a file could not be
 // written; true otherwise, also when the database has no such table.
-// onWritten, when given, is called with the path of each file written.
+// onWritten, when given, is called with the path and the text of each file
+// written (as JsonFeatureWriter::OnWritten: it may take the text), from one
+// thread at a time.
 PVGIT_EXPORT bool SerializeTable(vexa::Database& db, const vexa::TableDef& def, const std::wstring& folder,
                                  IJournalIterator* journal, int featuresPerFile,
-                                 const std::function<void(const std::string& path)>& onWritten = {},
+                                 const std::function<void(const std::string& path, std::string& text)>& onWritten = {},
                                  RowReading reading = RowReading::Stored);
 
 } // namespace zyl

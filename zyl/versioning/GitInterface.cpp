@@ -1566,10 +1566,19 @@ public:
     OwnStore(const OwnStore&) = delete;
     OwnStore& operator=(const OwnStore&) = delete;
 
-    void Add(std::string file)
+    // The file, with its text when given and the texts waiting leave room
+    // for it (else the file is read when its turn comes).
+    void Add(std::string file, std::string* text)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_files.push_back(std::move(file));
+        m_texts.emplace_back();
+        m_given.push_back(false);
+        if (text && m_waitingBytes + text->size() <= kWaitingBytes) {
+            m_waitingBytes += text->size();
+            m_texts.back().swap(*text);
+            m_given.back() = true;
+        }
         m_blobs.emplace_back();
         m_ready.notify_one();
     }
@@ -1594,9 +1603,9 @@ public:
         return m_blobs;
     }
 
-    // The file's bytes as a git object ("blob <size>\0" and the bytes);
-    // false when it is not a regular file or changed its size meanwhile.
-    static bool ReadBlob(const std::string& file, std::string& content, size_t& header)
+    // The file's bytes; false when it is not a regular file or changed its
+    // size meanwhile.
+    static bool ReadFile(const std::string& file, std::string& bytes)
     {
         const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0)
@@ -1606,28 +1615,27 @@ public:
             ::close(fd);
             return false;
         }
-        content = "blob " + std::to_string(static_cast<long long>(st.st_size));
-        content += '\0';
-        header = content.size();
-        content.resize(header + static_cast<size_t>(st.st_size));
+        bytes.resize(static_cast<size_t>(st.st_size));
         size_t got = 0;
-        for (ssize_t n; got < static_cast<size_t>(st.st_size); got += static_cast<size_t>(n)) {
-            n = ::read(fd, &content[header + got], static_cast<size_t>(st.st_size) - got);
+        for (ssize_t n; got < bytes.size(); got += static_cast<size_t>(n)) {
+            n = ::read(fd, &bytes[got], bytes.size() - got);
             if (n <= 0)
                 break;
         }
         // A file that changed its size while it was read is no blob of it.
         char more;
-        const bool whole = got == static_cast<size_t>(st.st_size) && ::read(fd, &more, 1) == 0;
+        const bool whole = got == bytes.size() && ::read(fd, &more, 1) == 0;
         ::close(fd);
         return whole;
     }
 
-    // The object's bytes as git's loose object below objects: its id, or
-    // empty when it could not be stored.
-    static std::string StoreLoose(const fs::path& objects, const std::string& id, const std::string& content,
-                                  GitDeflater& compressor)
+    // The object (its header, "blob <size>\0", and the file's bytes) as
+    // git's loose object below objects: its id, or empty when it could not
+    // be stored.
+    static std::string StoreLoose(const fs::path& objects, const std::string& id, const std::string& header,
+                                  const std::string& file, GitDeflater& compressor)
     {
+        const std::string content = header + file;
         const fs::path folder = objects / id.substr(0, 2);
         const std::string target = (folder / id.substr(2)).string();
         // git's loose objects: the header and the bytes as one zlib stream,
@@ -1697,10 +1705,10 @@ private:
     // Appends the blob to the pack: its entry (kind and size, then the
     // bytes without the loose object's header as a zlib stream); false
     // when the pack cannot take it.
-    bool AppendToPack(const std::string& id, const unsigned char* digest, const std::string& content, size_t header,
+    bool AppendToPack(const std::string& id, const unsigned char* digest, const std::string& content,
                       GitDeflater& compressor)
     {
-        const size_t size = content.size() - header;
+        const size_t size = content.size();
         const size_t bound = GitDeflater::Bound(size);
         std::unique_ptr<unsigned char[]> bytes(new unsigned char[16 + bound]);
         // Kind 3 (a blob) and the size, seven bits a byte after the first
@@ -1712,7 +1720,7 @@ private:
             byte = static_cast<unsigned char>(rest & 0x7f);
         }
         bytes[head++] = byte;
-        const size_t packed = compressor.Compress(content.data() + header, size, &bytes[head], bound);
+        const size_t packed = compressor.Compress(content.data(), size, &bytes[head], bound);
         if (packed == 0)
             return false;
         const size_t total = head + packed;
@@ -1856,13 +1864,18 @@ private:
                 return;
             const size_t at = m_next++;
             const std::string file = m_files[at];
+            std::string text;
+            const bool given = m_given[at];
+            text.swap(m_texts[at]);
+            m_waitingBytes -= text.size();
             lock.unlock();
             // A file that cannot be stored (not even its memory had) is
             // git's to store, like any other failure.
             std::string blob;
             bool packed = false;
             try {
-                blob = Store(at, file, compressor, packed);
+                if (given || ReadFile(file, text))
+                    blob = Store(at, text, compressor, packed);
             } catch (const std::exception&) {
                 blob.clear();
                 packed = false;
@@ -1874,17 +1887,20 @@ private:
         }
     }
 
-    // The blob of the file (the at-th given) as git stores it: its id, or
-    // empty when it could not be stored; packed says it went into the pack.
-    std::string Store(size_t at, const std::string& file, GitDeflater& compressor, bool& packed)
+    // The blob of the file (the at-th given) with these bytes as git
+    // stores it: its id, or empty when it could not be stored; packed says
+    // it went into the pack.
+    std::string Store(size_t at, const std::string& bytes, GitDeflater& compressor, bool& packed)
     {
-        std::string content;
-        size_t header = 0;
-        if (!ReadBlob(file, content, header))
-            return std::string();
+        std::string header = "blob " + std::to_string(static_cast<unsigned long long>(bytes.size()));
+        header += '\0';
         unsigned char digest[EVP_MAX_MD_SIZE];
         unsigned int length = 0;
-        if (EVP_Digest(content.data(), content.size(), digest, &length, EVP_sha1(), nullptr) != 1 || length != 20)
+        const std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+        if (!context || EVP_DigestInit_ex(context.get(), EVP_sha1(), nullptr) != 1 ||
+            EVP_DigestUpdate(context.get(), header.data(), header.size()) != 1 ||
+            EVP_DigestUpdate(context.get(), bytes.data(), bytes.size()) != 1 ||
+            EVP_DigestFinal_ex(context.get(), digest, &length) != 1 || length != 20)
             return std::string();
         const std::string id = Hex(digest, length);
         // An object git has already as a loose one is left as it is,
@@ -1895,15 +1911,23 @@ private:
             return id;
         }
         if (at < kLooseFiles)
-            return StoreLoose(m_objects, id, content, compressor);
-        packed = AppendToPack(id, digest, content, header, compressor);
+            return StoreLoose(m_objects, id, header, bytes, compressor);
+        packed = AppendToPack(id, digest, bytes, compressor);
         return packed ? id : std::string();
     }
 
     const fs::path m_objects;
     std::mutex m_mutex;
     std::condition_variable m_ready;
+    // The texts given with the files wait in memory up to this many bytes
+    // in all, beyond which a file is read again (the writers can be ahead
+    // of the store by many files).
+    static constexpr size_t kWaitingBytes = size_t(8) << 20;
+
     std::vector<std::string> m_files;
+    std::vector<std::string> m_texts; // of the files given with theirs, until their turn
+    std::vector<bool> m_given;        // whether the file's text was given
+    size_t m_waitingBytes = 0;
     std::vector<std::string> m_blobs;
     std::vector<size_t> m_packed; // the files whose blobs are in the pack
     size_t m_next = 0;
@@ -1965,7 +1989,7 @@ GitBlobStager::~GitBlobStager()
     Finish();
 }
 
-void GitBlobStager::Add(const std::string& path)
+void GitBlobStager::Add(const std::string& path, std::string* text)
 {
     if (m_failed || m_base.size() <= 1 || path.compare(0, m_base.size(), m_base) != 0)
         return;
@@ -1987,7 +2011,7 @@ void GitBlobStager::Add(const std::string& path)
     if (m_mode == 1) {
         if (m_feeds.empty())
             m_feeds.push_back(std::make_unique<Feed>());
-        m_own->Add(path);
+        m_own->Add(path, text);
     } else if (turn >= m_feeds.size()) {
         // git answers every path with a line: the blob id, or its complaint.
         auto feed = std::make_unique<Feed>();

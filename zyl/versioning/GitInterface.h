@@ -250,8 +250,10 @@ public:
     GitBlobStager& operator=(const GitBlobStager&) = delete;
 
     // A file written below the working tree (its path as written, which
-    // starts with the working tree's folder).
-    void Add(const std::string& path);
+    // starts with the working tree's folder). Given its text, the blob may
+    // be made from it (taken, then) in place of reading the file again, as
+    // long as the texts waiting for their turn stay few.
+    void Add(const std::string& path, std::string* text = nullptr);
     // Waits until git has stored every blob given so far; the paths git
     // answered (0 when none was given or a git failed).
     int64_t Finish();

@@ -140,7 +140,7 @@ void JsonFeatureWriter::CloseFile()
     }
     ++m_filesWritten;
     if (written && m_onWritten)
-        m_onWritten(m_path);
+        m_onWritten(m_path, m_content);
 }
 
 bool JsonFeatureWriter::Close()

@@ -68,9 +68,11 @@ public:
     // The files written so far (those already holding their text are not).
     int64_t FilesWritten() const { return m_filesWritten; }
 
-    // Called with the path of every file after it was written (not for a
-    // file that already held its text).
-    void OnWritten(std::function<void(const std::string& path)> hook) { m_onWritten = std::move(hook); }
+    // Called with the path and the text of every file after it was written
+    // (not for a file that already held its text); the hook may take the
+    // text, which the writer needs no more.
+    using WrittenHook = std::function<void(const std::string& path, std::string& text)>;
+    void OnWritten(WrittenHook hook) { m_onWritten = std::move(hook); }
 
     // Room for the open file's text, which then grows without moving.
     void Reserve(size_t bytes) { m_content.reserve(bytes); }
@@ -98,7 +100,7 @@ private:
     std::string m_path;     // of the open file; empty when none is open
     std::string m_content;  // the open file's text so far
     std::string m_existing; // scratch for the text a file holds already
-    std::function<void(const std::string&)> m_onWritten;
+    WrittenHook m_onWritten;
     int64_t m_filesWritten = 0;
     bool m_open = false;
     bool m_needSeparator = false;

@@ -5,6 +5,8 @@
 #include "SqliteCommon.h"
 #include "SqliteRtreePack.h"
 
+#include <cwchar>
+
 namespace vexasqlite {
 
 using vexadata::Cell;
@@ -144,7 +146,10 @@ bool SqliteInsert::SameProperties(Class const& cls) const
         if (m_props[i] < 0 || static_cast<size_t>(m_props[i]) >= cls.props.size())
             return false;
         const wchar_t* name = m_values->PeekItem(static_cast<int>(i))->NameText();
-        if (!name || cls.props[size_t(m_props[i])].name.compare(name) != 0)
+        // One pass that ends at the first difference: this runs for every
+        // value of every row, and a compare with the string first measures
+        // the name.
+        if (!name || std::wcscmp(cls.props[size_t(m_props[i])].name.c_str(), name) != 0)
             return false;
     }
     return true;

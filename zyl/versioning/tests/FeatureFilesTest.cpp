@@ -394,9 +394,15 @@ TEST(FeatureFiles, FilesMadeOnSeveralThreadsAreTheFilesOfOneWriter)
 
     const fs::path tree = model.Folder().fsPath() / "exploded";
     std::vector<std::string> hooked;
-    const auto hook = [&hooked](const std::string& path) { hooked.push_back(path); };
+    // Each file's text comes with its path, as the file holds it.
+    std::map<std::string, std::string> hookedTexts;
+    const auto hook = [&](const std::string& path, std::string& text) {
+        hooked.push_back(path);
+        hookedTexts[fs::u8path(path).filename().u8string()].swap(text);
+    };
     ASSERT_TRUE(SerializeTable(*db, def, A2W_SLOW(tree.u8string()), nullptr, kFeaturesPerFile, hook));
     EXPECT_EQ(FolderTexts(tree / "Roads"), want);
+    EXPECT_EQ(hookedTexts, want);
     EXPECT_EQ(hooked.size(), want.size());
     EXPECT_EQ(std::set<std::string>(hooked.begin(), hooked.end()).size(), want.size());
 

@@ -468,7 +468,7 @@ TEST_F(Versions, TheBlobsTheStagerStoresItselfAreGitsBlobs)
 
 // A commit of many files: the first kLooseFiles blobs are loose objects,
 // the others go into one pack with its index, which git reads and checks
-// as its own (verify-pack, fsck). The tree committed from them is the tree
+// as its own (verify-pack, fsck), whether a file's text was given or read. The tree committed from them is the tree
 // git's own "git add -A" makes of the same files in a repository of its
 // own. Where the pack cannot be made, the files are left to "git add" and
 // the tree is the same.
@@ -509,7 +509,8 @@ TEST_F(Versions, TheBlobsOfACommitOfManyFilesGoIntoOnePackGitReads)
                 fs::create_directories(root / "exploded" / "Many");
                 std::ofstream(root / fs::u8path(paths.back()), std::ios::binary | std::ios::trunc) << content;
             }
-            stager.Add(base + "/" + paths.back());
+            // Every other file comes with its text, the others are read.
+            stager.Add(base + "/" + paths.back(), i % 2 == 0 ? &content : nullptr);
         }
         const int64_t stored = stager.Finish();
         std::vector<fs::path> packFiles;
