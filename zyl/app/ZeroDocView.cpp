@@ -12,6 +12,7 @@
 #include "ZylApplication.h"
 #include "Model/CityDirectory.h"
 #include "Utils/ModelPicture.h"
+#include "Widgets/Web/WebView.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -24,9 +25,7 @@
 #include <QMessageBox>
 #include <QShowEvent>
 #include <QTextStream>
-#include <QWebFrame>
-#include <QWebPage>
-#include <QWebSettings>
+#include <QVBoxLayout>
 
 #include <exception>
 #include <utility>
@@ -105,21 +104,26 @@ QString ListItem(const QString& path, const CityInfo& info, bool withFolder)
 
 } // namespace
 
-ZeroDocView::ZeroDocView(QWidget* parent) : QWebView(parent)
+ZeroDocView::ZeroDocView(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("ZeroDocView"));
     setAcceptDrops(false);
-    setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_DeleteOnClose);
-    connect(this, &QWebView::linkClicked, this, &ZeroDocView::OnLinkClicked);
-    page()->setLinkDelegationPolicy(QWebPage::DelegateAllLinks);
     setContextMenuPolicy(Qt::NoContextMenu);
-    // The page is the program's own text: no script runs in it, and it is
-    // read afresh every time.
-    settings()->setAttribute(QWebSettings::JavascriptEnabled, false);
-    settings()->setAttribute(QWebSettings::JavaEnabled, false);
-    settings()->setAttribute(QWebSettings::PluginsEnabled, false);
-    QWebSettings::setObjectCacheCapacities(0, 0, 0);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    // The page is the program's own text: no script runs in it (the view's
+    // default), and its pictures are read afresh every time.
+    m_view = WebView::Make(this);
+    if (m_view) {
+        m_view->setAcceptDrops(false);
+        m_view->setAttribute(Qt::WA_OpaquePaintEvent);
+        m_view->setContextMenuPolicy(Qt::NoContextMenu);
+        m_view->setLinks(WebView::Links::ReportAll);
+        connect(m_view, &WebView::linkClicked, this, &ZeroDocView::OnLinkClicked);
+        layout->addWidget(m_view);
+        setFocusProxy(m_view);
+    }
     Reload();
 }
 
@@ -185,7 +189,8 @@ void ZeroDocView::Reload()
                 app->UpdateMRUList(kMruCities, path, ListedModels, true);
         if (!page.isNull())
             emit FillContent(page);
-        setHtml(page, QUrl::fromLocalFile(templatePath));
+        if (m_view)
+            m_view->setHtml(page, QUrl::fromLocalFile(templatePath));
         if (isVisible())
             setFocus(Qt::OtherFocusReason);
     } catch (const std::exception&) {
@@ -195,7 +200,7 @@ void ZeroDocView::Reload()
 
 void ZeroDocView::showEvent(QShowEvent* event)
 {
-    QWebView::showEvent(event);
+    QWidget::showEvent(event);
     if (!event->spontaneous())
         Reload();
 }

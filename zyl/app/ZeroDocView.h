@@ -3,13 +3,14 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
-#include <QWebView>
+#include <QWidget>
 
 #include <functional>
 
 namespace zyl {
 
 struct CityInfo;
+class WebView;
 
 // The start page that the main window shows while no model is open: the
 // localized template "<application folder>/<locale>/html/zerodoc.html"
@@ -20,8 +21,10 @@ struct CityInfo;
 // recent model, the new-model and open-model dialogs, the sample project,
 // and the product and help pages; web addresses (http, https) go to the
 // desktop's browser; every other link is ignored. Links are ignored while a
-// model is open. GUI thread only.
-class ZeroDocView : public QWebView {
+// model is open. The page shows in a WebView (its web engine loads with the
+// first start page); without the web view library the page stays empty.
+// GUI thread only.
+class ZeroDocView : public QWidget {
     Q_OBJECT
 public:
     static constexpr char TemplateFile[] = "zerodoc.html";
@@ -31,6 +34,9 @@ public:
 
     explicit ZeroDocView(QWidget* parent);
     ~ZeroDocView() override;
+
+    // The view that shows the page; null without the web view library.
+    WebView* webView() const { return m_view; }
 
     // "<application folder>/<locale>/html/zerodoc.html".
     static QString TemplatePath();
@@ -64,6 +70,8 @@ protected:
 
 private:
     void OpenSampleProject();
+
+    WebView* m_view = nullptr;
 };
 
 } // namespace zyl

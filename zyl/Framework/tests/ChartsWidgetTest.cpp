@@ -6,6 +6,7 @@
 #include "WidgetTestFixture.h"
 
 #include "Widgets/Charts/ChartsWidget.h"
+#include "Widgets/Web/WebView.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -46,8 +47,11 @@ protected:
     std::unique_ptr<ChartsWidget> makeForm()
     {
         auto form = std::make_unique<ChartsWidget>();
-        form->webView()->page()->setNetworkAccessManager(&access);
-        form->webView()->resize(300, 200);
+        EXPECT_NE(form->webView(), nullptr);
+        if (form->webView())
+            form->webView()->setNetworkAccessManager(&access);
+        if (form->webView())
+            form->webView()->resize(300, 200);
         return form;
     }
     QString chs(const ChartsWidget& form) const
@@ -154,7 +158,9 @@ TEST_F(ChartsTest, FormAndInitialContents)
     EXPECT_EQ(form->windowTitle(), QString("Charts"));
     EXPECT_EQ(form->webView()->objectName(), QString("ChartsWebView"));
     EXPECT_FALSE(form->webView()->acceptDrops());
-    EXPECT_EQ(form->webView()->page()->linkDelegationPolicy(), QWebPage::DelegateExternalLinks);
+    auto* engine = qobject_cast<QWebView*>(form->webView()->engineView());
+    ASSERT_NE(engine, nullptr);
+    EXPECT_EQ(engine->page()->linkDelegationPolicy(), QWebPage::DelegateExternalLinks);
     EXPECT_EQ(form->chartType(), QString("t"));
     EXPECT_EQ(form->chartWidth(), 1000);
     EXPECT_EQ(form->chartHeight(), 1000);

@@ -15,6 +15,7 @@
 #include "Utils/ModelTrust.h"
 #include "Widgets/ToolTips/BalloonInfo.h"
 #include "Widgets/ToolTips/ToolTip.h"
+#include "Widgets/Web/WebView.h"
 
 #include <QAction>
 #include <QDir>
@@ -24,9 +25,6 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QToolButton>
-#include <QWebFrame>
-#include <QWebSettings>
-#include <QWebView>
 
 #include <filesystem>
 
@@ -300,7 +298,7 @@ TEST_F(FeatureToolTipTest, OnlyTheClassDefinitionGivesTheUsersElement)
 
 bool PageScripts(ToolTip* balloon)
 {
-    return balloon && balloon->webView()->page()->settings()->testAttribute(QWebSettings::JavascriptEnabled);
+    return balloon && balloon->webView() && balloon->webView()->scriptsEnabled();
 }
 
 // A model made here is the user's own; a copy of it as received from

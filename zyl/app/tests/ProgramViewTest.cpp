@@ -12,6 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QMouseEvent>
+#include <QWebElement>
+#include <QWebFrame>
+#include <QWebPage>
+#include <QWebView>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -49,6 +54,7 @@
 #include "StatusBar.h"
 #include "ViewToolRun.h"
 #include "ZeroDocView.h"
+#include "Widgets/Web/WebView.h"
 #include "WindowedToggleGizmo.h"
 #include "ui_AtelioMainWindow.h"
 
@@ -683,6 +689,51 @@ TEST(StartPageLinks, OnlyTheProgramsLinksAndWebAddressesReachTheirHandlers)
     for (const char* scheme : {"http", "https", "file", "ftp"})
         QDesktopServices::unsetUrlHandler(scheme);
     zyl::AppServices::Set<AtelioMainWindow::OpenModelFileChooser>(nullptr);
+}
+
+TEST(StartPageLinks, AClickOnALinkOfTheShownPageReachesTheWindow)
+{
+    if (qgetenv("DISPLAY").isEmpty())
+        GTEST_SKIP() << "no X display";
+    AtelioMainWindow* window = Window();
+    ASSERT_EQ(AtelioApp::Instance()->DocumentCount(), 0);
+    auto* page = qobject_cast<zyl::ZeroDocView*>(window->zeroDocView());
+    ASSERT_NE(page, nullptr);
+    // The web view, its library loaded with the page.
+    ASSERT_NE(page->webView(), nullptr);
+    auto* engine = qobject_cast<QWebView*>(page->webView()->engineView());
+    ASSERT_NE(engine, nullptr);
+    // A link of the program's own scheme put into the page as it is
+    // composed, big enough to be clicked.
+    const QMetaObject::Connection filling =
+        QObject::connect(page, &zyl::ZeroDocView::FillContent, [](QString& content) {
+            content.replace(QStringLiteral("</body>"),
+                            QStringLiteral("<a id=\"probe\" href=\"zyl-custom:clicked\" style=\"position: fixed; left: "
+                                           "0; top: 0; width: 80px; height: 40px; display: block\">probe</a></body>"));
+        });
+    page->Reload();
+    QObject::disconnect(filling);
+    QWebElement link;
+    const bool shown = ProcessEventsUntil(
+        [&] {
+            link = engine->page()->mainFrame()->findFirstElement(QStringLiteral("#probe"));
+            return !link.isNull() && !link.geometry().isEmpty();
+        },
+        10000);
+    ASSERT_TRUE(shown) << engine->page()->mainFrame()->toHtml().toStdString();
+    QStringList forwarded;
+    const QMetaObject::Connection forwarding =
+        QObject::connect(window, &AtelioMainWindow::ZeroDocViewLinkClicked,
+                         [&forwarded](const QUrl& url) { forwarded << url.toString(); });
+    const QPoint at = link.geometry().center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(engine, &press);
+    QCoreApplication::sendEvent(engine, &release);
+    ProcessEventsUntil([&] { return !forwarded.isEmpty(); }, 3000);
+    QObject::disconnect(forwarding);
+    EXPECT_EQ(forwarded, QStringList({"zyl-custom:clicked"}));
+    page->Reload();
 }
 
 TEST(StartPageLinks, TheSampleProjectIsCopiedOnceAndOpened)

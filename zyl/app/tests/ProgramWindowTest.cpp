@@ -83,6 +83,7 @@
 #include "CatalogueManager.h"
 #include "AboutDialog.h"
 #include "ZeroDocView.h"
+#include "Widgets/Web/WebView.h"
 #include "StatusBar.h"
 #include "ScriptingWidget.h"
 #include "ui_FileConnectionWidget.h"
@@ -512,7 +513,11 @@ TEST_F(ProgramWindowTest, SwitchingModelsKeepsTheLayoutEmptiesTheSearchAndNamesT
     ASSERT_TRUE(openFromFileMenu(Shared().townCopy));
     EXPECT_TRUE(Window()->windowTitle().endsWith(title(Shared().townCopy))) << Window()->windowTitle().toStdString();
     closeAll();
-    auto* start = qobject_cast<QWebView*>(Window()->ZeroDocViewWidget());
+    // The start page's web view, its library loaded with the page.
+    auto* zero = qobject_cast<zyl::ZeroDocView*>(Window()->ZeroDocViewWidget());
+    ASSERT_NE(zero, nullptr);
+    ASSERT_NE(zero->webView(), nullptr);
+    auto* start = qobject_cast<QWebView*>(zero->webView()->engineView());
     ASSERT_NE(start, nullptr);
     ProcessEventsUntil([] { return false; }, 500);
     const QString page = start->page()->mainFrame()->toHtml();

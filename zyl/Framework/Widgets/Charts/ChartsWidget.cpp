@@ -1,5 +1,6 @@
 #include "Widgets/Charts/ChartsWidget.h"
 #include "Utils/DialogRunner.h"
+#include "Widgets/Web/WebView.h"
 
 #include "ZylApplication.h"
 
@@ -17,8 +18,6 @@
 #include <QSpacerItem>
 #include <QStringList>
 #include <QVBoxLayout>
-#include <QWebPage>
-#include <QWebView>
 
 #include <algorithm>
 
@@ -147,7 +146,7 @@ int ReadSize(const QLineEdit* field)
 
 struct ChartsWidget::Private {
     Ui_ChartsWidget ui;
-    QWebView* webView = nullptr;
+    WebView* webView = nullptr; // null without the web view library
     QString serviceAddress;
     QUrl requested;
 };
@@ -155,13 +154,15 @@ struct ChartsWidget::Private {
 ChartsWidget::ChartsWidget(QWidget* parent) : QWidget(parent), d(std::make_unique<Private>())
 {
     d->ui.setupUi(this);
-    d->webView = new QWebView(this);
-    d->webView->setObjectName(QStringLiteral("ChartsWebView"));
-    d->webView->setAcceptDrops(false);
-    d->webView->page()->setLinkDelegationPolicy(QWebPage::DelegateExternalLinks);
-    d->ui.verticalLayoutWebView->addWidget(d->webView);
+    d->webView = WebView::Make(this);
+    if (d->webView) {
+        d->webView->setObjectName(QStringLiteral("ChartsWebView"));
+        d->webView->setAcceptDrops(false);
+        d->webView->setLinks(WebView::Links::ReportExternal);
+        d->ui.verticalLayoutWebView->addWidget(d->webView);
+        connect(d->webView, &WebView::linkClicked, this, &ChartsWidget::linkClickedCharts);
+    }
     connect(d->ui.pushButtonRefresh, &QPushButton::clicked, this, &ChartsWidget::refresh);
-    connect(d->webView, &QWebView::linkClicked, this, &ChartsWidget::linkClickedCharts);
 
     if (ZylApplication* app = ZylApplication::Instance()) {
         if (QSettings* settings = app->UserSettings())
@@ -255,11 +256,11 @@ QUrl ChartsWidget::chartUrl() const
     address += "&chd=" + Encoded(chartData());
 
     int width = chartWidth();
-    if (width < 1)
+    if (width < 1 && d->webView)
         width = d->webView->width();
     width = std::min(width, int(MaxChartSize));
     int height = chartHeight();
-    if (height < 1)
+    if (height < 1 && d->webView)
         height = d->webView->height();
     height = std::min(height, int(MaxChartSize));
     if (chartType().toLower() == QLatin1String("t")) {
@@ -287,13 +288,15 @@ QUrl ChartsWidget::requestedUrl() const
     return d->requested;
 }
 
-QWebView* ChartsWidget::webView() const
+WebView* ChartsWidget::webView() const
 {
     return d->webView;
 }
 
 void ChartsWidget::refresh()
 {
+    if (!d->webView)
+        return;
     const QUrl url = chartUrl();
     if (url.isEmpty()) {
         ZYL_LOG_INFO(L"ChartsWidget: no chart service address is set (user setting " << ServiceAddressSetting
@@ -327,7 +330,8 @@ void ChartsWidget::linkClickedCharts(const QUrl& url)
         ZYL_LOG_WARN(L"ChartsWidget: link not followed: " << url.toString().toStdWString());
         return;
     }
-    d->webView->load(url);
+    if (d->webView)
+        d->webView->load(url);
 }
 
 } // namespace zyl

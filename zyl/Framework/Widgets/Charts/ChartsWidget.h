@@ -8,12 +8,12 @@
 
 #include <memory>
 
-class QWebView;
-
 namespace zyl {
 
+class WebView;
+
 // A small form that asks an image-chart web service for a chart and shows
-// the answer in an embedded web view. The service draws a chart from the
+// the answer in an embedded web view (WebView). The service draws a chart from the
 // query parameters cht (type), chd (data) and chs (width x height in
 // pixels); further parameters ("Extra Parameters", one name=value a line)
 // pass through.
@@ -67,7 +67,8 @@ public:
     QUrl chartUrl() const;
     // The address refresh last loaded; empty while nothing was requested.
     QUrl requestedUrl() const;
-    QWebView* webView() const;
+    // The form's web view; null without the web view library.
+    WebView* webView() const;
 
 public slots:
     void refresh();

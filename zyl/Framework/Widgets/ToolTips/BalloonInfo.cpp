@@ -2,7 +2,7 @@
 
 #include "Log.h"
 #include "Model/ModelCity.h"
-#include "Widgets/ToolTips/WebPage.h"
+#include "Widgets/Web/WebView.h"
 #include "ZylApplication.h"
 
 #include <QAction>
@@ -22,10 +22,6 @@
 #include <QToolButton>
 #include <QTransform>
 #include <QVBoxLayout>
-#include <QWebFrame>
-#include <QWebHistory>
-#include <QWebSettings>
-#include <QWebView>
 
 namespace zyl {
 
@@ -137,7 +133,7 @@ struct BalloonInfo::Form {
     QHBoxLayout* infoLayout = nullptr;
     QLabel* lblInfo = nullptr;
     QLabel* progress = nullptr;
-    QWebView* wvInfo = nullptr;
+    WebView* wvInfo = nullptr; // null without the web view library
     QWidget* ctrlWidgetRight = nullptr;
     QVBoxLayout* ctrlLayoutRight = nullptr;
     QToolButton* btnCloseRight = nullptr;
@@ -215,12 +211,10 @@ struct BalloonInfo::Form {
         progress->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::MinimumExpanding);
         progress->setPixmap(SpinnerImage());
         progress->setAlignment(Qt::AlignCenter);
-        wvInfo = new QWebView(infoFrame);
-        wvInfo->setObjectName(QStringLiteral("wvInfo"));
-        wvInfo->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        // The web view (and with it the web engine's library) comes with
+        // the first content that needs it (BalloonInfo::makeWebView).
         infoLayout->addWidget(lblInfo);
         infoLayout->addWidget(progress);
-        infoLayout->addWidget(wvInfo);
         horizontalLayout_3->addWidget(infoFrame);
 
         ctrlWidgetRight = new QWidget(balloon);
@@ -253,28 +247,9 @@ BalloonInfo::BalloonInfo(const QString& text, ControlBar bar, QWidget* parent)
     setObjectName(QStringLiteral("BalloonInfo"));
     m_form->infoFrame->setObjectName(QStringLiteral("InfoFrame"));
 
-    m_page = new WebPage(m_form->wvInfo);
     m_access = new BalloonNetworkAccess(this);
-    m_page->setNetworkAccessManager(m_access);
-    QWebSettings* settings = m_page->settings();
-    settings->setAttribute(QWebSettings::PluginsEnabled, false);
-    settings->setAttribute(QWebSettings::JavascriptEnabled, false);
-    settings->setAttribute(QWebSettings::JavascriptCanOpenWindows, false);
-    settings->setAttribute(QWebSettings::JavaEnabled, false);
-    settings->setAttribute(QWebSettings::LocalContentCanAccessRemoteUrls, false);
-    settings->setAttribute(QWebSettings::LocalStorageEnabled, false);
-    settings->setAttribute(QWebSettings::OfflineStorageDatabaseEnabled, false);
-    settings->setAttribute(QWebSettings::OfflineWebApplicationCacheEnabled, false);
-    settings->setAttribute(QWebSettings::DeveloperExtrasEnabled, false);
-    m_form->wvInfo->setPage(m_page);
-    m_form->wvInfo->setUrl(QUrl(QStringLiteral("about:blank")));
-    m_form->wvInfo->setStyleSheet(QStringLiteral("background-color: white;"));
-
     m_progressImage = m_form->progress->pixmap() ? *m_form->progress->pixmap() : QPixmap();
     m_form->progress->hide();
-
-    m_form->btnBack->setDefaultAction(m_form->wvInfo->pageAction(QWebPage::Back));
-    m_form->btnForward->setDefaultAction(m_form->wvInfo->pageAction(QWebPage::Forward));
 
     m_form->ctrlWidgetTop->setVisible(bar == TopControlBar);
     m_form->ctrlWidgetRight->setVisible(bar == RightControlBar);
@@ -293,7 +268,6 @@ BalloonInfo::BalloonInfo(const QString& text, ControlBar bar, QWidget* parent)
     connect(m_form->btnOpenUrlRight, &QToolButton::clicked, this, &BalloonInfo::openUrlExternal);
     connect(m_form->btnCloseTop, &QToolButton::clicked, this, &QWidget::close);
     connect(m_form->btnCloseRight, &QToolButton::clicked, this, &QWidget::close);
-    connect(m_page, &WebPage::scriptActivated, this, &BalloonInfo::scriptActivated);
     connect(m_access, &QNetworkAccessManager::sslErrors, this, &BalloonInfo::handleSslErrors);
 }
 
@@ -303,13 +277,34 @@ BalloonInfo::~BalloonInfo()
         QCoreApplication::instance()->removeEventFilter(this);
     // The web view goes after this part of the balloon: a page still
     // loading would report its end (onFirstLoad) to what is gone.
-    disconnect(m_form->wvInfo, nullptr, this, nullptr);
-    disconnect(m_page, nullptr, this, nullptr);
+    if (m_form->wvInfo)
+        disconnect(m_form->wvInfo, nullptr, this, nullptr);
 }
 
-QWebView* BalloonInfo::webView() const
+WebView* BalloonInfo::webView() const
 {
     return m_form->wvInfo;
+}
+
+bool BalloonInfo::makeWebView()
+{
+    if (m_form->wvInfo)
+        return true;
+    WebView* view = WebView::Make(m_form->infoFrame);
+    if (!view)
+        return false;
+    m_form->wvInfo = view;
+    view->setObjectName(QStringLiteral("wvInfo"));
+    view->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    view->setNetworkAccessManager(m_access);
+    view->load(QUrl(QStringLiteral("about:blank")));
+    view->setStyleSheet(QStringLiteral("background-color: white;"));
+    view->setVisible(m_webMode);
+    m_form->infoLayout->addWidget(view);
+    m_form->btnBack->setDefaultAction(view->backAction());
+    m_form->btnForward->setDefaultAction(view->forwardAction());
+    connect(view, &WebView::scriptActivated, this, &BalloonInfo::scriptActivated);
+    return true;
 }
 QLabel* BalloonInfo::label() const
 {
@@ -379,14 +374,15 @@ void BalloonInfo::showText(const QString& text)
         }
     }
 
-    if (m_forceWebView || url.isValid()) {
+    // Without the web view library the text shows as it is in the label.
+    if ((m_forceWebView || url.isValid()) && makeWebView()) {
         useWebView(true);
         showNavButtons(false);
         if (url.isValid()) {
             loadUrl(url);
             adjustSize();
             resize(sizeHint());
-            connect(m_form->wvInfo, &QWebView::loadFinished, this, &BalloonInfo::onFirstLoad, Qt::UniqueConnection);
+            connect(m_form->wvInfo, &WebView::loadFinished, this, &BalloonInfo::onFirstLoad, Qt::UniqueConnection);
             m_form->wvInfo->hide();
             m_form->progress->show();
             m_progressTimer.start(100);
@@ -394,7 +390,7 @@ void BalloonInfo::showText(const QString& text)
             // HTML of a definition: no script, no remote requests; relative
             // references resolve inside the data folder.
             m_access->remoteAllowed = false;
-            m_page->settings()->setAttribute(QWebSettings::JavascriptEnabled, false);
+            m_form->wvInfo->setScriptsEnabled(false);
             const QUrl base = dataFolder.isEmpty() ? QUrl() : QUrl::fromLocalFile(dataFolder + QLatin1Char('/'));
             m_form->wvInfo->setHtml(text, base);
             adjustSize();
@@ -420,7 +416,9 @@ void BalloonInfo::loadUrl(const QUrl& url)
     const bool remote = IsWebAddress(url);
     m_access->remoteAllowed = remote;
     m_access->dataFolder = CanonicalDataFolder();
-    m_page->settings()->setAttribute(QWebSettings::JavascriptEnabled, remote && remoteScriptsAllowed(url));
+    if (!makeWebView())
+        return;
+    m_form->wvInfo->setScriptsEnabled(remote && remoteScriptsAllowed(url));
     m_form->wvInfo->load(url);
 }
 
@@ -431,17 +429,17 @@ bool BalloonInfo::remoteScriptsAllowed(const QUrl&)
 
 void BalloonInfo::onFirstLoad()
 {
-    m_form->wvInfo->history()->clear();
+    m_form->wvInfo->clearHistory();
     showNavButtons(true);
     m_progressTimer.stop();
     m_form->progress->hide();
     m_form->wvInfo->show();
-    disconnect(m_form->wvInfo, &QWebView::loadFinished, this, &BalloonInfo::onFirstLoad);
+    disconnect(m_form->wvInfo, &WebView::loadFinished, this, &BalloonInfo::onFirstLoad);
 }
 
 void BalloonInfo::openUrlExternal()
 {
-    const QUrl url = m_form->wvInfo->url();
+    const QUrl url = m_form->wvInfo ? m_form->wvInfo->url() : QUrl();
     if (IsWebAddress(url))
         QDesktopServices::openUrl(url);
 }
@@ -481,7 +479,8 @@ void BalloonInfo::updateMask()
 void BalloonInfo::useWebView(bool on)
 {
     m_webMode = on;
-    m_form->wvInfo->setVisible(on);
+    if (m_form->wvInfo)
+        m_form->wvInfo->setVisible(on);
     m_form->lblInfo->setVisible(!on);
 }
 

@@ -16,13 +16,12 @@ class QNetworkReply;
 class QPropertyAnimation;
 class QSslError;
 class QToolButton;
-class QWebView;
 class QWidget;
 
 namespace zyl {
 
 class BalloonNetworkAccess;
-class WebPage;
+class WebView;
 
 // A small frameless tool window that shows one piece of information next to
 // the mouse: a label (plain or rich text) or a web view for a web page, a
@@ -62,8 +61,10 @@ public:
     bool forceWebView() const { return m_forceWebView; }
     void setForceWebView(bool on) { m_forceWebView = on; }
 
-    // The parts the balloon is made of (tests and subclasses).
-    QWebView* webView() const;
+    // The parts the balloon is made of (tests and subclasses). The web view
+    // is made with the first content shown in it: null before, and without
+    // the web view library.
+    WebView* webView() const;
     QLabel* label() const;
     // Whether the web view (not the label) shows the content.
     bool webViewMode() const { return m_webMode; }
@@ -110,6 +111,8 @@ private:
     void updateMask();
     void useWebView(bool on);
     void showNavButtons(bool on);
+    // The web view, made on the first call; false without its library.
+    bool makeWebView();
 
     std::unique_ptr<Form> m_form;
     QWidget* m_dragHandle = nullptr;
@@ -130,7 +133,6 @@ private:
     int m_progressStep = 0;
     bool m_webMode = false;
     BalloonNetworkAccess* m_access = nullptr; // child of the balloon
-    WebPage* m_page = nullptr;                // child of the web view
 
     friend class ToolTip;
 };

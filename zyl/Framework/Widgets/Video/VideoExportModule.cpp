@@ -1,7 +1,5 @@
 #include "Widgets/Video/VideoExportModule.h"
 
-#include <dlfcn.h>
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -9,6 +7,7 @@
 
 #include "GrafoView.h"
 #include "Log.h"
+#include "Utils/FrameworkModule.h"
 #include "Widgets/Video/VideoDialogRunner.h"
 #include "ZylApplication.h"
 
@@ -27,9 +26,6 @@ const VideoExportModule::Entry*& Found()
     static const VideoExportModule::Entry* entry = nullptr;
     return entry;
 }
-
-// An object of this library: dladdr names the file it was loaded from.
-const char kInThisLibrary = 0;
 
 QString VideoTr(const char* text)
 {
@@ -51,39 +47,21 @@ void Unavailable(GrafoView* view, const QString& reason)
 
 QString VideoExportModule::FrameworkFolder()
 {
-    Dl_info info{};
-    if (!dladdr(&kInThisLibrary, &info) || !info.dli_fname)
-        return QString();
-    return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
+    return FrameworkModule::FrameworkFolder();
 }
 
 const VideoExportModule::Entry* VideoExportModule::Load(const QString& folder, QString* error)
 {
-    const QString path = QDir(folder).filePath(QString::fromLatin1(kFileName));
-    auto fail = [&](const QString& reason) -> const Entry* {
-        if (error)
-            *error = reason;
-        return nullptr;
-    };
-    // Every symbol now: a module of another build fails here, not in the
-    // middle of an export.
-    void* module = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
-    if (!module) {
-        // The loader's reason, without the path it begins with.
-        QString reason = QString::fromLocal8Bit(dlerror());
-        if (reason.startsWith(path + QLatin1String(": ")))
-            reason.remove(0, path.size() + 2);
-        return fail(VideoTr("the library %1 cannot be loaded (%2).").arg(path, reason));
-    }
-    dlerror();
     using EntryFunction = const Entry* (*)();
-    const auto entry = reinterpret_cast<EntryFunction>(dlsym(module, kEntryName));
+    const auto entry = reinterpret_cast<EntryFunction>(
+        FrameworkModule::Load(folder, kFileName, kEntryName, VideoTr("the video export"), error));
     const Entry* found = entry ? entry() : nullptr;
-    if (!found || found->version != kVersion || !found->exportVideo || !found->exportVideoUncompressed) {
-        dlclose(module);
-        return fail(VideoTr("the library %1 is not the video export of this program.").arg(path));
+    if (entry && (!found || found->version != kVersion || !found->exportVideo || !found->exportVideoUncompressed)) {
+        if (error)
+            *error = VideoTr("the library %1 is not the video export of this program.")
+                         .arg(QDir(folder).filePath(QString::fromLatin1(kFileName)));
+        return nullptr;
     }
-    // The module stays loaded: its classes live as long as the process.
     return found;
 }
 

@@ -11,6 +11,7 @@
 #include "ViewToolRun.h"
 #include "Widgets/ToolTips/BalloonInfo.h"
 #include "Widgets/ToolTips/ToolTip.h"
+#include "Widgets/Web/WebView.h"
 #include "ZylDocument.h"
 #include "ZylMainWindow.h"
 
@@ -32,6 +33,13 @@
 #include <functional>
 
 namespace {
+
+// The QtWebKit view inside a balloon's web view (made with its content).
+QWebView* EngineOf(const zyl::BalloonInfo& balloon)
+{
+    zyl::WebView* view = balloon.webView();
+    return view ? qobject_cast<QWebView*>(view->engineView()) : nullptr;
+}
 
 bool Until(const std::function<bool()>& condition, int ms = 3000)
 {
@@ -101,13 +109,14 @@ TEST_F(WebBalloon, WebBalloonKeepsToTheDataFolderAndRunsNoScript)
                        .toUtf8());
     }
     zyl::BalloonInfo balloon(QString(), zyl::BalloonInfo::TopControlBar);
-    bool loaded = false;
-    QObject::connect(balloon.webView(), &QWebView::loadFinished, [&loaded](bool) { loaded = true; });
     // Missing at its own path: found in the data folder.
     balloon.setText(QStringLiteral("file:///pages/page.html"));
     ASSERT_TRUE(balloon.webViewMode());
+    ASSERT_NE(balloon.webView(), nullptr);
+    bool loaded = false;
+    QObject::connect(balloon.webView(), &zyl::WebView::loadFinished, [&loaded](bool) { loaded = true; });
     ASSERT_TRUE(Until([&] { return loaded; }, 20000));
-    QWebFrame* frame = balloon.webView()->page()->mainFrame();
+    QWebFrame* frame = EngineOf(balloon)->page()->mainFrame();
     EXPECT_TRUE(frame->toHtml().contains(QStringLiteral("PAGE")));
     EXPECT_EQ(balloon.webView()->title(), QStringLiteral("still"));
     QStringList frames;
@@ -116,7 +125,7 @@ TEST_F(WebBalloon, WebBalloonKeepsToTheDataFolderAndRunsNoScript)
     EXPECT_FALSE(frames.join(QString()).contains(QStringLiteral("SECRET"))) << frames.join("|").toStdString();
     EXPECT_TRUE(frames.join(QString()).contains(QStringLiteral("INSIDE"))) << frames.join("|").toStdString();
     // After the first load: back disabled, navigation buttons shown.
-    EXPECT_FALSE(balloon.webView()->pageAction(QWebPage::Back)->isEnabled());
+    EXPECT_FALSE(balloon.webView()->backAction()->isEnabled());
     EXPECT_FALSE(balloon.findChild<QToolButton*>(QStringLiteral("btnBack"))->isHidden());
 
     // A file outside the data folder is never loaded: the text stays text.
@@ -178,7 +187,7 @@ TEST_F(WebBalloon, ARemotePageThatImportedDataNamesRunsNoScript)
                                                             c.origin, s_document->City()->GetCityUri());
         ASSERT_FALSE(balloon.isNull());
         ASSERT_TRUE(balloon->webViewMode());
-        ASSERT_TRUE(Until([&] { return balloon->webView()->page()->mainFrame()->toHtml().contains("REMOTE"); }, 20000));
+        ASSERT_TRUE(Until([&] { return EngineOf(*balloon)->page()->mainFrame()->toHtml().contains("REMOTE"); }, 20000));
         Until([&] { return balloon->webView()->title() == QLatin1String(c.title); }, 1000);
         EXPECT_EQ(balloon->webView()->title(), QString::fromLatin1(c.title));
         delete balloon.data();
@@ -193,7 +202,7 @@ TEST_F(WebBalloon, ScriptLinksBecomeASignal)
     balloon.setForceWebView(true);
     balloon.setText(QStringLiteral("<a id=\"go\" href=\"script:///s1\">run</a>"));
     Until([] { return false; }, 300);
-    QWebFrame* frame = balloon.webView()->page()->mainFrame();
+    QWebFrame* frame = EngineOf(balloon)->page()->mainFrame();
     const QUrl before = frame->url();
     frame->load(QUrl(QStringLiteral("script:///s1?x=1")));
     Until([&] { return !scripts.isEmpty(); }, 2000);

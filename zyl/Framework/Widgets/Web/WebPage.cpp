@@ -1,4 +1,6 @@
-#include "Widgets/ToolTips/WebPage.h"
+#include "Widgets/Web/WebPage.h"
+
+#include "Widgets/Web/WebView.h"
 
 #include "FeatureLinks.h"
 
@@ -12,7 +14,7 @@ bool WebPage::acceptNavigationRequest(QWebFrame* frame, const QNetworkRequest& r
 {
     m_requested = request.url();
     const QString text = m_requested.toString();
-    if (text.startsWith(QLatin1String(ScriptPrefix))) {
+    if (text.startsWith(QLatin1String(WebView::ScriptPrefix))) {
         Q_EMIT scriptActivated(text);
         return false;
     }

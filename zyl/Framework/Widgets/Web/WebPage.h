@@ -1,23 +1,19 @@
 #pragma once
 
-#include "pvframework_export.h"
-
 #include <QString>
 #include <QUrl>
 #include <QWebPage>
 
 namespace zyl {
 
-// The page of a balloon's web view: a link of the form "script:///..." is
-// never followed but reported through scriptActivated (what it runs is the
+// The page of a WebKitView: a link of the form "script:///..." is never
+// followed but reported through scriptActivated (what it runs is the
 // program's decision), and a request for a new window goes to the
 // desktop's handler (web addresses only), so no window is made. GUI thread
 // only.
-class PVFRAMEWORK_EXPORT WebPage : public QWebPage {
+class WebPage : public QWebPage {
     Q_OBJECT
 public:
-    static constexpr char ScriptPrefix[] = "script:///";
-
     explicit WebPage(QObject* parent = nullptr);
 
     // The address of the last navigation request the page was asked about.
