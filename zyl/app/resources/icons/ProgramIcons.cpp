@@ -39,6 +39,7 @@ const Icon kIcons[] = {
     {"Icons/FileMenu/file_open_16.png", "document-open"},
     {"Icons/FileMenu/file_new_16.png", "document-new"},
     {"Icons/FileMenu/file_close_16.png", "document-close"},
+    {"resources/fileclose.png", "application-exit"},
     {"Icons/Common/folder_32.png", "folder"},
     // The data sources dock.
     {"Icons/Common/AddFiles_32.png", "document-import"},
