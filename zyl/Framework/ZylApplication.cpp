@@ -22,7 +22,6 @@
 #include "LODGenerationConfig.h"
 #include "Log.h"
 #include "NetLib.h"
-#include "SRSUtils.h"
 #include "ShutdownRegistry.h"
 #include "TileCacheUpdater.h"
 #include "UFPLogger.h"
@@ -216,7 +215,9 @@ bool ZylApplication::initialize()
     waitForStartupReads();
     if (QFileInfo(dictionaries).isDir() && !qEnvironmentVariableIsSet(DictionaryVariable))
         qputenv(DictionaryVariable, QFile::encodeName(dictionaries));
-    SRSUtils::LoadCoordinateSystems();
+    // The catalogue of coordinate systems (the pickers' list) is built when
+    // a picker first asks for it: a start that shows none (a script run, a
+    // check) does not wait for it.
 
     const QString resources = ExistingFolder(*m_machineSettings, SettingsKeys::AppResourcePath);
     if (resources.isEmpty())

@@ -104,7 +104,10 @@ bool AtelioApp::Initialize()
     // Updates that peers send over the link are loaded into the open model.
     if (zyl::HoplinkHandler* link = getHoplinkHandler())
         link->addUpdateCallback(&AtelioApp::LoadPeerUpdate);
-    InitScriptEngine();
+    // The engine of interactive scripting; a run of command-line scripts
+    // makes one for each group instead (ScriptEngine makes one on demand).
+    if (m_phase == RunPhase::Interactive)
+        InitScriptEngine();
     // The regression suite of "ShowTestingMenu" comes with the testing
     // menu; without it scripts see no "testsuite".
     QSettings* settings = UserSettings();
@@ -266,7 +269,10 @@ void AtelioApp::EvaluateWithDebugger(bool on)
 void AtelioApp::StartServicePlugin()
 {
     zyl::InitializeServicePlugin(UserSettings());
-    InitScriptEngine();
+    // A fresh engine for interactive scripting, unless the run is ending:
+    // nobody would type into it.
+    if (!m_ending)
+        InitScriptEngine();
 }
 
 QList<QStringList> AtelioApp::CommandLineScripts() const

@@ -109,7 +109,8 @@ public:
     // the user setting "ShowTestingMenu" is true; null otherwise.
     QObject* TestSuite() const { return m_testSuite; }
     // Initialises the service plug-in with the user settings and gives
-    // scripting a fresh engine.
+    // scripting a fresh engine (none when a run of command-line scripts is
+    // ending).
     void StartServicePlugin();
 
     // The status of a run whose script group ended in an error.
