@@ -43,13 +43,10 @@ set(PLENVIA_CITY_RESOLVE_FIRST
   pvdata pvgenerator)
 
 set(PLENVIA_APP_RESOLVE_FIRST
-  libxerces-c-3.2.so libgeos.so.3.11.1 libc.so.6 libstdc++.so.6 pvframework
-  libcrypto.so.3 libQt5Core.so.5 libproj.so.25 libQt5Widgets.so.5 libQt5Gui.so.5
-  libsqlite3.so.0 pvnavoraui liblog4cplus-2.0.so.3 pvjavascript
-  libglib-2.0.so.0 pvvisualization libgnutls.so.30 libicuuc.so.72 grafo
-  libnettle.so.8 pvcoreapi vexa libunistring.so.2 libgeos_c.so.1 libLerc.so.4
-  libldap-2.5.so.0 pvsmartcity libboost_serialization.so.1.74.0 pvcore
-  libhogweed.so.6 pvdata)
+  libxerces-c-3.2.so libgeos.so.3.11.1 pvframework libstdc++.so.6 libc.so.6
+  libsqlite3.so.0 pvnavoraui libQt5Widgets.so.5 liblog4cplus-2.0.so.3 pvjavascript pvvisualization
+  libQt5Core.so.5 grafo libicuuc.so.72 pvcoreapi vexa libLerc.so.4 pvsmartcity
+  libboost_serialization.so.1.74.0 libgeos_c.so.1 pvcore libQt5Gui.so.5 pvdata)
 
 function(plenvia_resolve_first target)
   set(files)
