@@ -95,6 +95,61 @@ private:
     std::vector<bool> m_tried;
 };
 
+// The water effect and its impostor variant (with the water mask), each
+// compiled when first asked for: a model without water or impostors never
+// compiles them. The environment texture and the animation time given
+// before go to an effect as it is made.
+class EffectManager::Water {
+public:
+    explicit Water(const AutoPtr<AVirtualDevice>& device) : m_device(device) {}
+
+    ZYLWaterEffect* get(bool impostor)
+    {
+        const int k = impostor ? 1 : 0;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_tried[k])
+                return m_effects[k].get();
+        }
+        // The context before this lock, as in Variants::get.
+        ContextLock context;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_tried[k]) {
+            m_tried[k] = true;
+            m_effects[k] = new ZYLWaterEffect(*m_device, impostor);
+            m_effects[k]->setEnvTexture(m_envTexture.get());
+            m_effects[k]->setTimer(m_time);
+        }
+        return m_effects[k].get();
+    }
+
+    void setEnvTexture(TextureInstance* texture)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_envTexture = texture;
+        for (const AutoPtr<ZYLWaterEffect>& effect : m_effects)
+            if (effect)
+                effect->setEnvTexture(texture);
+    }
+
+    void setTimer(float time)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_time = time;
+        for (const AutoPtr<ZYLWaterEffect>& effect : m_effects)
+            if (effect)
+                effect->setTimer(time);
+    }
+
+private:
+    const AutoPtr<AVirtualDevice> m_device;
+    std::mutex m_mutex;
+    AutoPtr<ZYLWaterEffect> m_effects[2];
+    bool m_tried[2] = {false, false};
+    AutoPtr<TextureInstance> m_envTexture;
+    float m_time = 0.0f;
+};
+
 EffectManager::EffectManager(const AutoPtr<AVirtualDevice>& device)
 {
     if (device)
@@ -120,8 +175,7 @@ void EffectManager::createEffects(const AutoPtr<AVirtualDevice>& shared)
     m_weightedAdd =
         std::make_shared<Variants>(shared, kWeightedAddEntries, L"PV_WeightedAddEffect9.fx",
                                    L"PV_WeightedAddEffect10.fx", L"failed to load weighted add effect shader file: ");
-    m_water = new ZYLWaterEffect(device, false);
-    m_impostor = new ZYLWaterEffect(device, true);
+    m_water = std::make_shared<Water>(shared);
 
     // Instance records: the transform as four float4 fields in words 0 to
     // 15, field k holding row k of the row-vector matrix, on texture
@@ -260,7 +314,7 @@ EffectInstance* EffectManager::createNewEffectInstance(const EffectDefinition& m
 
     if (BuiltInStyles::IsImpostorEffect(style)) {
         if (textures.size() >= 3) {
-            EffectInstance* made = m_impostor->NewInstance();
+            EffectInstance* made = m_water->get(true)->NewInstance();
             auto* instance = dynamic_cast<ZYLWaterEffectInstance*>(made);
             if (!instance) {
                 AutoPtr<EffectInstance> dropped(made);
@@ -279,7 +333,7 @@ EffectInstance* EffectManager::createNewEffectInstance(const EffectDefinition& m
         return made;
     }
     if (BuiltInStyles::IsWaterEffect(style))
-        return m_water->NewInstance();
+        return m_water->get(false)->NewInstance();
     if (style == BuiltInStyles::LitTexturedID() || style == BuiltInStyles::LitUntexturedID() ||
         style == BuiltInStyles::LitVertexColorsID()) {
         EffectInstance* made = m_basic->NewInstance();
@@ -316,20 +370,26 @@ EffectInstance* EffectManager::createNewEffectInstance(const EffectDefinition& m
     return solid(instanced);
 }
 
+ZYLWaterEffect* EffectManager::waterEffect() const
+{
+    return m_water ? m_water->get(false) : nullptr;
+}
+
+ZYLWaterEffect* EffectManager::impostorEffect() const
+{
+    return m_water ? m_water->get(true) : nullptr;
+}
+
 void EffectManager::setWaterEnvTexture(TextureInstance* texture)
 {
     if (m_water)
         m_water->setEnvTexture(texture);
-    if (m_impostor)
-        m_impostor->setEnvTexture(texture);
 }
 
 void EffectManager::updateAnimatedEffects(float time)
 {
     if (m_water)
         m_water->setTimer(time);
-    if (m_impostor)
-        m_impostor->setTimer(time);
 }
 
 } // namespace zyl

@@ -58,14 +58,15 @@ public:
     ZYLSolidEffect* solidEffect() const { return m_solid.get(); }
     ZYLBasicMaterialEffect* basicMaterialEffect() const { return m_basic.get(); }
     Grafo::Devices::IRenderEffect* vertexColorEffect() const { return m_vertexColor.get(); }
-    ZYLWaterEffect* waterEffect() const { return m_water.get(); }
-    ZYLWaterEffect* impostorEffect() const { return m_impostor.get(); }
     // Compiled when first asked for (a model's tiles use few of them).
+    ZYLWaterEffect* waterEffect() const;
+    ZYLWaterEffect* impostorEffect() const;
     Grafo::Devices::IRenderEffect* terrainEffect(size_t textureCount) const;
     Grafo::Devices::IRenderEffect* weightedAddEffect(size_t textureCount) const;
 
 private:
     class Variants;
+    class Water;
 
     void createEffects(const Grafo::Objects::AutoPtr<Grafo::Devices::AVirtualDevice>& device);
 
@@ -77,8 +78,7 @@ private:
     // Shared by copies.
     std::shared_ptr<Variants> m_terrain;
     std::shared_ptr<Variants> m_weightedAdd;
-    Grafo::Objects::AutoPtr<ZYLWaterEffect> m_water;
-    Grafo::Objects::AutoPtr<ZYLWaterEffect> m_impostor;
+    std::shared_ptr<Water> m_water;
     Grafo::Objects::AutoPtr<Grafo::Devices::VertexFormat> m_instanceFormat;
     unsigned int m_idFieldOffset = ~0u;
 };
