@@ -206,6 +206,50 @@ DbVersions::DbVersions(vexa::Database* database, const wchar_t* baseFolder, bool
     RecoverInterruptedSwitch();
     InitSchema();
     RecoverInterruptedCommit();
+    VersionReceivedFeatures();
+}
+
+void DbVersions::VersionReceivedFeatures()
+{
+    // A new model's first version is its first commit, of the features it
+    // was made with (all journalled). A model copied without its git
+    // folder, or received by a clone of a repository that held its database
+    // and files folder (git leaves the model's own repository out), holds
+    // features that no journal names: a first version of the journalled
+    // ones alone would leave them out of every version.
+    std::wstring head;
+    if ((m_git->HeadCommit(head) == 0 && !head.empty()) || !HoldsUnjournalledRows())
+        return;
+    ZYL_LOG_WARN(L"The model's versions did not come with it: its first version holds every feature it holds now ("
+                 << m_git->BaseDir() << L").");
+    if (!CommitChanges(true, L"Commit the model as it came, without its earlier versions."))
+        ZYL_LOG_ERROR(L"The first version of the model's features could not be made; the next version made tries "
+                      L"again.");
+}
+
+bool DbVersions::HoldsUnjournalledRows()
+{
+    Connection connection(m_database);
+    vexa::Database* db = connection.get();
+    if (!db)
+        return false;
+    const VexaPtr<VexaIConnection> vexa = VexaSql::ConnectionOf(db);
+    const vexa::DatabaseDef& schema = db->Def();
+    for (int t = 0; t < schema.Count(); ++t) {
+        const std::wstring table = schema[t].Name();
+        if (DbJournal::IsJournalTable(table.c_str()) || !IsSafeClassFolderName(table))
+            continue;
+        try {
+            if (VexaSql::QueryInt(vexa.get(), L"SELECT EXISTS (SELECT 1 FROM " + QuoteSqlIdentifier(table) +
+                                                  L" WHERE rowid NOT IN (SELECT id FROM " +
+                                                  QuoteSqlIdentifier(DbJournal::JournalName(table.c_str())) + L"))") !=
+                0)
+                return true;
+        } catch (const VexaSqlError& e) {
+            ZYL_LOG_WARN(L"The rows of \"" << table << L"\" cannot be compared with its journal: " << e.Message());
+        }
+    }
+    return false;
 }
 
 DbVersions::~DbVersions()

@@ -196,6 +196,12 @@ private:
     void RecoverInterruptedSwitch();
     // False when a record that may be made now could not be.
     bool RecoverInterruptedCommit();
+    // A repository without a commit beside a database holding features its
+    // journals do not name (a model that came without its versions) gets a
+    // first version of every feature.
+    void VersionReceivedFeatures();
+    // Whether a feature table holds a row its journal does not name.
+    bool HoldsUnjournalledRows();
     // True, with an ERROR, when the versions are read-only.
     bool RefusedReadOnly() const;
     std::string SwitchRecordPath() const;

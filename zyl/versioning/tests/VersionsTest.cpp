@@ -760,6 +760,41 @@ TEST_F(Versions, RebuiltDatabaseEqualsTheOriginal)
     vexa::DbPool::ReleaseConnection(copy, false);
 }
 
+// A model that came without its versions (a clone of a repository that
+// held its database and files folder: git leaves the model's own
+// repository out) gets every feature in its first version, which rebuilds
+// the database; features made but not yet versioned in a new model are
+// left to the caller's first commit.
+TEST_F(Versions, AModelThatCameWithoutItsVersionsHasEveryFeatureInItsFirst)
+{
+    AddBaseContent();
+    versions.reset();
+    versions = std::make_unique<DbVersions>(model.Open(), model.Base().c_str());
+    EXPECT_EQ(CommitCount(), 0u) << "journalled features wait for the caller's commit";
+    ASSERT_TRUE(versions->CommitChanges(false, L"base"));
+    const std::string original = Dump(Db());
+    versions.reset();
+    std::error_code ec;
+    fs::remove_all(fs::path(model.Base()), ec);
+    ASSERT_FALSE(ec);
+    fs::create_directories(fs::path(model.Base()));
+    versions = std::make_unique<DbVersions>(model.Open(), model.Base().c_str());
+    ASSERT_EQ(CommitCount(), 1u);
+    EXPECT_TRUE(versions->RawGit()->WorkingTreeClean());
+    const std::wstring rebuilt = A2W_SLOW(model.Folder().file("rebuilt.sqlite"));
+    ASSERT_TRUE(DeserializeDatabase(rebuilt, A2W_SLOW(model.Exploded().u8string())));
+    vexa::Database* copy = vexa::DbPool::GetConnection(rebuilt.c_str(), nullptr, nullptr, true);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(Dump(*copy), original);
+    vexa::DbPool::ReleaseConnection(copy, false);
+    // An edit then gets a version of its own; a model opened again gets none.
+    ASSERT_TRUE(UpdateRoad(Db(), Road{18, L"j", 1.0, 1, true, {}, L""}));
+    ASSERT_TRUE(versions->CommitChanges(false, L"edit"));
+    versions.reset();
+    versions = std::make_unique<DbVersions>(model.Open(), model.Base().c_str());
+    EXPECT_EQ(CommitCount(), 2u);
+}
+
 TEST(Rebuild, FilesLoadInNumberOrderAndBadInputIsRefused)
 {
     plenviatest::ScratchFolder folder("pvgit-rebuild");
