@@ -43,7 +43,7 @@ set(PLENVIA_CITY_RESOLVE_FIRST
   pvdata pvgenerator)
 
 set(PLENVIA_APP_RESOLVE_FIRST
-  libxerces-c-3.2.so libgeos.so.3.11.1 pvframework libstdc++.so.6 libc.so.6
+  libgeos.so.3.11.1 pvframework libstdc++.so.6 libc.so.6
   libsqlite3.so.0 pvnavoraui libQt5Widgets.so.5 liblog4cplus-2.0.so.3 pvjavascript pvvisualization
   libQt5Core.so.5 grafo libicuuc.so.72 pvcoreapi vexa libLerc.so.4 pvsmartcity
   libboost_serialization.so.1.74.0 libgeos_c.so.1 pvcore libQt5Gui.so.5 pvdata)

@@ -199,19 +199,20 @@ TEST(Startup, TimingCountsFromTheProcessStartNotFromMain)
     EXPECT_GT(firstFrame, beforeMain) << run.output;
 }
 
-TEST(Startup, LeavesTheVideoAndWebLibrariesOutOfTheStart)
+TEST(Startup, LeavesTheVideoWebAndXmlLibrariesOutOfTheStart)
 {
     // The dynamic loader lists what the program loads before main: the
     // video export's library and its libav* come only with the first
     // export, the web view's library and QtWebKit (with GStreamer and
-    // QtQuick) only with the first web view.
+    // QtQuick) only with the first web view, the XML layer and Xerces-C
+    // (with curl) only with the first XML read or written.
     plenviatest::ScratchFolder dir("plenvia-loaded");
     const Outcome run = start(dir.path(), dir.file("output.txt"), {}, true, {"LD_TRACE_LOADED_OBJECTS=1"});
     ASSERT_EQ(run.status, 0) << run.output;
     ASSERT_NE(run.output.find("libpvframework.so"), std::string::npos) << run.output;
-    for (const char* library :
-         {"libpvvideo.so", "libavcodec.so", "libavformat.so", "libswscale.so", "libavutil.so", "libpvwebview.so",
-          "libQt5WebKit.so", "libQt5WebKitWidgets.so", "libgstreamer-1.0.so", "libQt5Quick.so"})
+    for (const char* library : {"libpvvideo.so", "libavcodec.so", "libavformat.so", "libswscale.so", "libavutil.so",
+                                "libpvwebview.so", "libQt5WebKit.so", "libQt5WebKitWidgets.so", "libgstreamer-1.0.so",
+                                "libQt5Quick.so", "libpvxml.so", "libxerces-c", "libcurl"})
         EXPECT_EQ(run.output.find(library), std::string::npos) << library << " is loaded at the start";
 }
 

@@ -10,7 +10,9 @@
 #include <QFile>
 #include <QString>
 
-#include <xercesc/dom/DOM.hpp>
+#include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/dom/DOMElement.hpp>
+#include <xercesc/dom/DOMNode.hpp>
 
 #include <charconv>
 #include <climits>

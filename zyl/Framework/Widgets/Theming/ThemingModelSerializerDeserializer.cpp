@@ -17,7 +17,9 @@
 #include "Themings.h"
 #include "XmlDom.h"
 
-#include <xercesc/dom/DOM.hpp>
+#include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/dom/DOMElement.hpp>
+#include <xercesc/dom/DOMNode.hpp>
 
 #include <QFile>
 
