@@ -33,12 +33,13 @@
 # The lists are the output of scripts/startup-link-order.sh --min 200 on the
 # program (see there); remake them when the program's libraries change.
 
-# (PROJ and the network libraries it brings load on first use in
-# plenvia-city, platform/tezora: they are not in its list.)
+# (PROJ and the network libraries it brings, and GEOS, load on first use
+# in plenvia-city, platform/tezora and platform/vexa: they are not in its
+# list.)
 set(PLENVIA_CITY_RESOLVE_FIRST
-  libgeos.so.3.11.1 libcrypto.so.3 libstdc++.so.6 libc.so.6
+  libcrypto.so.3 libstdc++.so.6 libc.so.6
   libsqlite3.so.0 liblog4cplus-2.0.so.3 pvvisualization libicuuc.so.72
-  grafo pvcoreapi vexa libgeos_c.so.1 libLerc.so.4
+  grafo pvcoreapi vexa libLerc.so.4
   pvsmartcity libboost_serialization.so.1.74.0 pvcore
   pvdata pvgenerator)
 

@@ -353,7 +353,8 @@ TEST_F(CityImportKindsTest, TheXmlAndModelLibrariesLoadOnlyForTheImportsThatNeed
 
 // PROJ and the network libraries it brings load only for the commands that
 // work on a model, once their arguments hold: not for the usage text, an
-// unknown command or a command given too little.
+// unknown command or a command given too little. GEOS loads for none of
+// these.
 TEST_F(CityImportKindsTest, TheCoordinateSystemLibrariesLoadOnlyForACommandOnAModel)
 {
 #if !PLENVIA_LAZY_LOADING
@@ -367,12 +368,13 @@ TEST_F(CityImportKindsTest, TheCoordinateSystemLibrariesLoadOnlyForACommandOnAMo
     for (const std::vector<std::string>& args : noModel) {
         const Outcome run = City(args, log);
         EXPECT_NE(-1, run.status) << args[0];
-        for (const char* soname : {"libproj.so.25", "libcurl-gnutls.so.4"})
+        for (const char* soname : {"libproj.so.25", "libcurl-gnutls.so.4", "libgeos_c.so.1", "libgeos.so.3.11.1"})
             EXPECT_EQ(Loaded::No, HowLoaded(run.err, soname)) << args[0] << ": " << soname;
     }
     const Outcome created = City({"create", folder.file("other.sqlite"), "--crs", "EPSG:25832"}, log);
     ASSERT_EQ(0, created.status) << created.err;
     EXPECT_NE(Loaded::No, HowLoaded(created.err, "libproj.so.25"));
+    EXPECT_EQ(Loaded::No, HowLoaded(created.err, "libgeos_c.so.1"));
 }
 
 // Layers go where their names send them, or where --class says; a layer
