@@ -375,10 +375,32 @@ function(plenvia_add_lazy_library name)
   endif()
   set(script ${CMAKE_SOURCE_DIR}/platform/lazyload/MakeLazyEntries.cmake)
   set(entries ${CMAKE_CURRENT_BINARY_DIR}/${name}_entries.cpp)
+  # The libraries an installed library brings, in the order the dynamic
+  # loader loads them, reversed: its entries load them one by one before it
+  # (platform/lazyload).
+  set(preload ${CMAKE_CURRENT_BINARY_DIR}/${name}_preload.txt)
+  set(preload_names)
+  get_target_property(imported ${ARG_REAL} IMPORTED)
+  find_program(PLENVIA_LDD ldd)
+  mark_as_advanced(PLENVIA_LDD)
+  if(imported AND PLENVIA_LDD)
+    plenvia_imported_file(real_file ${ARG_REAL})
+    execute_process(COMMAND ${PLENVIA_LDD} ${real_file} OUTPUT_VARIABLE ldd_out ERROR_QUIET RESULT_VARIABLE ldd_status)
+    if(ldd_status EQUAL 0)
+      string(REPLACE "\n" ";" ldd_lines "${ldd_out}")
+      foreach(line IN LISTS ldd_lines)
+        if(line MATCHES "^[ \t]*([^ \t]+) => /")
+          list(PREPEND preload_names ${CMAKE_MATCH_1})
+        endif()
+      endforeach()
+    endif()
+  endif()
+  string(REPLACE ";" "\n" preload_text "${preload_names}")
+  file(CONFIGURE OUTPUT ${preload} CONTENT "${preload_text}\n")
   add_custom_command(OUTPUT ${entries}
     COMMAND ${CMAKE_COMMAND} -DLIST=${ARG_FUNCTIONS} -DOUT=${entries} -DPREFIX=${name} "-DSONAME=${ARG_SONAME}"
-            "-DLABEL=${ARG_LABEL}" -P ${script}
-    DEPENDS ${ARG_FUNCTIONS} ${script}
+            "-DLABEL=${ARG_LABEL}" -DPRELOAD=${preload} -P ${script}
+    DEPENDS ${ARG_FUNCTIONS} ${script} ${preload}
     COMMENT "Entries of the functions of ${ARG_LABEL}")
   add_library(${name} SHARED ${entries} ${ARG_SOURCES})
   set_source_files_properties(${entries} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
@@ -389,7 +411,6 @@ function(plenvia_add_lazy_library name)
       EXPORT_FILE_NAME ${CMAKE_CURRENT_BINARY_DIR}/${name}_export.h)
     target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
   endif()
-  get_target_property(imported ${ARG_REAL} IMPORTED)
   if(imported)
     plenvia_imported_file(real_file ${ARG_REAL})
   else()

@@ -114,6 +114,17 @@ void* Load(Library& library)
     const Library* outer = t_loading;
     t_loading = &library;
     const int flags = LoadFlags();
+    if (flags & RTLD_DEEPBIND) {
+        // Each library it brings is loaded first on its own, those it
+        // brings last first, so that each binds its own symbols in a scope
+        // that starts with itself: loaded with it, each searched the
+        // library and everything before it in its list of a hundred first,
+        // which took half of GDAL's load (32 ms against 15). One that does
+        // not load alone is left to the library's own load.
+        for (unsigned i = 0; i < library.preloadCount; ++i)
+            if (!dlopen(library.preload[i], flags))
+                dlerror(); // nothing later takes it for its own failure
+    }
     void* handle = dlopen(library.soname, flags);
     t_loading = outer;
     if (!handle)
@@ -123,9 +134,12 @@ void* Load(Library& library)
     // holds all the while (GDAL's tens of milliseconds), so a first call
     // that looked its function up then would wait for that load. A function
     // this library lacks is left to fail at its first call.
-    for (unsigned i = 0; i < library.count; ++i)
+    for (unsigned i = 0; i < library.count; ++i) {
         if (void* function = dlsym(handle, library.names[i]))
             __atomic_store_n(&library.slots[i], function, __ATOMIC_RELEASE);
+        else
+            dlerror();
+    }
     library.ownScopeFirst.store((flags & RTLD_DEEPBIND) != 0);
     library.handle.store(handle, std::memory_order_release);
     return handle;

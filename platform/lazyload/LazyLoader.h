@@ -11,12 +11,15 @@
 namespace plenvia_lazy {
 
 struct Library {
-    constexpr Library(const char* soname, const char* label, const char* const* names, unsigned count, void** slots)
+    constexpr Library(const char* soname, const char* label, const char* const* names, unsigned count, void** slots,
+                      const char* const* preload = nullptr, unsigned preloadCount = 0)
         : soname(soname)
         , label(label)
         , names(names)
         , count(count)
         , slots(slots)
+        , preload(preload)
+        , preloadCount(preloadCount)
     {
     }
 
@@ -28,6 +31,10 @@ struct Library {
     const char* const* names;
     unsigned count;
     void** slots;
+    // The sonames of the libraries it brings, those it brings last first,
+    // loaded one by one before it where it binds its own symbols first.
+    const char* const* preload;
+    unsigned preloadCount;
 
     std::atomic<void*> handle{nullptr};
     std::atomic<bool> ownScopeFirst{false};

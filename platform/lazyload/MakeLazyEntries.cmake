@@ -9,6 +9,9 @@
 # PREFIX_resolve (plenvia_lazy::Resolve, LazyLoader.cpp) for the address,
 # which also stores it in the slot, and jumps there with the caller's
 # arguments and return address. From then on the entry is one indirect jump.
+# -DPRELOAD=FILE names a file of the sonames the library brings, one a line,
+# those it brings last first (plenvia_add_lazy_library writes it): they are
+# loaded one by one before it (LazyLoader.cpp).
 foreach(required LIST OUT PREFIX SONAME LABEL)
   if(NOT DEFINED ${required})
     message(FATAL_ERROR "MakeLazyEntries.cmake: -D${required}=... is missing")
@@ -31,6 +34,24 @@ foreach(line IN LISTS lines)
 endforeach()
 list(REMOVE_DUPLICATES names)
 list(LENGTH names count)
+set(preload_table "")
+set(preload_count 0)
+if(DEFINED PRELOAD AND EXISTS "${PRELOAD}")
+  file(STRINGS "${PRELOAD}" preload_names)
+  foreach(soname IN LISTS preload_names)
+    if(soname STREQUAL "")
+      continue()
+    endif()
+    if(NOT soname MATCHES "^[A-Za-z0-9_.+-]+$")
+      message(FATAL_ERROR "${PRELOAD}: not a soname: ${soname}")
+    endif()
+    string(APPEND preload_table "    \"${soname}\",\n")
+    math(EXPR preload_count "${preload_count} + 1")
+  endforeach()
+endif()
+if(preload_count EQUAL 0)
+  set(preload_table "    nullptr,\n")
+endif()
 
 set(table "")
 set(slots "")
@@ -81,9 +102,13 @@ namespace {
 const char* const names[] = {
 ${table}};
 
+// The libraries it brings, those it brings last first.
+const char* const preload[] = {
+${preload_table}};
+
 // Constant-initialized: entries may be called from other libraries' static
 // constructors, before this one's have run.
-plenvia_lazy::Library library{\"${SONAME}\", \"${LABEL}\", names, ${count}, ${PREFIX}_slots};
+plenvia_lazy::Library library{\"${SONAME}\", \"${LABEL}\", names, ${count}, ${PREFIX}_slots, preload, ${preload_count}};
 
 } // namespace
 
