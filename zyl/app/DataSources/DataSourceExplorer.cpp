@@ -819,8 +819,11 @@ void DataSourceExplorer::enableAdding()
     // follows its default entry once one was chosen.
     const QString closed = ExplorerTr("Open a model to add data sources to it");
     for (auto it = m_addFileProviders.constBegin(); it != m_addFileProviders.constEnd(); ++it) {
-        it.key()->setToolTip(open ? ExplorerTr("Add file data source (%1)").arg(it.key()->text()) : closed);
-        it.key()->setEnabled(open);
+        const QString unavailable = it.value() ? QString::fromStdWString(it.value()->unavailableReason()) : QString();
+        it.key()->setToolTip(!open                    ? closed
+                             : !unavailable.isEmpty() ? unavailable
+                                                      : ExplorerTr("Add file data source (%1)").arg(it.key()->text()));
+        it.key()->setEnabled(open && unavailable.isEmpty());
     }
     m_ui->btnAddFileDataSource->setEnabled(open);
     if (!m_ui->btnAddFileDataSource->defaultAction())

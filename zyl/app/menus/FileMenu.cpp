@@ -93,7 +93,10 @@ QString AddFileRule(const MenuCall& call)
     const QString reason = NeedsActiveModel(call);
     if (!reason.isEmpty())
         return reason;
-    return FileProvider(call) ? QString() : AtelioMainWindow::tr("No data provider of that name reads files.");
+    const std::shared_ptr<api::IDataProvider> provider = FileProvider(call);
+    if (!provider)
+        return AtelioMainWindow::tr("No data provider of that name reads files.");
+    return QString::fromStdWString(provider->unavailableReason());
 }
 
 bool AddSources(const MenuCall& call, const std::function<DataSourceAdder::ConfigList(DataSourceAdder&)>& add)

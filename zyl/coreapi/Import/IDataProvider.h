@@ -61,6 +61,10 @@ public:
     // GeoPackage): the import service then offers zip files with its own.
     // False by default.
     virtual bool readsZipFiles() const { return false; }
+    // Why the provider can connect nothing on this system (no reader for its
+    // data exists here), for the front ends to disable its entries with;
+    // empty when it can. Empty by default.
+    virtual std::wstring unavailableReason() const { return std::wstring(); }
 
     // The priorities of providers that can read one file: the highest
     // probe goes first; equal ones keep the registry's order.

@@ -39,6 +39,8 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 using dstest::app;
 using zyl::DataSourceExplorer;
@@ -855,6 +857,17 @@ TEST_F(DataSourceExplorerTest, AddFileRepeatsTheLastEntryAndBothAddButtonsNeedAM
     EXPECT_TRUE(ui.btnAddFileDataSource->isEnabled());
     EXPECT_TRUE(ui.btnAddDbDataSource->isEnabled());
     EXPECT_EQ(ui.btnAddDbDataSource->toolTip(), QStringLiteral("Add database data source"));
+    // The kinds no reader exists for here keep their entries, disabled,
+    // saying why.
+    const std::vector<std::pair<const char*, const char*>> unavailable = {
+        {"AddFile.Tesmo_SDF", "No reader for SDF files exists on this system."},
+        {"AddFile.Velmora_DesignService", "No reader for Draftora DWG files exists on this system."}};
+    for (const auto& [name, why] : unavailable) {
+        QAction* entry = explorer->addFileMenu()->findChild<QAction*>(QLatin1String(name));
+        ASSERT_NE(entry, nullptr) << name;
+        EXPECT_FALSE(entry->isEnabled()) << name;
+        EXPECT_EQ(entry->toolTip(), QLatin1String(why));
+    }
 
     QStringList chosen;
     zyl::AppServices::Set<DataSourceExplorer::Hooks::AddFile>(

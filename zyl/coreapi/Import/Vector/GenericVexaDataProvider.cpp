@@ -37,9 +37,9 @@ namespace {
 
 const wchar_t* const kWfsProvider = L"Tesmo.WFS";
 
-// True when the data access layer knows the provider by name only: no reader
-// for its data exists on this system, so its connections cannot open.
-bool KnownWithoutReader(const wchar_t* provider)
+} // namespace
+
+bool GenericVexaDataProvider::KnownWithoutReader(const wchar_t* provider)
 {
     if (!provider || !*provider)
         return false;
@@ -57,6 +57,8 @@ bool KnownWithoutReader(const wchar_t* provider)
     });
     return withoutReader;
 }
+
+namespace {
 
 // A message of the data access layer may echo the connection string: every
 // password value of it is replaced before the message is logged.

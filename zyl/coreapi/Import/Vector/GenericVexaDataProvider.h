@@ -40,6 +40,10 @@ public:
     // empty, else the whole name ("Tesmo.SDF": "SDF"); null for null. Points
     // into the name.
     static const wchar_t* ShortName(const wchar_t* providerName);
+    // True when the data access layer knows the provider by name only: no
+    // reader for its data exists on this system, so its connections cannot
+    // open.
+    static bool KnownWithoutReader(const wchar_t* provider);
 };
 
 } // namespace api

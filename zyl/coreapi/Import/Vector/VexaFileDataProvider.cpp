@@ -13,6 +13,14 @@ const wchar_t* VexaFileDataProvider::getFriendlyName() const
     return m_friendlyName ? m_friendlyName : ShortName(m_providerName);
 }
 
+std::wstring VexaFileDataProvider::unavailableReason() const
+{
+    if (!KnownWithoutReader(m_providerName))
+        return std::wstring();
+    const wchar_t* name = getFriendlyName();
+    return std::wstring(L"No reader for ") + (name ? name : m_providerName) + L" files exists on this system.";
+}
+
 void VexaFileDataProvider::addExtension(const wchar_t* extension)
 {
     m_extensions.emplace_back(extension ? extension : L"");

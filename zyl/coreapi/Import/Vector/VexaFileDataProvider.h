@@ -38,6 +38,9 @@ public:
     void getExtensions(IEnumerate<const wchar_t*>& extensions) const override;
 
     bool readsZipFiles() const override { return m_readsZipFiles; }
+    // "No reader for SDF files exists on this system." for a provider the
+    // data access layer has no reader for.
+    std::wstring unavailableReason() const override;
 
     // Appends a copy, with its dot (".shp"); duplicates are kept.
     void addExtension(const wchar_t* extension);
