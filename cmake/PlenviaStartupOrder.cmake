@@ -37,11 +37,9 @@
 # in plenvia-city, platform/tezora and platform/vexa: they are not in its
 # list.)
 set(PLENVIA_CITY_RESOLVE_FIRST
-  libcrypto.so.3 libstdc++.so.6 libc.so.6
-  libsqlite3.so.0 liblog4cplus-2.0.so.3 pvvisualization libicuuc.so.72
-  grafo pvcoreapi vexa libLerc.so.4
-  pvsmartcity libboost_serialization.so.1.74.0 pvcore
-  pvdata pvgenerator)
+  libcrypto.so.3 libstdc++.so.6 libsqlite3.so.0 libc.so.6 liblog4cplus-2.0.so.3
+  pvvisualization libicuuc.so.72 grafo vexa pvcoreapi libLerc.so.4 pvsmartcity
+  libboost_serialization.so.1.74.0 pvcore pvdata)
 
 set(PLENVIA_APP_RESOLVE_FIRST
   libgeos.so.3.11.1 pvframework libstdc++.so.6 libc.so.6
