@@ -32,6 +32,27 @@ Grafo::vec3<float> ToFloat3(const Color4B& c)
     return Grafo::vec3<float>(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f);
 }
 
+// The effect in slot, made by make on the first call (tried keeps that it
+// was, also when make gave none) and kept. The context is taken before the
+// mutex, as every compilation takes them: a caller that holds the context
+// while another thread compiles here would wait for it otherwise.
+template <class Effect, class Make>
+Effect* OnFirstUse(std::mutex& mutex, bool& tried, AutoPtr<Effect>& slot, const Make& make)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (tried)
+            return slot.get();
+    }
+    ContextLock context;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!tried) {
+        tried = true;
+        slot = make();
+    }
+    return slot.get();
+}
+
 } // namespace
 
 // The variants of an effect file pair by texture count (TEXTURE_COUNT 0 to
@@ -46,7 +67,7 @@ public:
         , m_dx10(dx10)
         , m_warning(warning)
         , m_effects(count)
-        , m_tried(count, false)
+        , m_tried(new bool[count]())
     {
     }
 
@@ -56,21 +77,7 @@ public:
     {
         if (k >= m_effects.size())
             return nullptr;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            if (m_tried[k])
-                return m_effects[k].get();
-        }
-        // The context before this lock, as every compilation takes them: a
-        // caller that holds the context while another thread compiles here
-        // would wait for it otherwise.
-        ContextLock context;
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_tried[k]) {
-            m_tried[k] = true;
-            m_effects[k] = Load(k);
-        }
-        return m_effects[k].get();
+        return OnFirstUse(m_mutex, m_tried[k], m_effects[k], [&] { return Load(k); });
     }
 
 private:
@@ -92,7 +99,7 @@ private:
     const wchar_t* const m_warning;
     std::mutex m_mutex;
     std::vector<AutoPtr<IRenderEffect>> m_effects;
-    std::vector<bool> m_tried;
+    std::unique_ptr<bool[]> m_tried;
 };
 
 // The water effect and its impostor variant (with the water mask), each
@@ -106,21 +113,12 @@ public:
     ZYLWaterEffect* get(bool impostor)
     {
         const int k = impostor ? 1 : 0;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            if (m_tried[k])
-                return m_effects[k].get();
-        }
-        // The context before this lock, as in Variants::get.
-        ContextLock context;
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_tried[k]) {
-            m_tried[k] = true;
-            m_effects[k] = new ZYLWaterEffect(*m_device, impostor);
-            m_effects[k]->setEnvTexture(m_envTexture.get());
-            m_effects[k]->setTimer(m_time);
-        }
-        return m_effects[k].get();
+        return OnFirstUse(m_mutex, m_tried[k], m_effects[k], [&] {
+            AutoPtr<ZYLWaterEffect> made(new ZYLWaterEffect(*m_device, impostor));
+            made->setEnvTexture(m_envTexture.get());
+            made->setTimer(m_time);
+            return made;
+        });
     }
 
     void setEnvTexture(TextureInstance* texture)
