@@ -129,6 +129,11 @@ ZeroDocView::ZeroDocView(QWidget* parent) : QWidget(parent)
 
 ZeroDocView::~ZeroDocView() = default;
 
+QString ZeroDocView::title() const
+{
+    return m_view ? m_view->title() : QString();
+}
+
 QString ZeroDocView::TemplatePath()
 {
     ZylApplication* app = ZylApplication::Instance();

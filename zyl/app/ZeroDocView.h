@@ -26,6 +26,9 @@ class WebView;
 // GUI thread only.
 class ZeroDocView : public QWidget {
     Q_OBJECT
+    // The title of the page shown (scripts read it); empty without the web
+    // view library.
+    Q_PROPERTY(QString title READ title)
 public:
     static constexpr char TemplateFile[] = "zerodoc.html";
     static constexpr char ListMarker[] = "<!-- ZYL:MRULIST -->";
@@ -37,6 +40,7 @@ public:
 
     // The view that shows the page; null without the web view library.
     WebView* webView() const { return m_view; }
+    QString title() const;
 
     // "<application folder>/<locale>/html/zerodoc.html".
     static QString TemplatePath();
