@@ -209,20 +209,12 @@ bool ZylApplication::initialize()
     setOrganizationName(GetOrganizationName());
     setOrganizationDomain(GetOrganizationDomain());
 
-    // The application's dictionaries are named in the environment for the
-    // processes that follow, unless they are the ones every program of
-    // this folder finds by itself (beside the program). Setting the
-    // variable changes the environment, which the start-up's reading
-    // threads read: they are waited for first. Without a change nothing
-    // waits here, and the threads go on beside the start.
     const QString dictionaries = ApplicationFolder() + QLatin1String(DictionaryFolder);
-    const QString beside = QCoreApplication::applicationDirPath() + QLatin1String(DictionaryFolder);
-    const QFileInfo folder(dictionaries);
-    if (folder.isDir() && !qEnvironmentVariableIsSet(DictionaryVariable) &&
-        folder.canonicalFilePath() != QFileInfo(beside).canonicalFilePath()) {
-        waitForStartupReads();
+    // From here on the environment may change (below, and in what runs
+    // after the start).
+    waitForStartupReads();
+    if (QFileInfo(dictionaries).isDir() && !qEnvironmentVariableIsSet(DictionaryVariable))
         qputenv(DictionaryVariable, QFile::encodeName(dictionaries));
-    }
     // The catalogue of coordinate systems (the pickers' list) is built when
     // a picker first asks for it: a start that shows none (a script run, a
     // check) does not wait for it.

@@ -390,15 +390,9 @@ int main(int argc, char** argv)
         announce(splash, "Initialize JavaScript Engine ...");
         vlmr::js::Initialize();
         announce(splash, "Initialize GIT ...");
-        // A git of the program's own (bin/ of a "git" folder beside it)
-        // goes first on PATH: the environment changes, so the start-up's
-        // reading threads are waited for first. Without one the git on PATH
-        // serves and nothing waits.
         const std::wstring gitFolder = zyl::File::ApplicationFolder() + L"/git";
-        const bool ownGit = zyl::File::IsDir(gitFolder + L"/bin");
-        if (ownGit)
-            app.waitForStartupReads();
-        zyl::GitInterface::Initialize(ownGit ? gitFolder.c_str() : nullptr);
+        app.waitForStartupReads(); // git's folder goes onto PATH
+        zyl::GitInterface::Initialize(gitFolder.c_str());
     } catch (...) {
         // git missing on PATH, or a library refusing to start.
         return initializationFailed(app.GetName(), std::current_exception());

@@ -382,7 +382,7 @@ void GitInterface::Initialize(const wchar_t* gitFolder)
         std::string path = W2A_SLOW(gitFolder) + "/bin/:" + (old ? old : "");
         setenv("PATH", path.c_str(), 1);
     } else {
-        ZYL_LOG_INFO(L"git: the program has no git of its own, the one on PATH serves");
+        ZYL_LOG_WARN(L"no git base folder given");
     }
     auto child = StartOutsideRepository({L"--version"}, std::string());
     PrintGitOutput(child.get(), L" --version");
