@@ -10,6 +10,8 @@
 #include "TileLoadingProgress.h"
 #include "ZeroDocView.h"
 #include "ZYLUnitTestSuite.h"
+#include "ScriptErrors.h"
+#include "Widgets/Dialogs/ScreenShotDialog.h"
 #include "DockWidget.h"
 #include "FrameTiming.h"
 #include "ICamera.h"
@@ -67,6 +69,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMenuBar>
+#include <QScriptEngine>
 #include <QScriptValue>
 #include <QSettings>
 #include <QStackedWidget>
@@ -535,10 +538,32 @@ QWidget* AtelioMainWindow::GetDataSourceExplorer()
 
 bool AtelioMainWindow::saveWidgetPicture(QObject* widget, const QString& path) const
 {
-    QWidget* shown = qobject_cast<QWidget*>(widget);
-    if (!shown || path.isEmpty())
+    // A picture written is a call that acts: a script's call that fails
+    // throws the cause.
+    auto fail = [this](const QString& cause, QScriptContext::Error type = QScriptContext::UnknownError) {
+        ZYL_LOG_WARN(cause.toStdWString());
+        if (QScriptEngine* engine = QScriptable::engine())
+            vlmr::js::FailCall(engine, vlmr::js::Failing::ByError, cause, type);
         return false;
+    };
+    QWidget* shown = qobject_cast<QWidget*>(widget);
+    if (!shown)
+        return fail(tr("wrong argument type in call to saveWidgetPicture: %1 is no widget")
+                        .arg(widget ? QString::fromLatin1(widget->metaObject()->className()) : tr("null")),
+                    QScriptContext::TypeError);
+    const QString name =
+        shown->objectName().isEmpty() ? QString::fromLatin1(shown->metaObject()->className()) : shown->objectName();
+    const QString notWritten = tr("saveWidgetPicture: the picture of %1 was not written to %2: %3");
+    const QString problem = path.isEmpty() ? tr("no file is named") : ScreenShotDialog::PictureTargetProblem(path);
+    if (!problem.isEmpty())
+        return fail(notWritten.arg(name, path, problem));
     QPixmap picture = shown->grab();
+    if (picture.isNull())
+        return fail(notWritten.arg(name, path,
+                                   tr("it draws nothing (%1 x %2 pixels, %3)")
+                                       .arg(shown->width())
+                                       .arg(shown->height())
+                                       .arg(shown->isVisible() ? tr("shown") : tr("hidden"))));
     // A 3D view draws on a native window of its own, which the grab cannot
     // see (it would show whatever lies in that memory): each view shown in
     // the widget gives its frame for its place.
@@ -557,7 +582,11 @@ bool AtelioMainWindow::saveWidgetPicture(QObject* widget, const QString& path) c
         painter.drawImage(QRect(view->mapTo(shown, QPoint(0, 0)), view->size()), frame);
     }
     painter.end();
-    return picture.save(path);
+    const QString why =
+        ScreenShotDialog::WritePicture(picture.toImage(), path, ScreenShotDialog::PictureFormatOf(path));
+    if (!why.isEmpty())
+        return fail(notWritten.arg(name, path, why));
+    return true;
 }
 
 int AtelioMainWindow::dropFiles(const QStringList& paths)

@@ -6,6 +6,7 @@
 
 #include "BBox.h"
 
+#include <QScriptable>
 #include <QString>
 #include <QStringList>
 
@@ -85,7 +86,7 @@ private:
 // panel registry (PanelRegistry.h): the entries are made with the window,
 // a dock on its panel's first show; a panel without a factory has no dock
 // and its Window entry stays disabled. GUI thread only.
-class AtelioMainWindow : public zyl::ZylMainWindow {
+class AtelioMainWindow : public zyl::ZylMainWindow, protected QScriptable {
     Q_OBJECT
 public:
     // The dialogs of the model commands that other parts of the program
@@ -228,8 +229,9 @@ public:
     // For scripts: a picture of a widget of the program (a dock, a menu,
     // a dialog, the whole window) as it is drawn now, each 3D view in it
     // showing what it draws, written as an image file (the format by the
-    // extension); false when the object is no widget or the file cannot be
-    // written.
+    // extension); true when written. Otherwise false, and for a script's
+    // call a script error with the cause (no widget, a widget that draws
+    // nothing, the file's folder, its format, the write).
     Q_INVOKABLE bool saveWidgetPicture(QObject* widget, const QString& path) const;
 
     // Runs a modal dialog through the program's dialog runner

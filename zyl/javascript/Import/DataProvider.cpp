@@ -11,6 +11,8 @@
 #include "IDataProvider.h"
 #include "ImportService.h"
 
+#include <QScriptEngine>
+
 #include <string>
 #include <vector>
 
@@ -60,13 +62,13 @@ QStringList DataProvider::GetExtensions() const
     return list;
 }
 
-QVector<DataImportConfig*> DataProvider::FilesConnect(Model* model, QStringList filenames)
+QVector<DataImportConfig*> DataProvider::FilesConnect(Model* model, const QScriptValue& filenames)
 {
-    if (!model || !model->GetCityModel()) {
+    if (!model || !model->GetCityModel() || !filenames.isArray()) {
         ThrowTypeError(QStringLiteral("FilesConnect"), {QStringLiteral("(Model, Array)")});
         return {};
     }
-    return Connect(*model, filenames);
+    return Connect(*model, qscriptvalue_cast<QStringList>(filenames));
 }
 
 QVector<DataImportConfig*> DataProvider::FileConnect(Model* model, QString filename)

@@ -10,6 +10,7 @@
 #include "JsDataImportConfig.h"
 #include "ObjectWrapper.h"
 
+#include <QScriptValue>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -46,10 +47,11 @@ public:
 
 public slots:
     // Both raise the type error for a null or non-Model model (the core
-    // would be handed no model); otherwise the provider's configurations,
+    // would be handed no model), and FilesConnect for paths that are no
+    // array (a text would give no path at all); otherwise the provider's configurations,
     // set up as every front end sets them up (the import service), and in
     // app.LastError why a file gave none.
-    virtual QVector<vlmr::js::DataImportConfig*> FilesConnect(vlmr::js::Model* model, QStringList filenames);
+    virtual QVector<vlmr::js::DataImportConfig*> FilesConnect(vlmr::js::Model* model, const QScriptValue& filenames);
     virtual QVector<vlmr::js::DataImportConfig*> FileConnect(vlmr::js::Model* model, QString filename);
 
 private:

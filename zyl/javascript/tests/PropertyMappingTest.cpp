@@ -242,13 +242,15 @@ TEST_F(PropertyMappingImport, ScriptConnectsSetsProcessAndImports)
               QStringLiteral("0,0,%1,0").arg(all - skipped));
     EXPECT_EQ(ModelBuildings(), static_cast<int>(all - skipped));
 
-    // The provider's name and extensions; no model is a type error.
+    // The provider's name and extensions; no model, and paths that are no
+    // array, are type errors.
     EXPECT_EQ(eval(QStringLiteral("provider.Name")), QString::fromWCharArray(providers.items.front()->getName()));
     EXPECT_EQ(
         eval(QStringLiteral("var e1 = provider.Extensions, e2 = provider.Extensions;"
                             "[e1 !== e2, e1.join() == e2.join(), provider.FilesConnect(model, []).length].join()")),
         QStringLiteral("true,true,0"));
-    for (const char* call : {"provider.FileConnect(null, shp)", "provider.FilesConnect(null, [shp])"}) {
+    for (const char* call : {"provider.FileConnect(null, shp)", "provider.FilesConnect(null, [shp])",
+                             "provider.FilesConnect(model, shp)"}) {
         recorder.clear();
         run(QString::fromUtf8(call));
         ASSERT_EQ(recorder.errors.size(), 1) << call;

@@ -183,15 +183,6 @@ void ShowError(QWidget* parent, bool silent, const QString& text)
     zyl::DialogRunner::Warning(parent, ScreenShotDialog::tr("Error"), text, QMessageBox::Ok);
 }
 
-// The format Qt writes for the file's extension; empty when there is none.
-QByteArray FormatOf(const QString& fileName)
-{
-    const QByteArray suffix = QFileInfo(fileName).suffix().toLower().toLatin1();
-    if (suffix.isEmpty())
-        return QByteArray();
-    return QImageWriter::supportedImageFormats().contains(suffix) ? suffix : QByteArray();
-}
-
 } // namespace
 
 bool ScreenShotDialog::s_SetResolution = true;
@@ -403,27 +394,58 @@ QImage ScreenShotDialog::Capture(GrafoView* view, int width, int height, bool si
     return picture;
 }
 
+QByteArray ScreenShotDialog::PictureFormatOf(const QString& fileName)
+{
+    const QByteArray suffix = QFileInfo(fileName).suffix().toLower().toLatin1();
+    if (suffix.isEmpty())
+        return QByteArray();
+    return QImageWriter::supportedImageFormats().contains(suffix) ? suffix : QByteArray();
+}
+
+QString ScreenShotDialog::PictureTargetProblem(const QString& fileName)
+{
+    const QFileInfo target(fileName);
+    if (!QFileInfo(target.absolutePath()).isDir())
+        return tr("the folder %1 does not exist").arg(target.absolutePath());
+    if (!PictureFormatOf(fileName).isEmpty())
+        return QString();
+    QStringList known;
+    for (const QByteArray& name : QImageWriter::supportedImageFormats())
+        known << QString::fromLatin1(name);
+    return (target.suffix().isEmpty() ? tr("its name has no extension, which names the format")
+                                      : tr("there is no image format \"%1\"").arg(target.suffix())) +
+           tr(" (one of %1)").arg(known.join(QStringLiteral(", ")));
+}
+
+QString ScreenShotDialog::WritePicture(const QImage& picture, const QString& fileName, const QByteArray& format)
+{
+    // Encoded whole before anything is written.
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    if (!writer.write(picture))
+        return tr("it cannot be encoded: %1").arg(writer.errorString());
+    std::string reason;
+    if (!ModelFile::Write(QFile::encodeName(fileName).toStdString(), encoded.constData(), size_t(encoded.size()),
+                          &reason))
+        return QString::fromStdString(reason);
+    return QString();
+}
+
 QString ScreenShotDialog::SaveScreenShotNoUI(GrafoView* view, int width, int height, const QString& fileName,
                                              bool silent)
 {
     const QString notWritten = tr("The snapshot %1 was not written: %2");
     if (!view || !view->GetGC())
         return notWritten.arg(fileName, tr("there is no view to draw it"));
-    const QFileInfo target(fileName);
-    if (!QFileInfo(target.absolutePath()).isDir()) {
+    // A missing folder is told before anything is drawn, and so is a name of
+    // no format when no user can be asked about it.
+    QByteArray format = PictureFormatOf(fileName);
+    const QString problem = PictureTargetProblem(fileName);
+    if (!problem.isEmpty() && (silent || !QFileInfo(fileName).absoluteDir().exists())) {
         ShowError(view, silent, tr("Image could not be saved"));
-        return notWritten.arg(fileName, tr("the folder %1 does not exist").arg(target.absolutePath()));
-    }
-    QByteArray format = FormatOf(fileName);
-    if (format.isEmpty() && silent) {
-        // Told before anything is drawn.
-        QStringList known;
-        for (const QByteArray& name : QImageWriter::supportedImageFormats())
-            known << QString::fromLatin1(name);
-        return notWritten.arg(fileName,
-                              (target.suffix().isEmpty() ? tr("its name has no extension, which names the format")
-                                                         : tr("there is no image format \"%1\"").arg(target.suffix())) +
-                                  tr(" (one of %1)").arg(known.join(QStringLiteral(", "))));
+        return notWritten.arg(fileName, problem);
     }
     QString why;
     const QImage picture = Capture(view, width, height, silent, why);
@@ -439,19 +461,7 @@ QString ScreenShotDialog::SaveScreenShotNoUI(GrafoView* view, int width, int hei
             return notWritten.arg(fileName, tr("there is no image format for its extension, and JPEG was refused"));
         format = "JPG";
     }
-    // Encoded whole, then written beside the target and renamed over it: a
-    // failed write leaves an earlier file as it was, and a link of that name
-    // (a model's thumbnail) is replaced, never followed.
-    QByteArray encoded;
-    QBuffer buffer(&encoded);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    if (!writer.write(picture))
-        why = tr("it cannot be encoded: %1").arg(writer.errorString());
-    std::string reason;
-    if (why.isEmpty() && !ModelFile::Write(QFile::encodeName(fileName).toStdString(), encoded.constData(),
-                                           size_t(encoded.size()), &reason))
-        why = QString::fromStdString(reason);
+    why = WritePicture(picture, fileName, format);
     if (why.isEmpty())
         return QString();
     ZYL_LOG_WARN(L"Snapshot: " << fileName.toStdWString() << L" " << why.toStdWString());

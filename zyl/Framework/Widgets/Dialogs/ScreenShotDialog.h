@@ -66,6 +66,17 @@ public:
     // window to refresh its start page. Why it was not written (empty when
     // it was, or when it was there already and not forced).
     static QString UpdateProjectThumbnail(ZylView* view, bool force);
+    // Why a picture cannot be written at fileName: its folder does not
+    // exist, or its extension names no format Qt writes (the formats it
+    // writes listed); empty when it can.
+    static QString PictureTargetProblem(const QString& fileName);
+    // Encodes the picture in the format and writes it beside fileName, then
+    // renames it over it (a failed write leaves an earlier file as it was,
+    // and a link of that name is replaced, never followed). Why it was not
+    // written; empty when it was.
+    static QString WritePicture(const QImage& picture, const QString& fileName, const QByteArray& format);
+    // The format Qt writes for the file's extension; empty when none.
+    static QByteArray PictureFormatOf(const QString& fileName);
     // The snapshot name proposed in the folder: "snapshot.jpg" when the
     // folder holds none, else "snapshot (n).jpg" after the highest number
     // found (case-insensitive; "snapshot.jpg" counts as 0).

@@ -28,6 +28,7 @@ var db = app.ActiveModelDb;
 var buildings = db.Table("Buildings");
 var write = buildings.GetWriteRow();
 var selection = app.ActiveSelectionSet;
+var win = application.mainWindow();
 selection.AddAllFeatures(model.Db.GetClassID("Buildings"));
 
 // [what, "throws" or "result", the call, the cause that must be told]. A
@@ -119,6 +120,25 @@ var calls = [
      "ui.LoadForm: " + src + "form.ui holds no form"],
     ["a script file that is not there", "throws", function() { include(out + "/nothing.js"); },
      "could not include the JS file: " + out + "/nothing.js (no such file)"],
+    ["a picture into a folder that is not there", "throws",
+     function() { return win.saveWidgetPicture(win, out + "/missing/window.png"); },
+     "saveWidgetPicture: the picture of AtelioMainWindow was not written to " + out +
+     "/missing/window.png: the folder " + out + "/missing does not exist"],
+    ["a picture where a folder is", "throws", function() { return win.saveWidgetPicture(win, src + "taken.png"); },
+     "saveWidgetPicture: the picture of AtelioMainWindow was not written to " + src +
+     "taken.png: cannot be written: a folder has its name"],
+    ["a picture of a widget that is not there", "throws",
+     function() { return win.saveWidgetPicture(win.findChild("NoSuchDock"), out + "/dock.png"); },
+     "wrong argument type in call to saveWidgetPicture: null is no widget"],
+    ["a picture of what is no widget", "throws",
+     function() { return win.saveWidgetPicture(app, out + "/app.png"); }, "is no widget"],
+    ["a picture without an extension", "throws", function() { return win.saveWidgetPicture(win, out + "/window"); },
+     "/window: its name has no extension, which names the format (one of "],
+    ["a picture in a format Qt cannot write", "throws",
+     function() { return win.saveWidgetPicture(win, out + "/window.gif"); }, "there is no image format \"gif\""],
+    ["files given as a text", "throws",
+     function() { return providerOf("near.gpkg").FilesConnect(model, src + "near.gpkg"); },
+     "wrong argument type in call to FilesConnect"],
     ["a command that is none", "result", function() { return application.ExecuteCommand("Command.No.Such", {}); },
      "There is no command Command.No.Such"],
     ["a command that cannot run now", "result",
@@ -176,6 +196,9 @@ check("it names the tiles and the first cause",
                              "failed)") > 0);
 check("app.LastError holds it", generation !== null && app.LastError == generation);
 file.WriteFile(out + "/generate.txt", String(generation) + "\n");
+// A picture that can be written is, and says so.
+check("a picture of the window is written", win.saveWidgetPicture(win, out + "/window.png") === true);
+check("it is there", file.FileExists(out + "/window.png"));
 
 report();
 app.Exit();

@@ -4,7 +4,8 @@
 # FOLDER/src/: near.gpkg (three 10 m buildings at 500000, 5500000 in
 # EPSG:32632), half.tif (an elevation grid in EPSG:4326 over half the earth,
 # which stretches a model over it), lines.obj with lines.pos (a 3D model of
-# three lines, no triangle), broken.xml (no storyboard) and form.ui (no form).
+# three lines, no triangle), broken.xml (no storyboard), form.ui (no form)
+# and taken.png (a folder, where no picture can be written).
 set -euo pipefail
 src=$1/src
 mkdir -p "$src"
@@ -22,3 +23,4 @@ printf 'v 0 0 0\nv 10 0 0\nv 10 0 10\nl 1 2 3\n' >lines.obj
 printf '#VPV_ModelSettings_V1.0\nSRS = UTM84-32N\nOffset = 500050, 5500050, 0\n' >lines.pos
 printf 'this is no storyboard\n' >broken.xml
 printf 'this is no form\n' >form.ui
+mkdir -p taken.png
