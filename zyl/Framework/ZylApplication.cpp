@@ -542,7 +542,11 @@ bool ZylApplication::ExecuteCommand(const QString& name, QMap<QString, QVariant>
 
 bool ZylApplication::ExecuteCommand(const QString& name)
 {
-    return ExecuteCommand(name, nullptr, nullptr);
+    // A script's ExecuteCommand(name) tells its answer as the form with
+    // arguments does.
+    const bool result = ExecuteCommand(name, nullptr, nullptr);
+    CommandAnswered(result ? QString() : m_commandRefusal);
+    return result;
 }
 
 bool ZylApplication::PostExecuteCommand(const QString& name, const CommandArguments* pArgs)

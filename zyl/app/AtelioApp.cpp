@@ -553,7 +553,13 @@ QObject* AtelioApp::mainWindow() const
 
 bool AtelioApp::openModel(const QString& path)
 {
-    return const_cast<AtelioApp*>(this)->OpenDocument(QFileInfo(path).absoluteFilePath(), QString()) != nullptr;
+    // An open that fails tells why in app.LastError, as app.OpenDocument.
+    const QString file = QFileInfo(path).absoluteFilePath();
+    QScriptEngine* engine = QScriptable::engine();
+    vlmr::js::ClearLastError(engine);
+    return vlmr::js::RunOrFailCall(engine, vlmr::js::Failing::ByResult,
+                                   QStringLiteral("openModel: the model %1 cannot be opened").arg(file),
+                                   [&] { return OpenDocument(file, QString()) != nullptr; });
 }
 
 int AtelioApp::documentCount() const

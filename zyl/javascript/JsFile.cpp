@@ -182,6 +182,12 @@ void File::MatchingEntries(QScriptValue svalue, QString folder, QString pattern,
         FailCall(engine(), Failing::ByError, NoCallbackText);
         return;
     }
+    // A folder that is not there matches nothing, and says so (no name is
+    // the current folder when the paths are absolute).
+    ClearLastError(engine());
+    if (!FileCallDone(engine(), folder.isEmpty() || zyl::File::IsDir(W(folder)), QStringLiteral("MatchingEntries"),
+                      folder, [] { return QStringLiteral("no such folder"); }))
+        return;
     QString error;
     EnumerateCallback<const wchar_t*> callback(engine(), svalue, &error);
     zyl::File::MatchingEntries(callback, W(folder), W(pattern), fileOptions);
