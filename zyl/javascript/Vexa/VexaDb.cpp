@@ -460,7 +460,11 @@ bool VexaTable::QueryIsEmpty(QString filter)
 {
     return GuardScriptCall(currentContext(), false, [&]() {
         ParsedFilter parsed(filter);
-        return m_table->IsEmpty(parsed.get());
+        // The query runs (and clears an earlier failure) whatever it finds:
+        // a filter it cannot run is the script's error, not "not empty".
+        const bool empty = m_table->IsEmpty(parsed.get());
+        FailIfTableFailed(*this, *m_table, QStringLiteral("the query cannot be run"));
+        return empty;
     });
 }
 
@@ -487,7 +491,15 @@ BBox2d* VexaTable::QueryExtent(QString filter)
         ParsedFilter parsed(filter);
         const double inf = std::numeric_limits<double>::infinity();
         double extent[4] = {inf, inf, -inf, -inf};
+        // The backend may answer from its index without a query, which
+        // leaves an earlier query's failure standing: only a failure this
+        // call left is its own.
+        const std::wstring earlier = m_table->Failed() ? m_table->LastError() : std::wstring();
         m_table->GetExtent(extent, parsed.get());
+        if (m_table->Failed() && m_table->LastError() != earlier) {
+            FailIfTableFailed(*this, *m_table, QStringLiteral("the query cannot be run"));
+            return nullptr;
+        }
         return new BBox2d(
             zyl::BBox<2, double>(zyl::Vec<2, double>(extent[0], extent[1]), zyl::Vec<2, double>(extent[2], extent[3])));
     });
