@@ -6,8 +6,8 @@
 # stamp is away it starts "plenvia-city import DIR/city.sqlite
 # OUT/tower.gpkg" (its output in OUT/import.log, its status in
 # OUT/import.status). At the end OUT/watch.txt says "held N free M": how
-# often the stamp was away with the lock held, and with it free (away
-# before and after the lock was found free).
+# often the stamp was away with the lock held, and with it free (still
+# away while this script held the lock it found free).
 #   watch-tile-lock.sh CITYTOOL DIR OUT &
 set -uo pipefail
 tool=$1
@@ -25,11 +25,15 @@ until [ -e "$out/watch.start" ]; do
 done
 while [ ! -e "$out/watch.stop" ] && [ -d "$out" ] && [ $SECONDS -lt $end ]; do
   if [ ! -e "$stamp" ]; then
-    if flock -n "$files/TileCache.lock" true; then
-      [ -e "$stamp" ] || free=$((free + 1))
-    else
-      held=$((held + 1))
-    fi
+    # The stamp is looked at again while this script holds the lock: once
+    # flock lets go, a program that waited for the lock may take it and the
+    # stamp away at once, which is no fault.
+    flock -n -E 75 "$files/TileCache.lock" test -e "$stamp"
+    case $? in
+      75) held=$((held + 1)) ;;
+      0) ;;
+      *) free=$((free + 1)) ;;
+    esac
     if [ -z "$imported" ]; then
       imported=1
       (
