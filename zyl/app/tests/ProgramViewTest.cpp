@@ -661,7 +661,9 @@ TEST(StartPageLinks, OnlyTheProgramsLinksAndWebAddressesReachTheirHandlers)
             return QString();
         });
     QStringList forwarded;
-    QObject::connect(window, &AtelioMainWindow::ZeroDocViewLinkClicked,
+    // The window outlives the test; the connection to this test's list ends with the test.
+    QObject testScope;
+    QObject::connect(window, &AtelioMainWindow::ZeroDocViewLinkClicked, &testScope,
                      [&forwarded](const QUrl& url) { forwarded << url.toString(); });
     const auto click = [page](const char* url) {
         QMetaObject::invokeMethod(page, "OnLinkClicked", Q_ARG(QUrl, QUrl(QString::fromUtf8(url))));
