@@ -438,6 +438,20 @@ function(plenvia_imported_file var target)
   set(${var} "${file}" PARENT_SCOPE)
 endfunction()
 
+# plenvia_import_shared_library(<target> NAME <name> [HINTS <dir>...]
+#                               [INCLUDES <dir>...]): <target>, an imported
+# shared library of the system found by its linker name (libNAME.so), with
+# its include folders, for the libraries pkg-config gives only as flags.
+function(plenvia_import_shared_library target)
+  cmake_parse_arguments(ARG "" "NAME" "HINTS;INCLUDES" ${ARGN})
+  string(TOUPPER "PLENVIA_${ARG_NAME}_LIBRARY" found)
+  find_library(${found} NAMES ${ARG_NAME} HINTS ${ARG_HINTS})
+  mark_as_advanced(${found})
+  add_library(${target} SHARED IMPORTED)
+  set_target_properties(${target} PROPERTIES IMPORTED_LOCATION ${${found}}
+    INTERFACE_INCLUDE_DIRECTORIES "${ARG_INCLUDES}")
+endfunction()
+
 # plenvia_soname(<variable> <imported target>): the soname of an imported
 # library, empty when objdump cannot tell.
 function(plenvia_soname var target)
