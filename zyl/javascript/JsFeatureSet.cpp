@@ -4,10 +4,13 @@
 #include "ScriptEnumerators.h"
 #include "ScriptErrors.h"
 
+#include "CityDatabase.h"
+#include "Enumerators.h"
 #include "FeatureSet.h"
 #include "VexaFilter.h"
 #include "VexaPtr.h"
 
+#include <QStringList>
 #include <QVariant>
 
 namespace vlmr {
@@ -98,6 +101,20 @@ void FeatureSet::CombineExtent(Enums::OperationType op, BBox2d* extent, Enums::V
     GuardScriptCall(currentContext(), [&] { m_set->combineExtent(ToCore(op), extent->value(), ToCore(spatialOp)); });
 }
 
+bool FilterFitsClassOrFail(QScriptEngine* engine, const zyl::Database& database, int classID, VexaFilter* filter)
+{
+    if (!filter)
+        return true;
+    QStringList misfits;
+    zyl::EnumerateIntoQStringPushBackContainer<QStringList> into(misfits);
+    if (zyl::api::FeatureSet::filterFits(database, classID, filter, into))
+        return true;
+    FailCall(engine, Failing::ByError,
+             QStringLiteral("CombineFilter: the filter selects nothing of its class: ") +
+                 misfits.join(QStringLiteral("; ")));
+    return false;
+}
+
 void FeatureSet::CombineFilter(Enums::OperationType op, QString filter)
 {
     if (!Enums::IsValidEnum(op)) {
@@ -109,7 +126,8 @@ void FeatureSet::CombineFilter(Enums::OperationType op, QString filter)
     GuardScriptCall(currentContext(), [&] {
         const std::wstring text = filter.toStdWString();
         VexaPtr<VexaFilter> parsed(VexaFilter::Parse(text.c_str()));
-        m_set->combineFilter(ToCore(op), parsed.get());
+        if (FilterFitsClassOrFail(engine(), *m_set->getDatabase(), m_set->getClassID(), parsed.get()))
+            m_set->combineFilter(ToCore(op), parsed.get());
     });
 }
 

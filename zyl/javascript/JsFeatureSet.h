@@ -21,7 +21,11 @@
 #include <memory>
 #include <vector>
 
+class QScriptEngine;
+class VexaFilter;
+
 namespace zyl {
+class Database;
 namespace api {
 class FeatureSet;
 }
@@ -29,6 +33,11 @@ class FeatureSet;
 
 namespace vlmr {
 namespace js {
+
+// CombineFilter on one class: true when filter (null is none) names only the
+// class classID and its properties; else fails the call with an error that
+// names each misfit (a filter that does not fit selects nothing).
+bool FilterFitsClassOrFail(QScriptEngine* engine, const zyl::Database& database, int classID, VexaFilter* filter);
 
 class PVJAVASCRIPT_EXPORT FeatureSet : public ObjectWrapper<FeatureSet, QObject> {
     Q_OBJECT

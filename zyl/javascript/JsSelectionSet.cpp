@@ -1,9 +1,11 @@
 #include "JsSelectionSet.h"
 
+#include "JsFeatureSet.h"
 #include "ScriptCallbacks.h"
 #include "ScriptEnumerators.h"
 #include "ScriptErrors.h"
 
+#include "CityDatabase.h"
 #include "FeatureSet.h"
 #include "GeometryBuffer.h"
 #include "SelectionSet.h"
@@ -152,6 +154,11 @@ void SelectionSet::CombineFilter(Enums::OperationType op, QString filter, int cl
     GuardScriptCall(currentContext(), [&] {
         const std::wstring text = filter.toStdWString();
         VexaPtr<VexaFilter> parsed(VexaFilter::Parse(text.c_str()));
+        // Over every class a filter selects in the classes it fits; for one
+        // class a filter that does not fit it is the script's error.
+        if (classID >= 0 && m_set->isSelectableClassID(ClassID(classID)) &&
+            !FilterFitsClassOrFail(engine(), *m_set->getDatabase(), classID, parsed.get()))
+            return;
         m_set->combineFilter(ToCoreSelection(op), parsed.get(), ClassID(classID));
     });
 }

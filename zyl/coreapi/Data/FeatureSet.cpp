@@ -207,16 +207,20 @@ void FeatureSet::combineFeatures(OperationType op, IEnumeration<int64_t>& ids)
     }
 }
 
+bool FeatureSet::filterFits(const Database& database, int classID, VexaFilter* filter,
+                            IEnumerate<const wchar_t*>& messages)
+{
+    VexaFilterParser parser;
+    filter->Process(&parser);
+    return parser.IsFilterApplicable(database.Schema()[classID], messages);
+}
+
 void FeatureSet::combineFilter(OperationType op, VexaFilter* filterArg)
 {
     VexaPtr<VexaFilter> filter = VexaPtr<VexaFilter>::Share(filterArg);
-    if (filter) {
-        VexaFilterParser parser;
-        filter->Process(&parser);
-        DiscardTexts messages;
-        if (!parser.IsFilterApplicable(m_database->Schema()[m_classID], messages))
-            filter = VexaPtr<VexaFilter>();
-    }
+    DiscardTexts messages;
+    if (filter && !filterFits(*m_database, m_classID, filter.get(), messages))
+        filter = VexaPtr<VexaFilter>();
     if (op == Set || (op == Intersect && !filter))
         clear();
     if (!filter)

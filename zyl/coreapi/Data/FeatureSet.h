@@ -69,7 +69,14 @@ public:
 
     void combineFeature(OperationType op, int64_t id);
     void combineFeatures(OperationType op, IEnumeration<int64_t>& ids);
+    // A filter that names a property (or a class) the set's class lacks
+    // selects nothing of it; combineFilter then combines with no filter.
     void combineFilter(OperationType op, VexaFilter* filter);
+    // Whether filter names only the class and properties of the class
+    // classID of database; each misfit goes to messages ("Buildings:
+    // property not found: Heigth").
+    static bool filterFits(const Database& database, int classID, VexaFilter* filter,
+                           IEnumerate<const wchar_t*>& messages);
     void combineExtent(OperationType op, const BBox<2, double>& box, VexaSpatialOperations spatialOp);
     void combineSpatialFilter(OperationType op, const GeometryBuffer& geometry, VexaSpatialOperations spatialOp);
     void combineSet(OperationType op, const FeatureSet& other);

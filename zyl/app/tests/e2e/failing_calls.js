@@ -30,6 +30,7 @@ var write = buildings.GetWriteRow();
 var selection = app.ActiveSelectionSet;
 var win = application.mainWindow();
 selection.AddAllFeatures(model.Db.GetClassID("Buildings"));
+var selectedBuildings = selection.GetFeatureSet(model.Db.GetClassID("Buildings"), false).QueryCount();
 
 // [what, "throws" or "result", the call, the cause that must be told]. A
 // "result" call must give an empty result (null, undefined, false, an
@@ -86,6 +87,12 @@ var calls = [
     ["a count of a filter that names no column", "throws",
      function() { return buildings.QueryRowCount("NoSuchColumn = 1"); },
      "table Buildings: the rows cannot be counted: The class 'Buildings' has no property 'NoSuchColumn'"],
+    ["a selection of a class by a filter that names no column of it", "throws",
+     function() { selection.CombineFilter(vlmr.Enums.Set, "NoSuchColumn = 1", model.Db.GetClassID("Buildings")); },
+     "CombineFilter: the filter selects nothing of its class: Buildings: property not found: NoSuchColumn"],
+    ["a feature set's filter that names no column of its class", "throws", function() {
+        selection.GetFeatureSet(model.Db.GetClassID("Buildings"), true).CombineFilter(vlmr.Enums.Add, "Heigth > 3");
+    }, "CombineFilter: the filter selects nothing of its class: Buildings: property not found: Heigth"],
     ["a test for rows of a filter that names no column", "throws",
      function() { return buildings.QueryIsEmpty("NoSuchColumn = 1"); },
      "table Buildings: the query cannot be run: The class 'Buildings' has no property 'NoSuchColumn'"],
@@ -188,6 +195,9 @@ check("app.LastError is empty after it", app.LastError === "");
 check("a command that fails", application.ExecuteCommand("Command.No.Such", {}) === false && app.LastError !== "");
 check("a command that runs", application.ExecuteCommand("Command.View.Statusbar", {"checked": true}) === true);
 check("app.LastError is empty after the command", app.LastError === "");
+// The refused filters left the selection as it was.
+check("the refused filters left the selection as it was (" + selectedBuildings + " buildings)", selectedBuildings > 0 &&
+      selection.GetFeatureSet(model.Db.GetClassID("Buildings"), false).QueryCount() == selectedBuildings);
 // The rows kept nothing of the refused writes.
 check("the refused text left the row's height alone", write.RoofHeight !== "tall");
 
