@@ -642,14 +642,29 @@ TEST_F(ProgramViewTest, FullScreenShowsTheExitStripAndRegionPicksHideTheCanvasTo
     EXPECT_FALSE(view->IsDrawStripVisible()) << "the drawing toolbar was off";
 }
 
-TEST(StartPageLinks, OnlyTheProgramsLinksAndWebAddressesReachTheirHandlers)
+namespace {
+
+// The start page of the window, shown while no model is open.
+class StartPageLinks : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (qgetenv("DISPLAY").isEmpty())
+            GTEST_SKIP() << "no X display";
+        window = Window();
+        ASSERT_EQ(AtelioApp::Instance()->DocumentCount(), 0);
+        page = qobject_cast<zyl::ZeroDocView*>(window->zeroDocView());
+        ASSERT_NE(page, nullptr);
+    }
+
+    AtelioMainWindow* window = nullptr;
+    zyl::ZeroDocView* page = nullptr;
+};
+
+} // namespace
+
+TEST_F(StartPageLinks, OnlyTheProgramsLinksAndWebAddressesReachTheirHandlers)
 {
-    if (qgetenv("DISPLAY").isEmpty())
-        GTEST_SKIP() << "no X display";
-    AtelioMainWindow* window = Window();
-    ASSERT_EQ(AtelioApp::Instance()->DocumentCount(), 0);
-    auto* page = qobject_cast<zyl::ZeroDocView*>(window->zeroDocView());
-    ASSERT_NE(page, nullptr);
     EXPECT_TRUE(window->startPageShown());
     UrlCatcher catcher;
     for (const char* scheme : {"http", "https", "file", "ftp"})
@@ -665,7 +680,7 @@ TEST(StartPageLinks, OnlyTheProgramsLinksAndWebAddressesReachTheirHandlers)
     QObject testScope;
     QObject::connect(window, &AtelioMainWindow::ZeroDocViewLinkClicked, &testScope,
                      [&forwarded](const QUrl& url) { forwarded << url.toString(); });
-    const auto click = [page](const char* url) {
+    const auto click = [page = page](const char* url) {
         QMetaObject::invokeMethod(page, "OnLinkClicked", Q_ARG(QUrl, QUrl(QString::fromUtf8(url))));
     };
     click("https://example.org/plenvia");
@@ -693,14 +708,8 @@ TEST(StartPageLinks, OnlyTheProgramsLinksAndWebAddressesReachTheirHandlers)
     zyl::AppServices::Set<AtelioMainWindow::OpenModelFileChooser>(nullptr);
 }
 
-TEST(StartPageLinks, AClickOnALinkOfTheShownPageReachesTheWindow)
+TEST_F(StartPageLinks, AClickOnALinkOfTheShownPageReachesTheWindow)
 {
-    if (qgetenv("DISPLAY").isEmpty())
-        GTEST_SKIP() << "no X display";
-    AtelioMainWindow* window = Window();
-    ASSERT_EQ(AtelioApp::Instance()->DocumentCount(), 0);
-    auto* page = qobject_cast<zyl::ZeroDocView*>(window->zeroDocView());
-    ASSERT_NE(page, nullptr);
     // The web view, its library loaded with the page.
     ASSERT_NE(page->webView(), nullptr);
     auto* engine = qobject_cast<QWebView*>(page->webView()->engineView());
@@ -738,10 +747,8 @@ TEST(StartPageLinks, AClickOnALinkOfTheShownPageReachesTheWindow)
     page->Reload();
 }
 
-TEST(StartPageLinks, TheSampleProjectIsCopiedOnceAndOpened)
+TEST_F(StartPageLinks, TheSampleProjectIsCopiedOnceAndOpened)
 {
-    if (qgetenv("DISPLAY").isEmpty())
-        GTEST_SKIP() << "no X display";
     ASSERT_TRUE(MakeModel());
     AtelioApp* app = AtelioApp::Instance();
     plenviatest::ScratchFolder resources("plenvia-sample");
@@ -760,8 +767,6 @@ TEST(StartPageLinks, TheSampleProjectIsCopiedOnceAndOpened)
         QFile::link(entry.absoluteFilePath(), QString::fromStdString(resources.path()) + "/" + entry.fileName());
     app->SetResourceDataPath(QString::fromStdString(resources.path()));
     app->SetUserDataPath(QString::fromStdString(user.path()) + "/Models");
-    auto* page = qobject_cast<zyl::ZeroDocView*>(Window()->zeroDocView());
-    ASSERT_NE(page, nullptr);
     QMetaObject::invokeMethod(page, "OnLinkClicked", Q_ARG(QUrl, QUrl("zyl-sampleproject:")));
     const QString copied = QString::fromStdString(user.path()) + "/Models/RuzaZidu.sqlite";
     EXPECT_TRUE(QFile::exists(copied));
