@@ -70,7 +70,7 @@ SourceSpatialRef ReadSourceSpatialRef(const std::wstring& path, const std::wstri
     OgrErrorScope quiet;
     std::string name = WideToUtf8String(path.c_str());
     if (IsZipFile(name))
-        name = ZipVectorSource(name).path;
+        name = ZipSourceOf(name).path;
     GDALDatasetH ds =
         GDALOpenEx(name.c_str(), GDAL_OF_RASTER | GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr);
     if (!ds)

@@ -7,6 +7,7 @@
 #include "Log.h"
 #include "SRSCoordSys.h"
 #include "StringConvert.h"
+#include "VexaGdal.h"
 
 #include <gdal.h>
 #include <ogr_srs_api.h>
@@ -150,8 +151,21 @@ void GDALRasterData::GeoTransformFromOrientation(const Mat3d& m, double gt[6])
     gt[5] = m[1][1];
 }
 
-std::shared_ptr<GDALRasterData> GDALRasterData::OpenDataset(const std::string& name)
+std::shared_ptr<GDALRasterData> GDALRasterData::OpenDataset(const std::string& file)
 {
+    // A zip is read as the raster inside it.
+    std::string name = file;
+    if (vexa::IsZipFile(file)) {
+        const vexa::ZipSource inside = vexa::ZipSourceOf(file);
+        if (!inside.raster) {
+            ZYL_LOG_WARN(
+                L"Cannot read the raster "
+                << A2W_SLOW(file) << L": "
+                << A2W_SLOW(inside.problem.empty() ? "it holds no raster but " + inside.member : inside.problem));
+            return nullptr;
+        }
+        name = inside.path;
+    }
     GdalScope errors;
     GDALDatasetH ds = OpenForReading(name);
     if (!ds) {

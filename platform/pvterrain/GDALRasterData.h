@@ -25,8 +25,8 @@ public:
     GDALRasterData(const GDALRasterData&) = delete;
     GDALRasterData& operator=(const GDALRasterData&) = delete;
 
-    // Opens read-only; empty with a WARN line naming GDAL's reason when the
-    // name cannot be read as a raster.
+    // Opens read-only (a zip file: the raster it holds); empty with a WARN
+    // line naming GDAL's reason when the name cannot be read as a raster.
     static std::shared_ptr<GDALRasterData> OpenDataset(const std::string& utf8Name);
 
     // Writes a GeoTIFF: a Float32 image as one 32-bit float band whose

@@ -25,20 +25,23 @@ constexpr long long GdalBlockCacheBytes = 64LL << 20;
 // Whether the path names a zip file (".zip" in any letter case).
 VEXA_EXPORT bool IsZipFile(const std::string& path);
 
-// The vector source GDAL reads inside a zip file: a zipped shapefile
-// ("x.shp.zip", or "x.zip" with its ".shp" and side files), a GeoPackage or
-// another vector file GDAL reads from a file of its own. `path` is the one
-// to open ("/vsizip//data/x.zip/roads.shp"; a folder of the zip when all it
-// holds is shapefiles of that folder, each a layer) and `member` the file
-// that says its kind ("roads.shp"). Empty paths and the reason in
-// `problem` when the zip cannot be read or holds no such source, or more
-// than one.
+// The source GDAL reads inside a zip file: a zipped shapefile ("x.shp.zip",
+// or "x.zip" with its ".shp" and side files), a GeoPackage or another
+// vector file GDAL reads from a file of its own, or a raster with a place
+// on the earth (a GeoTIFF with its side files). `path` is the one to open
+// ("/vsizip//data/x.zip/roads.shp"; a folder of the zip when all it holds
+// is shapefiles of that folder, each a layer), `member` the file that says
+// its kind ("roads.shp") and `raster` whether it is a raster. Empty paths
+// and the reason in `problem` when the zip cannot be read or holds no such
+// source (saying what it holds instead: other files, or zips, which are not
+// read inside a zip), or more than one.
 struct ZipSource {
     std::string path;
     std::string member;
+    bool raster = false;
     std::string problem;
 };
-VEXA_EXPORT ZipSource ZipVectorSource(const std::string& zip);
+VEXA_EXPORT ZipSource ZipSourceOf(const std::string& zip);
 
 // The path GDAL opens for file: the source inside a zip file, or file
 // itself. Empty, with what to tell the user in problem, when a zip file

@@ -233,7 +233,7 @@ std::vector<ImportService::ProviderPtr> ImportService::providersFor(const std::w
     std::wstring kind = path;
     const std::string narrow = W2A_SLOW(path);
     if (vexa::IsZipFile(narrow)) {
-        const vexa::ZipSource inside = vexa::ZipVectorSource(narrow);
+        const vexa::ZipSource inside = vexa::ZipSourceOf(narrow);
         if (inside.member.empty())
             return providers;
         kind = A2W_SLOW(inside.member);
@@ -257,6 +257,25 @@ std::vector<ImportService::ProviderPtr> ImportService::providersForExtension(con
     std::stable_sort(providers.begin(), providers.end(),
                      [](const ProviderPtr& a, const ProviderPtr& b) { return a->getPriority() < b->getPriority(); });
     return providers;
+}
+
+std::wstring ImportService::zipProblem(const std::wstring& zip, const ProviderPtr& provider) const
+{
+    const vexa::ZipSource inside = vexa::ZipSourceOf(W2A_SLOW(zip));
+    if (!inside.problem.empty())
+        return L"cannot import " + zip + L": " + A2W_SLOW(inside.problem);
+    const std::wstring member = A2W_SLOW(inside.member);
+    const std::vector<ProviderPtr> readers = providersFor(zip);
+    if (readers.empty())
+        return L"cannot import " + zip + L": it holds " + member + L", a kind of file no provider reads";
+    if (!provider || std::find(readers.begin(), readers.end(), provider) != readers.end())
+        return std::wstring();
+    // A provider chosen for the zip before it was looked into (a script's
+    // first provider of ".zip", an entry of Add File) that does not read
+    // what it holds: say which one does.
+    const auto nameOf = [](const IDataProvider& p) { return std::wstring(p.getName() ? p.getName() : L""); };
+    return L"cannot import " + zip + L" through " + nameOf(*provider) + L": it holds " +
+           (inside.raster ? L"the raster " : L"") + member + L", which " + nameOf(*readers.front()) + L" reads";
 }
 
 std::vector<std::wstring> ImportService::extensionsOf(const IDataProvider& provider)
@@ -324,11 +343,8 @@ ImportService::Connected ImportService::connect(CoreCityModel& model, const std:
     for (const std::wstring& given : files) {
         const std::wstring file = Absolute(given);
         std::wstring problem = fileProblem(file);
-        if (problem.empty() && vexa::IsZipFile(W2A_SLOW(file))) {
-            const std::string inside = vexa::ZipVectorSource(W2A_SLOW(file)).problem;
-            if (!inside.empty())
-                problem = L"cannot import " + file + L": " + A2W_SLOW(inside);
-        }
+        if (problem.empty() && vexa::IsZipFile(W2A_SLOW(file)))
+            problem = zipProblem(file, provider);
         if (problem.empty())
             readable.push_back(file);
         else

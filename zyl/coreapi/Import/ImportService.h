@@ -93,9 +93,10 @@ public:
     // The file providers of an extension with its dot (".shp", any letter
     // case), for a caller that has no file yet (a script's provider list):
     // those the registry lists for it; for ".zip" every provider that reads
-    // the source inside a zip, the one for every vector format first (it
-    // reads whatever a zip can hold, the shapefile provider only zipped
-    // shapefiles).
+    // the source inside a zip, the one for every vector format first (the
+    // shapefile provider reads only zipped shapefiles, the raster provider
+    // only zipped rasters; connecting a zip through a provider that does
+    // not read what it holds says which one does).
     std::vector<ProviderPtr> providersForExtension(const std::wstring& extension) const;
     // The extensions of the files the provider reads, with their dot, as the
     // front ends offer them (a file dialog's filter, a script's list): its
@@ -144,6 +145,11 @@ public:
     static std::wstring label(const DataImportConfig& config);
 
 private:
+    // Why the zip gives nothing (through the provider, when one is given):
+    // it cannot be read, holds no source or several, or a source that the
+    // provider does not read; empty when it can be connected.
+    std::wstring zipProblem(const std::wstring& zip, const ProviderPtr& provider) const;
+
     const DataProviderRegistry& m_registry;
 };
 

@@ -460,6 +460,9 @@ TEST_F(CityImportKindsTest, ZippedSourcesAreReadInsideTheirZip)
                              "with zipfile.ZipFile(d + 'mixed.zip', 'w') as z:\n"
                              "    [z.write(d + 'roads.' + e, 'roads.' + e) for e in side]\n"
                              "    z.write(d + 'city.gpkg', 'city.gpkg')\n"
+                             "with zipfile.ZipFile(d + 'nested.zip', 'w') as z:\n"
+                             "    z.write(d + 'roads.shp.zip', 'in/roads.shp.zip')\n"
+                             "zipfile.ZipFile(d + 'empty.zip', 'w').close()\n"
                              "open(d + 'broken.zip', 'w').write('no zip')\n";
     ASSERT_EQ(0, RunTool({"python3", "-c", zips, folder.path()}).status);
 
@@ -470,8 +473,12 @@ TEST_F(CityImportKindsTest, ZippedSourcesAreReadInsideTheirZip)
         {"roads.shp.zip", ""},
         {"city.zip", ""},
         {"two.zip", ""},
-        {"text.zip", "text.zip: it holds no shapefile, GeoPackage or other vector file"},
-        {"mixed.zip", "mixed.zip: it holds 2 sources (city.gpkg, roads.shp): unzip it and import them one by one"},
+        {"text.zip", "text.zip: it holds README.txt: no shapefile, GeoPackage or other vector file, and no raster "
+                     "with a place on the earth"},
+        {"mixed.zip", "mixed.zip: it holds 2 sources (city.gpkg, roads.shp): unzip it and import them"},
+        {"nested.zip", "nested.zip: it holds no source but the zip in/roads.shp.zip, and a zip inside a zip is not "
+                       "read: unzip it and import in/roads.shp.zip"},
+        {"empty.zip", "empty.zip: it holds no file"},
         {"broken.zip", "broken.zip: it is no zip file that can be read"},
     };
     for (const Case& c : cases) {

@@ -27,7 +27,7 @@ for (var i = 0; i < files.length; ++i) {
 var none = app.GetDataProviders(".gpkg")[0].FileConnect(model, src + "text.zip");
 check("a zip with nothing to import gives nothing", none.length == 0);
 check("and says why: " + app.LastError,
-      app.LastError.indexOf("cannot import " + src + "text.zip: it holds no shapefile, GeoPackage or other vector file") >= 0);
+      app.LastError.indexOf("cannot import " + src + "text.zip: it holds README.txt: no shapefile, GeoPackage or other vector file") >= 0);
 // Dropped on the window, a zipped shapefile becomes a data source (its
 // configuration offered for review: the user looks and cancels), and a zip
 // with nothing to import is refused.

@@ -14,7 +14,7 @@ var src = folder + "/src/";
 check("the model opens", application.openModel(folder + "/model.sqlite"));
 var model = app.ActiveModel;
 var providers = app.GetDataProviders(".zip");
-check("zip files have providers (" + providers.length + ")", providers.length == 2);
+check("zip files have providers (" + providers.length + ")", providers.length == 3);
 if (providers.length > 0) {
     check("the vector files' provider comes first: " + providers[0].Name, providers[0].Name == "Tesmo.OGR");
     for (var p = 0; p < providers.length; ++p)

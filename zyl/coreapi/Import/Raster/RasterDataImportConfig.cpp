@@ -1,7 +1,7 @@
 #include "RasterDataImportConfig.h"
 
 #include "RasterDataImporter.h"
-#include "RasterGridExtensions.h"
+#include "RasterDataProvider.h"
 
 #include "CityDatabase.h"
 #include "Enumerators.h"
@@ -145,7 +145,7 @@ void RasterDataImportConfig::potentialTargetClassesImpl(IEnumerate<const wchar_t
 {
     if (!sink(TerrainSurface::ClassName()))
         return;
-    if (!IsGridExtension(File::GetExtensionName(m_connectionString, true)))
+    if (!RasterDataProvider::IsGridFile(m_connectionString))
         sink(TerrainTexture::ClassName());
 }
 

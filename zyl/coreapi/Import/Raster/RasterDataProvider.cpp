@@ -11,8 +11,10 @@
 #include "MultiSourceRasterData.h"
 #include "Progress.h"
 #include "SRSCoordSys.h"
+#include "StringConvert.h"
 #include "TerrainSurface.h"
 #include "TerrainTexture.h"
+#include "VexaGdal.h"
 
 namespace zyl {
 namespace api {
@@ -48,6 +50,15 @@ bool RasterDataProvider::IsGridExtension(const wchar_t* extension)
     TestExtension test(extension);
     GetExtensions(test, true);
     return test.found();
+}
+
+bool RasterDataProvider::IsGridFile(const std::wstring& path)
+{
+    std::wstring kind = path;
+    const std::string narrow = W2A_SLOW(path);
+    if (vexa::IsZipFile(narrow))
+        kind = A2W_SLOW(vexa::ZipSourceOf(narrow).member);
+    return IsGridExtension(File::GetExtensionName(kind, true).c_str());
 }
 
 void RasterDataProvider::getExtensions(IEnumerate<const wchar_t*>& extensions) const
@@ -121,7 +132,7 @@ void RasterDataProvider::ConnectRasterFiles(CoreCityModel* model,
             if (groups.size() > 1)
                 config->m_name += L" (" + std::to_wstring(a + 1) + L")";
         }
-        bool elevation = IsGridExtension(File::GetExtensionName(files[0], true).c_str());
+        bool elevation = IsGridFile(files[0]);
         const uint64_t bands = combined->getBandCount();
         switch (bands) {
         case 1:

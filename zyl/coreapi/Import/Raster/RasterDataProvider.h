@@ -39,12 +39,18 @@ public:
     void getExtensions(IEnumerate<const wchar_t*>& extensions) const override;
     // Rasters of one mosaic combine into one configuration.
     bool connectsFilesTogether() const override { return true; }
+    // A zip holding a raster is read as that raster (the source keeps the
+    // zip's path).
+    bool readsZipFiles() const override { return true; }
 
     // The 10 image extensions (unless gridOnly), then the 11 grid ones, each
     // with its dot; the whole list whatever the sink answers.
     static void GetExtensions(IEnumerate<const wchar_t*>& sink, bool gridOnly);
     // Pass the extension with its dot, in lower case.
     static bool IsGridExtension(const wchar_t* extension);
+    // Whether the source file is an elevation grid by its extension: a
+    // zip's by the raster inside it.
+    static bool IsGridFile(const std::wstring& path);
 
 private:
     static void ConnectRasterFiles(CoreCityModel* model, IEnumerate<std::shared_ptr<DataImportConfig>>& configs,
