@@ -16,13 +16,30 @@ namespace zyl {
 
 namespace {
 
+// What follows "create trigger" in the statement of a journal trigger.
+std::wstring TriggerDefinition(const std::wstring& table, const wchar_t* suffix, const wchar_t* event,
+                               const wchar_t* row)
+{
+    return QuoteSqlIdentifier(L"__" + table + suffix) + L" " + event + L" ON " + QuoteSqlIdentifier(table) +
+           L" BEGIN INSERT INTO " + QuoteSqlIdentifier(DbJournal::JournalName(table.c_str())) + L" VALUES(" + row +
+           L".rowid);END";
+}
+
 std::wstring TriggerStatement(const std::wstring& table, const wchar_t* suffix, const wchar_t* event,
                               const wchar_t* row)
 {
-    return L"create trigger " + QuoteSqlIdentifier(L"__" + table + suffix) + L" " + event + L" ON " +
-           QuoteSqlIdentifier(table) + L" BEGIN INSERT INTO " +
-           QuoteSqlIdentifier(DbJournal::JournalName(table.c_str())) + L" VALUES(" + row + L".rowid);END;";
+    return L"create trigger " + TriggerDefinition(table, suffix, event, row) + L";";
 }
+
+// The text SQLite keeps of a trigger, or empty when there is none.
+std::wstring StoredTrigger(VexaIConnection* connection, const std::wstring& name)
+{
+    return VexaSql::QueryText(connection, L"SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = :v", name);
+}
+
+// SQLite picks a random rowid once the largest is taken: then a new row's
+// id says nothing of when it came.
+constexpr int64_t kLastSequentialId = int64_t(1) << 62;
 
 } // namespace
 
@@ -105,6 +122,53 @@ bool DbJournal::IsDirty(vexa::Database* db)
 bool DbJournal::IsJournalTable(const wchar_t* name)
 {
     return name && std::wcsncmp(name, kPrefix, std::wcslen(kPrefix)) == 0;
+}
+
+DeferredInsertJournal::DeferredInsertJournal(vexa::Database* db, const wchar_t* table)
+    : m_connection(VexaSql::ConnectionOf(db))
+    , m_table(table ? table : L"")
+{
+    if (!m_connection || m_table.empty() || DbJournal::IsJournalTable(table))
+        return;
+    try {
+        const std::wstring trigger = L"__" + m_table + L"_insert";
+        if (StoredTrigger(m_connection.get(), trigger) !=
+            L"CREATE TRIGGER " + TriggerDefinition(m_table, L"_insert", L"AFTER INSERT", L"NEW"))
+            return;
+        m_last = VexaSql::QueryInt(m_connection.get(), L"SELECT max(rowid) FROM " + QuoteSqlIdentifier(m_table));
+        if (m_last < 0 || m_last >= kLastSequentialId)
+            return;
+        VexaSql::Exec(m_connection.get(), L"DROP TRIGGER " + QuoteSqlIdentifier(trigger));
+        m_active = true;
+    } catch (const VexaSqlError& e) {
+        ZYL_LOG_WARN(e.Message());
+    }
+}
+
+DeferredInsertJournal::~DeferredInsertJournal() = default;
+
+bool DeferredInsertJournal::Finish()
+{
+    if (!m_active)
+        return true;
+    m_active = false;
+    try {
+        const std::wstring journal = QuoteSqlIdentifier(DbJournal::JournalName(m_table.c_str()));
+        VexaSql::Exec(m_connection.get(),
+                      L"INSERT INTO " + journal + L" SELECT rowid FROM " + QuoteSqlIdentifier(m_table) +
+                          L" WHERE rowid > :v",
+                      m_last);
+        for (const int64_t id : m_noted)
+            VexaSql::Exec(m_connection.get(), L"INSERT INTO " + journal + L" VALUES (:v)", id);
+        m_noted.clear();
+        // A savepoint rolled back meanwhile may have brought it back.
+        if (StoredTrigger(m_connection.get(), L"__" + m_table + L"_insert").empty())
+            VexaSql::Exec(m_connection.get(), TriggerStatement(m_table, L"_insert", L"AFTER INSERT", L"NEW"));
+        return true;
+    } catch (const VexaSqlError& e) {
+        ZYL_LOG_WARN(e.Message());
+        return false;
+    }
 }
 
 IJournalIterator* DbJournal::CreateJournalIterator(vexa::Database* db, const wchar_t* table)

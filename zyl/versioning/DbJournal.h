@@ -2,9 +2,13 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "VexaPtr.h"
 #include "VexawrapFwd.h"
 #include "pvgit_export.h"
+
+class VexaIConnection;
 
 namespace zyl {
 
@@ -55,6 +59,46 @@ public:
 
 private:
     DbJournal() = delete;
+};
+
+// The rows a bulk inserts into one table inside the caller's open
+// transaction, journalled by one statement at the end instead of a
+// trigger run per row. While it is active the table's insert trigger
+// is dropped; Finish journals every row whose id is above the largest
+// one before, and the lower ids noted, then creates the trigger again
+// with its own text. The journal then holds what the trigger would
+// have written, as long as each insert meanwhile took SQLite's next
+// rowid or had its id noted (updates and deletes are journalled by
+// their triggers as always). Rolling the transaction back brings the
+// trigger back. Not active (the trigger journals each row) when the
+// insert trigger is not the journal's own or the ids are near their
+// end.
+class PVGIT_EXPORT DeferredInsertJournal {
+public:
+    DeferredInsertJournal(vexa::Database* db, const wchar_t* table);
+    ~DeferredInsertJournal();
+    DeferredInsertJournal(const DeferredInsertJournal&) = delete;
+    DeferredInsertJournal& operator=(const DeferredInsertJournal&) = delete;
+
+    bool IsActive() const { return m_active; }
+    // The id of a row inserted meanwhile; only one not above the
+    // largest id before needs it.
+    void Note(int64_t id)
+    {
+        if (m_active && id <= m_last)
+            m_noted.push_back(id);
+    }
+    // Journals the rows and restores the trigger; nothing when not
+    // active. False (WARN) when that fails: the transaction must then
+    // be rolled back.
+    bool Finish();
+
+private:
+    VexaPtr<VexaIConnection> m_connection;
+    std::wstring m_table;
+    int64_t m_last = 0;
+    std::vector<int64_t> m_noted;
+    bool m_active = false;
 };
 
 } // namespace zyl

@@ -12,6 +12,7 @@
 #include "VexaCreateCommand.h"
 #include "VexaPtr.h"
 #include "VexaSchemaTypes.h"
+#include "VexaStringValue.h"
 
 namespace zyl {
 
@@ -93,17 +94,40 @@ void VexaSql::QueryInts(VexaIConnection* connection, const std::wstring& sql, st
     }
 }
 
+namespace {
+
+std::wstring FirstText(VexaISQLCommand* command)
+{
+    VexaPtr<VexaISQLDataReader> reader(command->ExecuteReader());
+    std::wstring value;
+    if (reader->ReadNext() && !reader->IsNull(0)) {
+        const wchar_t* text = reader->GetString(0);
+        value = text ? text : L"";
+    }
+    reader->Close();
+    return value;
+}
+
+} // namespace
+
 std::wstring VexaSql::QueryText(VexaIConnection* connection, const std::wstring& sql)
 {
     try {
-        VexaPtr<VexaISQLDataReader> reader(Command(connection, sql)->ExecuteReader());
-        std::wstring value;
-        if (reader->ReadNext() && !reader->IsNull(0)) {
-            const wchar_t* text = reader->GetString(0);
-            value = text ? text : L"";
-        }
-        reader->Close();
-        return value;
+        return FirstText(Command(connection, sql).get());
+    } catch (VexaException* e) {
+        Rethrow(e);
+    }
+}
+
+std::wstring VexaSql::QueryText(VexaIConnection* connection, const std::wstring& sql, const std::wstring& value)
+{
+    try {
+        VexaPtr<VexaISQLCommand> command = Command(connection, sql);
+        VexaPtr<VexaPropertyValueCollection> params(command->GetParameterValues());
+        VexaPtr<VexaStringValue> v(VexaStringValue::Create(value.c_str()));
+        VexaPtr<VexaPropertyValue> param(VexaPropertyValue::Create(L"v", v.get()));
+        params->Add(param.get());
+        return FirstText(command.get());
     } catch (VexaException* e) {
         Rethrow(e);
     }

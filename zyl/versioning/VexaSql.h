@@ -36,6 +36,8 @@ public:
     static void QueryInts(VexaIConnection* connection, const std::wstring& sql, std::vector<int64_t>& values);
     // The first column of the first row as text (empty when none).
     static std::wstring QueryText(VexaIConnection* connection, const std::wstring& sql);
+    // The same with one text parameter named ":v".
+    static std::wstring QueryText(VexaIConnection* connection, const std::wstring& sql, const std::wstring& value);
 
 private:
     VexaSql() = delete;

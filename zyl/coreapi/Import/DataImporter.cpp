@@ -187,6 +187,7 @@ public:
     ModelTransaction& operator=(const ModelTransaction&) = delete;
 
     bool isOpen() const { return m_open; }
+    vexa::Database* connection() const { return m_connection; }
     bool commit()
     {
         if (!m_open)
@@ -498,8 +499,22 @@ bool DataImporter::execute(const std::function<bool()>& bookkeeping)
     }
     ResourceFolderSwap resources(m_config->getAbsResourcePath());
 
+    // A first run of the source inserts all it writes: the class's journal
+    // takes the new rows at once after them rather than a trigger run per
+    // row.
+    std::optional<DeferredInsertJournal> journal;
+    if (result && !m_reimport) {
+        journal.emplace(transaction.connection(), m_config->m_targetClassName.c_str());
+        m_journal = &*journal;
+    }
     if (result)
         result = runImpl();
+    m_journal = nullptr;
+    if (journal && !journal->Finish()) {
+        ZYL_LOG_ERROR(L"The change journal of " << m_config->m_targetClassName << L" could not take the features of "
+                                                << m_config->m_name << L".");
+        result = false;
+    }
     if (result && m_refusedWrite) {
         // A feature the model refused (a constraint, a trigger) is no
         // feature imported: the run fails rather than report fewer.
@@ -762,6 +777,8 @@ void DataImporter::commit(CityObject& object)
     }
     if (id != 0 && (m_firstInserted == 0 || id < m_firstInserted))
         m_firstInserted = id;
+    if (m_journal && object.table()->Def().Name() == m_config->m_targetClassName)
+        m_journal->Note(id);
     ++m_inserted;
     m_changed = true;
     growInsertedExtent(object);

@@ -16,6 +16,7 @@ namespace zyl {
 
 class CityObject;
 class CompositeTransform;
+class DeferredInsertJournal;
 class GeometryBuffer;
 class SRSCoordSys;
 
@@ -190,6 +191,9 @@ private:
     bool m_newSource = false;
     // The smallest id the run inserted; 0 before the first insert.
     int64_t m_firstInserted = 0;
+    // During a run that found no features of the source: the journal of
+    // the target class, written once after the inserts; else null.
+    DeferredInsertJournal* m_journal = nullptr;
     // The extent of the geometries the run inserted into the target class,
     // grown as each is inserted; not known once a geometry's box could not
     // be found as the model's extent query finds it, or a feature went into

@@ -369,8 +369,17 @@ TEST_F(DataImporterTest, AReimportWritesTheFeaturesThatChangedAndNoOther)
     c->m_srcCoordSys = L"LL84";
     c->m_targetClassName = L"Buildings";
     c->m_rows = rows;
+    // The first import's journal holds every feature it wrote, whether
+    // the trigger or the run journalled it.
+    const auto ids = [](const std::map<int64_t, std::pair<std::wstring, std::string>>& of) {
+        std::set<int64_t> out;
+        for (const auto& feature : of)
+            out.insert(feature.first);
+        return out;
+    };
     ASSERT_TRUE(c->import(nullptr, nullptr, nullptr, nullptr));
-    EXPECT_EQ(rows.size(), c->written.size()) << "the first import writes every feature";
+    EXPECT_EQ(rows.size(), c->written.size());
+    EXPECT_EQ(ids(features()), c->written) << "the first import writes every feature";
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         // Each from the first state: the first rows again.
@@ -398,6 +407,22 @@ TEST_F(DataImporterTest, AReimportWritesTheFeaturesThatChangedAndNoOther)
         EXPECT_EQ(k.written.empty(), head == GitHead(m_model->Db()));
         EXPECT_FALSE(uncommitted());
     }
+    // A first import of another source into the class journals its own
+    // features, none of the earlier ones.
+    const std::set<int64_t> earlier = ids(features());
+    auto other = std::make_shared<JournalConfig>(m_model.get());
+    other->m_connectionString = L"/data/other.test";
+    other->m_srcCoordSys = L"LL84";
+    other->m_targetClassName = L"Buildings";
+    other->m_rows = {{L"o1", L"POINT (9.1 48.1)"}, {L"o2", L"POINT (9.2 48.2)"}, {L"o3", L"POINT (9.3 48.3)"}};
+    ASSERT_TRUE(other->import(nullptr, nullptr, nullptr, nullptr));
+    std::set<int64_t> added;
+    for (const int64_t id : ids(features()))
+        if (earlier.count(id) == 0)
+            added.insert(id);
+    EXPECT_EQ(3u, added.size());
+    EXPECT_EQ(added, other->written);
+    EXPECT_FALSE(uncommitted());
 }
 
 TEST_F(DataImporterTest, EarlierFeaturesSharingAnExternalIdAllTakeTheFirstObjectWithIt)

@@ -4,7 +4,10 @@
 
 #include "ModelFixture.h"
 
+#include <optional>
+
 #include "FeatureFiles.h"
+#include "VexaSql.h"
 #include "IJournalIterator.h"
 #include "VersioningNames.h"
 
@@ -77,6 +80,108 @@ TEST_F(Journal, MarkDirtyAddsAnIdOnceAndClearOfAnEmptyJournalDoesNothing)
     DbJournal::MarkDirty(db, PipesName(), 43);
     it->Clear();
     EXPECT_EQ(JournalIds(db, PipesName()), (std::vector<int64_t>{43}));
+}
+
+namespace {
+
+// The journal and the triggers after one transaction's changes of the
+// roads (rows 3 and 9 there before), its inserts journalled row by row by
+// the trigger or at once by a DeferredInsertJournal.
+struct JournalAfter {
+    std::vector<int64_t> ids;
+    std::wstring triggers;
+};
+
+JournalAfter ChangeRoads(bool deferred)
+{
+    JournalAfter after;
+    Model model;
+    vexa::Database* db = model.Open();
+    EXPECT_TRUE(db);
+    if (!db)
+        return after;
+    const VexaPtr<VexaIConnection> c = VexaSql::ConnectionOf(db);
+    for (int64_t id : {3, 9})
+        EXPECT_TRUE(InsertRoad(*db, R(id)));
+    VexaSql::Exec(c.get(), L"DELETE FROM \"__journal_Roads\"");
+    EXPECT_TRUE(db->BeginTransaction());
+    std::optional<DeferredInsertJournal> journal;
+    if (deferred) {
+        journal.emplace(db, RoadsName());
+        EXPECT_TRUE(journal->IsActive());
+    }
+    // Two rows with new ids (10, 11), one with a free id below them and one
+    // far above, an old row updated, an old and a new one deleted.
+    VexaSql::Exec(c.get(), L"INSERT INTO \"Roads\" DEFAULT VALUES; INSERT INTO \"Roads\" DEFAULT VALUES");
+    for (int64_t id : {5, 40}) {
+        EXPECT_TRUE(InsertRoad(*db, R(id)));
+        if (journal)
+            journal->Note(id);
+    }
+    EXPECT_TRUE(UpdateRoad(*db, R(3, L"moved")));
+    VexaSql::Exec(c.get(), L"DELETE FROM \"Roads\" WHERE rowid IN (9, 11)");
+    if (journal)
+        EXPECT_TRUE(journal->Finish());
+    EXPECT_TRUE(db->CommitTransaction());
+    // The trigger journals what comes after.
+    EXPECT_TRUE(InsertRoad(*db, R(50)));
+    after.ids = JournalIds(db, RoadsName());
+    after.triggers = VexaSql::QueryText(
+        c.get(), L"SELECT group_concat(name || ': ' || sql, '\n') FROM (SELECT name, sql FROM sqlite_master WHERE "
+                 L"type = 'trigger' ORDER BY name)");
+    vexa::DbPool::ReleaseConnection(db, false);
+    return after;
+}
+
+} // namespace
+
+TEST(DeferredInsertJournal, JournalsWhatTheTriggerWouldHave)
+{
+    const JournalAfter byTrigger = ChangeRoads(false);
+    const JournalAfter deferred = ChangeRoads(true);
+    EXPECT_EQ(byTrigger.ids, (std::vector<int64_t>{3, 5, 9, 10, 11, 40, 50}));
+    EXPECT_EQ(deferred.ids, byTrigger.ids);
+    EXPECT_NE(byTrigger.triggers.find(L"__Roads_insert: CREATE TRIGGER"), std::wstring::npos) << byTrigger.triggers;
+    EXPECT_EQ(deferred.triggers, byTrigger.triggers);
+}
+
+TEST_F(Journal, DeferredInsertsLeaveATriggerNotTheirsAndComeBackWithARollback)
+{
+    const VexaPtr<VexaIConnection> c = VexaSql::ConnectionOf(db);
+    const std::wstring triggers = L"SELECT group_concat(sql, '\n') FROM sqlite_master WHERE type = 'trigger'";
+    const std::wstring before = VexaSql::QueryText(c.get(), triggers);
+    // Rolled back: the trigger is there again and journals the next row.
+    ASSERT_TRUE(db->BeginTransaction());
+    {
+        DeferredInsertJournal journal(db, RoadsName());
+        EXPECT_TRUE(journal.IsActive());
+        EXPECT_TRUE(InsertRoad(*db, R(12)));
+    }
+    ASSERT_TRUE(db->RollbackTransaction());
+    EXPECT_EQ(VexaSql::QueryText(c.get(), triggers), before);
+    ASSERT_TRUE(InsertRoad(*db, R(13)));
+    EXPECT_EQ(JournalIds(db, RoadsName()), (std::vector<int64_t>{13}));
+
+    // Not deferred: ids near their end (SQLite picks random ones next), a
+    // table without journal, a journal itself, and an insert trigger of
+    // another text, which stays as it is.
+    ASSERT_TRUE(InsertRoad(*db, R(int64_t(1) << 62)));
+    EXPECT_FALSE(DeferredInsertJournal(db, RoadsName()).IsActive());
+    ASSERT_TRUE((*db)[RoadsName()]->Delete(int64_t(1) << 62));
+    EXPECT_FALSE(DeferredInsertJournal(db, L"NoSuchTable").IsActive());
+    EXPECT_FALSE(DeferredInsertJournal(db, L"__journal_Roads").IsActive());
+    VexaSql::Exec(c.get(), L"DROP TRIGGER \"__Roads_insert\"; CREATE TRIGGER \"__Roads_insert\" AFTER INSERT ON "
+                           L"\"Roads\" BEGIN INSERT INTO \"__journal_Roads\" VALUES(NEW.rowid + 100);END");
+    const std::wstring theirs = VexaSql::QueryText(c.get(), triggers);
+    ASSERT_TRUE(db->BeginTransaction());
+    DeferredInsertJournal journal(db, RoadsName());
+    EXPECT_FALSE(journal.IsActive());
+    ASSERT_TRUE(InsertRoad(*db, R(14)));
+    journal.Note(14);
+    EXPECT_TRUE(journal.Finish());
+    ASSERT_TRUE(db->CommitTransaction());
+    EXPECT_EQ(VexaSql::QueryText(c.get(), triggers), theirs);
+    EXPECT_EQ(JournalIds(db, RoadsName()), (std::vector<int64_t>{13, 114, int64_t(1) << 62}));
 }
 
 TEST_F(Journal, ATableWithoutJournalCannotBeIterated)
