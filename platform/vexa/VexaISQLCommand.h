@@ -17,6 +17,15 @@ public:
     // The list itself (a reference for the caller).
     VexaPropertyValueCollection* GetParameterValues();
 
+    // Whether the statements may change what the store describes: by
+    // default any statement that writes does, and the connection reads its
+    // schema again before the next command that needs it. A caller whose
+    // statements write rows of tables that describe nothing (a change
+    // journal's) or their triggers says they do not, and the description
+    // read before stays.
+    bool ChangesSchema() const { return m_changesSchema; }
+    void SetChangesSchema(bool changes) { m_changesSchema = changes; }
+
     // Runs every statement of the text; returns the rows changed.
     virtual int64_t ExecuteNonQuery() = 0;
     virtual VexaISQLDataReader* ExecuteReader() = 0;
@@ -27,4 +36,5 @@ protected:
 
     std::wstring m_sql;
     VexaPropertyValueCollection* m_parameters;
+    bool m_changesSchema = true;
 };

@@ -94,8 +94,8 @@ void DbJournal::MarkDirty(vexa::Database* db, const wchar_t* table, int64_t id)
     if (!connection || !table)
         return;
     try {
-        VexaSql::Exec(connection.get(), L"INSERT INTO " + QuoteSqlIdentifier(JournalName(table)) + L" (id) VALUES (:v)",
-                      id);
+        VexaSql::ExecKeepingSchema(connection.get(),
+                                   L"INSERT INTO " + QuoteSqlIdentifier(JournalName(table)) + L" (id) VALUES (:v)", id);
     } catch (const VexaSqlError&) {
     }
 }
@@ -138,7 +138,7 @@ DeferredInsertJournal::DeferredInsertJournal(vexa::Database* db, const wchar_t* 
         m_last = VexaSql::QueryInt(m_connection.get(), L"SELECT max(rowid) FROM " + QuoteSqlIdentifier(m_table));
         if (m_last < 0 || m_last >= kLastSequentialId)
             return;
-        VexaSql::Exec(m_connection.get(), L"DROP TRIGGER " + QuoteSqlIdentifier(trigger));
+        VexaSql::ExecKeepingSchema(m_connection.get(), L"DROP TRIGGER " + QuoteSqlIdentifier(trigger));
         m_active = true;
     } catch (const VexaSqlError& e) {
         ZYL_LOG_WARN(e.Message());
@@ -154,16 +154,17 @@ bool DeferredInsertJournal::Finish()
     m_active = false;
     try {
         const std::wstring journal = QuoteSqlIdentifier(DbJournal::JournalName(m_table.c_str()));
-        VexaSql::Exec(m_connection.get(),
-                      L"INSERT INTO " + journal + L" SELECT rowid FROM " + QuoteSqlIdentifier(m_table) +
-                          L" WHERE rowid > :v",
-                      m_last);
+        VexaSql::ExecKeepingSchema(m_connection.get(),
+                                   L"INSERT INTO " + journal + L" SELECT rowid FROM " + QuoteSqlIdentifier(m_table) +
+                                       L" WHERE rowid > :v",
+                                   m_last);
         for (const int64_t id : m_noted)
-            VexaSql::Exec(m_connection.get(), L"INSERT INTO " + journal + L" VALUES (:v)", id);
+            VexaSql::ExecKeepingSchema(m_connection.get(), L"INSERT INTO " + journal + L" VALUES (:v)", id);
         m_noted.clear();
         // A savepoint rolled back meanwhile may have brought it back.
         if (StoredTrigger(m_connection.get(), L"__" + m_table + L"_insert").empty())
-            VexaSql::Exec(m_connection.get(), TriggerStatement(m_table, L"_insert", L"AFTER INSERT", L"NEW"));
+            VexaSql::ExecKeepingSchema(m_connection.get(),
+                                       TriggerStatement(m_table, L"_insert", L"AFTER INSERT", L"NEW"));
         return true;
     } catch (const VexaSqlError& e) {
         ZYL_LOG_WARN(e.Message());

@@ -45,7 +45,8 @@ void VexaJournalIterator::Clear()
     // that such a write outdates, and the later delete would fail at once
     // with "database is locked".
     try {
-        VexaSql::Exec(m_connection.get(), L"SAVEPOINT pvgit_clear; UPDATE " + journal + L" SET id = id WHERE 0");
+        VexaSql::ExecKeepingSchema(m_connection.get(),
+                                   L"SAVEPOINT pvgit_clear; UPDATE " + journal + L" SET id = id WHERE 0");
     } catch (const VexaSqlError& e) {
         m_clearFailed = true;
         ZYL_LOG_ERROR(e.Message());
@@ -59,7 +60,7 @@ void VexaJournalIterator::Clear()
         // journalled meanwhile stays for the next commit.
         if (VexaSql::QueryInt(m_connection.get(), L"SELECT count(*) FROM " + journal) ==
             static_cast<int64_t>(m_ids.size())) {
-            VexaSql::Exec(m_connection.get(), L"DELETE FROM " + journal);
+            VexaSql::ExecKeepingSchema(m_connection.get(), L"DELETE FROM " + journal);
         } else {
             for (size_t from = 0; from < m_ids.size(); from += kPerStatement) {
                 std::wstring list;
@@ -68,15 +69,16 @@ void VexaJournalIterator::Clear()
                         list += L',';
                     list += std::to_wstring(m_ids[i]);
                 }
-                VexaSql::Exec(m_connection.get(), L"DELETE FROM " + journal + L" WHERE id IN (" + list + L")");
+                VexaSql::ExecKeepingSchema(m_connection.get(),
+                                           L"DELETE FROM " + journal + L" WHERE id IN (" + list + L")");
             }
         }
-        VexaSql::Exec(m_connection.get(), L"RELEASE pvgit_clear");
+        VexaSql::ExecKeepingSchema(m_connection.get(), L"RELEASE pvgit_clear");
     } catch (const VexaSqlError& e) {
         m_clearFailed = true;
         ZYL_LOG_ERROR(e.Message());
         try {
-            VexaSql::Exec(m_connection.get(), L"ROLLBACK TO pvgit_clear; RELEASE pvgit_clear");
+            VexaSql::ExecKeepingSchema(m_connection.get(), L"ROLLBACK TO pvgit_clear; RELEASE pvgit_clear");
         } catch (const VexaSqlError&) {
         }
     }

@@ -26,13 +26,25 @@ namespace {
     throw VexaSqlError(message);
 }
 
-VexaPtr<VexaISQLCommand> Command(VexaIConnection* connection, const std::wstring& sql)
+VexaPtr<VexaISQLCommand> Command(VexaIConnection* connection, const std::wstring& sql, bool changesSchema = true)
 {
     if (!connection)
         throw VexaSqlError(L"no connection of the data access library");
     auto command = VexaCreateCommand<VexaCommandType_SQLCommand>(connection);
     command->SetSQLStatement(sql.c_str());
+    command->SetChangesSchema(changesSchema);
     return command;
+}
+
+int64_t Run(VexaISQLCommand* command, const int64_t* value)
+{
+    if (value) {
+        VexaPtr<VexaPropertyValueCollection> params(command->GetParameterValues());
+        VexaPtr<VexaInt64Value> v(VexaInt64Value::Create(*value));
+        VexaPtr<VexaPropertyValue> param(VexaPropertyValue::Create(L"v", v.get()));
+        params->Add(param.get());
+    }
+    return command->ExecuteNonQuery();
 }
 
 } // namespace
@@ -46,7 +58,7 @@ VexaPtr<VexaIConnection> VexaSql::ConnectionOf(vexa::Database* db)
 int64_t VexaSql::Exec(VexaIConnection* connection, const std::wstring& sql)
 {
     try {
-        return Command(connection, sql)->ExecuteNonQuery();
+        return Run(Command(connection, sql).get(), nullptr);
     } catch (VexaException* e) {
         Rethrow(e);
     }
@@ -55,12 +67,25 @@ int64_t VexaSql::Exec(VexaIConnection* connection, const std::wstring& sql)
 int64_t VexaSql::Exec(VexaIConnection* connection, const std::wstring& sql, int64_t value)
 {
     try {
-        VexaPtr<VexaISQLCommand> command = Command(connection, sql);
-        VexaPtr<VexaPropertyValueCollection> params(command->GetParameterValues());
-        VexaPtr<VexaInt64Value> v(VexaInt64Value::Create(value));
-        VexaPtr<VexaPropertyValue> param(VexaPropertyValue::Create(L"v", v.get()));
-        params->Add(param.get());
-        return command->ExecuteNonQuery();
+        return Run(Command(connection, sql).get(), &value);
+    } catch (VexaException* e) {
+        Rethrow(e);
+    }
+}
+
+int64_t VexaSql::ExecKeepingSchema(VexaIConnection* connection, const std::wstring& sql)
+{
+    try {
+        return Run(Command(connection, sql, false).get(), nullptr);
+    } catch (VexaException* e) {
+        Rethrow(e);
+    }
+}
+
+int64_t VexaSql::ExecKeepingSchema(VexaIConnection* connection, const std::wstring& sql, int64_t value)
+{
+    try {
+        return Run(Command(connection, sql, false).get(), &value);
     } catch (VexaException* e) {
         Rethrow(e);
     }

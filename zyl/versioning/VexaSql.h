@@ -29,6 +29,12 @@ public:
     static int64_t Exec(VexaIConnection* connection, const std::wstring& sql);
     // The same with one 64-bit parameter named ":v".
     static int64_t Exec(VexaIConnection* connection, const std::wstring& sql, int64_t value);
+    // Exec for statements that write rows of the journals or the journals'
+    // triggers only, which change no class the connection describes: it
+    // keeps the schema it read (where any other write makes it read the
+    // schema again).
+    static int64_t ExecKeepingSchema(VexaIConnection* connection, const std::wstring& sql);
+    static int64_t ExecKeepingSchema(VexaIConnection* connection, const std::wstring& sql, int64_t value);
     // The first column of the first row as an integer (0 when there is no
     // row). Throws VexaSqlError.
     static int64_t QueryInt(VexaIConnection* connection, const std::wstring& sql);

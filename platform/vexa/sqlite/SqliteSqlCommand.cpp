@@ -43,7 +43,7 @@ int64_t SqliteSqlCommand::ExecuteNonQuery()
             continue; // blanks or a comment
         StmtHolder h{raw};
         Bind(raw);
-        schemaChanged = schemaChanged || !sqlite3_stmt_readonly(raw);
+        schemaChanged = schemaChanged || (m_changesSchema && !sqlite3_stmt_readonly(raw));
         int rc;
         while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {}
         if (rc != SQLITE_DONE) {

@@ -791,6 +791,37 @@ TEST_F(SqliteModel, NamesAndValuesWithQuotesAndSqlAreStoredAsTheyAre)
     EXPECT_NE(ThrownMessage([&] { Names(L"Nope = 1"); }).find(L"Nope"), std::wstring::npos);
 }
 
+TEST_F(SqliteModel, ASqlWriteReadsTheSchemaAgainUnlessTheCommandKeepsIt)
+{
+    // Whether the schema the connection describes now has the class.
+    const auto described = [&](const wchar_t* name) {
+        auto describe = Command<VexaIDescribeSchema>(conn.get(), VexaCommandType_DescribeSchema);
+        VexaPtr<VexaFeatureSchemaCollection> schemas(describe->Execute());
+        VexaPtr<VexaFeatureSchema> schema(schemas->GetItem(0));
+        VexaPtr<VexaClassCollection> classes(schema->GetClasses());
+        return VexaPtr<VexaClassDefinition>(classes->FindItem(name)).get() != nullptr;
+    };
+    const auto run = [&](const wchar_t* text, bool changesSchema) {
+        auto sql = Command<VexaISQLCommand>(conn.get(), VexaCommandType_SQLCommand);
+        EXPECT_TRUE(sql->ChangesSchema());
+        sql->SetSQLStatement(text);
+        sql->SetChangesSchema(changesSchema);
+        sql->ExecuteNonQuery();
+    };
+    EXPECT_FALSE(described(L"Extra"));
+    // A command that says it changes no class keeps the description read
+    // before (here, against its word, it made one)...
+    run(L"INSERT INTO \"Roads\" (\"Name\") VALUES ('a'); CREATE TABLE \"Extra\" (id INTEGER PRIMARY KEY); "
+        L"CREATE TRIGGER \"t\" AFTER INSERT ON \"Roads\" BEGIN SELECT 1; END; DROP TRIGGER \"t\"",
+        false);
+    EXPECT_FALSE(described(L"Extra"));
+    EXPECT_EQ(Names(nullptr), (std::vector<std::wstring>{L"a"}));
+    // ... where any other write has the schema read again.
+    run(L"INSERT INTO \"Roads\" (\"Name\") VALUES ('b')", true);
+    EXPECT_TRUE(described(L"Extra"));
+    EXPECT_EQ(Count(nullptr), 2);
+}
+
 TEST_F(SqliteModel, JournalTablesAndTriggersMadeBySqlAreDescribedAndFilled)
 {
     auto sql = Command<VexaISQLCommand>(conn.get(), VexaCommandType_SQLCommand);
