@@ -2,6 +2,7 @@
 
 #include "CityObject.h"
 #include "DataSource.h"
+#include "DesktopOpener.h"
 #include "DocumentItemModels.h"
 #include "FeatureValues.h"
 #include "Log.h"
@@ -9,7 +10,6 @@
 #include "ZylApplication.h"
 #include "ZylDocument.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
 
 #include <map>
@@ -128,7 +128,11 @@ bool OpenLinkUrl(const QUrl& url)
                      << target.toString().toStdWString());
         return false;
     }
-    return QDesktopServices::openUrl(target);
+    QString why;
+    if (OpenWithDesktop(target, &why))
+        return true;
+    ZYL_LOG_WARN(L"Feature link not opened: " << why.toStdWString());
+    return false;
 }
 
 bool OpenFeatureLink(const std::pair<short, int64_t>& feature)

@@ -5,6 +5,7 @@
 
 #include "CityDatabase.h"
 #include "CoreCityModel.h"
+#include "DesktopOpener.h"
 #include "ImportService.h"
 #include "GrafoView.h"
 #include "Hoplink/HoplinkHandler.h"
@@ -26,7 +27,6 @@
 #include "ZylNavoraManager.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -760,8 +760,17 @@ BBox2d* Application::ReprojectBBoxLL84ToDb(BBox2d* bbox)
 
 bool Application::OpenUrl(QString url)
 {
-    return GuardScriptCall(currentContext(), false,
-                           [&] { return QDesktopServices::openUrl(QUrl::fromUserInput(url)); });
+    ClearLastError(engine());
+    return GuardScriptCall(currentContext(), false, [&] {
+        // fromUserInput makes an address of nearly any text ("x" becomes
+        // http://x), but not of an empty one or one of blanks.
+        const QUrl address = QUrl::fromUserInput(url);
+        QString why;
+        if (zyl::OpenWithDesktop(address, &why))
+            return true;
+        FailCall(engine(), Failing::ByResult, QStringLiteral("OpenUrl: \"%1\" was not opened: %2").arg(url, why));
+        return false;
+    });
 }
 
 QString Application::MakeConnectionString(QString providerName, QString connectionString)

@@ -2,6 +2,7 @@
 // e2e-before: CITYTOOL create OUT/cli.sqlite --crs EPSG:32632 >/dev/null && CITYTOOL import OUT/cli.sqlite OUT/src/half.tif >/dev/null && { CITYTOOL generate OUT/cli.sqlite >OUT/cli-generate.txt 2>&1 || true; }
 // e2e-check: grep -F "tiles could not be made and are left empty (the first: Coordinate transformation failed)" OUT/cli-generate.txt
 // e2e-check: grep -F "tiles could not be made and are left empty (the first: Coordinate transformation failed)" OUT/generate.txt
+// e2e-before: for t in xdg-open google-chrome firefox mozilla opera; do if command -v $t >/dev/null; then touch OUT/opener; fi; done; if [ -n "${BROWSER:-}${DEFAULT_BROWSER:-}" ]; then touch OUT/opener; fi
 // e2e-timeout: 180
 // A user's script meets calls that fail, across the API: each tells why,
 // in the way its kind of call does (API.md, "When a call fails"): a thrown
@@ -164,7 +165,19 @@ var calls = [
     ["a command that cannot run now", "result",
      function() { return application.ExecuteCommand("Command.Edit.Redo", {}); },
      "The command Command.Edit.Redo cannot run now"],
+    ["an address that is none", "result", function() { return app.OpenUrl(""); },
+     "OpenUrl: \"\" was not opened: \"\" is no address"],
+    ["a local file that is not there", "result",
+     function() { return app.OpenUrl("file://" + out + "/nothing.pdf"); },
+     "was not opened: no such file: " + out + "/nothing.pdf"],
 ];
+// Where no program opens addresses (no xdg-open, no browser Qt would
+// start), an address says so; elsewhere it would open a browser.
+if (!file.FileExists(out + "/opener"))
+    calls.push(["an address without a program to open it", "result",
+                function() { return app.OpenUrl("https://example.org/city"); },
+                "OpenUrl: \"https://example.org/city\" was not opened: no program opens addresses on this " +
+                "system: xdg-open is not installed"]);
 
 function empty(value) {
     return value === null || value === undefined || value === false || value === "" ||
