@@ -344,7 +344,12 @@ QImage GrafoView::picture()
         return QImage();
     if (d->resizePending)
         resizeContext(false);
-    const IImagePtr frame = d->gc->windowFrame();
+    return ContextPicture(*d->gc);
+}
+
+QImage GrafoView::ContextPicture(GrafoGraphicsContext& context)
+{
+    const IImagePtr frame = context.windowFrame();
     if (!frame)
         return QImage();
     ImageUtil::ClearAlpha(frame, 255);

@@ -131,6 +131,10 @@ public:
     // view that a grab of a widget holding it cannot see (the context draws
     // on the native window, where Qt never paints). Null without a context.
     QImage picture();
+    // The frame of a graphics context drawn now as its window shows it,
+    // opaque: the picture of any window a context draws on. Null when the
+    // context draws nothing.
+    static QImage ContextPicture(GrafoGraphicsContext& context);
 
     QPaintEngine* paintEngine() const override { return nullptr; }
 

@@ -566,15 +566,21 @@ bool AtelioMainWindow::saveWidgetPicture(QObject* widget, const QString& path) c
                                        .arg(shown->isVisible() ? tr("shown") : tr("hidden"))));
     // A 3D view draws on a native window of its own, which the grab cannot
     // see (it would show whatever lies in that memory): each view shown in
-    // the widget gives its frame for its place.
-    QList<zyl::GrafoView*> views = shown->findChildren<zyl::GrafoView*>();
-    if (auto* view = qobject_cast<zyl::GrafoView*>(shown))
-        views.prepend(view);
+    // the widget gives its frame for its place, the demonstration scene's
+    // window too.
+    QList<QWidget*> views;
+    for (zyl::GrafoView* view : shown->findChildren<zyl::GrafoView*>())
+        views << view;
+    if (qobject_cast<zyl::GrafoView*>(shown))
+        views.prepend(shown);
+    if (m_demoView && m_demoContainer && (m_demoContainer == shown || shown->isAncestorOf(m_demoContainer)))
+        views << m_demoContainer;
     QPainter painter(&picture);
-    for (zyl::GrafoView* view : views) {
+    for (QWidget* view : views) {
         if (!view->isVisibleTo(shown) || !view->isVisible())
             continue;
-        const QImage frame = view->picture();
+        auto* grafo = qobject_cast<zyl::GrafoView*>(view);
+        const QImage frame = grafo ? grafo->picture() : m_demoView->picture();
         if (frame.isNull()) {
             ZYL_LOG_WARN(L"saveWidgetPicture: the 3D view drew no picture; its place shows what the window holds");
             continue;
@@ -1001,6 +1007,7 @@ void AtelioMainWindow::ShowDemonstrationScene(int frames, const std::string& scr
     }
     m_demoView = view.release();
     QWidget* container = QWidget::createWindowContainer(m_demoView, m_startPage);
+    m_demoContainer = container;
     container->setObjectName(QStringLiteral("DemonstrationScene"));
     // Pictures of runs that end after a number of frames compare: the
     // scene is drawn 960 by 640 pixels there.

@@ -6,6 +6,7 @@
 
 #include "BBox.h"
 
+#include <QPointer>
 #include <QScriptable>
 #include <QString>
 #include <QStringList>
@@ -347,6 +348,8 @@ private:
     void makeZeroDocView();
     void scheduleZeroDocView();
     ViewWindow* m_demoView = nullptr;
+    // The widget that holds the demonstration scene's window.
+    QPointer<QWidget> m_demoContainer;
     zyl::VexaTableView* m_dataTable = nullptr;
     zyl::LogModel* m_logModel = nullptr;
     // The docks made so far and the Window entries, by panel id.

@@ -14,6 +14,7 @@
 #include "DemoScene.h"
 #include "ModelScene.h"
 #include "GrafoGraphicsContext.h"
+#include "GrafoView.h"
 #include "ICamera.h"
 #include "IImage.h"
 #include "Log.h"
@@ -200,6 +201,13 @@ void ViewWindow::renderFrame()
     if (m_reportTiming)
         m_timing.Report(m_model ? "first window" : "demonstration scene");
     exitWhenLoopRuns(status);
+}
+
+QImage ViewWindow::picture()
+{
+    if (!m_context || !isExposed())
+        return QImage();
+    return zyl::GrafoView::ContextPicture(*m_context);
 }
 
 void ViewWindow::exitWhenLoopRuns(int status)

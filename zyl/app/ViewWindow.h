@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include <QImage>
 #include <QPoint>
 #include <QElapsedTimer>
 #include <QWindow>
@@ -38,6 +39,10 @@ public:
     // instead of the demonstration scene; false with the reason in error
     // when the model cannot be shown.
     bool initializeModel(const std::wstring& resourceFolder, const std::string& model, std::string& error);
+    // A frame drawn now as the window shows it, at its size in device
+    // pixels: what a grab of the widget that holds the window cannot see.
+    // Null without a context or while the window is not exposed.
+    QImage picture();
 
 protected:
     bool event(QEvent* event) override;
