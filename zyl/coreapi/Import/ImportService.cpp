@@ -273,7 +273,12 @@ std::wstring ImportService::zipProblem(const std::wstring& zip, const ProviderPt
     // A provider chosen for the zip before it was looked into (a script's
     // first provider of ".zip", an entry of Add File) that does not read
     // what it holds: say which one does.
-    const auto nameOf = [](const IDataProvider& p) { return std::wstring(p.getName() ? p.getName() : L""); };
+    // The name the window's entries show, and the one scripts use.
+    const auto nameOf = [](const IDataProvider& p) {
+        const std::wstring name = p.getName() ? p.getName() : L"";
+        const std::wstring shown = p.getFriendlyName() ? p.getFriendlyName() : L"";
+        return shown.empty() || shown == name ? name : shown + L" (" + name + L")";
+    };
     return L"cannot import " + zip + L" through " + nameOf(*provider) + L": it holds " +
            (inside.raster ? L"the raster " : L"") + member + L", which " + nameOf(*readers.front()) + L" reads";
 }

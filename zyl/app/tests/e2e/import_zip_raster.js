@@ -42,8 +42,8 @@ var vector = providers[0];
 check("the vector files' provider gives nothing for a zipped raster",
       vector.FileConnect(model, src + "dem.zip").length == 0);
 check("and names the one that reads it: " + app.LastError,
-      app.LastError.indexOf("cannot import " + src + "dem.zip through " + vector.Name +
-                            ": it holds the raster dem.tif, which Raster reads") >= 0);
+      app.LastError.indexOf("cannot import " + src + "dem.zip through Vector Files (" + vector.Name +
+                            "): it holds the raster dem.tif, which Raster reads") >= 0);
 // Zips with nothing to import say what they hold.
 var told = [["nested.zip", "it holds no source but the zip data/dem.zip, and a zip inside a zip is not read: " +
                            "unzip it and import data/dem.zip"],
