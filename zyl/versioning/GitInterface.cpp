@@ -25,6 +25,7 @@
 
 #include <fcntl.h>
 #include <regex.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
@@ -35,6 +36,7 @@
 #include "ChildProcess.h"
 #include "FeatureFiles.h"
 #include "GitDeflater.h"
+#include "GitIndexFile.h"
 #include "GitOutputParser.h"
 #include "GitRunSettings.h"
 #include "LineReader.h"
@@ -670,28 +672,49 @@ int GitInterface::RunFed(const std::vector<std::wstring>& args, const std::strin
     return rc;
 }
 
+std::optional<std::vector<GitIndexEntry>> GitInterface::ReadOwnIndex() const
+{
+    // The index of the repository's own ".git" folder (or the one the runs
+    // are given) in a repository of SHA-1 ids, as this process reads it.
+    std::error_code ec;
+    const fs::path git = GitPath(m_baseDir) / ".git";
+    if (!fs::is_directory(fs::symlink_status(git, ec)) || SetsKeyMatching("^(extensions\\..*|index\\.skiphash)$"))
+        return std::nullopt;
+    return ReadGitIndex(m_indexFile.empty() ? git / "index" : fs::u8path(m_indexFile));
+}
+
 int GitInterface::StageLinksAsFiles()
 {
-    auto child = CallGit({L"ls-files", L"-s", L"-z"});
-    if (!child)
-        return EndGitCommand(nullptr);
-    const std::string listing = ReadAll(child->output);
-    if (const int rc = EndGitCommand(std::move(child)); rc != 0)
-        return rc;
-    // "<mode> <blob> <stage>\t<path>" per entry, each ended by a NUL.
+    // The links the index holds: read from it here where it is a file this
+    // process knows, else as "git ls-files -s" lists them.
+    std::vector<std::string> found;
+    if (const std::optional<std::vector<GitIndexEntry>> entries = ReadOwnIndex()) {
+        for (const GitIndexEntry& entry : *entries)
+            if (entry.mode == 0120000)
+                found.push_back(entry.path);
+    } else {
+        auto child = CallGit({L"ls-files", L"-s", L"-z"});
+        if (!child)
+            return EndGitCommand(nullptr);
+        const std::string listing = ReadAll(child->output);
+        if (const int rc = EndGitCommand(std::move(child)); rc != 0)
+            return rc;
+        // "<mode> <blob> <stage>\t<path>" per entry, each ended by a NUL.
+        for (size_t at = 0; at < listing.size();) {
+            const size_t end = std::min(listing.find('\0', at), listing.size());
+            const size_t tab = listing.find('\t', at);
+            if (listing.compare(at, 7, "120000 ") == 0 && tab != std::string::npos && tab < end)
+                found.push_back(listing.substr(tab + 1, end - tab - 1));
+            at = end + 1;
+        }
+    }
     std::string paths;
     std::wstring shown;
     int links = 0;
-    for (size_t at = 0; at < listing.size();) {
-        const size_t end = std::min(listing.find('\0', at), listing.size());
-        const size_t tab = listing.find('\t', at);
-        if (listing.compare(at, 7, "120000 ") == 0 && tab != std::string::npos && tab < end) {
-            const std::string path = listing.substr(tab + 1, end - tab - 1);
-            paths.append(":(literal)").append(path).append(1, '\0');
-            if (++links <= 3)
-                shown += (shown.empty() ? L"" : L", ") + A2W_SLOW(path);
-        }
-        at = end + 1;
+    for (const std::string& path : found) {
+        paths.append(":(literal)").append(path).append(1, '\0');
+        if (++links <= 3)
+            shown += (shown.empty() ? L"" : L", ") + A2W_SLOW(path);
     }
     if (links == 0)
         return 0;
@@ -1370,7 +1393,8 @@ int GitInterface::CommitStaged(const wchar_t* message, bool* committed, const Co
     if (text.empty() || !planned.onlyIndex || !planned.known)
         return gitsCommit();
     std::wstring tree, commit;
-    if (FirstLineOf(CallGit({L"write-tree"}), tree) != 0 || tree.size() != 40)
+    if (!GitBlobStager::WriteIndexTree(*this, tree) &&
+        (FirstLineOf(CallGit({L"write-tree"}), tree) != 0 || tree.size() != 40))
         return gitsCommit(); // git's commit says what is wrong
     // Nothing is staged when the index holds the current commit's tree
     // (or, before the first commit, the empty tree).
@@ -1959,6 +1983,119 @@ bool GitBlobStager::StoresItself(const GitInterface& git)
         "^(core\\.(autocrlf|eol|safecrlf|compression|loosecompression|sharedrepository|fsync|fsyncobjectfiles|"
         "fsyncmethod|attributesfile|bigfilethreshold|createobject|checkroundtripencoding)|"
         "extensions\\..*|filter\\..*)$");
+}
+
+namespace {
+
+// The indexes (version 2) of the packs below a folder, mapped once: which
+// objects the packs hold.
+class PackIndexes {
+public:
+    explicit PackIndexes(const fs::path& packs)
+    {
+        std::error_code ec;
+        for (fs::directory_iterator it(packs, ec), end; !ec && it != end; it.increment(ec)) {
+            if (it->path().extension() != ".idx")
+                continue;
+            const int fd = ::open(it->path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+            if (fd < 0)
+                continue;
+            struct stat st;
+            void* map = MAP_FAILED;
+            if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 8 + 256 * 4)
+                map = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            ::close(fd);
+            if (map != MAP_FAILED)
+                m_maps.emplace_back(static_cast<const unsigned char*>(map), size_t(st.st_size));
+        }
+    }
+    ~PackIndexes()
+    {
+        for (const auto& [p, size] : m_maps)
+            ::munmap(const_cast<unsigned char*>(p), size);
+    }
+    PackIndexes(const PackIndexes&) = delete;
+    PackIndexes& operator=(const PackIndexes&) = delete;
+
+    // The object's 20 bytes.
+    bool Holds(const std::string& id) const
+    {
+        for (const auto& [p, size] : m_maps) {
+            const auto big32 = [p = p](size_t at) {
+                return (uint32_t(p[at]) << 24) | (uint32_t(p[at + 1]) << 16) | (uint32_t(p[at + 2]) << 8) | p[at + 3];
+            };
+            if (std::memcmp(p, "\377tOc", 4) != 0 || big32(4) != 2)
+                continue;
+            // The fan-out table: how many ids start with a byte up to each.
+            const unsigned first = static_cast<unsigned char>(id[0]);
+            const uint32_t count = big32(8 + 255 * 4);
+            size_t lo = first == 0 ? 0 : big32(8 + (first - 1) * 4), hi = big32(8 + first * 4);
+            const size_t names = 8 + 256 * 4;
+            if (hi > count || lo > hi || names + size_t(count) * 20 > size)
+                continue;
+            while (lo < hi) {
+                const size_t mid = (lo + hi) / 2;
+                const int order = std::memcmp(p + names + mid * 20, id.data(), 20);
+                if (order == 0)
+                    return true;
+                if (order < 0)
+                    lo = mid + 1;
+                else
+                    hi = mid;
+            }
+        }
+        return false;
+    }
+
+private:
+    std::vector<std::pair<const unsigned char*, size_t>> m_maps;
+};
+
+} // namespace
+
+bool GitBlobStager::WriteIndexTree(const GitInterface& git, std::wstring& tree)
+{
+    if (!StoresItself(git))
+        return false;
+    const std::optional<std::vector<GitIndexEntry>> entries = git.ReadOwnIndex();
+    if (!entries)
+        return false;
+    const fs::path objects = GitPath(git.BaseDir()) / ".git" / "objects";
+    // Objects found elsewhere (alternates) are git's to judge.
+    struct stat st;
+    if (::lstat((objects / "info" / "alternates").c_str(), &st) == 0 || errno != ENOENT)
+        return false;
+    const auto loose = [&](const std::string& hex) {
+        return ::access((objects / hex.substr(0, 2) / hex.substr(2)).c_str(), F_OK) == 0;
+    };
+    const PackIndexes packs(objects / "pack");
+    // As git's write-tree, which refuses an entry whose object it lacks.
+    for (const GitIndexEntry& entry : *entries) {
+        if (entry.mode == 0160000)
+            continue;
+        const std::string hex = Hex(reinterpret_cast<const unsigned char*>(entry.id.data()), 20);
+        if (!packs.Holds(entry.id) && !loose(hex))
+            return false;
+    }
+    const std::optional<std::vector<GitTreeObject>> trees = GitTreesOf(*entries);
+    if (!trees)
+        return false;
+    GitDeflater compressor;
+    for (const GitTreeObject& t : *trees) {
+        const std::string hex = Hex(reinterpret_cast<const unsigned char*>(t.id.data()), 20);
+        if (packs.Holds(t.id))
+            continue;
+        // One there already is touched, as git freshens it.
+        if (loose(hex)) {
+            ::utime((objects / hex.substr(0, 2) / hex.substr(2)).c_str(), nullptr);
+            continue;
+        }
+        const size_t header = t.object.find('\0') + 1;
+        if (OwnStore::StoreLoose(objects, hex, t.object.substr(0, header), t.object.substr(header), compressor) != hex)
+            return false;
+    }
+    tree = A2W_SLOW(Hex(reinterpret_cast<const unsigned char*>(trees->back().id.data()), 20));
+    return true;
 }
 
 bool GitBlobStager::WithoutAttributes(const std::string& relative)

@@ -2,10 +2,12 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "GitCommitRec.h"
+#include "GitIndexFile.h"
 #include "pvgit_export.h"
 
 namespace zyl {
@@ -203,6 +205,11 @@ private:
     // Whether git's commit of the staged changes would only store the
     // index's tree as the next commit of the branch.
     bool CommitsOnlyTheIndex() const;
+    // The entries of the index the runs use, where this process can read
+    // it as git does (ReadGitIndex) in a repository of SHA-1 ids; else
+    // nothing.
+    std::optional<std::vector<GitIndexEntry>> ReadOwnIndex() const;
+    friend class GitBlobStager;
     // Starts a run in the working tree with what GitRunSettings gives
     // against the repository's own configuration.
     std::unique_ptr<ChildProcess> StartInTree(const std::vector<std::wstring>& args, bool fed) const;
@@ -265,6 +272,12 @@ public:
     // process, as "git hash-object -w" would store them (asks git for the
     // settings once).
     static bool StoresItself(const GitInterface& git);
+    // Stores the trees of the index as "git write-tree" does, where this
+    // process stores objects itself (StoresItself), reads the index
+    // (GitInterface::ReadOwnIndex) and finds every object it names (loose,
+    // or in a pack's index; not a submodule's commit); its id in hex. False
+    // otherwise, with nothing written: git then writes the trees.
+    static bool WriteIndexTree(const GitInterface& git, std::wstring& tree);
 
 private:
     struct Feed {

@@ -627,6 +627,48 @@ TEST_F(GitInterfaceTest, CommittingTheStagedChangesMakesGitsCommit)
     EXPECT_EQ(head, GitOutput(*m_git, {L"rev-parse", L"HEAD"}));
 }
 
+// The index's tree written by this process is the one git writes; an
+// entry whose object the repository lacks, or a setting of how objects are
+// written, leaves it to git, with nothing written.
+TEST_F(GitInterfaceTest, TheIndexTreeIsGitsOrLeftToGit)
+{
+    WriteFeatures("1");
+    ASSERT_EQ(0, m_git->AddAll());
+    std::wstring tree;
+    ASSERT_TRUE(GitBlobStager::WriteIndexTree(*m_git, tree));
+    int rc = -1;
+    EXPECT_EQ(W2A_SLOW(tree) + "\n", GitOutput(*m_git, {L"write-tree"}, &rc));
+    EXPECT_EQ(0, rc);
+    EXPECT_EQ("tree\n", GitOutput(*m_git, {L"cat-file", L"-t", tree}));
+
+    const auto objects = [&] {
+        size_t count = 0;
+        for (const auto& e : fs::recursive_directory_iterator(m_base / ".git" / "objects"))
+            count += e.is_regular_file() ? 1 : 0;
+        return count;
+    };
+    WriteFile(m_base / "exploded" / "schema", "{\"name\": \"changed\"}\n");
+    ASSERT_EQ(0, m_git->AddAll());
+    GitOutput(*m_git,
+              {L"update-index", L"--add", L"--cacheinfo", L"100644,1234567890123456789012345678901234567890,ghost"},
+              &rc);
+    ASSERT_EQ(0, rc);
+    const size_t before = objects();
+    std::wstring none;
+    EXPECT_FALSE(GitBlobStager::WriteIndexTree(*m_git, none));
+    EXPECT_EQ(before, objects());
+    GitOutput(*m_git, {L"write-tree"}, &rc);
+    EXPECT_NE(0, rc);
+
+    GitOutput(*m_git, {L"rm", L"--cached", L"-q", L"ghost"}, &rc);
+    ASSERT_EQ(0, rc);
+    GitOutput(*m_git, {L"config", L"core.compression", L"9"}, &rc);
+    ASSERT_EQ(0, rc);
+    const size_t set = objects();
+    EXPECT_FALSE(GitBlobStager::WriteIndexTree(*m_git, none));
+    EXPECT_EQ(set, objects());
+}
+
 // Where git's commit does more than store the index's tree, it is the
 // commit: a merge in progress gets its second parent. A hook of the
 // repository runs in neither.

@@ -81,8 +81,9 @@ TEST_F(CityCommitRecoveryTest, AnImportKilledWhileItsVersionIsMadeGetsItsVersion
 {
     // The steps of a commit after the rows are stored, in their order. The
     // program stores the blobs itself while git checks which of the files
-    // it ignores (no hash-object runs for this repository).
-    const char* steps[] = {"check-ignore", "update-index", "add", "write-tree", "commit-tree", "update-ref"};
+    // it ignores (no hash-object runs for this repository), and the trees
+    // of the index before commit-tree (no write-tree runs either).
+    const char* steps[] = {"check-ignore", "update-index", "add", "commit-tree", "update-ref"};
     for (const char* step : steps) {
         SCOPED_TRACE(step);
         const fs::path case_ = folder.fsPath() / step;
