@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
 
 #include <openssl/evp.h>
 
@@ -181,9 +182,13 @@ std::optional<std::vector<GitTreeObject>> GitTreesOf(const std::vector<GitIndexE
         std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
             return (a.folder ? a.name + '/' : a.name) < (b.folder ? b.name + '/' : b.name);
         });
-        for (size_t k = 1; k < items.size(); ++k)
-            if (items[k].name == items[k - 1].name)
-                return std::string(); // a file and a folder of one name
+        // A file and a folder of one name (git's write-tree refuses "both a
+        // and a/c"): in git's order other names may stand between them
+        // ("a", "a-b", "a/").
+        std::set<std::string> names;
+        for (const Item& item : items)
+            if (!names.insert(item.name).second)
+                return std::string();
         std::string content;
         for (const Item& item : items)
             content += item.line;

@@ -153,3 +153,21 @@ TEST(GitIndexFile, LeavesToGitAnIndexItDoesNotKnowWhole)
         EXPECT_FALSE(ReadGitIndex(repo / ".git" / "index")) << IndexGit(repo, "ls-files -s --debug");
     }
 }
+
+// An index git would not write, with a file and a folder of one name, gets
+// no trees, as git's write-tree refuses it; so does one whose file and
+// folder have names between them in git's order.
+TEST(GitIndexFile, MakesNoTreesOfAFileAndAFolderOfOneName)
+{
+    const std::string id(20, '\x11');
+    const auto entries = [&](std::vector<std::string> paths) {
+        std::vector<GitIndexEntry> list;
+        for (const std::string& path : paths)
+            list.push_back({0100644, id, path});
+        return list;
+    };
+    EXPECT_FALSE(GitTreesOf(entries({"a", "a/c"})));
+    EXPECT_FALSE(GitTreesOf(entries({"a", "a-b", "a/c"})));
+    EXPECT_FALSE(GitTreesOf(entries({"x/a", "x/a.txt", "x/a/c"})));
+    EXPECT_TRUE(GitTreesOf(entries({"a-b", "a/c", "a0"})));
+}
