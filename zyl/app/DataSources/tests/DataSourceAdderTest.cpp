@@ -165,7 +165,8 @@ TEST_F(DataSourceAdderTest, AddFileOffersZipFilesThroughTheProvidersThatReadThem
     EXPECT_EQ(connecttest::StoredDataSourceNames(modelFile), QStringList{"roads"});
     for (const auto& provider : DataSourceAdder::fileProviders()) {
         const QString name = QString::fromWCharArray(provider->getName());
-        const bool readsZips = name == QLatin1String("Tesmo.SHP") || name == QLatin1String("Tesmo.OGR");
+        const bool readsZips =
+            name == QLatin1String("Tesmo.SHP") || name == QLatin1String("Tesmo.OGR") || name == QLatin1String("Raster");
         EXPECT_EQ(DataSourceAdder::fileFilter(*provider).contains(QLatin1String("*.zip")), readsZips)
             << name.toStdString();
     }
