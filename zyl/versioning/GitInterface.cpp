@@ -36,6 +36,7 @@
 #include "ChildProcess.h"
 #include "FeatureFiles.h"
 #include "GitDeflater.h"
+#include "GitIgnoreRules.h"
 #include "GitIndexFile.h"
 #include "GitOutputParser.h"
 #include "GitRunSettings.h"
@@ -2053,6 +2054,27 @@ private:
 
 } // namespace
 
+bool GitBlobStager::OnlyOwnIgnoreRules(const GitInterface& git)
+{
+    // A user's global list (core.excludesFile, else git's default file)
+    // or names compared without letter case are git's to follow.
+    std::error_code ec;
+    if (!fs::is_directory(fs::symlink_status(GitPath(git.BaseDir()) / ".git", ec)) ||
+        git.SetsKeyMatching("^core\\.(excludesfile|ignorecase)$"))
+        return false;
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    fs::path global;
+    if (xdg && *xdg)
+        global = fs::path(xdg) / "git" / "ignore";
+    else if (home && *home)
+        global = fs::path(home) / ".config" / "git" / "ignore";
+    else
+        return false;
+    struct stat st;
+    return ::lstat(global.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
 bool GitBlobStager::WriteIndexTree(const GitInterface& git, std::wstring& tree)
 {
     if (!StoresItself(git))
@@ -2163,13 +2185,19 @@ void GitBlobStager::Add(const std::string& path, std::string* text)
         m_failed = true;
     line.pop_back();
     // git's own rules decide which of the files it ignores, as "git add"
-    // would (a tracked file is never ignored).
-    if (!m_ignoreCheck && !(m_ignoreCheck = FedGit::Start(m_git, {L"check-ignore", L"-z", L"--stdin"}))) {
-        m_failed = true;
-        return;
+    // would (a tracked file is never ignored): followed here where only the
+    // tree's rule files and the repository's list can hold any (Finish),
+    // else asked of git as the files come.
+    if (m_ignoreMode == 0)
+        m_ignoreMode = OnlyOwnIgnoreRules(m_git) ? 1 : 2;
+    if (m_ignoreMode == 2) {
+        if (!m_ignoreCheck && !(m_ignoreCheck = FedGit::Start(m_git, {L"check-ignore", L"-z", L"--stdin"}))) {
+            m_failed = true;
+            return;
+        }
+        if (!m_ignoreCheck->Write(line.c_str(), line.size() + 1)) // with its NUL
+            m_failed = true;
     }
-    if (!m_ignoreCheck->Write(line.c_str(), line.size() + 1)) // with its NUL
-        m_failed = true;
     m_feeds[turn]->paths.emplace_back(m_given, std::move(line));
     ++m_given;
 }
@@ -2179,6 +2207,47 @@ int64_t GitBlobStager::Finish()
     int64_t stored = 0;
     bool failed = m_failed;
     std::set<std::string> ignored;
+    if (m_ignoreMode == 1 && !failed) {
+        // The files that git would ignore, by the rules followed here;
+        // where they cannot be (a rule file of another kind on the way, an
+        // index this process does not read), git is asked for them all.
+        std::set<std::string> paths;
+        for (const auto& feed : m_feeds)
+            for (const auto& given : feed->paths)
+                paths.insert(given.second);
+        const std::optional<std::vector<GitIndexEntry>> index = m_git.ReadOwnIndex();
+        std::set<std::string> tracked;
+        if (index)
+            for (const GitIndexEntry& entry : *index)
+                tracked.insert(entry.path);
+        GitIgnoreRules rules(fs::u8path(m_base), fs::u8path(m_base) / ".git");
+        // No index yet (a first version): nothing is tracked.
+        bool known = index.has_value();
+        if (!known) {
+            struct stat st;
+            const fs::path file =
+                m_git.m_indexFile.empty() ? fs::u8path(m_base) / ".git" / "index" : fs::u8path(m_git.m_indexFile);
+            known = ::lstat(file.c_str(), &st) != 0 && errno == ENOENT;
+        }
+        for (auto it = paths.begin(); known && it != paths.end(); ++it) {
+            if (tracked.count(*it))
+                continue;
+            const std::optional<bool> verdict = rules.Ignores(*it);
+            known = verdict.has_value();
+            if (verdict.value_or(false))
+                ignored.insert(*it);
+        }
+        if (!known) {
+            ignored.clear();
+            if ((m_ignoreCheck = FedGit::Start(m_git, {L"check-ignore", L"-z", L"--stdin"}))) {
+                for (const std::string& path : paths)
+                    if (!m_ignoreCheck->Write(path.c_str(), path.size() + 1))
+                        failed = true;
+            } else {
+                failed = true;
+            }
+        }
+    }
     if (m_ignoreCheck) {
         const int rc = m_ignoreCheck->Finish();
         if (rc != 0 && rc != 1) // 1: none is ignored
@@ -2243,6 +2312,7 @@ int64_t GitBlobStager::Finish()
     m_feeds.clear();
     m_own.reset();
     m_mode = 0;
+    m_ignoreMode = 0;
     m_plainFolders.clear();
     m_given = 0;
     m_failed = false;

@@ -237,8 +237,10 @@ private:
 // add". Elsewhere "git hash-object -w --stdin-paths" is fed a path as each
 // file is written, started with the first file and taking turns between
 // kFeeds of them (compressing is most of git's work, and one git alone
-// falls behind the writer). Each git answers every path with its blob id;
-// "git check-ignore", fed every path too, names those git ignores. Once
+// falls behind the writer). Each git answers every path with its blob id.
+// The files git ignores are found by the tree's own rules where only those
+// apply and are literal (GitIgnoreRules); else "git check-ignore", fed
+// every path too, names them. Once
 // all have finished, Stored() gives the blob of each path (of its last
 // writing) that git does not ignore, which GitInterface::AddAll(stored)
 // puts into the index without git reading the files again. A path left
@@ -286,6 +288,10 @@ private:
     };
     class OwnStore;
 
+    // Whether the files git ignores are those that the tree's rule files
+    // and the repository's list name (GitIgnoreRules): no user's global
+    // list, no core.excludesFile or core.ignoreCase.
+    static bool OnlyOwnIgnoreRules(const GitInterface& git);
     // Whether the file's folders up to the working tree hold no
     // ".gitattributes" (asked once per folder).
     bool WithoutAttributes(const std::string& relative);
@@ -297,6 +303,7 @@ private:
     int m_mode = 0;                  // 0 not chosen yet, 1 stored here, 2 by git's feeds
     std::map<std::string, bool> m_plainFolders;
     std::unique_ptr<FedGit> m_ignoreCheck; // "git check-ignore -z --stdin"
+    int m_ignoreMode = 0;                  // 0 not chosen yet, 1 rules followed here, 2 asked of git
     int64_t m_given = 0;
     bool m_failed = false;
     std::map<std::string, std::string> m_stored;

@@ -79,11 +79,12 @@ protected:
 
 TEST_F(CityCommitRecoveryTest, AnImportKilledWhileItsVersionIsMadeGetsItsVersionAtTheNextOpen)
 {
-    // The steps of a commit after the rows are stored, in their order. The
-    // program stores the blobs itself while git checks which of the files
-    // it ignores (no hash-object runs for this repository), and the trees
-    // of the index before commit-tree (no write-tree runs either).
-    const char* steps[] = {"check-ignore", "update-index", "add", "commit-tree", "update-ref"};
+    // The git runs of a commit after the rows are stored, in their order.
+    // The program stores the blobs itself and finds which of the files git
+    // ignores by the model's own rules (no hash-object or check-ignore runs
+    // for this repository), and the trees of the index before commit-tree
+    // (no write-tree runs either).
+    const char* steps[] = {"update-index", "add", "commit-tree", "update-ref"};
     for (const char* step : steps) {
         SCOPED_TRACE(step);
         const fs::path case_ = folder.fsPath() / step;
