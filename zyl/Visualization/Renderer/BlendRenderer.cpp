@@ -29,17 +29,6 @@ BlendRenderer::BlendRenderer(const AutoPtr<GD::AVirtualDevice>& device, BlendMod
     , m_effectMap(std::make_shared<EffectMap>())
     , m_blendMode(mode)
 {
-    if (m_device) {
-        for (int key = 0; key < 16; ++key) {
-            GrafoUtil::MacroList macros;
-            for (int bit = 0; bit < 4; ++bit)
-                if (key & (1 << bit))
-                    macros.emplace_back(kBlendMacros[bit], std::string());
-            AutoPtr<GD::IRenderEffect> effect = GrafoUtil::LoadFXEffect(
-                *m_device, L"PV_BlendTextures9.fx", L"PV_BlendTextures10.fx", std::wstring(), macros, true);
-            (*m_effectMap)[key] = effect ? AutoPtr<GD::EffectInstance>(effect->NewInstance()) : nullptr;
-        }
-    }
     m_drawContext = new GD::ADrawContext(m_device.get());
 }
 
@@ -64,18 +53,30 @@ int BlendRenderer::variantKey(bool secondImage) const
 
 GD::EffectInstance* BlendRenderer::variant(int key) const
 {
+    if (key < 0 || key > 15 || !m_device)
+        return nullptr;
     auto it = m_effectMap->find(key);
-    return it == m_effectMap->end() ? nullptr : it->second.get();
+    if (it != m_effectMap->end())
+        return it->second.get();
+    GrafoUtil::MacroList macros;
+    for (int bit = 0; bit < 4; ++bit)
+        if (key & (1 << bit))
+            macros.emplace_back(kBlendMacros[bit], std::string());
+    AutoPtr<GD::IRenderEffect> effect = GrafoUtil::LoadFXEffect(*m_device, L"PV_BlendTextures9.fx",
+                                                                L"PV_BlendTextures10.fx", std::wstring(), macros, true);
+    AutoPtr<GD::EffectInstance> instance = effect ? AutoPtr<GD::EffectInstance>(effect->NewInstance()) : nullptr;
+    (*m_effectMap)[key] = instance;
+    return instance.get();
 }
 
 void BlendRenderer::render(const AutoPtr<GD::ATarget>& source1, const AutoPtr<GD::ATarget>& source2,
                            const AutoPtr<GD::ATarget>& target)
 {
     const int key = variantKey(bool(source2));
+    GD::ContextLock lock;
     AutoPtr<GD::EffectInstance> instance(variant(key));
     if (!instance || !m_device)
         return;
-    GD::ContextLock lock;
     GrafoUtil::SetTargets(m_device, target, nullptr);
     if (m_blendMode == AlphaOver) {
         GrafoUtil::SetEffectParameter(*instance, L"gWeight1", 1.0f);

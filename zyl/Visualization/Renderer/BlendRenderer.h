@@ -20,8 +20,10 @@ namespace zyl {
 // optional second image (the highlight mask) into a target with one
 // screen-filling quad, applying the colour filter, contrast and brightness
 // on the way. Every combination of these switches is a variant of one effect
-// file ("PV_BlendTextures10.fx"), all 16 compiled at construction, so a
-// frame never compiles an effect. GUI thread only, inside the DrawLock.
+// file ("PV_BlendTextures10.fx"), compiled when first drawn or asked for:
+// a frame uses one or two of the 16, and a view that never draws (a script
+// run) compiles none. Copies share the compiled variants. GUI thread only,
+// inside the DrawLock.
 class PVVISUALIZATION_EXPORT BlendRenderer {
 public:
     // How the two images are weighted; any value other than 0 behaves as 1.
@@ -49,8 +51,11 @@ public:
 
     // The variant key render uses for these images and the current values.
     int variantKey(bool secondImage) const;
-    // The instance of a key (null when its variant did not compile).
+    // The instance of a key, compiled on the first call (null when its
+    // variant did not compile; it is not tried again).
     Grafo::Devices::EffectInstance* variant(int key) const;
+    // How many variants have been compiled (or tried) so far.
+    int compiledVariants() const { return int(m_effectMap->size()); }
 
     // Draws source1 and source2 (may be empty) combined into target. The
     // blend state is switched off for the quad: the result replaces the

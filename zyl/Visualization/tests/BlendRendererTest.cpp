@@ -1,4 +1,5 @@
-// The post-processing pass: variant keys, every variant compiling, exact
+// The post-processing pass: variant keys, every variant compiling (when
+// first drawn or asked for, not before), exact
 // copies, colour filters, contrast and brightness, the mask laid over the
 // scene, and a quad that replaces whatever blending was left set.
 #include "FramePassTestSupport.h"
@@ -67,8 +68,12 @@ TEST(BlendRendererValues, PostProcessingAndVariantKeys)
         EXPECT_EQ(blend.postProcessingActive(), c.active) << c.what;
         EXPECT_EQ(blend.variantKey(c.second), c.key) << c.what;
     }
+    EXPECT_EQ(blend.compiledVariants(), 0) << "a renderer that has drawn nothing has compiled nothing";
     for (int key = 0; key < 16; ++key)
         EXPECT_TRUE(blend.variant(key)) << "variant " << key << " did not compile";
+    EXPECT_EQ(blend.compiledVariants(), 16);
+    EXPECT_EQ(blend.variant(16), nullptr) << "no variant beyond the four switches";
+    EXPECT_EQ(blend.compiledVariants(), 16);
     EXPECT_EQ(blend.getMode(), BlendRenderer::AlphaOver);
     blend.setMode(BlendRenderer::Average);
     EXPECT_EQ(blend.getMode(), BlendRenderer::Average);
@@ -78,6 +83,7 @@ TEST_F(BlendPass, WithoutFilterTheSceneIsCopiedExactly)
 {
     EXPECT_EQ(Blend(vec4<float>(0.2f, 0.4f, 0.6f, 1)), (Rgb{51, 102, 153}));
     EXPECT_EQ(Blend(vec4<float>(0.04f, 0.04f, 0.2f, 1)), (Rgb{10, 10, 51}));
+    EXPECT_EQ(blend->compiledVariants(), 1) << "the frames compiled the one variant they drew with";
 }
 
 TEST_F(BlendPass, FiltersContrastAndBrightness)
