@@ -30,6 +30,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QSignalBlocker>
 #include <QtConcurrent/QtConcurrent>
@@ -88,6 +89,21 @@ ReadResult ReadOnThePool(const std::shared_ptr<Database>& database, const std::w
         return Async::WatchFuture<ReadResult>(future, Async::ExcludeUserInput, true, title);
     future.waitForFinished();
     return future.result();
+}
+
+// Whether the collection holds a theme (switched on or not).
+bool HoldsATheme(const Themings& themings)
+{
+    struct First : IEnumerate<std::shared_ptr<ThemingItem>> {
+        bool found = false;
+        bool operator()(const std::shared_ptr<ThemingItem>& theme) override
+        {
+            found = bool(theme);
+            return !found;
+        }
+    } first;
+    themings.getThemes(first);
+    return first.found;
 }
 
 // Why a file did not read whole, for the user.
@@ -166,7 +182,7 @@ void ThemingModel::setModel(const std::shared_ptr<ModelCity>& model)
                                 ? tr("The model starts without themes.")
                                 : tr("The model has the %1 themes that were read.").arg(result.themes.size());
     DamagedModelFile::KeepAside(path, Problem(result), outcome);
-    saveThemes();
+    writeThemes();
 }
 
 void ThemingModel::appendThemeRow(const std::shared_ptr<ThemingItem>& theme)
@@ -199,6 +215,21 @@ void ThemingModel::appendThemeRows(const std::vector<std::shared_ptr<ThemingItem
 }
 
 void ThemingModel::saveThemes()
+{
+    // A model that never had a theme keeps having no theme file: there is
+    // nothing in it that reading a missing file would not give (a link that
+    // leads nowhere is the writer's to replace).
+    const std::shared_ptr<Themings> themings = m_themings.lock();
+    const std::shared_ptr<ModelCity> model = m_model.lock();
+    if (themings && model && !HoldsATheme(*themings)) {
+        const QFileInfo file(ThemingModelSerializerDeserializer::filePath(*model));
+        if (!file.exists() && !file.isSymLink())
+            return;
+    }
+    writeThemes();
+}
+
+void ThemingModel::writeThemes()
 {
     std::shared_ptr<Themings> themings = m_themings.lock();
     std::shared_ptr<ModelCity> model = m_model.lock();

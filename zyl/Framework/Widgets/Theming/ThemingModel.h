@@ -46,6 +46,8 @@ public:
     ~ThemingModel() override;
 
     void setModel(const std::shared_ptr<ModelCity>& model) override;
+    // Writes the themes into the model's theme file; a model without themes
+    // and without such a file gets none.
     void saveThemes() override;
     void exportThemes(const QModelIndexList& rows, const QString& fileName);
     // False when nothing was imported (the collection and rows as before).
@@ -86,6 +88,8 @@ public slots:
     void onFeatureChanged(int classID, qint64 featureID) override;
 
 private:
+    // Writes the themes into the model's theme file, none or not.
+    void writeThemes();
     void appendThemeRow(const std::shared_ptr<ThemingItem>& theme);
     void appendThemeRows(const std::vector<std::shared_ptr<ThemingItem>>& themes);
 

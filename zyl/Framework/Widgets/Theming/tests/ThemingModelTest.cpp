@@ -24,6 +24,7 @@
 #include "Themings.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QImage>
 #include <QMessageBox>
 #include <QPainter>
@@ -412,6 +413,26 @@ TEST_F(ThemingModelTest, SavedThemesAreLoadedWhenTheModelIsOpenedAgain)
             EXPECT_EQ(themes->rowCount(index), 0);
         }
     }
+}
+
+TEST_F(ThemingModelTest, AModelWithoutThemesGetsNoThemeFileAndOneThatLostThemAnEmptyOne)
+{
+    using Serializer = zyl::ThemingModelSerializerDeserializer;
+    const QString file = Serializer::filePath(*document->City());
+    ASSERT_FALSE(QFileInfo::exists(file));
+    themes->saveThemes();
+    EXPECT_FALSE(QFileInfo::exists(file)) << "a model that never had a theme has nothing to write";
+
+    const ThemePtr theme = add(config(L"Heights", 3));
+    themes->saveThemes();
+    ASSERT_TRUE(QFileInfo::exists(file));
+    themes->removeTheme(static_cast<uint>(theme->uniqueID()));
+    themes->saveThemes();
+    // The file that held the theme says now that there is none: reading it
+    // gives no theme back.
+    const Serializer::ReadResult read = Serializer::read(document->City()->Db(), file.toStdWString(), 0);
+    EXPECT_EQ(read.outcome, Serializer::ReadResult::Outcome::Read);
+    EXPECT_TRUE(read.themes.empty());
 }
 
 TEST_F(ThemingModelTest, SavingThatFailsIsLogged)
