@@ -713,6 +713,7 @@ void GrafoView::paintEvent(QPaintEvent* event)
     if (d->resizePending)
         resizeContext(false);
     if (d->gc && !isHidden()) {
+        BeforeWindowFrame();
         d->gc->Render();
         ++d->frames;
     }

@@ -171,6 +171,11 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
+    // Called before each frame the view draws on its window (never for the
+    // pictures drawn off the window): what only a drawn frame shows can be
+    // made here, on the first frame, instead of with the view.
+    virtual void BeforeWindowFrame() {}
+
     // Seconds on the shared clock.
     static double Now();
     bool storyboardPreviewing() const;

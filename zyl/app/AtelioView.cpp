@@ -113,8 +113,7 @@ void AtelioView::PostInitialize()
     m_drawStripVisible = false;
 
     RemoveAndDelete(m_mainToolbar);
-    m_mainToolbar = new AtelioMainToolbar(this);
-    AddCanvasGizmo(m_mainToolbar);
+    m_mainToolbarDue = true;
     m_toolStripVisible = true;
 
     RemoveAndDelete(m_statusBar);
@@ -122,10 +121,28 @@ void AtelioView::PostInitialize()
     AddCanvasGizmo(m_statusBar);
 }
 
+AtelioMainToolbar* AtelioView::MainToolbar()
+{
+    if (m_mainToolbarDue) {
+        m_mainToolbarDue = false;
+        m_mainToolbar = new AtelioMainToolbar(this);
+        m_mainToolbar->SyncWithDrawStrip(m_drawStripVisible);
+        if (m_toolStripVisible)
+            AddCanvasGizmo(m_mainToolbar);
+    }
+    return m_mainToolbar;
+}
+
+void AtelioView::BeforeWindowFrame()
+{
+    MainToolbar();
+}
+
 void AtelioView::UnInitialize()
 {
     writeReelcastState();
     EmptyToolManager();
+    m_mainToolbarDue = false;
     RemoveAndDelete(m_mainToolbar);
     RemoveAndDelete(m_drawToolbar);
     RemoveAndDelete(m_statusBar);
@@ -135,6 +152,11 @@ void AtelioView::UnInitialize()
 
 void AtelioView::SetToolStripVisible(bool show)
 {
+    // A toolbar not made yet goes up when it is made, if it is to be up.
+    if (m_mainToolbarDue) {
+        m_toolStripVisible = show;
+        return;
+    }
     if (!m_mainToolbar || show == m_toolStripVisible)
         return;
     if (show)
@@ -154,18 +176,20 @@ void AtelioView::SetDrawStripVisible(bool show)
         AddCanvasGizmo(m_drawToolbar);
         m_drawToolbar->ActivateFirstButton();
         m_drawStripVisible = true;
-        if (m_mainToolbar)
+        if (MainToolbar())
             m_mainToolbar->SyncWithDrawStrip(true);
         return;
     }
-    if (!m_mainToolbar)
+    if (!m_mainToolbar && !m_mainToolbarDue)
         return;
     if (m_drawToolbar) {
         RemoveCanvasGizmo(m_drawToolbar);
         m_drawToolbar->DeactivateAllButtons();
     }
     m_drawStripVisible = false;
-    m_mainToolbar->SyncWithDrawStrip(false);
+    // A toolbar not made yet is made in step with the drawing toolbar.
+    if (m_mainToolbar)
+        m_mainToolbar->SyncWithDrawStrip(false);
 }
 
 void AtelioView::SetFullScreenButtonVisible(bool show)

@@ -25,8 +25,10 @@ class WindowedToggleGizmo;
 // selection tools of the main window's selection actions ("Tool.Select",
 // "Tool.SelectWindow", "Tool.SelectRectangle", "Tool.SelectPolygon",
 // "Tool.SelectCircle"), point selection being the tool manager's default
-// tool, and the canvas gizmos over the scene: the main toolbar and the
-// status bar (made by every PostInitialize), the drawing toolbar and the
+// tool, and the canvas gizmos over the scene: the status bar (made by every
+// PostInitialize), the main toolbar (up from every PostInitialize, made for
+// the first frame on the window or when asked for: a script run that draws
+// no frame never loads its icons), the drawing toolbar and the
 // exit-full-screen strip (made on their first show). The view answers the
 // selection actions as command actions while it is the active document
 // view: it checks the action of the current tool, enables the region
@@ -59,7 +61,8 @@ public:
     bool IsFullScreenButtonVisible() const { return m_fullScreenShown; }
     bool IsStatusBarShown() const;
 
-    AtelioMainToolbar* MainToolbar() const { return m_mainToolbar; }
+    // Made when first asked for after PostInitialize (or for the first frame).
+    AtelioMainToolbar* MainToolbar();
     zyl::DrawToolbar* DrawToolbar() const { return m_drawToolbar; }
     WindowedToggleGizmo* FullScreenButton() const { return m_fullScreenButton; }
     StatusBar* GetStatusBar() const { return m_statusBar; }
@@ -79,6 +82,7 @@ protected:
     // The tools let go of the document before the view leaves it (the
     // document may go with its last view).
     void closeEvent(QCloseEvent* event) override;
+    void BeforeWindowFrame() override;
 
 private:
     bool IsActiveView() const;
@@ -89,6 +93,8 @@ private:
     QMap<QString, zyl::NavToolBase*> m_tools; // owned
     QMap<QString, QAction*> m_actions;        // the main window's
     AtelioMainToolbar* m_mainToolbar = nullptr;
+    // PostInitialize has put the main toolbar up; it is made when needed.
+    bool m_mainToolbarDue = false;
     bool m_toolStripVisible = false;
     zyl::DrawToolbar* m_drawToolbar = nullptr;
     bool m_drawStripVisible = false;

@@ -225,6 +225,31 @@ protected:
 
 } // namespace
 
+TEST_F(ProgramViewTest, TheMainToolbarIsMadeForTheFirstFrameOnTheWindow)
+{
+    // A view that has drawn nothing has no toolbar yet (a script run that
+    // draws no frame never loads its icons); the first frame on the window
+    // brings it, as the user sees it.
+    AtelioApp* app = AtelioApp::Instance();
+    ASSERT_TRUE(app->CloseDocument(app->DocumentAt(0)));
+    ASSERT_TRUE(app->openModel(Shared().model));
+    auto* opened = qobject_cast<AtelioView*>(app->ActiveDocumentView());
+    ASSERT_NE(opened, nullptr);
+    const auto toolbarUp = [opened] {
+        for (zyl::CanvasGizmo* gizmo : opened->canvasToolbars()->Elements())
+            if (dynamic_cast<zyl::AtelioMainToolbar*>(gizmo))
+                return true;
+        return false;
+    };
+    EXPECT_FALSE(toolbarUp()) << "made before any frame";
+    EXPECT_TRUE(opened->IsToolStripVisible()) << "up all the same";
+    app->MainWindow()->show();
+    opened->update();
+    ASSERT_TRUE(ProcessEventsUntil(toolbarUp)) << "the first frame on the window did not bring the toolbar";
+    ASSERT_NE(opened->MainToolbar(), nullptr);
+    EXPECT_EQ(opened->MainToolbar()->ButtonCount(), 4);
+}
+
 TEST_F(ProgramViewTest, AfterInitialisationPointSelectionIsTheDefaultAndTheToolbarAndStatusBarAreUp)
 {
     EXPECT_EQ(tools().DefaultTool(), view->SelectionTool("Tool.Select"));
