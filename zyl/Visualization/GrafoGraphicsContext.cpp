@@ -296,6 +296,15 @@ void GrafoGraphicsContext::UpdateDefaultTargets()
     int w = 0, h = 0;
     if (!readClientArea(w, h) || w < 1 || h < 1)
         return;
+    // Targets of the window's size stay (a view that is shown, or given the
+    // size its window has, asks again): they are bound again, not made anew.
+    if (!d.videoExportActive && d.colorTarget && d.depthTarget && int(d.colorTarget->Width()) == w &&
+        int(d.colorTarget->Height()) == h && int(d.depthTarget->Width()) == w && int(d.depthTarget->Height()) == h) {
+        d.width = w;
+        d.height = h;
+        SetTargets(d.colorTarget.get(), d.depthTarget.get());
+        return;
+    }
     // A video export draws every frame at its own size, however the window
     // changes meanwhile; stopping it takes the window's size from these
     // targets.
