@@ -51,6 +51,8 @@ int GrafoView::s_frameHold = 0;
 
 struct GrafoView::Private {
     bool initialised = false;
+    // PostInitialize has run; the navigation is started when needed.
+    bool navigationDue = false;
     GrafoGraphicsContext* gc = nullptr;
     ZylNavoraManager* navora = nullptr;
     GrafoViewStoryboardObserver* observer = nullptr;
@@ -145,11 +147,22 @@ bool GrafoView::IsInitialized() const
 
 void GrafoView::PostInitialize()
 {
-    ZylApplication* app = ZylApplication::Instance();
-    d->navora = new ZylNavoraManager(this, app ? app->MainWindow() : nullptr, nullptr);
     if (d->gc)
         d->gc->AddRenderCallback(this);
     startAnimateTimer();
+    // The navigation loads its widgets' pictures and the user's settings:
+    // a view that draws no frame (a script run) and is asked nothing of it
+    // never needs them.
+    d->navigationDue = true;
+}
+
+ZylNavoraManager* GrafoView::navigation()
+{
+    if (!d->navigationDue)
+        return d->navora;
+    d->navigationDue = false;
+    ZylApplication* app = ZylApplication::Instance();
+    d->navora = new ZylNavoraManager(this, app ? app->MainWindow() : nullptr, nullptr);
     d->renderer = new ZylGrafoRenderer(d->navora, this, d->gc ? d->gc->Device() : nullptr);
     if (d->gc)
         d->renderer->SetSceneCamera(static_cast<GrafoCamera*>(d->gc->Camera())->InternalCamera());
@@ -163,13 +176,16 @@ void GrafoView::PostInitialize()
         connect(this, &GrafoView::bookmarkImportSignal, this, &GrafoView::bookmarkImportSlot, Qt::QueuedConnection);
         d->navora->getStoryBoard()->AddObserver(d->observer);
         d->navora->viewResized(width(), height());
+        NavigationStarted();
     } else {
         ZYL_LOG_WARN(L"Unable to startup Navora");
     }
+    return d->navora;
 }
 
 void GrafoView::UnInitialize()
 {
+    d->navigationDue = false;
     stopAnimateTimer();
     if (d->gc)
         d->gc->RemoveRenderCallback(this);
@@ -238,8 +254,8 @@ GrafoGraphicsContext* GrafoView::GetGC()
 
 void GrafoView::FlyTo(const Vec<3, float>& point, const Vec<3, float>& normal)
 {
-    if (d->navora)
-        d->navora->flyTo(point, normal);
+    if (ZylNavoraManager* manager = navigation())
+        manager->flyTo(point, normal);
 }
 
 void GrafoView::FlyTo(int x, int y)
@@ -320,12 +336,18 @@ double GrafoView::Fps()
 
 ZylNavoraManager* GrafoView::navoraManager() const
 {
-    return d->navora;
+    return const_cast<GrafoView*>(this)->navigation();
 }
 
 ZylGrafoRenderer* GrafoView::navigationRenderer() const
 {
+    const_cast<GrafoView*>(this)->navigation();
     return d->renderer;
+}
+
+ZylNavoraManager* GrafoView::startedNavoraManager() const
+{
+    return d->navora;
 }
 
 CanvasToolbars* GrafoView::canvasToolbars() const
@@ -374,21 +396,24 @@ void GrafoView::closeNavora()
 
 bool GrafoView::isGyrantVisible() const
 {
-    if (!d->navora || !d->navora->viewManager())
+    ZylNavoraManager* manager = navoraManager();
+    if (!manager || !manager->viewManager())
         return false;
-    return d->navora->viewManager()->IsGyrantVisible();
+    return manager->viewManager()->IsGyrantVisible();
 }
 
 void GrafoView::setGyrantVisible(bool visible)
 {
-    if (d->navora && d->navora->viewManager())
-        d->navora->viewManager()->SetGyrantVisible(visible);
+    ZylNavoraManager* manager = navigation();
+    if (manager && manager->viewManager())
+        manager->viewManager()->SetGyrantVisible(visible);
 }
 
 void GrafoView::goHome()
 {
-    if (d->navora && d->navora->viewManager() && d->navora->viewManager()->GetGyrant())
-        d->navora->viewManager()->GetGyrant()->GoHome();
+    ZylNavoraManager* manager = navigation();
+    if (manager && manager->viewManager() && manager->viewManager()->GetGyrant())
+        manager->viewManager()->GetGyrant()->GoHome();
 }
 
 void GrafoView::AddCanvasGizmo(CanvasGizmo* gizmo)
@@ -548,7 +573,7 @@ void GrafoView::animate(double elapsed)
 
 bool GrafoView::event(QEvent* event)
 {
-    if (event->type() == QEvent::ToolTip && d->navora) {
+    if (event->type() == QEvent::ToolTip && navigation()) {
         auto* help = static_cast<QHelpEvent*>(event);
         d->navora->toolTipEvent(help);
         // Where the navigation widgets have nothing to say, the view's own
@@ -564,7 +589,7 @@ bool GrafoView::event(QEvent* event)
 void GrafoView::mousePressEvent(QMouseEvent* event)
 {
     if (!(d->toolbars && d->toolbars->OnMouseButtonDown(event))) {
-        if (d->navora && d->navora->mousePressEvent(event)) {
+        if (navigation() && d->navora->mousePressEvent(event)) {
             if (d->tools && d->tools->CurrentTool())
                 d->tools->CurrentTool()->setSuspended(true);
         } else if (d->tools) {
@@ -577,7 +602,7 @@ void GrafoView::mousePressEvent(QMouseEvent* event)
 void GrafoView::mouseReleaseEvent(QMouseEvent* event)
 {
     if (!(d->toolbars && d->toolbars->OnMouseButtonUp(event))) {
-        if (d->navora && d->navora->mouseReleaseEvent(event)) {
+        if (navigation() && d->navora->mouseReleaseEvent(event)) {
             if (!storyboardPlaying() && !storyboardPreviewing() && d->tools && d->tools->CurrentTool())
                 d->tools->CurrentTool()->setSuspended(false);
         } else if (d->tools) {
@@ -589,7 +614,7 @@ void GrafoView::mouseReleaseEvent(QMouseEvent* event)
 
 void GrafoView::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!(d->toolbars && d->toolbars->OnMousePosition(event)) && !(d->navora && d->navora->mouseMoveEvent(event)) &&
+    if (!(d->toolbars && d->toolbars->OnMousePosition(event)) && !(navigation() && d->navora->mouseMoveEvent(event)) &&
         d->tools)
         d->tools->OnMousePosition(event);
     event->accept();
@@ -598,7 +623,7 @@ void GrafoView::mouseMoveEvent(QMouseEvent* event)
 void GrafoView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     bool taken = d->toolbars && d->toolbars->OnMouseButtonDoubleClick(event);
-    taken = taken || (d->navora && d->navora->mouseDoubleClickEvent(event));
+    taken = taken || (navigation() && d->navora->mouseDoubleClickEvent(event));
     taken = taken || (d->tools && d->tools->OnMouseButtonDoubleClick(event));
     if (!taken && event->button() == Qt::LeftButton && event->modifiers() == Qt::NoModifier)
         FlyTo(event->pos().x(), event->pos().y());
@@ -607,7 +632,8 @@ void GrafoView::mouseDoubleClickEvent(QMouseEvent* event)
 
 void GrafoView::wheelEvent(QWheelEvent* event)
 {
-    if (!(d->toolbars && d->toolbars->OnMouseWheel(event)) && !(d->navora && d->navora->wheelEvent(event)) && d->tools)
+    if (!(d->toolbars && d->toolbars->OnMouseWheel(event)) && !(navigation() && d->navora->wheelEvent(event)) &&
+        d->tools)
         d->tools->OnMouseWheel(event);
     event->accept();
 }
@@ -616,7 +642,7 @@ void GrafoView::keyPressEvent(QKeyEvent* event)
 {
     const Qt::KeyboardModifiers modifiers = event->modifiers();
     bool taken = d->toolbars && d->toolbars->OnKeyDown(event);
-    taken = taken || (d->navora && d->navora->keyPressEvent(event));
+    taken = taken || (navigation() && d->navora->keyPressEvent(event));
     taken = taken || (d->tools && d->tools->OnKeyDown(event));
     if (!taken && !event->isAutoRepeat()) {
         if (event->key() == Qt::Key_Home || event->key() == Qt::Key_F4) {
@@ -637,7 +663,8 @@ void GrafoView::keyPressEvent(QKeyEvent* event)
 
 void GrafoView::keyReleaseEvent(QKeyEvent* event)
 {
-    if (!(d->toolbars && d->toolbars->OnKeyUp(event)) && !(d->navora && d->navora->keyReleaseEvent(event)) && d->tools)
+    if (!(d->toolbars && d->toolbars->OnKeyUp(event)) && !(navigation() && d->navora->keyReleaseEvent(event)) &&
+        d->tools)
         d->tools->OnKeyUp(event);
     event->accept();
 }
@@ -713,6 +740,7 @@ void GrafoView::paintEvent(QPaintEvent* event)
     if (d->resizePending)
         resizeContext(false);
     if (d->gc && !isHidden()) {
+        navigation();
         BeforeWindowFrame();
         d->gc->Render();
         ++d->frames;

@@ -101,8 +101,14 @@ public:
 
     // Frames per second of the graphics context; 0 without one or hidden.
     double Fps();
+    // The navigation (steering wheel, view cube, storyboard) and its
+    // renderer, started on the first call after PostInitialize, or for the
+    // view's first frame on its window, or by the first mouse or key event.
     ZylNavoraManager* navoraManager() const;
     ZylGrafoRenderer* navigationRenderer() const;
+    // The navigation if it has been started, else null (for what only
+    // saves or shows its state).
+    ZylNavoraManager* startedNavoraManager() const;
     CanvasToolbars* canvasToolbars() const;
     void closeNavora();
     bool isGyrantVisible() const;
@@ -175,6 +181,8 @@ protected:
     // pictures drawn off the window): what only a drawn frame shows can be
     // made here, on the first frame, instead of with the view.
     virtual void BeforeWindowFrame() {}
+    // Called once the navigation has been started.
+    virtual void NavigationStarted() {}
 
     // Seconds on the shared clock.
     static double Now();
@@ -182,6 +190,8 @@ protected:
     bool storyboardPlaying() const;
 
 private:
+    // Starts the navigation if PostInitialize left it to be started.
+    ZylNavoraManager* navigation();
     // Gives the graphics context the widget's size when it differs; with
     // retry, one more try at the next frame when the window system has
     // not taken the size yet.

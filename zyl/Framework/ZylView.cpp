@@ -108,12 +108,25 @@ std::shared_ptr<api::HighlightingManager> ZylView::getHighlightingManager() cons
     return m_highlighting;
 }
 
+QString ZylView::reelcastFile() const
+{
+    return m_document && m_document->City() ? m_document->City()->GetCityDataFolder() + QLatin1String("Reelcast.xml")
+                                            : QString();
+}
+
+bool ZylView::hasReelcastFile() const
+{
+    const QFileInfo file(reelcastFile());
+    return !file.filePath().isEmpty() && (file.exists() || file.isSymLink());
+}
+
 bool ZylView::writeReelcastState()
 {
-    ZylNavoraManager* manager = navoraManager();
+    // A navigation never started holds nothing but what the file holds.
+    ZylNavoraManager* manager = startedNavoraManager();
     if (!manager || !m_document || !m_document->City() || !manager->isCoordinateSystemValid())
         return false;
-    const QString file = m_document->City()->GetCityDataFolder() + QLatin1String("Reelcast.xml");
+    const QString file = reelcastFile();
     if (!DamagedModelFile::MayWrite(file))
         return false;
     return manager->writeReelcastState(file, -1);
@@ -128,7 +141,7 @@ bool ZylView::readReelcastState()
     manager->resetStoryBoard(frame.DatabaseCRS(), frame.TileCRS(), frame.TileCacheOffset());
     if (!manager->isCoordinateSystemValid())
         return false;
-    const QString file = m_document->City()->GetCityDataFolder() + QLatin1String("Reelcast.xml");
+    const QString file = reelcastFile();
     // Nothing, or a link to nothing: the next write makes the file.
     if (!QFileInfo::exists(file))
         return false;
@@ -684,7 +697,7 @@ void ZylView::onCityGenerateStarted()
     // moves into the new frame through its file.
     if (m_document && m_document->City()) {
         m_crs = std::make_shared<CRSHelper>(m_document->City(), GetGC());
-        ZylNavoraManager* manager = navoraManager();
+        ZylNavoraManager* manager = startedNavoraManager();
         if (manager && manager->isStarted() &&
             manager->coordinateSystemChanged(m_crs->DatabaseCRS(), m_crs->TileCRS(), m_crs->TileCacheOffset())) {
             writeReelcastState();

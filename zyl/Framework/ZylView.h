@@ -75,13 +75,18 @@ public:
     // without a document.
     virtual void SetSky(const QString& file, bool userSky);
     // Saves the view's storyboard as "Reelcast.xml" in the model's data
-    // folder; false without a navigation manager, document or model, or
+    // folder; false without a started navigation, document or model, or
     // while the storyboard has no model coordinate frame.
     virtual bool writeReelcastState();
+    // Whether the model keeps a storyboard ("Reelcast.xml", a link
+    // included).
+    bool hasReelcastFile() const;
     // Installs the model's coordinate frame in the storyboard (which clears
     // it) and loads "Reelcast.xml" of the model's data folder; false without
     // a navigation manager or document, without a valid frame or file.
     virtual bool readReelcastState();
+    // The storyboard file of the model; empty without a model.
+    QString reelcastFile() const;
     // The view's graphics context; null before a document is shown. Both
     // forms answer through the const one, which subclasses override.
     GrafoGraphicsContext* GetGC() override;

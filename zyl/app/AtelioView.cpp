@@ -4,6 +4,7 @@
 #include "AtelioMainWindow.h"
 #include "DrawToolbar.h"
 #include "StatusBar.h"
+#include "Commands/CommandActionMediator.h"
 #include "WindowedToggleGizmo.h"
 
 #include "Enumerators.h"
@@ -97,7 +98,11 @@ zyl::NavToolBase* AtelioView::SelectionTool(const QString& name) const
 void AtelioView::PostInitialize()
 {
     zyl::ZylView::PostInitialize();
-    readReelcastState();
+    // The model's storyboard is read with the model (a damaged one is set
+    // aside and the user told as it opens): a model that keeps one starts
+    // the navigation now, which reads it; any other starts it when needed.
+    if (hasReelcastFile())
+        navoraManager();
 
     m_actions.clear();
     zyl::ZylApplication* app = zyl::ZylApplication::Instance();
@@ -136,6 +141,16 @@ AtelioMainToolbar* AtelioView::MainToolbar()
 void AtelioView::BeforeWindowFrame()
 {
     MainToolbar();
+}
+
+void AtelioView::NavigationStarted()
+{
+    zyl::ZylView::NavigationStarted();
+    readReelcastState();
+    // The marks of the navigation's entries (view cube, storyboard, wheel).
+    if (IsActiveView())
+        if (zyl::CommandActionMediator* mediator = zyl::CommandActionMediator::Instance())
+            mediator->UpdateAllCommandActions(true);
 }
 
 void AtelioView::UnInitialize()

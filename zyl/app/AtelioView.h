@@ -83,6 +83,8 @@ protected:
     // document may go with its last view).
     void closeEvent(QCloseEvent* event) override;
     void BeforeWindowFrame() override;
+    // The storyboard of the model is read into the navigation.
+    void NavigationStarted() override;
 
 private:
     bool IsActiveView() const;

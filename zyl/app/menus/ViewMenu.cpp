@@ -26,9 +26,12 @@ AtelioView* ProgramView(const MenuCall& call)
     return qobject_cast<AtelioView*>(call.View());
 }
 
-Navora::Helmring* Wheel(ZylView* view)
+// The wheel of the view's navigation; with started, only of a navigation
+// that has been started (an entry's mark does not start it: the view's
+// first frame does, and the marks are brought up to date then).
+Navora::Helmring* Wheel(ZylView* view, bool started = false)
 {
-    ZylNavoraManager* manager = view ? view->navoraManager() : nullptr;
+    ZylNavoraManager* manager = !view ? nullptr : started ? view->startedNavoraManager() : view->navoraManager();
     Navora::ViewManager* viewManager = manager ? manager->viewManager() : nullptr;
     return viewManager ? viewManager->GetHelmring() : nullptr;
 }
@@ -106,7 +109,7 @@ void GyrantState(const MenuCall& call, QAction& action)
     ZylView* view = call.View();
     action.setCheckable(view != nullptr);
     if (view)
-        action.setChecked(view->isGyrantVisible());
+        action.setChecked(view->startedNavoraManager() && view->isGyrantVisible());
 }
 
 bool Gyrant(const MenuCall& call)
@@ -124,7 +127,7 @@ void ReelcastState(const MenuCall& call, QAction& action)
     action.setCheckable(view != nullptr);
     if (!view)
         return;
-    ZylNavoraManager* manager = view->navoraManager();
+    ZylNavoraManager* manager = view->startedNavoraManager();
     action.setChecked(manager && manager->isReelcastVisible());
 }
 
@@ -140,7 +143,7 @@ bool Reelcast(const MenuCall& call)
 
 bool WheelOpen(ZylView* view)
 {
-    Navora::Helmring* wheel = Wheel(view);
+    Navora::Helmring* wheel = Wheel(view, true);
     return wheel && wheel->GetActiveWheelIndex() != Navora::ViewManager::kNoWheel;
 }
 

@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QTextStream>
@@ -54,6 +55,7 @@
 #include "StatusBar.h"
 #include "ViewToolRun.h"
 #include "ZeroDocView.h"
+#include "ZylNavoraManager.h"
 #include "Widgets/Web/WebView.h"
 #include "WindowedToggleGizmo.h"
 #include "ui_AtelioMainWindow.h"
@@ -248,6 +250,49 @@ TEST_F(ProgramViewTest, TheMainToolbarIsMadeForTheFirstFrameOnTheWindow)
     ASSERT_TRUE(ProcessEventsUntil(toolbarUp)) << "the first frame on the window did not bring the toolbar";
     ASSERT_NE(opened->MainToolbar(), nullptr);
     EXPECT_EQ(opened->MainToolbar()->ButtonCount(), 4);
+}
+
+TEST_F(ProgramViewTest, TheNavigationStartsForTheFirstFrameOrWithTheModelsStoryboard)
+{
+    // A model without a storyboard file: the view's navigation (view cube,
+    // wheel, storyboard) waits for the first frame on the window, which
+    // shows the cube as before.
+    AtelioApp* app = AtelioApp::Instance();
+    const QString storyboard = app->ActiveDocument()->City()->GetCityDataFolder() + QStringLiteral("Reelcast.xml");
+    ASSERT_TRUE(app->CloseDocument(app->DocumentAt(0)));
+    QFile::remove(storyboard);
+    ASSERT_TRUE(app->openModel(Shared().model));
+    auto* opened = qobject_cast<AtelioView*>(app->ActiveDocumentView());
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->startedNavoraManager(), nullptr) << "started before any frame";
+    app->MainWindow()->show();
+    opened->update();
+    ASSERT_TRUE(ProcessEventsUntil([opened] { return opened->startedNavoraManager() != nullptr; }))
+        << "the first frame on the window did not start the navigation";
+    EXPECT_TRUE(opened->startedNavoraManager()->isStarted());
+    EXPECT_TRUE(opened->isGyrantVisible());
+    auto* cube = app->MainWindow()->findChild<QAction*>(QStringLiteral("action_View_Gyrant"));
+    ASSERT_NE(cube, nullptr);
+    EXPECT_TRUE(cube->isChecked()) << "the view cube's entry is marked once the navigation shows the cube";
+    // A model that keeps a storyboard starts the navigation with the view,
+    // which reads the file as the model opens (one that does not read is
+    // set aside and the user told then: the received model's end-to-end
+    // test).
+    ASSERT_TRUE(app->CloseDocument(app->DocumentAt(0)));
+    {
+        QFile file(storyboard);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<reelcast cut short");
+    }
+    ASSERT_TRUE(app->openModel(Shared().model));
+    opened = qobject_cast<AtelioView*>(app->ActiveDocumentView());
+    ASSERT_NE(opened, nullptr);
+    ASSERT_NE(opened->startedNavoraManager(), nullptr) << "a model with a storyboard starts it at once";
+    EXPECT_TRUE(opened->startedNavoraManager()->isStarted());
+    ASSERT_TRUE(app->CloseDocument(app->DocumentAt(0)));
+    QFile::remove(storyboard + QStringLiteral(".damaged"));
+    QFile::remove(storyboard);
+    ASSERT_TRUE(app->openModel(Shared().model));
 }
 
 TEST_F(ProgramViewTest, AfterInitialisationPointSelectionIsTheDefaultAndTheToolbarAndStatusBarAreUp)
