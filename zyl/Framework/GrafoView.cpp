@@ -366,6 +366,9 @@ QImage GrafoView::picture()
         return QImage();
     if (d->resizePending)
         resizeContext(false);
+    // What the first frame on the window shows is there for the picture too.
+    navigation();
+    BeforeWindowFrame();
     return ContextPicture(*d->gc);
 }
 
