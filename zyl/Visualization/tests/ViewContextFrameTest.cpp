@@ -108,32 +108,6 @@ TEST(GrafoGraphicsContext, StartCameraLooksDownOnTheMiddleOfTheWorldBox)
     EXPECT_EQ(context->GetFPS(), 60.0);
 }
 
-TEST(GrafoGraphicsContext, AResizeToTheSizeItHasKeepsItsTargetsAndBindsThemAgain)
-{
-    FRAME_REQUIRE_DEVICE();
-    auto context = std::make_unique<TestContext>();
-    UseFrameEffects();
-    context->Initialize(nullptr, zyl::File::ApplicationFolder().c_str(), 1.0, false);
-    UseFrameEffects();
-    context->Resize(40, 20);
-    Grafo::Devices::AVirtualDevice* device = context->Device();
-    ASSERT_NE(device, nullptr);
-    const AutoPtr<Grafo::Devices::ATarget> color(device->RenderTarget(0));
-    const AutoPtr<Grafo::Devices::ATarget> depth(device->DepthStencilTarget());
-    ASSERT_TRUE(color && depth);
-    // Another pass bound targets of its own; the view is shown, or given the
-    // size it has: the window's targets are bound again, not made anew.
-    device->SetRenderTarget(nullptr, nullptr);
-    context->Resize(40, 20);
-    EXPECT_EQ(device->RenderTarget(0), color.get());
-    EXPECT_EQ(device->DepthStencilTarget(), depth.get());
-    context->Resize(50, 20);
-    ASSERT_NE(device->RenderTarget(0), nullptr);
-    EXPECT_NE(device->RenderTarget(0), color.get()) << "a new size makes new targets";
-    EXPECT_EQ(device->RenderTarget(0)->Width(), 50u);
-    EXPECT_EQ(context->DeviceWidth(), 50);
-}
-
 TEST(GrafoGraphicsContext, AWindowWithoutAreaKeepsAFiniteProjectionAndItsTargets)
 {
     FRAME_REQUIRE_DEVICE();
@@ -157,6 +131,23 @@ TEST(GrafoGraphicsContext, AWindowWithoutAreaKeepsAFiniteProjectionAndItsTargets
         EXPECT_EQ(context->DeviceHeight(), 20) << w << " x " << h;
         EXPECT_TRUE(Finite(render->ProjectionMatrix()));
     }
+
+    // Another pass bound targets of its own; the view is shown, or given the
+    // size it has: the window's targets are bound again, not made anew.
+    Grafo::Devices::AVirtualDevice* device = context->Device();
+    ASSERT_NE(device, nullptr);
+    const AutoPtr<Grafo::Devices::ATarget> color(device->RenderTarget(0));
+    const AutoPtr<Grafo::Devices::ATarget> depth(device->DepthStencilTarget());
+    ASSERT_TRUE(color && depth);
+    device->SetRenderTarget(nullptr, nullptr);
+    context->Resize(40, 20);
+    EXPECT_EQ(device->RenderTarget(0), color.get());
+    EXPECT_EQ(device->DepthStencilTarget(), depth.get());
+    context->Resize(50, 20);
+    ASSERT_NE(device->RenderTarget(0), nullptr);
+    EXPECT_NE(device->RenderTarget(0), color.get()) << "a new size makes new targets";
+    EXPECT_EQ(device->RenderTarget(0)->Width(), 50u);
+    EXPECT_EQ(context->DeviceWidth(), 50);
 }
 
 TEST(GrafoGraphicsContext, ProjectionIsFittedToTheSceneBox)
