@@ -5,6 +5,7 @@
 #include "VexaGdal.h"
 
 #include <cpl_conv.h>
+#include <cpl_error.h>
 #include <gdal.h>
 #include <ogr_api.h>
 #include <ogr_srs_api.h>
@@ -95,6 +96,32 @@ SourceSpatialRef ReadSourceSpatialRef(const std::wstring& path, const std::wstri
     }
     GDALClose(ds);
     return found;
+}
+
+RasterContent ReadRasterContent(const std::wstring& path)
+{
+    RegisterGdalDrivers();
+    RasterContent content;
+    const std::string name = WideToUtf8String(path.c_str());
+    CPLPushErrorHandler(CPLQuietErrorHandler);
+    // Identifying reads the file's first bytes only: a large vector file
+    // (a GeoJSON) is not parsed to learn that it is no raster.
+    GDALDriverH driver = GDALIdentifyDriverEx(name.c_str(), GDAL_OF_RASTER, nullptr, nullptr);
+    GDALDatasetH ds =
+        driver ? GDALOpenEx(name.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY, nullptr, nullptr, nullptr) : nullptr;
+    if (ds) {
+        content.raster = GDALGetRasterCount(ds) > 0;
+        GDALClose(ds);
+    }
+    if (content.raster && Has(driver, GDAL_DCAP_VECTOR)) {
+        if (GDALDatasetH vectors =
+                GDALOpenEx(name.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr)) {
+            content.vector = GDALDatasetGetLayerCount(vectors) > 0;
+            GDALClose(vectors);
+        }
+    }
+    CPLPopErrorHandler();
+    return content;
 }
 
 } // namespace vexa

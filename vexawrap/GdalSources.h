@@ -33,4 +33,14 @@ struct SourceSpatialRef {
 };
 VEXAWRAP_EXPORT SourceSpatialRef ReadSourceSpatialRef(const std::wstring& path, const std::wstring& layer);
 
+// What the installed GDAL finds in a file by its content, whatever its name:
+// raster bands (a raster VRT, a GeoPackage of tiles, an ESRI .bil grid), and
+// vector layers beside them. Neither for a file GDAL cannot open as a
+// raster. Quiet: GDAL's messages of the attempt are dropped.
+struct RasterContent {
+    bool raster = false;
+    bool vector = false;
+};
+VEXAWRAP_EXPORT RasterContent ReadRasterContent(const std::wstring& path);
+
 } // namespace vexa

@@ -201,6 +201,49 @@ TEST_F(RasterDataProviderTest, UnreadableAndUnplacedFilesAreReported)
     EXPECT_TRUE(none.configs.empty());
 }
 
+// Files whose name does not say whether they are rasters, as GDAL's tools
+// make them: the provider reads those GDAL opens as rasters, ahead of the
+// vector files' provider unless they hold features too.
+TEST_F(RasterDataProviderTest, ProbeReadsRastersByContentWhereTheNameDoesNotTell)
+{
+    using rastersource::RunGdal;
+    using zyl::api::IDataProvider;
+    rastersource::SaveGrid(source("dem.tif"), rastersource::Heights(8, 8, [](uint64_t x, uint64_t) { return x; }),
+                           rastersource::NorthUp(500000.0, 5600000.0, 2.0));
+    rastersource::CreateImage(source("ortho.tif"), 8, 8, 3, "Byte", {"PHOTOMETRIC=RGB"});
+    RunGdal("gdal_translate", {"-of", "VRT", source("dem.tif"), source("dem.vrt")});
+    RunGdal("gdal_translate", {"-of", "GPKG", source("ortho.tif"), source("ortho.gpkg")});
+    RunGdal("gdal_translate", {"-of", "EHdr", source("dem.tif"), source("dem.bil")});
+    std::ofstream(source("roofs.geojson"))
+        << R"({"type":"FeatureCollection","features":[{"type":"Feature","properties":{},)"
+        << R"("geometry":{"type":"Point","coordinates":[500001,5599999]}}]})";
+    RunGdal("ogr2ogr", {"-f", "GPKG", "-a_srs", "EPSG:32632", source("roofs.gpkg"), source("roofs.geojson")});
+    std::ofstream(source("roofs.vrt")) << "<OGRVRTDataSource><OGRVRTLayer name=\"roofs\"><SrcDataSource>"
+                                       << source("roofs.geojson")
+                                       << "</SrcDataSource></OGRVRTLayer></OGRVRTDataSource>";
+    RunGdal("gdal_translate", {"-of", "GPKG", source("ortho.tif"), source("both.gpkg")});
+    RunGdal("ogr2ogr", {"-update", "-a_srs", "EPSG:32632", source("both.gpkg"), source("roofs.geojson")});
+    const std::pair<const char*, int> cases[] = {
+        {"dem.vrt", IDataProvider::PriorityPreferred}, {"ortho.gpkg", IDataProvider::PriorityPreferred},
+        {"dem.bil", IDataProvider::PriorityPreferred}, {"both.gpkg", IDataProvider::PriorityFallback},
+        {"roofs.vrt", IDataProvider::CannotRead},      {"roofs.gpkg", IDataProvider::CannotRead},
+        {"roofs.geojson", IDataProvider::CannotRead},  {"missing.vrt", IDataProvider::CannotRead},
+        {"dem.tif", m_provider.getPriority()},         {"missing.tif", m_provider.getPriority()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.second, m_provider.probe(W(source(c.first)).c_str())) << c.first;
+
+    // What the probe accepts, the provider connects as the raster it is.
+    const std::pair<const char*, std::wstring> kinds[] = {{"dem.vrt", zyl::TerrainSurface::ClassName()},
+                                                          {"ortho.gpkg", zyl::TerrainTexture::ClassName()},
+                                                          {"dem.bil", zyl::TerrainSurface::ClassName()}};
+    for (const auto& k : kinds) {
+        const auto configs = connect({k.first});
+        ASSERT_EQ(1u, configs.size()) << k.first;
+        EXPECT_EQ(k.second, configs[0]->m_targetClassName) << k.first;
+    }
+}
+
 TEST_F(RasterDataProviderTest, IncompatibleSystemIsWarnedAndLeftEmpty)
 {
     zyl::api::NewCityModelConfig config;

@@ -6,6 +6,7 @@
 
 #include "CityDatabase.h"
 #include "File.h"
+#include "GdalSources.h"
 #include "IRasterData.h"
 #include "Log.h"
 #include "MultiSourceRasterData.h"
@@ -64,6 +65,21 @@ bool RasterDataProvider::IsGridFile(const std::wstring& path)
 void RasterDataProvider::getExtensions(IEnumerate<const wchar_t*>& extensions) const
 {
     GetExtensions(extensions, false);
+}
+
+int RasterDataProvider::probe(const wchar_t* path) const
+{
+    const int byName = IDataProvider::probe(path);
+    if (byName > CannotRead || !path)
+        return byName;
+    // The name does not tell: a ".vrt" is a raster or a vector layer, a
+    // GeoPackage holds tiles, features or both, and GDAL reads rasters of
+    // more formats than the lists name (an ESRI ".bil" grid, netCDF).
+    const vexa::RasterContent content = vexa::ReadRasterContent(path);
+    if (!content.raster)
+        return CannotRead;
+    // A file that holds features too is the vector files' first.
+    return content.vector ? PriorityFallback : PriorityPreferred;
 }
 
 void RasterDataProvider::fileConnect(CoreCityModel* model, IEnumerate<std::shared_ptr<DataImportConfig>>& configs,

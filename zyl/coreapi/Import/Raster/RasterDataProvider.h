@@ -37,6 +37,12 @@ public:
     void fileConnect(CoreCityModel* model, IEnumerate<std::shared_ptr<DataImportConfig>>& configs,
                      const wchar_t* path) override;
     void getExtensions(IEnumerate<const wchar_t*>& extensions) const override;
+    // By name for the extensions it lists; any other file (a ".vrt", a
+    // GeoPackage, an ESRI ".bil" grid) by what GDAL finds in it: a raster
+    // goes first (PriorityPreferred), one that holds vector layers too
+    // after the vector files' provider (PriorityFallback), and a file that
+    // is no raster, or that is not there, is not read.
+    int probe(const wchar_t* path) const override;
     // Rasters of one mosaic combine into one configuration.
     bool connectsFilesTogether() const override { return true; }
     // A zip holding a raster is read as that raster (the source keeps the

@@ -1,0 +1,39 @@
+// e2e-before: E2EDIR/tools/rasters-by-content.sh OUT CITYTOOL
+// e2e-check: test "$(grep -c ' inserted ' OUT/cli.txt)" = 3 && test "$(grep -c '1 compared, 0 changed' OUT/cli.txt)" = 3
+// e2e-check: grep -q 'dem.bil into TerrainSurfaces: 1 inserted' OUT/bil.txt
+// e2e-check: test "$(grep -c -i 'error' OUT/cli.txt)" = 0
+// e2e-check: for m in cli fe bil; do gdalinfo -mm OUT/$m.files/Rasters/Surfaces/*/0_0.tif | grep -q 'Min/Max=100.000,104.000' || exit 1; done
+// e2e-check: for m in cli fe; do test "$(sqlite3 OUT/$m.sqlite "SELECT (SELECT count(*) FROM TerrainSurfaces) || ' ' || (SELECT count(*) FROM TerrainTextures) || ' ' || (SELECT group_concat(Name || '=' || RoofHeight) FROM Buildings)")" = "1 1 Hall=9.0" || exit 1; done
+// e2e-check: test "$(sqlite3 OUT/fe.sqlite 'SELECT minx, maxx, miny, maxy FROM vexa_rtree_TerrainTextures')" = "$(sqlite3 OUT/cli.sqlite 'SELECT minx, maxx, miny, maxy FROM vexa_rtree_TerrainTextures')"
+// A user drops rasters whose names do not say they are rasters on the main
+// window, as GDAL's tools make them: a raster VRT, a GeoPackage of image
+// tiles, and beside them a vector VRT. Each is read by what it holds (the
+// rasters into the terrain, the building into the buildings), as
+// plenvia-city reads them (twice: the second run finds them as they were),
+// and an ESRI .bil grid too.
+include("lib/check.js");
+var folder = args[0];
+var src = folder + "/src/";
+var win = application.mainWindow();
+check("the model opens", application.openModel(folder + "/fe.sqlite"));
+var reviews = 0;
+win.DialogOpened.connect(function(dialog) {
+    try {
+        if (dialog.objectName == "SelectDataSourceDlg") {
+            dialog.accept();
+        } else if (dialog.objectName == "DataSourceConfigurationDlg") {
+            ++reviews;
+            check("the configured sources can be imported at once", dialog.btnOkRefresh.enabled);
+            dialog.btnOkRefresh.click();
+        }
+    } catch (e) {
+        check("the dialog is played through (" + e + ")", false);
+    }
+    if (dialog.visible)
+        dialog.done(0);
+});
+var stored = win.dropFiles([src + "dem.vrt", src + "ortho.gpkg", src + "roofs.vrt"]);
+check("each dropped file became a data source (" + stored + ")", stored == 3);
+check("the new data sources came up for configuration once", reviews == 1);
+report();
+app.Exit();
