@@ -404,6 +404,34 @@ TEST_F(RasterDataImporterTest, ClipBoxMissingTheRasterGivesNothing)
     EXPECT_TRUE(features(zyl::TerrainTexture::ClassName(), far).empty());
 }
 
+// A download cut short: the raster opens, its first tiles read, the last
+// ones do not. The import fails and says so; the model gets no feature and
+// no tile of it (not a raster with holes reported as imported).
+TEST_F(RasterDataImporterTest, ARasterCutShortFailsWithoutAnyOfItsTiles)
+{
+    const std::string whole = source("whole.tif");
+    rastersource::RunGdal(
+        "gdal_create",
+        {"-of",        "GTiff",          "-outsize", "4200",          "64",     "-bands",  "3",   "-ot",
+         "Byte",       "-burn",          "10",       "-burn",         "20",     "-burn",   "30",  "-a_srs",
+         "EPSG:32632", "-a_ullr",        "500000",   "5600128",       "508400", "5600000", "-co", "TILED=YES",
+         "-co",        "BLOCKXSIZE=256", "-co",      "BLOCKYSIZE=64", whole});
+    fs::copy_file(whole, source("cut.tif"));
+    fs::resize_file(source("cut.tif"), fs::file_size(whole) * 5 / 6);
+    auto c = config("cut.tif", true);
+    LogCapture log;
+    EXPECT_FALSE(c->import(nullptr, nullptr, nullptr, nullptr));
+    EXPECT_TRUE(log.contains("Reading the raster " + source("cut.tif") + " failed"));
+    EXPECT_TRUE(log.contains("could not be read (see the warnings above)"));
+    EXPECT_TRUE(features(zyl::TerrainTexture::ClassName()).empty());
+    EXPECT_TRUE(tileNames(*c).empty());
+
+    // The whole file imports in its three tiles.
+    auto full = config("whole.tif", true);
+    ASSERT_TRUE(full->import(nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(3u, features(zyl::TerrainTexture::ClassName()).size());
+}
+
 TEST_F(RasterDataImporterTest, TextureTileThatCannotBeSavedIsReportedAndRefused)
 {
     const zyl::IImagePtr image = Colours(8, 8, [](uint64_t, uint64_t) { return Color4B(1, 2, 3, 255); });

@@ -334,8 +334,14 @@ bool RasterDataImporter::CreateRasterTiles(const IDataArray<const std::wstring>&
         const RasterCellBox& cells = tiles[index];
         const IImagePtr image =
             raster->read(cells, rules.readFormat, bandList, noDataList, config.m_colorMask, nullptr);
-        if (!image)
+        if (!image) {
+            // A file cut short or damaged: the model would get a raster with
+            // holes, reported as imported.
+            fail(L"its cells from (" + std::to_wstring(cells.min.x) + L", " + std::to_wstring(cells.min.y) + L") to (" +
+                 std::to_wstring(cells.max.x) + L", " + std::to_wstring(cells.max.y) +
+                 L") could not be read (see the warnings above)");
             return;
+        }
         const Mat3d tileOrientation =
             RasterUtils::Multiply(RasterUtils::Translation(double(cells.min.x), double(cells.min.y)), orientation);
         const std::wstring name = std::to_wstring(cells.min.x) + L"_" + std::to_wstring(cells.min.y) + rules.extension;
