@@ -177,6 +177,27 @@ TEST_F(ImportServiceTest, ATableOfFilesGetsTheSameKindClassAndMappingByAnyProvid
     EXPECT_EQ(N(told.configs()[0]->m_targetClassName), "Barriers");
 }
 
+// A shapefile holds names of 10 characters: GDAL cuts the longer names of
+// a source written into one. A cut name still maps to the one column (or
+// alias of one) it begins; one that begins several maps to none.
+TEST_F(ImportServiceTest, AShapefilesCutNamesMapToTheColumnsTheyBegin)
+{
+    const std::string geojson = file("houses.in.geojson");
+    WriteGeoJson(geojson, {{SquareJson(500000, 5200000, 10),
+                            {{"name", Json("Hall")},
+                             {"description", Json("old")},
+                             {"building_height", Number(12.5)},
+                             {"roofmaterial", Json("slate")},
+                             {"modelscale", Number(2)}}}});
+    ASSERT_TRUE(Ogr2Ogr(file("buildings.shp"), geojson, "ESRI Shapefile", "buildings", "EPSG:32632"));
+    const ImportService::Connected connected =
+        service().connect(*model, {W(file("buildings.shp"))}, nullptr, ImportOptions());
+    ASSERT_TRUE(connected.errors.empty()) << N(connected.errors.front());
+    EXPECT_EQ(std::vector<std::string>{"ZYL_VEXA_CFG buildings -> Buildings Description=descriptio ExternalID=FID "
+                                       "Name=name RoofHeight=building_h RoofMaterial=roofmateri"},
+              Describe(connected));
+}
+
 // What a script's provider list and a file dialog's filter ask of the
 // service before there is a file: a zip is offered by the providers that
 // read the source inside it, the one for every vector format first.

@@ -23,6 +23,8 @@
 #include "VexaIdentifier.h"
 #include "VexaPtr.h"
 
+#include <set>
+
 namespace zyl {
 namespace api {
 
@@ -454,6 +456,34 @@ const vexa::TableDef* ModelClass(const Database& db, const std::wstring& name)
     return id >= 0 && id < db.Schema().Count() ? &db.Schema()[id] : nullptr;
 }
 
+// dBase field names, a shapefile's, hold at most this many characters:
+// GDAL cuts "description" to "descriptio" and "building_height" to
+// "building_h".
+constexpr size_t DbaseNameLength = 10;
+
+// The column of the target class that a source name cut to the dBase length
+// stands for: the one column, or column of an alias, whose longer name (in
+// folded case) begins with it; empty for a name of another length, or one
+// that begins none or several ("modelscale": ModelScaleX, Y and Z).
+std::wstring ColumnOfCutName(const vexa::TableDef& target, const std::wstring& key)
+{
+    if (key.size() != DbaseNameLength)
+        return std::wstring();
+    const auto cutFrom = [&key](const std::wstring& name) {
+        return name.size() > key.size() && name.compare(0, key.size(), key) == 0;
+    };
+    std::set<std::wstring> columns;
+    for (int t = 0; t < target.ColumnCount(); ++t)
+        if (cutFrom(FoldCase(target[t].Name())))
+            columns.insert(target[t].Name());
+    for (const auto& [alias, column] : VexaDataImportConfig::ColumnAliases())
+        if (cutFrom(alias))
+            for (int t = 0; t < target.ColumnCount(); ++t)
+                if (target[t].Name() == column)
+                    columns.insert(column);
+    return columns.size() == 1 ? *columns.begin() : std::wstring();
+}
+
 } // namespace
 
 std::wstring VexaDataImportConfig::FindFeatureClass(const Database& db, const std::wstring& name)
@@ -540,6 +570,8 @@ void VexaDataImportConfig::mapByNames()
                     if ((*target)[t].Name() == alias->second)
                         column = alias->second;
         }
+        if (column.empty())
+            column = ColumnOfCutName(*target, key);
         if (column.empty() || column == L"FeatId" || column == L"Geometry" || column == L"DataSourceID")
             continue;
         if (m_propertyMappings.count(column) == 0)

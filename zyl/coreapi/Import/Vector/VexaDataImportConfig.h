@@ -83,7 +83,9 @@ struct PVCOREAPI_EXPORT VexaDataImportConfig : DataImportConfig {
     // first class of ClassHints whose words the source class's name (in
     // lower case) contains and the model has. Then each source attribute
     // whose name is a column of the target class (any letter case), or an
-    // alias of one (ColumnAliases), is mapped to that column unless it is
+    // alias of one (ColumnAliases), or that name cut to a shapefile's 10
+    // characters ("descriptio", "building_h": the one column or alias it
+    // begins), is mapped to that column unless it is
     // mapped already; identity, geometry and bookkeeping columns ("FeatId",
     // "Geometry", "DataSourceID") stay the import's own.
     void mapByNames();
