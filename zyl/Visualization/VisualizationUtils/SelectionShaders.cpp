@@ -51,18 +51,43 @@ void SetSampler(GD::EffectInstance& instance, GD::ASamplerState* sampler)
 
 } // namespace
 
-SelectionShaders::SelectionShaders(GD::AVirtualDevice& device)
+struct SelectionShaders::Effects {
+    AutoPtr<GD::AVirtualDevice> device;
+    AutoPtr<GD::IRenderEffect> effects[8];
+    bool tried[8] = {};
+};
+
+SelectionShaders::SelectionShaders(GD::AVirtualDevice& device) : m_effects(std::make_shared<Effects>())
 {
+    m_effects->device = AutoPtr<GD::AVirtualDevice>(&device);
     m_pointSampler = GD::ASamplerState::PointClamp();
-    const GrafoUtil::MacroList variants[4] = {
-        {}, {{"ZYL_USE_PER_VERTEX_IDS", ""}}, {{"ZYL_USE_INSTANCING", ""}}, {{"ZYL_USE_ID_TEXTURE", ""}}};
-    for (int v = 0; v < 4; ++v) {
-        m_effects[4 + v] = GrafoUtil::LoadFXEffect(device, kMask9, kMask10, L"", variants[v], true);
-        m_effects[v] = GrafoUtil::LoadFXEffect(device, kIDBuffer9, kIDBuffer10, L"", variants[v], true);
-    }
 }
 
 SelectionShaders::~SelectionShaders() = default;
+
+int SelectionShaders::compiledEffects() const
+{
+    int count = 0;
+    for (const bool tried : m_effects->tried)
+        count += tried ? 1 : 0;
+    return count;
+}
+
+GD::IRenderEffect* SelectionShaders::effect(int index) const
+{
+    if (index < 0 || index >= 8)
+        return nullptr;
+    Effects& e = *m_effects;
+    if (!e.tried[index] && e.device) {
+        e.tried[index] = true;
+        static const GrafoUtil::MacroList variants[4] = {
+            {}, {{"ZYL_USE_PER_VERTEX_IDS", ""}}, {{"ZYL_USE_INSTANCING", ""}}, {{"ZYL_USE_ID_TEXTURE", ""}}};
+        const bool mask = index >= 4;
+        e.effects[index] = GrafoUtil::LoadFXEffect(*e.device, mask ? kMask9 : kIDBuffer9, mask ? kMask10 : kIDBuffer10,
+                                                   L"", variants[index % 4], true);
+    }
+    return e.effects[index].get();
+}
 
 Grafo::vec4<float> SelectionShaders::FloatForm(uint32_t c)
 {
@@ -74,7 +99,7 @@ AutoPtr<GD::EffectInstance> SelectionShaders::newIDBufferEffectInstance(ShaderVa
                                                                         const Grafo::vec4<float>& groupColor,
                                                                         GD::IBaseRaster* idTexture) const
 {
-    AutoPtr<GD::EffectInstance> instance = NewInstance(m_effects[variant].get());
+    AutoPtr<GD::EffectInstance> instance = NewInstance(effect(variant));
     if (!instance)
         return instance;
     const int group = Index(*instance, L"gGroupIDColor");
@@ -91,7 +116,7 @@ AutoPtr<GD::EffectInstance> SelectionShaders::newHighlightingEffectInstance(Shad
                                                                             GD::IBaseRaster* table,
                                                                             GD::IBaseRaster* idTexture) const
 {
-    AutoPtr<GD::EffectInstance> instance = NewInstance(m_effects[4 + variant].get());
+    AutoPtr<GD::EffectInstance> instance = NewInstance(effect(4 + variant));
     if (!instance)
         return instance;
     if (idTexture)

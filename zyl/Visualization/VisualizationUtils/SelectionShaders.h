@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "AutoPtr.h"
 #include "Vectors.h"
@@ -18,7 +19,10 @@ namespace zyl {
 
 // The effects that draw objects into the ID buffer and into the highlight
 // mask, four variants each by where the local ID colour code comes from, and
-// the point sampler of their ID textures. Copies share the effects.
+// the point sampler of their ID textures. An effect is compiled when it is
+// first asked for (a view uses some of the eight, and a script run that
+// picks and highlights nothing few); copies share the effects, compiled or
+// not. GUI thread only (the device's).
 class PVVISUALIZATION_EXPORT SelectionShaders {
 public:
     enum ShaderVariant { Plain = 0, PerVertexIDs = 1, Instancing = 2, IDTexture = 3 };
@@ -44,11 +48,15 @@ public:
     // The float form of a 32-bit value: (bits 16-23, 8-15, 0-7, 24-31) / 255.
     static Grafo::vec4<float> FloatForm(uint32_t value);
 
-    Grafo::Devices::IRenderEffect* effect(int index) const { return m_effects[index].get(); }
+    // 0-3 ID buffer, 4-7 highlight mask (by variant); null when it could not
+    // be loaded (it is not tried again).
+    Grafo::Devices::IRenderEffect* effect(int index) const;
+    // How many of the eight have been compiled (or tried) so far.
+    int compiledEffects() const;
 
 private:
-    // 0-3 ID buffer, 4-7 highlight mask (by variant).
-    Grafo::Objects::AutoPtr<Grafo::Devices::IRenderEffect> m_effects[8];
+    struct Effects;
+    std::shared_ptr<Effects> m_effects;
     Grafo::Objects::AutoPtr<Grafo::Devices::ASamplerState> m_pointSampler;
 };
 

@@ -509,6 +509,23 @@ TEST_F(IDBufferScene, RayPickResolvesTheHitTrianglesObjectAndKeepsTheStagesOrder
     EXPECT_FALSE(hits[0].object.valid());
 }
 
+TEST(SelectionShaderEffects, AnEffectIsCompiledWhenFirstAskedForAndCopiesShareIt)
+{
+    if (!Device())
+        GTEST_SKIP() << "no OpenGL 3.3 core context on this machine";
+    Sys::FileHandler().AddShaderPath(ShaderFolder());
+    SelectionShaders shaders(*Device());
+    EXPECT_EQ(shaders.compiledEffects(), 0) << "compiled before any was asked for";
+    const SelectionShaders copy(shaders);
+    const AutoPtr<EffectInstance> plain =
+        copy.newIDBufferEffectInstance(SelectionShaders::PerVertexIDs, vec4<float>(0, 0, 0, 0));
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(shaders.compiledEffects(), 1) << "the copy's effect is the original's";
+    EXPECT_EQ(shaders.effect(SelectionShaders::PerVertexIDs), copy.effect(SelectionShaders::PerVertexIDs));
+    EXPECT_EQ(shaders.effect(8), nullptr);
+    EXPECT_EQ(shaders.compiledEffects(), 1);
+}
+
 TEST(HighlightingAgentForms, FixedEffectsNeedBothAndClonesBehaveAlike)
 {
     if (!Device())
