@@ -229,14 +229,20 @@ std::vector<ImportService::ProviderPtr> ImportService::providersFor(const std::w
     std::vector<ProviderPtr> providers;
     EnumerateIntoPushBackContainer<ProviderPtr, std::vector<ProviderPtr>> sink(providers);
     // A zip file is read by the providers of the source it holds; they are
-    // given the zip's own path, which their connection opens inside.
+    // given the zip's own path, which their connection opens inside. They
+    // are chosen by the path GDAL opens for it inside the zip, which a
+    // provider that looks into the file can open (the raster provider's);
+    // by the member's name where that path is a folder of shapefiles.
     std::wstring kind = path;
     const std::string narrow = W2A_SLOW(path);
     if (vexa::IsZipFile(narrow)) {
         const vexa::ZipSource inside = vexa::ZipSourceOf(narrow);
         if (inside.member.empty())
             return providers;
-        kind = A2W_SLOW(inside.member);
+        const bool names =
+            inside.path.size() > inside.member.size() &&
+            inside.path.compare(inside.path.size() - inside.member.size(), std::string::npos, inside.member) == 0;
+        kind = A2W_SLOW(names ? inside.path : inside.member);
     }
     m_registry.ProvidersFor(kind.c_str(), sink);
     return providers;

@@ -1,6 +1,6 @@
 // e2e-before: E2EDIR/tools/zip-rasters.sh OUT CITYTOOL
-// e2e-check: test "$(grep -c ' inserted ' OUT/cli-import.txt)" = 2 && test "$(grep -c '1 compared, 0 changed' OUT/cli-import.txt)" = 2
-// e2e-check: gdalinfo -mm OUT/cli.files/Rasters/Surfaces/*/0_0.tif | grep -q 'Min/Max=100.000,104.000'
+// e2e-check: test "$(grep -c ' inserted ' OUT/cli-import.txt)" = 3 && test "$(grep -c '1 compared, 0 changed' OUT/cli-import.txt)" = 3
+// e2e-check: for t in OUT/cli.files/Rasters/Surfaces/*/0_0.tif; do gdalinfo -mm $t | grep -q 'Min/Max=100.000,104.000' || exit 1; done
 // e2e-check: gdalinfo -mm OUT/model.files/Rasters/Surfaces/*/0_0.tif | grep -q 'Min/Max=100.000,104.000'
 // e2e-check: test "$(sqlite3 OUT/model.sqlite 'SELECT count(*) FROM TerrainSurfaces')" = 1
 // e2e-check: test "$(sqlite3 OUT/model.sqlite 'SELECT count(*) FROM TerrainTextures')" = 1
@@ -8,7 +8,8 @@
 // e2e-check: sqlite3 OUT/model.sqlite 'SELECT ConnectionString FROM DataSources' | grep -qx 'OUT/src/dem.zip'
 // e2e-check: sqlite3 OUT/model.sqlite 'SELECT ConnectionString FROM DataSources' | grep -qx 'OUT/src/ortho.zip'
 // A user imports the zips of rasters a portal hands out: an elevation
-// GeoTIFF (plenvia-city, before the run, and a script through the provider
+// GeoTIFF and an ESRI grid (plenvia-city, before the run, from a folder
+// that does not hold the grid's name) and the GeoTIFF (a script, through the provider
 // GetDataProviders(".zip") lists for rasters) and an image with its world
 // file (the window's Add File, through the raster entry). Each is read
 // inside its zip as the raster it holds, the model keeping the zip's path.

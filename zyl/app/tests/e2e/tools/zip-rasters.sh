@@ -4,9 +4,10 @@
 #   zip-rasters.sh FOLDER PLENVIA-CITY
 # FOLDER/src/ holds dem.zip (an elevation GeoTIFF of 100 to 104 m beside a
 # text file), ortho.zip (an RGB GeoTIFF with its world file in a folder of
-# the zip), nested.zip (dem.zip inside), docs.zip (a text file and a
-# picture without a place); FOLDER/cli.sqlite gets dem.zip and ortho.zip
-# through plenvia-city (twice: the second run finds them as they were),
+# the zip), grid.zip (the heights as an ESRI .bil grid, whose extension
+# names no raster: GDAL finds it inside the zip), nested.zip (dem.zip
+# inside), docs.zip (a text file and a picture without a place);
+# FOLDER/cli.sqlite gets dem.zip, ortho.zip and grid.zip through plenvia-city (twice: the second run finds them as they were),
 # FOLDER/model.sqlite is for the script.
 set -euo pipefail
 folder=$1
@@ -17,6 +18,7 @@ cd "$src/work"
 printf 'ncols 5\nnrows 5\nxllcorner 500000\nyllcorner 5200000\ncellsize 20\n' >dem.asc
 for r in 0 1 2 3 4; do echo "100 101 102 103 104"; done >>dem.asc
 gdal_translate -q -ot Float32 -a_srs EPSG:32632 dem.asc dem.tif
+gdal_translate -q -of EHdr dem.tif grid.bil
 gdal_create -q -of GTiff -outsize 40 40 -bands 3 -ot Byte -burn 200 -burn 120 -burn 40 -a_srs EPSG:32632 img.tif
 printf '2.5\n0\n0\n-2.5\n500001.25\n5200098.75\n' >img.tfw
 gdal_create -q -of PNG -outsize 8 8 -bands 3 -ot Byte -burn 9 preview.png
@@ -30,6 +32,9 @@ with zipfile.ZipFile(src + 'ortho.zip', 'w') as z:
     z.write('img.tif', 'ortho/img.tif')
     z.write('img.tfw', 'ortho/img.tfw')
     z.write('preview.png', 'ortho/preview.png')
+with zipfile.ZipFile(src + 'grid.zip', 'w') as z:
+    for e in ['bil', 'hdr', 'prj']:
+        z.write('grid.' + e)
 with zipfile.ZipFile(src + 'nested.zip', 'w') as z:
     z.write(src + 'dem.zip', 'data/dem.zip')
 with zipfile.ZipFile(src + 'docs.zip', 'w') as z:
@@ -40,5 +45,5 @@ cd "$folder"
 rm -rf "$src/work"
 "$city" create "$folder/cli.sqlite" --crs EPSG:32632 >/dev/null
 "$city" create "$folder/model.sqlite" --crs EPSG:32632 >/dev/null
-"$city" import "$folder/cli.sqlite" "$src/dem.zip" "$src/ortho.zip" >"$folder/cli-import.txt" 2>&1
-"$city" import "$folder/cli.sqlite" "$src/dem.zip" "$src/ortho.zip" >>"$folder/cli-import.txt" 2>&1
+"$city" import "$folder/cli.sqlite" "$src/dem.zip" "$src/ortho.zip" "$src/grid.zip" >"$folder/cli-import.txt" 2>&1
+"$city" import "$folder/cli.sqlite" "$src/dem.zip" "$src/ortho.zip" "$src/grid.zip" >>"$folder/cli-import.txt" 2>&1
