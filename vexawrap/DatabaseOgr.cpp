@@ -4,6 +4,7 @@
 #include "CoordSys.h"
 #include "DatabaseDef.h"
 #include "DateTimeText.h"
+#include "GdalSources.h"
 #include "NumberText.h"
 #include "OgrErrorScope.h"
 #include "ReportError.h"
@@ -158,7 +159,9 @@ void BuildTableDef(OGRLayer* layer, TableDef& def)
     std::wstring name = Utf8ToWideString(featureDefn->GetName());
 
     std::wstring wkt;
-    if (OGRSpatialReference const* srs = layer->GetSpatialRef()) {
+    OGRSpatialReference const* srs = layer->GetSpatialRef();
+    OGRSpatialReferenceH handle = OGRSpatialReference::ToHandle(const_cast<OGRSpatialReference*>(srs));
+    if (srs && !IsUndefinedSystem(OSRGetName(handle), OSRGetAuthorityName(handle, nullptr))) {
         char* text = nullptr;
         if (srs->exportToWkt(&text) == OGRERR_NONE && text)
             wkt = Utf8ToWideString(text);

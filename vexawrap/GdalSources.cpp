@@ -64,6 +64,11 @@ const std::vector<std::wstring>& OgrVectorFileExtensions()
     return extensions;
 }
 
+bool IsUndefinedSystem(const char* name, const char* authority)
+{
+    return !authority && name && std::strcmp(name, "Undefined geographic SRS") == 0;
+}
+
 SourceSpatialRef ReadSourceSpatialRef(const std::wstring& path, const std::wstring& layer)
 {
     RegisterGdalDrivers();
@@ -87,7 +92,7 @@ SourceSpatialRef ReadSourceSpatialRef(const std::wstring& path, const std::wstri
             lyr = GDALDatasetGetLayer(ds, 0);
         srs = lyr ? OGR_L_GetSpatialRef(lyr) : nullptr;
     }
-    if (srs) {
+    if (srs && !IsUndefinedSystem(OSRGetName(srs), OSRGetAuthorityName(srs, nullptr))) {
         char* wkt = nullptr;
         if (OSRExportToWkt(srs, &wkt) == OGRERR_NONE && wkt)
             found.wkt = Text(wkt);

@@ -20,9 +20,16 @@ namespace vexa {
 // (".shp.zip"). Made once.
 VEXAWRAP_EXPORT const std::vector<std::wstring>& OgrVectorFileExtensions();
 
+// Whether a system GDAL reads for a layer, by its name and authority (null
+// for none), is the GeoPackage's mark of a layer without one: "Undefined
+// geographic SRS" (srs_id 0), which ogr2ogr gives a layer whose source has
+// no system. Its coordinates are not degrees on the WGS 84 ellipsoid,
+// whatever its definition says.
+VEXAWRAP_EXPORT bool IsUndefinedSystem(const char* name, const char* authority);
+
 // The coordinate system GDAL reads for a source file: a raster's, or that of
 // one vector layer (by name; the only layer when the name is empty or not
-// found and the file has one).
+// found and the file has one); none for IsUndefinedSystem.
 struct SourceSpatialRef {
     // False when GDAL cannot open the file at all.
     bool opened = false;
