@@ -8,27 +8,12 @@
 // "Close && Refresh" imports them. The model then holds, row by row, what
 // plenvia-city imports from the same files.
 include("lib/check.js");
+include("lib/drop.js");
 var folder = args[0];
 var src = folder + "/src/";
 var win = application.mainWindow();
 check("the model opens", application.openModel(folder + "/fe.sqlite"));
-var choices = 0, reviews = 0, offered = 0;
-win.DialogOpened.connect(function(dialog) {
-    try {
-        if (dialog.objectName == "SelectDataSourceDlg") {
-            ++choices;
-            dialog.accept();
-        } else if (dialog.objectName == "DataSourceConfigurationDlg") {
-            ++reviews;
-            check("the configured sources can be imported at once", dialog.btnOkRefresh.enabled);
-            dialog.btnOkRefresh.click();
-        }
-    } catch (e) {
-        check("the dialog is played through (" + e + ")", false);
-    }
-    if (dialog.visible)
-        dialog.done(0);
-});
+var seen = answerDropDialogs(win);
 var files = ["roads.shp", "city.gpkg", "trees.geojson", "dem.tif", "ground.xml", "tower.obj", "pipes.pvx"];
 var paths = [];
 for (var i = 0; i < files.length; ++i)
@@ -36,7 +21,7 @@ for (var i = 0; i < files.length; ++i)
 var stored = win.dropFiles(paths);
 print("data sources from the dropped files: " + stored);
 check("every layer of every file became a data source", stored == 8);
-check("the GeoPackage's two layers were offered for choosing once", choices == 1);
-check("the new data sources came up for configuration once", reviews == 1);
+check("the GeoPackage's two layers were offered for choosing once", seen.choices == 1);
+check("the new data sources came up for configuration once", seen.reviews == 1);
 report();
 app.Exit();

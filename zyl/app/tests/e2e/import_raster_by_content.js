@@ -12,28 +12,14 @@
 // plenvia-city reads them (twice: the second run finds them as they were),
 // and an ESRI .bil grid too.
 include("lib/check.js");
+include("lib/drop.js");
 var folder = args[0];
 var src = folder + "/src/";
 var win = application.mainWindow();
 check("the model opens", application.openModel(folder + "/fe.sqlite"));
-var reviews = 0;
-win.DialogOpened.connect(function(dialog) {
-    try {
-        if (dialog.objectName == "SelectDataSourceDlg") {
-            dialog.accept();
-        } else if (dialog.objectName == "DataSourceConfigurationDlg") {
-            ++reviews;
-            check("the configured sources can be imported at once", dialog.btnOkRefresh.enabled);
-            dialog.btnOkRefresh.click();
-        }
-    } catch (e) {
-        check("the dialog is played through (" + e + ")", false);
-    }
-    if (dialog.visible)
-        dialog.done(0);
-});
+var seen = answerDropDialogs(win);
 var stored = win.dropFiles([src + "dem.vrt", src + "ortho.gpkg", src + "roofs.vrt"]);
 check("each dropped file became a data source (" + stored + ")", stored == 3);
-check("the new data sources came up for configuration once", reviews == 1);
+check("the new data sources came up for configuration once", seen.reviews == 1);
 report();
 app.Exit();

@@ -9,6 +9,7 @@
 # FOLDER/cli.txt, the model's rows and tile files before and after in FOLDER/before.txt
 # and FOLDER/after.txt); FOLDER/model.sqlite is for the script.
 set -euo pipefail
+tools=$(cd "$(dirname "$0")" && pwd)
 folder=$1
 city=$2
 src=$folder/src
@@ -19,9 +20,7 @@ gdal_create -q -of GTiff -outsize 4200 64 -bands 3 -ot Byte -burn 200 -burn 120 
 head -c $(($(stat -c %s whole.tif) * 5 / 6)) whole.tif >cut.tif
 # The grid covers the image: the model's extent, to which images are
 # clipped, leaves all of it.
-printf 'ncols 5\nnrows 5\nxllcorner 500000\nyllcorner 5191728\ncellsize 1680\n' >grid.asc
-for r in 0 1 2 3 4; do echo "100 101 102 103 104"; done >>grid.asc
-gdal_translate -q -ot Float32 -a_srs EPSG:32632 grid.asc dem.tif
+"$tools/small-dem.sh" dem.tif 5191728 1680
 for model in cli model; do
     "$city" create "$folder/$model.sqlite" --crs EPSG:32632 >/dev/null 2>&1
 done

@@ -10,14 +10,13 @@
 # output in FOLDER/cli.txt), FOLDER/bil.sqlite gets dem.bil
 # (FOLDER/bil.txt); FOLDER/fe.sqlite is for the script.
 set -euo pipefail
+tools=$(cd "$(dirname "$0")" && pwd)
 folder=$1
 city=$2
 src=$folder/src
 mkdir -p "$src"
 cd "$src"
-printf 'ncols 5\nnrows 5\nxllcorner 500000\nyllcorner 5200000\ncellsize 20\n' >grid.asc
-for r in 0 1 2 3 4; do echo "100 101 102 103 104"; done >>grid.asc
-gdal_translate -q -ot Float32 -a_srs EPSG:32632 grid.asc dem.tif
+"$tools/small-dem.sh" dem.tif
 gdal_translate -q -of VRT dem.tif dem.vrt
 gdal_translate -q -of EHdr dem.tif dem.bil
 gdal_create -q -of GTiff -outsize 40 40 -bands 3 -ot Byte -burn 200 -burn 120 -burn 40 -a_srs EPSG:32632 \

@@ -10,14 +10,13 @@
 # FOLDER/cli.sqlite gets dem.zip, ortho.zip and grid.zip through plenvia-city (twice: the second run finds them as they were),
 # FOLDER/model.sqlite is for the script.
 set -euo pipefail
+tools=$(cd "$(dirname "$0")" && pwd)
 folder=$1
 city=$2
 src=$folder/src
 mkdir -p "$src/work"
 cd "$src/work"
-printf 'ncols 5\nnrows 5\nxllcorner 500000\nyllcorner 5200000\ncellsize 20\n' >dem.asc
-for r in 0 1 2 3 4; do echo "100 101 102 103 104"; done >>dem.asc
-gdal_translate -q -ot Float32 -a_srs EPSG:32632 dem.asc dem.tif
+"$tools/small-dem.sh" dem.tif
 gdal_translate -q -of EHdr dem.tif grid.bil
 gdal_create -q -of GTiff -outsize 40 40 -bands 3 -ot Byte -burn 200 -burn 120 -burn 40 -a_srs EPSG:32632 img.tif
 printf '2.5\n0\n0\n-2.5\n500001.25\n5200098.75\n' >img.tfw
