@@ -31,6 +31,9 @@
 #include <QMenu>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace zyl {
@@ -436,6 +439,16 @@ DataSourceExplorer::ConfigList DataSourceExplorer::selectedConfigs() const
     for (QTreeWidgetItem* item : selectedDataSourceItems())
         if (const ConfigPtr config = m_itemMap.value(item))
             configs << config;
+    // In the order the sources were added, as plenvia-city imports them in
+    // the order given: the selection's own order follows the items' places
+    // in memory, and the result of a run may depend on what ran before (an
+    // image is clipped to the model's extent as it is then).
+    std::stable_sort(configs.begin(), configs.end(), [](const ConfigPtr& a, const ConfigPtr& b) {
+        const auto order = [](const ConfigPtr& c) {
+            return c->m_id > 0 ? c->m_id : std::numeric_limits<int64_t>::max();
+        };
+        return order(a) < order(b);
+    });
     return configs;
 }
 
