@@ -22,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QTextStream>
@@ -250,6 +251,27 @@ TEST_F(ProgramViewTest, TheMainToolbarIsMadeForTheFirstFrameOnTheWindow)
     ASSERT_TRUE(ProcessEventsUntil(toolbarUp)) << "the first frame on the window did not bring the toolbar";
     ASSERT_NE(opened->MainToolbar(), nullptr);
     EXPECT_EQ(opened->MainToolbar()->ButtonCount(), 4);
+}
+
+TEST_F(ProgramViewTest, APictureOfTheViewBeforeAnyFrameHoldsTheToolbarAndTheNavigation)
+{
+    // A script's picture of the view draws what the window would show: the
+    // toolbar and the navigation are made for it as for the first frame.
+    AtelioApp* app = AtelioApp::Instance();
+    const QString storyboard = app->ActiveDocument()->City()->GetCityDataFolder() + QStringLiteral("Reelcast.xml");
+    ASSERT_TRUE(app->CloseDocument(app->DocumentAt(0)));
+    QFile::remove(storyboard);
+    ASSERT_TRUE(app->openModel(Shared().model));
+    auto* opened = qobject_cast<AtelioView*>(app->ActiveDocumentView());
+    ASSERT_NE(opened, nullptr);
+    ASSERT_EQ(opened->startedNavoraManager(), nullptr);
+    const QImage picture = opened->picture();
+    EXPECT_FALSE(picture.isNull());
+    EXPECT_NE(opened->startedNavoraManager(), nullptr) << "the picture has no view cube";
+    bool toolbar = false;
+    for (zyl::CanvasGizmo* gizmo : opened->canvasToolbars()->Elements())
+        toolbar = toolbar || dynamic_cast<zyl::AtelioMainToolbar*>(gizmo);
+    EXPECT_TRUE(toolbar) << "the picture has no toolbar";
 }
 
 TEST_F(ProgramViewTest, TheNavigationStartsForTheFirstFrameOrWithTheModelsStoryboard)
