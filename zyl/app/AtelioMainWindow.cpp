@@ -362,6 +362,7 @@ void AtelioMainWindow::CreateMainToolbar()
     m_quickSearch->setObjectName(QStringLiteral("QuickSearch"));
     m_quickSearch->addSearchType(QStringLiteral("Feature"));
     m_quickSearch->setActiveSearchType(QStringLiteral("Feature"));
+    m_quickSearch->installEventFilter(this);
     m_quickSearchAction = m_mainToolbar->addWidget(m_quickSearch);
     m_quickSearchAction->setObjectName(QStringLiteral("Action.Edit.QuickSearch"));
     connect(m_quickSearch, qOverload<QString, QString>(&zyl::QuickSearchWidget::search), this,

@@ -304,6 +304,8 @@ public slots:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // The quick search's completions are filled when it takes the focus.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateMainToolbar();
@@ -360,6 +362,10 @@ private:
     QStringList m_panelsOfLastModel;
     std::vector<std::pair<QString, QAction*>> m_panelActions;
     zyl::QuickSearchWidget* m_quickSearch = nullptr;
+    // The quick search's completions are the model's no more (it changed):
+    // they are filled again when the field takes the focus, not for every
+    // model that opens or import that adds a class.
+    bool m_quickSearchDue = false;
     QAction* m_quickSearchAction = nullptr;
     QAction* m_recent[5] = {};
     QAction* m_frameRate = nullptr;

@@ -37,6 +37,7 @@
 #include "Table.h"
 #include "TableDef.h"
 
+#include <QEvent>
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QScriptValue>
@@ -469,9 +470,23 @@ void AtelioMainWindow::LogActionsUFP(QAction* action)
 
 void AtelioMainWindow::UpdateQuickSearchCompletion()
 {
+    if (!m_quickSearch)
+        return;
+    // Filled at once for a field in use; any other when it is next used.
+    m_quickSearchDue = !m_quickSearch->hasFocus();
     zyl::ZylView* view = ActiveDocumentView();
-    if (view && m_quickSearch)
+    if (view && !m_quickSearchDue)
         FillQuickSearchCompletions(view->Document());
+}
+
+bool AtelioMainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_quickSearch && event->type() == QEvent::FocusIn && m_quickSearchDue) {
+        m_quickSearchDue = false;
+        if (zyl::ZylView* view = ActiveDocumentView())
+            FillQuickSearchCompletions(view->Document());
+    }
+    return zyl::ZylMainWindow::eventFilter(watched, event);
 }
 
 void AtelioMainWindow::FillQuickSearchCompletions(zyl::ZylDocument* document)

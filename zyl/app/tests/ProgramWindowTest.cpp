@@ -749,6 +749,22 @@ zyl::QuickSearchWidget* FocusedQuickSearch()
 
 } // namespace
 
+TEST_F(ProgramWindowTest, TheQuickSearchIsFilledWhenItTakesTheFocus)
+{
+    zyl::QuickSearchWidget* field = Window()->QuickSearch();
+    ASSERT_NE(field, nullptr);
+    field->clearCompletions(QStringLiteral("Feature"));
+    ASSERT_TRUE(openFromFileMenu(Shared().town));
+    ASSERT_FALSE(field->hasFocus());
+    QCompleter* completer = field->completer();
+    ASSERT_NE(completer, nullptr);
+    completer->setCompletionPrefix(QStringLiteral("Buil"));
+    EXPECT_FALSE(Offered(completer).contains("Buildings")) << "filled before the field was used";
+    ASSERT_EQ(FocusedQuickSearch(), field);
+    completer->setCompletionPrefix(QStringLiteral("Buil"));
+    EXPECT_TRUE(Offered(completer).contains("Buildings")) << Offered(completer).join(' ').toStdString();
+}
+
 TEST_F(ProgramWindowTest, TheQuickSearchCompletesNamesAndReturnSelectsAndGoesOnInTheView)
 {
     ASSERT_TRUE(openFromFileMenu(Shared().town));
