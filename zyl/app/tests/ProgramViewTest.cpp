@@ -221,6 +221,27 @@ protected:
         QCoreApplication::processEvents();
     }
     static bool ZylViewHasGraphics() { return !qgetenv("DISPLAY").isEmpty(); }
+    // The model closed and opened again without a storyboard file: a view
+    // that has drawn no frame yet (null when that failed).
+    static AtelioView* ReopenedWithoutStoryboard()
+    {
+        AtelioApp* app = AtelioApp::Instance();
+        const QString storyboard = app->ActiveDocument()->City()->GetCityDataFolder() + QStringLiteral("Reelcast.xml");
+        if (!app->CloseDocument(app->DocumentAt(0)))
+            return nullptr;
+        QFile::remove(storyboard);
+        if (!app->openModel(Shared().model))
+            return nullptr;
+        return qobject_cast<AtelioView*>(app->ActiveDocumentView());
+    }
+    // Whether the view's canvas holds its main toolbar (made or not).
+    static bool ToolbarUp(AtelioView* view)
+    {
+        for (zyl::CanvasGizmo* gizmo : view->canvasToolbars()->Elements())
+            if (dynamic_cast<zyl::AtelioMainToolbar*>(gizmo))
+                return true;
+        return false;
+    }
     zyl::ToolManager& tools() { return *view->GetToolManager(); }
     AtelioView* view = nullptr;
     QStringList boxes;
@@ -233,22 +254,14 @@ TEST_F(ProgramViewTest, TheMainToolbarIsMadeForTheFirstFrameOnTheWindow)
     // A view that has drawn nothing has no toolbar yet (a script run that
     // draws no frame never loads its icons); the first frame on the window
     // brings it, as the user sees it.
-    AtelioApp* app = AtelioApp::Instance();
-    ASSERT_TRUE(app->CloseDocument(app->DocumentAt(0)));
-    ASSERT_TRUE(app->openModel(Shared().model));
-    auto* opened = qobject_cast<AtelioView*>(app->ActiveDocumentView());
+    AtelioView* opened = ReopenedWithoutStoryboard();
     ASSERT_NE(opened, nullptr);
-    const auto toolbarUp = [opened] {
-        for (zyl::CanvasGizmo* gizmo : opened->canvasToolbars()->Elements())
-            if (dynamic_cast<zyl::AtelioMainToolbar*>(gizmo))
-                return true;
-        return false;
-    };
-    EXPECT_FALSE(toolbarUp()) << "made before any frame";
+    EXPECT_FALSE(ToolbarUp(opened)) << "made before any frame";
     EXPECT_TRUE(opened->IsToolStripVisible()) << "up all the same";
-    app->MainWindow()->show();
+    AtelioApp::Instance()->MainWindow()->show();
     opened->update();
-    ASSERT_TRUE(ProcessEventsUntil(toolbarUp)) << "the first frame on the window did not bring the toolbar";
+    ASSERT_TRUE(ProcessEventsUntil([opened] { return ToolbarUp(opened); }))
+        << "the first frame on the window did not bring the toolbar";
     ASSERT_NE(opened->MainToolbar(), nullptr);
     EXPECT_EQ(opened->MainToolbar()->ButtonCount(), 4);
 }
@@ -257,21 +270,13 @@ TEST_F(ProgramViewTest, APictureOfTheViewBeforeAnyFrameHoldsTheToolbarAndTheNavi
 {
     // A script's picture of the view draws what the window would show: the
     // toolbar and the navigation are made for it as for the first frame.
-    AtelioApp* app = AtelioApp::Instance();
-    const QString storyboard = app->ActiveDocument()->City()->GetCityDataFolder() + QStringLiteral("Reelcast.xml");
-    ASSERT_TRUE(app->CloseDocument(app->DocumentAt(0)));
-    QFile::remove(storyboard);
-    ASSERT_TRUE(app->openModel(Shared().model));
-    auto* opened = qobject_cast<AtelioView*>(app->ActiveDocumentView());
+    AtelioView* opened = ReopenedWithoutStoryboard();
     ASSERT_NE(opened, nullptr);
     ASSERT_EQ(opened->startedNavoraManager(), nullptr);
     const QImage picture = opened->picture();
     EXPECT_FALSE(picture.isNull());
     EXPECT_NE(opened->startedNavoraManager(), nullptr) << "the picture has no view cube";
-    bool toolbar = false;
-    for (zyl::CanvasGizmo* gizmo : opened->canvasToolbars()->Elements())
-        toolbar = toolbar || dynamic_cast<zyl::AtelioMainToolbar*>(gizmo);
-    EXPECT_TRUE(toolbar) << "the picture has no toolbar";
+    EXPECT_TRUE(ToolbarUp(opened)) << "the picture has no toolbar";
 }
 
 TEST_F(ProgramViewTest, TheNavigationStartsForTheFirstFrameOrWithTheModelsStoryboard)
@@ -280,12 +285,9 @@ TEST_F(ProgramViewTest, TheNavigationStartsForTheFirstFrameOrWithTheModelsStoryb
     // wheel, storyboard) waits for the first frame on the window, which
     // shows the cube as before.
     AtelioApp* app = AtelioApp::Instance();
-    const QString storyboard = app->ActiveDocument()->City()->GetCityDataFolder() + QStringLiteral("Reelcast.xml");
-    ASSERT_TRUE(app->CloseDocument(app->DocumentAt(0)));
-    QFile::remove(storyboard);
-    ASSERT_TRUE(app->openModel(Shared().model));
-    auto* opened = qobject_cast<AtelioView*>(app->ActiveDocumentView());
+    AtelioView* opened = ReopenedWithoutStoryboard();
     ASSERT_NE(opened, nullptr);
+    const QString storyboard = opened->reelcastFile();
     EXPECT_EQ(opened->startedNavoraManager(), nullptr) << "started before any frame";
     app->MainWindow()->show();
     opened->update();
