@@ -109,6 +109,14 @@ void Guarded(const IDataProvider& provider, const std::wstring& what, Call call)
     }
 }
 
+// The name the window's entries show, and the one scripts use.
+std::wstring ProviderName(const IDataProvider& p)
+{
+    const std::wstring name = p.getName() ? p.getName() : L"";
+    const std::wstring shown = p.getFriendlyName() ? p.getFriendlyName() : L"";
+    return shown.empty() || shown == name ? name : shown + L" (" + name + L")";
+}
+
 // The newest version of the model (empty when it keeps none).
 std::wstring NewestVersion(const CoreCityModel& model)
 {
@@ -279,14 +287,8 @@ std::wstring ImportService::zipProblem(const std::wstring& zip, const ProviderPt
     // A provider chosen for the zip before it was looked into (a script's
     // first provider of ".zip", an entry of Add File) that does not read
     // what it holds: say which one does.
-    // The name the window's entries show, and the one scripts use.
-    const auto nameOf = [](const IDataProvider& p) {
-        const std::wstring name = p.getName() ? p.getName() : L"";
-        const std::wstring shown = p.getFriendlyName() ? p.getFriendlyName() : L"";
-        return shown.empty() || shown == name ? name : shown + L" (" + name + L")";
-    };
-    return L"cannot import " + zip + L" through " + nameOf(*provider) + L": it holds " +
-           (inside.raster ? L"the raster " : L"") + member + L", which " + nameOf(*readers.front()) + L" reads";
+    return L"cannot import " + zip + L" through " + ProviderName(*provider) + L": it holds " +
+           (inside.raster ? L"the raster " : L"") + member + L", which " + ProviderName(*readers.front()) + L" reads";
 }
 
 std::vector<std::wstring> ImportService::extensionsOf(const IDataProvider& provider)
@@ -419,8 +421,17 @@ ImportService::Connected ImportService::connect(CoreCityModel& model, const std:
             }
         }
         if (made.empty()) {
-            result.errors.push_back(refused.empty() ? NothingToImport(file, causes.text())
-                                                    : L"cannot import " + file + L": " + refused);
+            // A provider chosen by the file's extension (a script's, an entry
+            // of Add File) where another reads what the file holds first (a
+            // raster VRT): say which one does.
+            const std::vector<ProviderPtr> readers = provider ? providersFor(file) : std::vector<ProviderPtr>();
+            if (refused.empty() && !readers.empty() && readers.front() != provider &&
+                readers.front()->probe(file.c_str()) > provider->probe(file.c_str()))
+                result.errors.push_back(L"cannot import " + file + L" through " + ProviderName(*provider) + L": " +
+                                        ProviderName(*readers.front()) + L" reads it");
+            else
+                result.errors.push_back(refused.empty() ? NothingToImport(file, causes.text())
+                                                        : L"cannot import " + file + L": " + refused);
             continue;
         }
         single.push_back(Source{std::wstring(), made});

@@ -10,7 +10,8 @@
 // tiles, and beside them a vector VRT. Each is read by what it holds (the
 // rasters into the terrain, the building into the buildings), as
 // plenvia-city reads them (twice: the second run finds them as they were),
-// and an ESRI .bil grid too.
+// and an ESRI .bil grid too. A script that connects the raster VRT through
+// the provider of its extension is told which provider reads it.
 include("lib/check.js");
 include("lib/drop.js");
 var folder = args[0];
@@ -21,5 +22,13 @@ var seen = answerDropDialogs(win);
 var stored = win.dropFiles([src + "dem.vrt", src + "ortho.gpkg", src + "roofs.vrt"]);
 check("each dropped file became a data source (" + stored + ")", stored == 3);
 check("the new data sources came up for configuration once", seen.reviews == 1);
+// A script that takes the providers of the file's extension gets the
+// vector files' one for ".vrt": it says which provider reads the raster.
+var byExtension = app.GetDataProviders(".vrt")[0];
+check("the first provider of .vrt gives nothing for the raster VRT",
+      byExtension.FileConnect(app.ActiveModel, src + "dem.vrt").length == 0);
+check("and names the one that reads it: " + app.LastError,
+      app.LastError.indexOf("cannot import " + src + "dem.vrt through Vector Files (" + byExtension.Name +
+                            "): Raster reads it") >= 0);
 report();
 app.Exit();
