@@ -113,6 +113,29 @@ TEST_F(CityImportMessagesTest, PointsAndLinesForAnAreaClassAreLeftOutWithOneCoun
     }
 }
 
+// A source whose every row is left out (points for the buildings) imports
+// nothing: the command fails saying why, and the model stays as it was.
+TEST_F(CityImportMessagesTest, ASourceWhoseEveryRowIsLeftOutFailsTheImport)
+{
+    const std::string file = folder.file("points.geojson");
+    std::ofstream(file)
+        << "{\"type\":\"FeatureCollection\",\"crs\":{\"type\":\"name\",\"properties\":{\"name\":\"EPSG:32632\"}},"
+           "\"features\":["
+           "{\"type\":\"Feature\",\"properties\":{},\"geometry\":{\"type\":\"Point\",\"coordinates\":[500010,5500010]}}"
+           ","
+           "{\"type\":\"Feature\",\"properties\":{},\"geometry\":{\"type\":\"Point\",\"coordinates\":[500020,5500020]}}"
+           ","
+           "{\"type\":\"Feature\",\"properties\":{},\"geometry\":null}]}";
+    const Outcome o = City({"import", model.string(), file, "--class", "Buildings"});
+    EXPECT_EQ(1, o.status) << o.err;
+    EXPECT_NE(std::string::npos, o.err.find("Nothing of points was imported into Buildings: all its rows were left out "
+                                            "(1 without geometry, 2 points or lines, which Buildings does not take)."))
+        << o.err;
+    EXPECT_EQ("0\n", RunTool({"sqlite3", model.string(), "SELECT count(*) FROM Buildings"}).out);
+    EXPECT_EQ("0\n", RunTool({"sqlite3", model.string(), "SELECT count(*) FROM DataSources"}).out)
+        << "no source is stored for an import that failed";
+}
+
 // Rows without a geometry (a null one, an empty polygon) cannot be features
 // of the model: they are left out with one warning that counts them, in a
 // GeoJSON file and in a GeoPackage made of it, and the rest imports.

@@ -233,6 +233,22 @@ private:
     std::atomic<bool> m_stop{false};
     std::thread m_thread; // last: starts once the rest is made
 };
+
+// Why the rows of a source were left out, e.g. "2 points or lines, which
+// Buildings does not take".
+std::wstring LeftOutReasons(int64_t noGeometry, int64_t outside, int64_t noArea, const std::wstring& target)
+{
+    std::wstring text;
+    const auto add = [&text](int64_t count, const std::wstring& what) {
+        if (count > 0)
+            text += (text.empty() ? L"" : L", ") + std::to_wstring(count) + L" " + what;
+    };
+    add(noGeometry, L"without geometry");
+    add(outside, L"outside the model's coordinate system");
+    add(noArea, (noArea == 1 ? L"point or line, which " : L"points or lines, which ") + target + L" does not take");
+    return text;
+}
+
 } // namespace
 
 BaseVexaDataImporter::BaseVexaDataImporter(const VexaDataImportConfig* config)
@@ -374,6 +390,7 @@ bool BaseVexaDataImporter::impl()
     // Rows without a geometry (null or empty) are left out, counted and told
     // once.
     int64_t noGeometry = 0;
+    int64_t taken = 0;
 
     // What becomes of a row, found from its geometry alone.
     const auto judge = [&](const vexa::Row* row, GeometryBuffer& geometry) {
@@ -405,7 +422,7 @@ bool BaseVexaDataImporter::impl()
             return true;
         case Verdict::ClosedLine: ++closedLines; [[fallthrough]];
         case Verdict::NoArea: ++noArea; return true;
-        case Verdict::Taken: break;
+        case Verdict::Taken: ++taken; break;
         }
         if (!processRow(row, &geometry)) {
             completed = false;
@@ -468,6 +485,16 @@ bool BaseVexaDataImporter::impl()
                                  (closedLines == 1 ? L" of them is a closed line" : L" of them are closed lines") +
                                  L", which the import takes as areas when it is told to turn closed lines "
                                  L"into polygons."));
+    // A source whose every row was left out imported nothing the user asked
+    // for: the run fails, and the model stays as it was.
+    const int64_t leftOut = outside + noGeometry + noArea;
+    if (completed && taken == 0 && leftOut > 0 && makesAFeatureOfEachRow()) {
+        ZYL_LOG_ERROR(
+            L"Nothing of " << m_vexaConfig->m_name << L" was imported into " << m_vexaConfig->m_targetClassName << L": "
+                           << (leftOut == 1 ? L"its one row was left out" : L"all its rows were left out") << L" ("
+                           << LeftOutReasons(noGeometry, outside, noArea, m_vexaConfig->m_targetClassName) << L").");
+        completed = false;
+    }
     progress.finish();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ZYL_LOG_DEBUG(L"time used for data import: " << seconds);

@@ -28,7 +28,8 @@ struct VexaDataImportConfig;
 //
 // impl returns false, which makes the run leave the model as it was, when
 // the source cannot be read, when the user cancels (wasCancelled() is then
-// true), or when processRow stops the rows.
+// true), when processRow stops the rows, or when every row was left out
+// (see makesAFeatureOfEachRow).
 class PVCOREAPI_EXPORT BaseVexaDataImporter : public DataImporter {
 public:
     explicit BaseVexaDataImporter(const VexaDataImportConfig* config);
@@ -44,6 +45,10 @@ protected:
     // One source row with a geometry that is not empty; false stops the
     // import (and fails it).
     virtual bool processRow(const vexa::Row* row, const GeometryBuffer* geometry) = 0;
+    // Whether each row taken becomes a feature of its own: a run that then
+    // leaves every row out (no geometry, outside the model, a point for a
+    // class of areas) imported nothing and fails.
+    virtual bool makesAFeatureOfEachRow() const { return true; }
 
     // The row's geometry (column: the table's geometry column when null)
     // in model coordinates; the buffer is emptied when the row has none.

@@ -32,6 +32,8 @@ protected:
     bool impl() override;
     // Adds the row's geometry to the surface as contour lines.
     bool processRow(const vexa::Row* row, const GeometryBuffer* geometry) override;
+    // One surface of all the rows, empty when none has a line.
+    bool makesAFeatureOfEachRow() const override { return false; }
 
 private:
     // Set only while impl runs.
