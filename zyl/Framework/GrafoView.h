@@ -177,9 +177,9 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
-    // Called before each frame the view draws on its window (never for the
-    // pictures drawn off the window): what only a drawn frame shows can be
-    // made here, on the first frame, instead of with the view.
+    // Called before each frame the view draws on its window, and before a
+    // picture of the window (picture()): what only a drawn frame shows can
+    // be made here, on the first frame, instead of with the view.
     virtual void BeforeWindowFrame() {}
     // Called once the navigation has been started.
     virtual void NavigationStarted() {}

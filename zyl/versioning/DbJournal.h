@@ -85,9 +85,11 @@ public:
     // largest id before needs it.
     void Note(int64_t id)
     {
-        if (m_active && id <= m_last)
+        if (Wants(id))
             m_noted.push_back(id);
     }
+    // Whether Note would keep the id.
+    bool Wants(int64_t id) const { return m_active && id <= m_last; }
     // Journals the rows and restores the trigger; nothing when not
     // active. False (WARN) when that fails: the transaction must then
     // be rolled back.

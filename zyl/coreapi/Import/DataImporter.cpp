@@ -777,7 +777,7 @@ void DataImporter::commit(CityObject& object)
     }
     if (id != 0 && (m_firstInserted == 0 || id < m_firstInserted))
         m_firstInserted = id;
-    if (m_journal && object.table()->Def().Name() == m_config->m_targetClassName)
+    if (m_journal && m_journal->Wants(id) && object.table()->Def().Name() == m_config->m_targetClassName)
         m_journal->Note(id);
     ++m_inserted;
     m_changed = true;
