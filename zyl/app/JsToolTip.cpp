@@ -3,6 +3,7 @@
 #include "AtelioApp.h"
 
 #include "Engine.h"
+#include "FeatureLinks.h"
 #include "JsVexaRow.h"
 #include "Log.h"
 #include "Model/ModelCity.h"
@@ -63,7 +64,8 @@ void JsToolTip::setText(const xercesc::DOMElement* element)
 void JsToolTip::onLinkClicked(const QString& link)
 {
     if (!link.startsWith(ScriptPrefix)) {
-        QDesktopServices::openUrl(QUrl::fromUserInput(link));
+        // A link of the model's markup opens as a feature's link does.
+        zyl::OpenLinkUrl(QUrl::fromUserInput(link));
         return;
     }
     const FeatureKey& feature = getFeatureId();

@@ -8,6 +8,7 @@
 #include "LogCapture.h"
 #include "Utils/ModelTrust.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 
@@ -143,4 +144,44 @@ TEST(JsToolTip, ScriptsOfAModelTheUserHasNotAllowedDoNotRun)
                       .arg(model)
                       .toStdString()),
         1);
+}
+
+// A link of the tooltip's markup that is no script opens as a feature's link
+// does: web addresses and plain files, never a program or a desktop
+// launcher a received model holds.
+TEST(JsToolTip, OtherLinksOpenOnlyWhatAFeaturesLinkOpens)
+{
+    std::unique_ptr<JsToolTip> tip(Balloon(Element()));
+    ASSERT_NE(tip, nullptr);
+    const QString folder = QDir::temp().absoluteFilePath(QStringLiteral("plenvia-jstooltip-links"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const auto write = [&folder](const QString& name, bool executable) {
+        QFile file(folder + "/" + name);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\n");
+        file.close();
+        if (executable)
+            file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+        return QUrl::fromLocalFile(file.fileName()).toString();
+    };
+    const QString plain = write(QStringLiteral("notes.txt"), false);
+    const QString program = write(QStringLiteral("run.sh"), true);
+    const QString launcher = write(QStringLiteral("open.desktop"), false);
+    // The desktop is asked through a handler that opens nothing.
+    QObject desktop;
+    for (const char* scheme : {"http", "https", "file"})
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &desktop, "open");
+    zyltest::LogCapture log(zyl::LogLevel::Warn);
+    for (const QString& link : {QStringLiteral("https://example.org/roof"), plain, program, launcher})
+        emit tip->scriptActivated(link);
+    for (const char* scheme : {"http", "https", "file"})
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    const auto refused = [&log](const QString& link) {
+        return log.count("that are not programs are opened): " + link.toStdString());
+    };
+    EXPECT_EQ(0, refused(QStringLiteral("https://example.org/roof")));
+    EXPECT_EQ(0, refused(plain));
+    EXPECT_EQ(1, refused(program));
+    EXPECT_EQ(1, refused(launcher));
+    QDir(folder).removeRecursively();
 }
