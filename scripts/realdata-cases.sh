@@ -121,12 +121,12 @@ awk -v x0=$X0 -v y0=$Y0 'BEGIN{print "wkt,height"; n=0; for(i=0;i<224;i++)for(j=
   printf "\"POLYGON((%.2f %.2f,%.2f %.2f,%.2f %.2f,%.2f %.2f,%.2f %.2f))\",%d\n", x,y,x+3,y,x+3,y+3,x,y+3,x,y, 3+(i*j)%20 }}' > many_buildings.csv
 q ogr2ogr -f GPKG many_buildings.gpkg many_buildings.csv -oo GEOM_POSSIBLE_NAMES=wkt -oo KEEP_GEOM_COLUMNS=NO -a_srs EPSG:32632 -nln many_buildings -nlt POLYGON
 # --- LandXML ---------------------------------------------------------------
-landxml() { # name, value-of-one-coordinate
+landxml() { # name, value-of-one-coordinate[, "nocrs": without a coordinate system]
 cat > $1.xml <<X
 <?xml version="1.0" encoding="UTF-8"?>
 <LandXML xmlns="http://www.landxml.org/schema/LandXML-1.2" version="1.2">
  <Units><Metric linearUnit="meter" areaUnit="squareMeter" volumeUnit="cubicMeter"/></Units>
- <CoordinateSystem name="WGS 84 / UTM 32N" epsgCode="32632"/>
+$([ "${3:-}" = nocrs ] || echo ' <CoordinateSystem name="WGS 84 / UTM 32N" epsgCode="32632"/>')
  <Surfaces><Surface name="tin"><Definition surfType="TIN">
   <Pnts>
    <P id="1">$((Y0+200)) $((X0+200)) 100</P>
@@ -141,6 +141,7 @@ X
 }
 landxml tin 102
 landxml tin_broken "1O2.x"
+landxml tin_nocrs 102 nocrs
 # --- 3D models -------------------------------------------------------------
 printf 'v 0 0 0\nv 10 0 0\nv 10 10 0\nv 0 10 10\nf 1 2 3\nf 1 3 4\n' > box.obj
 printf 'v 0 0 0\nv 10 0 0\nv 1e\nf 1 2 9\nf 1 2\n' > damaged.obj
