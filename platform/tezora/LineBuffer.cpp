@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <utility>
 
 #include "LineBufferPool.h"
 #include "RS_OutputStream.h"
@@ -32,11 +34,25 @@ struct Pos {
     double x = 0, y = 0, z = 0;
 };
 
+// What a buffer held before a part was read: a part left out is rolled back
+// to it.
+struct PartMark {
+    int points = 0, contours = 0, geoms = 0, lastGeomContours = 0;
+};
+
 class VgfLoader {
 public:
-    VgfLoader(LineBuffer& lb, VgfReader& r) : m_lb(lb), m_r(r) {}
+    // With a roll-back, the points and lines inside a geometry collection
+    // are read and left out again (counted in leftOut).
+    VgfLoader(LineBuffer& lb, VgfReader& r, std::function<void(const PartMark&)> rollBack = nullptr)
+        : m_lb(lb)
+        , m_r(r)
+        , m_rollBack(std::move(rollBack))
+    {
+    }
     int firstDim = -1;
     int topType = VexaGeometryType_None;
+    int leftOut = 0;
 
     void Geometry(int depth)
     {
@@ -51,6 +67,22 @@ public:
                 Geometry(depth + 1);
             return;
         }
+        const bool area = type == VexaGeometryType_Polygon || type == VexaGeometryType_CurvePolygon;
+        if (m_rollBack && !area && topType == VexaGeometryType_MultiGeometry) {
+            const PartMark mark{m_lb.point_count(), m_lb.cntr_count(), m_lb.geom_count(),
+                                m_lb.geom_count() > 0 ? m_lb.geom_size(m_lb.geom_count() - 1) : 0};
+            Part(type);
+            m_rollBack(mark);
+            ++leftOut;
+            return;
+        }
+        Part(type);
+    }
+
+private:
+    // A geometry that is no collection.
+    void Part(int32_t type)
+    {
         switch (type) {
         case VexaGeometryType_Point: {
             int dim = Dim();
@@ -91,7 +123,6 @@ public:
         }
     }
 
-private:
     int Dim()
     {
         int32_t dim = m_r.I32();
@@ -196,6 +227,7 @@ private:
 
     LineBuffer& m_lb;
     VgfReader& m_r;
+    std::function<void(const PartMark&)> m_rollBack;
 };
 
 class VgfWriter : public vgf::ByteWriter {
@@ -315,11 +347,34 @@ void LineBuffer::ComputeBounds(RS_Bounds& b) const
 
 bool LineBuffer::LoadFromVgf(const unsigned char* data, int length)
 {
+    int leftOut = 0;
+    return Load(data, length, false, leftOut);
+}
+
+bool LineBuffer::LoadAreasFromVgf(const unsigned char* data, int length, int& leftOut)
+{
+    return Load(data, length, true, leftOut);
+}
+
+bool LineBuffer::Load(const unsigned char* data, int length, bool areasOnly, int& leftOut)
+{
+    leftOut = 0;
     Reset(m_dimensionality, m_ignoreZ);
     if (!data || length <= 0)
         return false;
     VgfReader reader(data, static_cast<size_t>(length));
-    VgfLoader loader(*this, reader);
+    std::function<void(const PartMark&)> rollBack;
+    if (areasOnly)
+        rollBack = [this](const PartMark& mark) {
+            m_pts.resize(3 * static_cast<size_t>(mark.points));
+            m_types.resize(static_cast<size_t>(mark.points));
+            m_cntrStart.resize(static_cast<size_t>(mark.contours));
+            m_cntrSize.resize(static_cast<size_t>(mark.contours));
+            m_geomCntrs.resize(static_cast<size_t>(mark.geoms));
+            if (mark.geoms > 0)
+                m_geomCntrs.back() = mark.lastGeomContours;
+        };
+    VgfLoader loader(*this, reader, std::move(rollBack));
     try {
         loader.Geometry(0);
     } catch (const VgfRefused&) {
@@ -327,6 +382,14 @@ bool LineBuffer::LoadFromVgf(const unsigned char* data, int length)
         return false;
     }
     m_geomType = vgf::StraightType(loader.topType);
+    if (areasOnly && loader.topType == VexaGeometryType_MultiGeometry) {
+        // What is left of the collection is its areas; a part without
+        // contours (an empty polygon) leaves no geometry of its own.
+        if (!m_geomCntrs.empty() && m_geomCntrs.back() == 0)
+            m_geomCntrs.pop_back();
+        m_geomType = geom_count() == 1 ? GeometryType_Polygon : GeometryType_MultiPolygon;
+        leftOut = loader.leftOut;
+    }
     int dim = loader.firstDim < 0 ? Dimensionality_XY : loader.firstDim;
     m_dimensionality = dim & Dimensionality_Z;
     m_hasZ = (dim & Dimensionality_Z) != 0 && !m_ignoreZ;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "LineBuffer.h"
@@ -162,6 +163,107 @@ TEST(LineBuffer, VgfLoadRefusesTruncatedAndHostileBytes)
     EXPECT_FALSE(back.LoadFromVgf(reinterpret_cast<unsigned char*>(hostile), sizeof hostile));
     int32_t unknown[] = {99, 0};
     EXPECT_FALSE(back.LoadFromVgf(reinterpret_cast<unsigned char*>(unknown), sizeof unknown));
+}
+
+// A collection loaded for its areas keeps its polygons, at any depth, as a
+// polygon or a multi-polygon, and counts the points and lines it left out;
+// a geometry that is no collection loads as it always does.
+TEST(LineBuffer, AreasOfACollection)
+{
+    std::vector<unsigned char> b;
+    auto i32 = [&](int32_t v) {
+        b.insert(b.end(), reinterpret_cast<unsigned char*>(&v), reinterpret_cast<unsigned char*>(&v) + 4);
+    };
+    auto f64 = [&](double v) {
+        b.insert(b.end(), reinterpret_cast<unsigned char*>(&v), reinterpret_cast<unsigned char*>(&v) + 8);
+    };
+    auto point = [&](double x, double y) {
+        i32(GeometryType_Point);
+        i32(Dimensionality_XY);
+        f64(x);
+        f64(y);
+    };
+    auto line = [&]() {
+        i32(GeometryType_LineString);
+        i32(Dimensionality_XY);
+        i32(2);
+        for (double v : {0.0, 0.0, 5.0, 5.0})
+            f64(v);
+    };
+    auto square = [&](double x) {
+        i32(GeometryType_Polygon);
+        i32(Dimensionality_XY);
+        i32(1);
+        i32(5);
+        for (double v : {x, 0.0, x + 1, 0.0, x + 1, 1.0, x, 1.0, x, 0.0})
+            f64(v);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> write;
+        int type, geoms, points, leftOut;
+    };
+    const std::vector<Case> cases = {
+        {"polygons",
+         [&] {
+             i32(GeometryType_MultiGeometry);
+             i32(2);
+             square(0);
+             square(2);
+         },
+         GeometryType_MultiPolygon, 2, 10, 0},
+        {"a polygon, a point and a line",
+         [&] {
+             i32(GeometryType_MultiGeometry);
+             i32(3);
+             point(9, 9);
+             square(0);
+             line();
+         },
+         GeometryType_Polygon, 1, 5, 2},
+        {"a nested collection",
+         [&] {
+             i32(GeometryType_MultiGeometry);
+             i32(2);
+             line();
+             i32(GeometryType_MultiGeometry);
+             i32(2);
+             square(4);
+             point(1, 1);
+         },
+         GeometryType_Polygon, 1, 5, 2},
+        {"lines only",
+         [&] {
+             i32(GeometryType_MultiGeometry);
+             i32(1);
+             line();
+         },
+         GeometryType_MultiPolygon, 0, 0, 1},
+        {"a line that is no collection", [&] { line(); }, GeometryType_LineString, 1, 2, 0},
+    };
+    for (const Case& c : cases) {
+        b.clear();
+        c.write();
+        LineBuffer lb(8, Dimensionality_Z, false);
+        int leftOut = -1;
+        ASSERT_TRUE(lb.LoadAreasFromVgf(b.data(), static_cast<int>(b.size()), leftOut)) << c.what;
+        EXPECT_EQ(lb.geom_type(), c.type) << c.what;
+        EXPECT_EQ(lb.geom_count(), c.geoms) << c.what;
+        EXPECT_EQ(lb.point_count(), c.points) << c.what;
+        EXPECT_EQ(lb.cntr_count(), c.geoms) << c.what;
+        EXPECT_EQ(leftOut, c.leftOut) << c.what;
+        for (int i = 0; i < lb.point_count() && c.type != GeometryType_LineString; ++i)
+            EXPECT_TRUE(lb.y_coord(i) == 0.0 || lb.y_coord(i) == 1.0) << c.what;
+        // A plain load keeps every part.
+        LineBuffer all(8, Dimensionality_Z, false);
+        ASSERT_TRUE(all.LoadFromVgf(b.data(), static_cast<int>(b.size())));
+        EXPECT_EQ(all.point_count() > c.points, c.leftOut > 0) << c.what;
+    }
+    // Truncated bytes are refused as by LoadFromVgf.
+    LineBuffer lb(8, Dimensionality_Z, false);
+    int leftOut = 0;
+    EXPECT_FALSE(lb.LoadAreasFromVgf(b.data(), static_cast<int>(b.size()) - 1, leftOut));
+    EXPECT_EQ(lb.point_count(), 0);
 }
 
 TEST(LineBuffer, CurveStringArcsAreFlattenedOntoTheCircle)

@@ -637,6 +637,63 @@ TEST_F(VexaImportTest, ShapefileLinesBecomePolygonsWhenClosedAndZIsHandled)
     }
 }
 
+// CAD conversions and web services hand footprints over as geometry
+// collections, in a layer typed as such: the buildings take their polygons,
+// as of a multi-polygon, and one warning tells what was left of collections
+// that also held points or lines. A collection of lines only is left out as
+// a line is.
+TEST_F(VexaImportTest, GeometryCollectionsGiveAreasTheirPolygons)
+{
+    makeModel(L"EPSG:26917");
+    const auto collection = [](const std::vector<std::string>& parts) {
+        std::string text = "{\"type\":\"GeometryCollection\",\"geometries\":[";
+        for (size_t i = 0; i < parts.size(); ++i)
+            text += (i ? "," : "") + parts[i];
+        return text + "]}";
+    };
+    const std::string point = "{\"type\":\"Point\",\"coordinates\":[500045,3873005]}";
+    const std::string line = "{\"type\":\"LineString\",\"coordinates\":[[500060,3873000],[500070,3873010]]}";
+    std::vector<Feature> features(4);
+    features[0].geometry = collection({SquareJson(500000, 3873000, 10), SquareJson(500020, 3873000, 10)});
+    features[1].geometry = collection({SquareJson(500040, 3873000, 10), point, line});
+    features[2].geometry = collection({line});
+    features[3].geometry = collection({collection({SquareJson(500080, 3873000, 10), point})});
+    const char* codes[] = {"two", "mixed", "lines", "nested"};
+    for (size_t i = 0; i < features.size(); ++i)
+        features[i].properties = {{"code", Json(codes[i])}};
+    const std::string geojson = m_folder.file("collections.geojson");
+    WriteGeoJson(geojson, features);
+    const std::string gpkg = m_folder.file("collections.gpkg");
+    ASSERT_TRUE(Ogr2Ogr(gpkg, geojson, "GPKG", "cad", "EPSG:26917", {"-nlt", "GEOMETRYCOLLECTION"}));
+    auto config = MakeConfig(m_model.get(), gpkg, L"cad", L"EPSG:26917");
+    config->m_propertyMappings[L"ExternalID"].m_expression = L"code";
+    LogCapture log;
+    uint64_t inserted = 0;
+    ASSERT_TRUE(config->import(nullptr, &inserted, nullptr, nullptr));
+    EXPECT_EQ(3u, inserted);
+    EXPECT_TRUE(log.contains("2 rows of source cad are geometry collections whose areas were imported into "
+                             "Buildings; their 3 points or lines were left out."))
+        << ::testing::PrintToString(log.messages());
+    EXPECT_TRUE(log.contains("1 row of source cad is a point or a line, and Buildings takes areas only"));
+    std::map<std::wstring, zyl::GeometryBuffer> geometries;
+    zyl::CityObject o(db(), L"Buildings");
+    o.querySequential(nullptr, zyl::CityObject::_ID(), true);
+    while (o.readNext()) {
+        const std::vector<unsigned char> vgf = o.getGeometry();
+        ASSERT_TRUE(geometries[o.getExternalID()].LoadFromVgf(vgf.data(), vgf.size()));
+    }
+    o.endQuery();
+    ASSERT_EQ(3u, geometries.size());
+    EXPECT_EQ(tezora::GeometryType_MultiPolygon, geometries[L"two"].geom_type());
+    EXPECT_EQ(2, geometries[L"two"].geom_count());
+    for (const wchar_t* one : {L"mixed", L"nested"}) {
+        const zyl::GeometryBuffer& g = geometries[one];
+        EXPECT_EQ(tezora::GeometryType_Polygon, g.geom_type()) << zyl::W2A_SLOW(one);
+        ASSERT_EQ(1, g.cntr_count());
+        EXPECT_DOUBLE_EQ(100.0, std::fabs(g.PolygonArea(0))) << zyl::W2A_SLOW(one);
+    }
+}
+
 TEST_F(VexaImportTest, AnUnreadableFilterImportsEverythingAndSaysSo)
 {
     makeModel(L"EPSG:26917");

@@ -55,13 +55,16 @@ vexa::Table* SourceTable(vexa::Database* db, const VexaDataImportConfig* config)
 }
 
 // Loads the VGF of a geometry value into the buffer as XYZ; false, with the
-// buffer emptied, when the value holds no geometry.
-bool LoadGeometry(const vexa::Value& value, GeometryBuffer& geometry)
+// buffer emptied, when the value holds no geometry. With leftOut, a
+// collection keeps only its areas (GeometryBuffer::LoadAreasFromVgf).
+bool LoadGeometry(const vexa::Value& value, GeometryBuffer& geometry, int* leftOut = nullptr)
 {
     geometry.Reset(VexaDimensionality_Z, false);
     if ((value.Type() & 7) != vexa::Value::TypeBlob || value.BlobLen() <= 0)
         return false;
-    if (!geometry.LoadFromVgf(value.AsBlob(), static_cast<unsigned long long>(value.BlobLen()))) {
+    const auto length = static_cast<unsigned long long>(value.BlobLen());
+    if (leftOut ? !geometry.LoadAreasFromVgf(value.AsBlob(), length, *leftOut)
+                : !geometry.LoadFromVgf(value.AsBlob(), length)) {
         geometry.Reset(VexaDimensionality_Z, false);
         return false;
     }
@@ -115,8 +118,9 @@ bool TakesAreasOnly(const Database* db, const std::wstring& className)
 // times; the rest are counted.
 constexpr int64_t NamedOutsideRows = 10;
 
-// What becomes of a source row.
-enum class Verdict { Taken, NoGeometry, Outside, NoArea, ClosedLine };
+// What becomes of a source row; TakenAreas: the areas of a collection whose
+// points or lines were left out.
+enum class Verdict { Taken, TakenAreas, NoGeometry, Outside, NoArea, ClosedLine };
 
 // Reads the rows of an open query on a thread of its own, a batch ahead of
 // the caller: each row's verdict and geometry, and the values of each row
@@ -213,7 +217,7 @@ private:
                     batch.rows.emplace_back(&m_table.Def());
                 Row& read = batch.rows[batch.count++];
                 read.verdict = m_judge(row, read.geometry);
-                if (read.verdict == Verdict::Taken)
+                if (read.verdict == Verdict::Taken || read.verdict == Verdict::TakenAreas)
                     read.row.CopyFrom(*row);
             }
         } catch (...) {
@@ -293,11 +297,14 @@ VexaFilter* BaseVexaDataImporter::srcFilter() const
     return filter;
 }
 
-void BaseVexaDataImporter::getGeometry(const vexa::Row* row, GeometryBuffer& geometry, const wchar_t* column) const
+void BaseVexaDataImporter::getGeometry(const vexa::Row* row, GeometryBuffer& geometry, const wchar_t* column,
+                                       int* leftOut) const
 {
+    if (leftOut)
+        *leftOut = 0;
     const vexa::TableDef& def = row->Def();
     const int index = column ? def.IndexOf(column) : def.IndexOfGeom();
-    if (index < 0 || !LoadGeometry((*row)[index], geometry)) {
+    if (index < 0 || !LoadGeometry((*row)[index], geometry, leftOut)) {
         geometry.Reset(VexaDimensionality_Z, false);
         return;
     }
@@ -387,6 +394,11 @@ bool BaseVexaDataImporter::impl()
     // that every generation would then refuse one by one.
     const bool areasOnly = TakesAreasOnly(config()->db(), m_vexaConfig->m_targetClassName);
     int64_t noArea = 0, closedLines = 0;
+    // Collections (a CAD conversion's, a web service's) give such classes
+    // their areas; rows whose collections also held points or lines are
+    // counted, and those parts told once.
+    int64_t partlyTaken = 0;
+    std::atomic<int64_t> partsLeftOut{0};
     // Rows without a geometry (null or empty) are left out, counted and told
     // once.
     int64_t noGeometry = 0;
@@ -394,13 +406,18 @@ bool BaseVexaDataImporter::impl()
 
     // What becomes of a row, found from its geometry alone.
     const auto judge = [&](const vexa::Row* row, GeometryBuffer& geometry) {
-        getGeometry(row, geometry, nullptr);
+        int parts = 0;
+        getGeometry(row, geometry, nullptr, areasOnly ? &parts : nullptr);
         if (geometry.point_count() == 0)
-            return Verdict::NoGeometry;
+            return parts > 0 ? Verdict::NoArea : Verdict::NoGeometry;
         if (!area.holds(geometry))
             return Verdict::Outside;
         if (areasOnly && !IsArea(geometry.geom_type()))
             return IsClosedLine(geometry) ? Verdict::ClosedLine : Verdict::NoArea;
+        if (parts > 0) {
+            partsLeftOut += parts;
+            return Verdict::TakenAreas;
+        }
         return Verdict::Taken;
     };
     // Row i (from 0) with its verdict, in the order of the rows; false ends
@@ -422,6 +439,7 @@ bool BaseVexaDataImporter::impl()
             return true;
         case Verdict::ClosedLine: ++closedLines; [[fallthrough]];
         case Verdict::NoArea: ++noArea; return true;
+        case Verdict::TakenAreas: ++partlyTaken; [[fallthrough]];
         case Verdict::Taken: ++taken; break;
         }
         if (!processRow(row, &geometry)) {
@@ -485,6 +503,15 @@ bool BaseVexaDataImporter::impl()
                                  (closedLines == 1 ? L" of them is a closed line" : L" of them are closed lines") +
                                  L", which the import takes as areas when it is told to turn closed lines "
                                  L"into polygons."));
+    if (partlyTaken > 0) {
+        const int64_t parts = partsLeftOut;
+        ZYL_LOG_WARN(
+            partlyTaken << (partlyTaken == 1 ? L" row of " : L" rows of ") << m_vexaConfig->m_name
+                        << (partlyTaken == 1 ? L" is a geometry collection" : L" are geometry collections")
+                        << L" whose areas were imported into " << m_vexaConfig->m_targetClassName
+                        << (partlyTaken == 1 ? L"; its " : L"; their ") << parts
+                        << (parts == 1 ? L" point or line was left out." : L" points or lines were left out."));
+    }
     // A source whose every row was left out imported nothing the user asked
     // for: the run fails, and the model stays as it was.
     const int64_t leftOut = outside + noGeometry + noArea;

@@ -52,7 +52,11 @@ protected:
 
     // The row's geometry (column: the table's geometry column when null)
     // in model coordinates; the buffer is emptied when the row has none.
-    void getGeometry(const vexa::Row* row, GeometryBuffer& geometry, const wchar_t* column) const;
+    // With leftOut, a geometry collection keeps only its areas (a polygon
+    // or a multi-polygon of them), and leftOut is how many of its points and
+    // lines were left out.
+    void getGeometry(const vexa::Row* row, GeometryBuffer& geometry, const wchar_t* column,
+                     int* leftOut = nullptr) const;
     // The configuration's filter with one reference for the caller, or null
     // (none, or a text that does not parse: everything is read).
     VexaFilter* srcFilter() const;
