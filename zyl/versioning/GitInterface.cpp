@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <cwchar>
 #include <filesystem>
 #include <fstream>
@@ -272,6 +273,16 @@ public:
         return m_keys;
     }
 
+    // The value git takes for the key (GitRunSettings::LastValue); nothing
+    // also when the settings cannot be read.
+    std::optional<std::string> Value(const std::vector<std::string>& env, const std::string& key)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!Refresh(env))
+            return std::nullopt;
+        return GitRunSettings::LastValue(m_listing, key);
+    }
+
 private:
     bool Refresh(const std::vector<std::string>& env)
     {
@@ -292,6 +303,7 @@ private:
         const char* home = std::getenv("HOME");
         m_overrides = GitRunSettings::For(text, OwnEnvironment());
         m_keys = GitRunSettings::Keys(text);
+        m_listing = text;
         std::optional<std::vector<std::string>> files = GitRunSettings::FilesRead(text, home ? home : "");
         if (files)
             WithoutOwnFiles(*files);
@@ -369,6 +381,7 @@ private:
     std::string m_state;
     GitRunSettings::Overrides m_overrides;
     std::vector<std::string> m_keys;
+    std::string m_listing;
 };
 
 GitInterface::GitInterface(const wchar_t* baseDir)
@@ -496,6 +509,14 @@ bool GitInterface::SetsKeyMatching(const char* pattern) const
     });
     regfree(&rx);
     return found;
+}
+
+std::optional<std::string> GitInterface::SettingValue(const char* key) const
+{
+    std::error_code ec;
+    if (!fs::is_directory(GitPath(m_baseDir), ec))
+        return std::nullopt;
+    return m_settings->Value(TreeEnvironment(W2A_SLOW(m_baseDir)), key);
 }
 
 int GitInterface::CallGitCommand(const std::vector<std::wstring>& args) const
@@ -1116,6 +1137,27 @@ struct HeadFromFiles {
     std::string id;
 };
 
+HeadFromFiles ReadBranchFromFiles(const fs::path& gitDir, const std::string& ref);
+
+// The branch HEAD names ("refs/heads/..."), where HEAD is a file that
+// names one and the refs are git's files; else empty. Only branch names git
+// accepts (a name it refuses leaves HEAD without a commit, whatever file the
+// name reaches), which cannot leave the folder either, and refs kept as
+// files (not in a reftable or another repository's folder).
+std::string HeadBranchFromFiles(const fs::path& gitDir)
+{
+    std::error_code ec;
+    std::string head;
+    if (!ReadFirstLine(gitDir / "HEAD", head) || head.compare(0, 5, "ref: ") != 0)
+        return {};
+    const std::string ref = head.substr(5);
+    if (ref.compare(0, 11, "refs/heads/") != 0 || !IsPlainBranchName(ref.substr(11)) ||
+        fs::symlink_status(gitDir / "reftable", ec).type() != fs::file_type::not_found ||
+        fs::symlink_status(gitDir / "commondir", ec).type() != fs::file_type::not_found)
+        return {};
+    return ref;
+}
+
 HeadFromFiles ReadHeadFromFiles(const fs::path& gitDir)
 {
     std::error_code ec;
@@ -1126,18 +1168,16 @@ HeadFromFiles ReadHeadFromFiles(const fs::path& gitDir)
         return {};
     if (IsCommitId(head))
         return {true, head}; // detached
-    const std::string prefix = "ref: ";
-    if (head.compare(0, prefix.size(), prefix) != 0)
+    const std::string ref = HeadBranchFromFiles(gitDir);
+    if (ref.empty())
         return {};
-    const std::string ref = head.substr(prefix.size());
-    // Only branch names git accepts (a name it refuses leaves HEAD without
-    // a commit, whatever file the name reaches), which cannot leave the
-    // folder either, and refs kept as files (not in a reftable or another
-    // repository's folder).
-    if (ref.compare(0, 11, "refs/heads/") != 0 || !IsPlainBranchName(ref.substr(11)) ||
-        fs::symlink_status(gitDir / "reftable", ec).type() != fs::file_type::not_found ||
-        fs::symlink_status(gitDir / "commondir", ec).type() != fs::file_type::not_found)
-        return {};
+    return ReadBranchFromFiles(gitDir, ref);
+}
+
+// What the files of gitDir say a branch ("refs/heads/...") holds.
+HeadFromFiles ReadBranchFromFiles(const fs::path& gitDir, const std::string& ref)
+{
+    std::error_code ec;
     std::string id;
     const fs::file_type loose = fs::symlink_status(gitDir / fs::u8path(ref), ec).type();
     if (loose == fs::file_type::regular) {
@@ -1209,6 +1249,133 @@ std::string LooseCommitTree(const fs::path& gitDir, const std::string& id)
         return {};
     const std::string tree = object.substr(nul + 6, 40);
     return IsCommitId(tree) ? tree : std::string();
+}
+
+// A name or address that git writes into a commit as it is: no character
+// that it trims from either end or that would end the field, nothing of
+// another line.
+bool IsPlainIdentityPart(const std::string& text)
+{
+    const auto trimmed = [](unsigned char c) { return c <= ' ' || std::strchr(".,:;<>\"\\'", c) != nullptr; };
+    if (text.empty() || trimmed(static_cast<unsigned char>(text.front())) ||
+        trimmed(static_cast<unsigned char>(text.back())))
+        return false;
+    return std::none_of(text.begin(), text.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u < 0x20 || u == 0x7f || c == '<' || c == '>';
+    });
+}
+
+// The time as git writes it after an identity: seconds since 1970 and the
+// local offset from UTC as "+hhmm".
+std::string GitTimeText(time_t now)
+{
+    struct tm local {};
+    if (!localtime_r(&now, &local))
+        return {};
+    long offset = local.tm_gmtoff / 60;
+    const char sign = offset < 0 ? '-' : '+';
+    offset = offset < 0 ? -offset : offset;
+    char zone[40];
+    std::snprintf(zone, sizeof zone, "%c%02ld%02ld", sign, offset / 60, offset % 60);
+    return std::to_string(static_cast<long long>(now)) + " " + zone;
+}
+
+// Whether a reflog message is one git writes as it is given: one line of
+// printable characters without a run of blanks or a blank at either end.
+bool IsPlainReflogMessage(const std::string& text)
+{
+    if (text.empty() || text.front() == ' ' || text.back() == ' ' || text.find("  ") != std::string::npos)
+        return false;
+    return std::none_of(text.begin(), text.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u < 0x20 || u == 0x7f;
+    });
+}
+
+// A lock file git's way: made new (another writer holding it is a failure,
+// not a wait), removed unless committed by renaming it over its target.
+class RefLock {
+public:
+    explicit RefLock(fs::path target) : m_target(std::move(target)), m_lock(m_target.string() + ".lock")
+    {
+        m_fd = ::open(m_lock.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    }
+    ~RefLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        if (m_held)
+            ::unlink(m_lock.c_str());
+    }
+    RefLock(const RefLock&) = delete;
+    RefLock& operator=(const RefLock&) = delete;
+
+    bool Held()
+    {
+        m_held = m_fd >= 0;
+        return m_held;
+    }
+    bool Write(const std::string& text)
+    {
+        for (size_t put = 0; put < text.size();) {
+            const ssize_t n = ::write(m_fd, text.data() + put, text.size() - put);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            put += static_cast<size_t>(n);
+        }
+        return true;
+    }
+    bool Commit()
+    {
+        const bool closed = ::close(m_fd) == 0;
+        m_fd = -1;
+        if (!closed || ::rename(m_lock.c_str(), m_target.c_str()) != 0)
+            return false;
+        m_held = false;
+        return true;
+    }
+
+private:
+    fs::path m_target;
+    std::string m_lock;
+    int m_fd = -1;
+    bool m_held = false;
+};
+
+// Appends a line to the reflog of a ref, making the log and its folders
+// where create is set (else only an existing log gets it, as git appends
+// to a log it keeps even where it makes none). Folders on the way are real
+// folders, the log a regular file.
+bool AppendReflog(const fs::path& gitDir, const std::string& ref, const std::string& line, bool create)
+{
+    const fs::path relative = fs::path("logs") / fs::u8path(ref);
+    const fs::path log = gitDir / relative;
+    struct stat st {};
+    if (!create && ::lstat(log.c_str(), &st) != 0)
+        return errno == ENOENT;
+    fs::path folder = gitDir;
+    for (auto part = relative.begin(); std::next(part) != relative.end(); ++part) {
+        folder /= *part;
+        if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST)
+            return false;
+        if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+            return false;
+    }
+    const int fd = ::open(log.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0)
+        return false;
+    bool written = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    for (size_t put = 0; written && put < line.size();) {
+        const ssize_t n = ::write(fd, line.data() + put, line.size() - put);
+        if (n < 0 && errno == EINTR)
+            continue;
+        written = n > 0;
+        put += written ? static_cast<size_t>(n) : 0;
+    }
+    return ::close(fd) == 0 && written;
 }
 
 } // namespace
@@ -1403,28 +1570,111 @@ int GitInterface::CommitStaged(const wchar_t* message, bool* committed, const Co
     const bool initial = head.empty();
     if (tree == (initial ? std::wstring(kEmptyTree) : planned.headTree))
         return 0;
-    std::vector<std::wstring> make = {L"commit-tree", tree};
-    if (!initial) {
-        make.emplace_back(L"-p");
-        make.emplace_back(head);
+    // The commit object and the branch's move are this process's own where
+    // git would take the identity from the settings alone.
+    const std::string who = OwnIdentity();
+    std::string own;
+    if (!who.empty() && GitBlobStager::WriteCommit(*this, W2A_SLOW(tree), W2A_SLOW(head), who, W2A_SLOW(text), own)) {
+        commit = A2W_SLOW(own);
+    } else {
+        std::vector<std::wstring> make = {L"commit-tree", tree};
+        if (!initial) {
+            make.emplace_back(L"-p");
+            make.emplace_back(head);
+        }
+        make.emplace_back(L"-m");
+        make.emplace_back(text);
+        if (FirstLineOf(CallGit(make), commit) != 0 || commit.size() != 40)
+            return gitsCommit();
     }
-    make.emplace_back(L"-m");
-    make.emplace_back(text);
-    if (FirstLineOf(CallGit(make), commit) != 0 || commit.size() != 40)
-        return gitsCommit();
     // The branch moves only from the commit this one follows, with the
     // reflog entry git's commit writes.
     const std::wstring subject = text.substr(0, text.find(L'\n'));
-    const int rc = RunEchoed({L"update-ref", L"-m", (initial ? L"commit (initial): " : L"commit: ") + subject, L"HEAD",
-                              commit, initial ? std::wstring(40, L'0') : head});
-    if (rc != 0)
-        return rc;
+    const std::wstring reflog = (initial ? L"commit (initial): " : L"commit: ") + subject;
+    const OwnStep moved =
+        who.empty() ? OwnStep::LeftToGit : MoveHeadBranch(W2A_SLOW(commit), W2A_SLOW(head), W2A_SLOW(reflog), who);
+    if (moved == OwnStep::Failed) {
+        ZYL_LOG_WARN(L"The branch could not be moved to the new commit " << commit);
+        return 1;
+    }
+    if (moved == OwnStep::LeftToGit) {
+        if (const int rc =
+                RunEchoed({L"update-ref", L"-m", reflog, L"HEAD", commit, initial ? std::wstring(40, L'0') : head});
+            rc != 0)
+            return rc;
+    }
     if (committed)
         *committed = true;
     // As after git's commit: packs and prunes when the repository asks.
     if (MayNeedMaintenance())
         RunEchoed({L"maintenance", L"run", L"--auto", L"--quiet"});
     return 0;
+}
+
+std::string GitInterface::OwnIdentity() const
+{
+    for (const char* variable : {"GIT_AUTHOR_NAME", "GIT_AUTHOR_EMAIL", "GIT_AUTHOR_DATE", "GIT_COMMITTER_NAME",
+                                 "GIT_COMMITTER_EMAIL", "GIT_COMMITTER_DATE"})
+        if (std::getenv(variable))
+            return {};
+    if (SetsKeyMatching("^((author|committer)\\..*|i18n\\.commitencoding)$"))
+        return {};
+    const std::optional<std::string> name = SettingValue("user.name"), email = SettingValue("user.email");
+    if (!name || !email || !IsPlainIdentityPart(*name) || !IsPlainIdentityPart(*email))
+        return {};
+    const std::string when = GitTimeText(std::time(nullptr));
+    return when.empty() ? std::string() : *name + " <" + *email + "> " + when;
+}
+
+GitInterface::OwnStep GitInterface::MoveHeadBranch(const std::string& commit, const std::string& old,
+                                                   const std::string& message, const std::string& who) const
+{
+    const fs::path gitDir = GitPath(m_baseDir) / ".git";
+    std::error_code ec;
+    if (!fs::is_directory(fs::symlink_status(gitDir, ec)) || !IsCommitId(commit) ||
+        (!old.empty() && !IsCommitId(old)) || !IsPlainReflogMessage(message) ||
+        who.find_first_of("\t\n") != std::string::npos)
+        return OwnStep::LeftToGit;
+    const std::string ref = HeadBranchFromFiles(gitDir);
+    if (ref.empty())
+        return OwnStep::LeftToGit;
+    // What changes how git writes refs and logs (their permissions, syncing,
+    // another store), and whether it keeps logs: as a repository with a
+    // working tree keeps them, or as set.
+    if (SetsKeyMatching("^(core\\.(sharedrepository|fsync|fsyncmethod|fsyncobjectfiles)|extensions\\..*)$"))
+        return OwnStep::LeftToGit;
+    if (SetsKeyMatching("^core\\.bare$") && SettingValue("core.bare") != "false")
+        return OwnStep::LeftToGit;
+    bool makeLogs = true;
+    if (SetsKeyMatching("^core\\.logallrefupdates$")) {
+        const std::optional<std::string> logs = SettingValue("core.logallrefupdates");
+        if (logs != "true" && logs != "false")
+            return OwnStep::LeftToGit;
+        makeLogs = logs == "true";
+    }
+    const fs::path branch = gitDir / fs::u8path(ref);
+    struct stat st {};
+    if (::lstat(branch.parent_path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return OwnStep::LeftToGit;
+    RefLock headLock(gitDir / "HEAD");
+    if (!headLock.Held())
+        return OwnStep::LeftToGit;
+    RefLock branchLock(branch);
+    if (!branchLock.Held())
+        return OwnStep::LeftToGit;
+    // Under the locks: HEAD names the branch still, and the branch holds the
+    // commit the new one follows (none before the first).
+    if (HeadBranchFromFiles(gitDir) != ref)
+        return OwnStep::LeftToGit;
+    const HeadFromFiles tip = ReadBranchFromFiles(gitDir, ref);
+    if (!tip.known || tip.id != old)
+        return OwnStep::LeftToGit;
+    const std::string entry =
+        (old.empty() ? std::string(40, '0') : old) + " " + commit + " " + who + "\t" + message + "\n";
+    if (!branchLock.Write(commit + "\n") || !AppendReflog(gitDir, ref, entry, makeLogs) ||
+        !AppendReflog(gitDir, "HEAD", entry, makeLogs) || !branchLock.Commit())
+        return OwnStep::Failed;
+    return OwnStep::Done;
 }
 
 std::wstring GitInterface::CleanedCommitMessage(const std::wstring& message)
@@ -2117,6 +2367,34 @@ bool GitBlobStager::WriteIndexTree(const GitInterface& git, std::wstring& tree)
             return false;
     }
     tree = A2W_SLOW(Hex(reinterpret_cast<const unsigned char*>(trees->back().id.data()), 20));
+    return true;
+}
+
+bool GitBlobStager::WriteCommit(const GitInterface& git, const std::string& tree, const std::string& parent,
+                                const std::string& who, const std::string& message, std::string& commit)
+{
+    commit.clear();
+    if (!IsCommitId(tree) || (!parent.empty() && !IsCommitId(parent)) || !StoresItself(git))
+        return false;
+    // As commit-tree writes it: the message of one -m ended by a line feed.
+    std::string body = "tree " + tree + "\n";
+    if (!parent.empty())
+        body += "parent " + parent + "\n";
+    body += "author " + who + "\ncommitter " + who + "\n\n" + message + "\n";
+    const std::string header = "commit " + std::to_string(body.size()) + std::string(1, '\0');
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned length = 0;
+    const std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    if (!context || EVP_DigestInit_ex(context.get(), EVP_sha1(), nullptr) != 1 ||
+        EVP_DigestUpdate(context.get(), header.data(), header.size()) != 1 ||
+        EVP_DigestUpdate(context.get(), body.data(), body.size()) != 1 ||
+        EVP_DigestFinal_ex(context.get(), digest, &length) != 1 || length != 20)
+        return false;
+    const std::string id = Hex(digest, 20);
+    GitDeflater compressor;
+    if (OwnStore::StoreLoose(GitPath(git.BaseDir()) / ".git" / "objects", id, header, body, compressor) != id)
+        return false;
+    commit = id;
     return true;
 }
 

@@ -64,6 +64,9 @@ public:
     // config --get-regexp" matches keys (section and name in lower case);
     // true too when that configuration cannot be read.
     bool SetsKeyMatching(const char* pattern) const;
+    // The value the configuration a run reads gives the key (in lower case,
+    // "user.name"); nothing when it sets none or cannot be read.
+    std::optional<std::string> SettingValue(const char* key) const;
     static int EndGitCommand(std::unique_ptr<ChildProcess> child);
     // Echoes the command label and the whole output into the log at DEBUG
     // (passwords in addresses masked); returns the output lines, masked and
@@ -205,6 +208,24 @@ private:
     // Whether git's commit of the staged changes would only store the
     // index's tree as the next commit of the branch.
     bool CommitsOnlyTheIndex() const;
+    // The identity and time ("name <email> seconds +hhmm") that git's
+    // commit-tree and update-ref would write now, where git takes it from
+    // the configuration's user.name and user.email alone (none of git's
+    // variables of an author, committer or date, no author, committer or
+    // encoding setting) and writes both as they are; else empty.
+    std::string OwnIdentity() const;
+    // How a step this process takes in git's place went: done, not taken
+    // (nothing changed; git's to take), or failed part way.
+    enum class OwnStep { Done, LeftToGit, Failed };
+    // "git update-ref -m message HEAD commit old" (old empty: the branch
+    // does not exist yet) where HEAD names a branch kept in git's files:
+    // HEAD and the branch locked as git locks a ref (a lock another writer
+    // holds leaves it to git), the branch checked to hold old, the reflog
+    // entry "old commit who<TAB>message" appended to the branch's and
+    // HEAD's logs where git keeps them (core.logAllRefUpdates), then the
+    // branch renamed into place. No hook runs, as in every run of git here.
+    OwnStep MoveHeadBranch(const std::string& commit, const std::string& old, const std::string& message,
+                           const std::string& who) const;
     // The entries of the index the runs use, where this process can read
     // it as git does (ReadGitIndex) in a repository of SHA-1 ids; else
     // nothing.
@@ -280,6 +301,12 @@ public:
     // or in a pack's index; not a submodule's commit); its id in hex. False
     // otherwise, with nothing written: git then writes the trees.
     static bool WriteIndexTree(const GitInterface& git, std::wstring& tree);
+    // Stores the commit "git commit-tree tree [-p parent] -m message" makes
+    // with author and committer who (GitInterface::OwnIdentity), where this
+    // process stores objects itself (StoresItself): its id in hex. False
+    // otherwise, with nothing written.
+    static bool WriteCommit(const GitInterface& git, const std::string& tree, const std::string& parent,
+                            const std::string& who, const std::string& message, std::string& commit);
 
 private:
     struct Feed {

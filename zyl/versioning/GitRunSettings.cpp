@@ -109,6 +109,7 @@ struct Entry {
     bool users = false;
     std::string origin; // "file:<path>", "command line:", ...
     std::string key, value;
+    bool hasValue = false;
 };
 
 // "scope\0origin\0key\nvalue\0" per entry ("...key\0" for a name without
@@ -129,8 +130,10 @@ std::vector<Entry> Entries(const std::string& listing)
         const std::string entry = listing.substr(originEnd + 1, end - originEnd - 1);
         const size_t newline = entry.find('\n');
         e.key = entry.substr(0, newline);
-        if (newline != std::string::npos)
+        if (newline != std::string::npos) {
             e.value = entry.substr(newline + 1);
+            e.hasValue = true;
+        }
         entries.push_back(std::move(e));
         at = end + 1;
     }
@@ -270,6 +273,20 @@ std::vector<std::string> GitRunSettings::Keys(const std::string& listing)
     for (Entry& e : Entries(listing))
         keys.push_back(std::move(e.key));
     return keys;
+}
+
+std::optional<std::string> GitRunSettings::LastValue(const std::string& listing, const std::string& key)
+{
+    std::optional<std::string> value;
+    for (Entry& e : Entries(listing)) {
+        if (e.key != key)
+            continue;
+        if (e.hasValue)
+            value = std::move(e.value);
+        else
+            value.reset();
+    }
+    return value;
 }
 
 std::vector<std::string> GitRunSettings::Argv(const std::vector<std::string>& args, const Overrides& overrides)

@@ -61,6 +61,11 @@ public:
     // (section and name in lower case), each as often as it is set.
     static std::vector<std::string> Keys(const std::string& listing);
 
+    // The value git takes for a key (in lower case, as Keys names it): its
+    // last entry's. Nothing when no entry sets it or the last one has no
+    // value ("[section] name" alone).
+    static std::optional<std::string> LastValue(const std::string& listing, const std::string& key);
+
     // The whole argument vector of one run: "git", "--no-pager", the fixed
     // settings, the overrides, the subcommand with the options above, and
     // the rest of args (args[0] is the subcommand).

@@ -627,6 +627,147 @@ TEST_F(GitInterfaceTest, CommittingTheStagedChangesMakesGitsCommit)
     EXPECT_EQ(head, GitOutput(*m_git, {L"rev-parse", L"HEAD"}));
 }
 
+// The commit of the index and the branch's move are made without git
+// where git takes the identity from the repository's settings: the commit
+// is the one "git commit-tree" makes at the same time, the reflog entries
+// are git's, the repository stays whole and no lock is left. A setting or
+// variable that changes what git writes, or a lock another writer holds,
+// leaves the step to git.
+TEST_F(GitInterfaceTest, TheCommitAndTheBranchMoveAreGitsWithoutGitRuns)
+{
+    // Every git run goes through a script that notes its subcommand.
+    TempDir wrapperFolder;
+    const fs::path runs = wrapperFolder.path() / "runs";
+    std::string realGit;
+    {
+        std::FILE* pipe = popen("command -v git", "r");
+        ASSERT_TRUE(pipe);
+        char buffer[512] = {};
+        ASSERT_TRUE(std::fgets(buffer, sizeof buffer, pipe));
+        pclose(pipe);
+        realGit = buffer;
+        realGit.erase(realGit.find_last_not_of("\n") + 1);
+    }
+    WriteFile(wrapperFolder.path() / "git",
+              "#!/bin/sh\nfor a; do case \"$a\" in -c) skip=1;; -*) ;; *) if [ -z \"$skip\" ]; then echo \"$a\" >> '" +
+                  runs.string() + "'; break; fi; skip=;; esac; done\nexec '" + realGit + "' \"$@\"\n");
+    fs::permissions(wrapperFolder.path() / "git", fs::perms::owner_all);
+    const std::string savedPath = std::getenv("PATH");
+    setenv("PATH", (wrapperFolder.path().string() + ":" + savedPath).c_str(), 1);
+    struct RestorePath {
+        std::string path;
+        ~RestorePath() { setenv("PATH", path.c_str(), 1); }
+    } restore{savedPath};
+    const auto ran = [&](const std::string& subcommand) {
+        std::istringstream lines(ReadFile(runs));
+        for (std::string line; std::getline(lines, line);)
+            if (line == subcommand)
+                return true;
+        return false;
+    };
+    // The commit git's commit-tree makes of the same tree, parent and
+    // message at the commit's own time.
+    const auto gitsCommit = [&](const std::string& revision) {
+        const std::string object = GitOutput(*m_git, {L"cat-file", L"commit", A2W_SLOW(revision)});
+        const size_t at = object.find("\ncommitter ");
+        const size_t end = object.find('\n', at + 1);
+        const std::string who = object.substr(at + 11, end - at - 11);
+        const std::string date = who.substr(who.find("> ") + 2);
+        const std::string message = object.substr(object.find("\n\n") + 2);
+        std::string command = "GIT_AUTHOR_DATE='" + date + "' GIT_COMMITTER_DATE='" + date + "' git -C '" +
+                              m_base.string() + "' commit-tree " + object.substr(5, 40);
+        if (object.compare(46, 7, "parent ") == 0)
+            command += " -p " + object.substr(53, 40);
+        const fs::path messageFile = m_tmp.path() / "message";
+        WriteFile(messageFile, message);
+        command += " -F '" + messageFile.string() + "'";
+        std::FILE* pipe = popen(command.c_str(), "r");
+        char buffer[64] = {};
+        const bool read = pipe && std::fgets(buffer, sizeof buffer, pipe);
+        if (pipe)
+            pclose(pipe);
+        return std::make_pair(read ? std::string(buffer, 40) : std::string(), who);
+    };
+
+    std::string previous(40, '0');
+    const wchar_t* messages[] = {L"First version.\n\nSource: a b", L"Second version \u00e4"};
+    for (int round = 0; round < 2; ++round) {
+        WriteFeatures(std::to_string(round + 1));
+        ASSERT_EQ(0, m_git->AddAll());
+        fs::remove(runs);
+        bool committed = false;
+        ASSERT_EQ(0, m_git->CommitStaged(messages[round], &committed));
+        EXPECT_TRUE(committed);
+        EXPECT_FALSE(ran("commit-tree")) << ReadFile(runs);
+        EXPECT_FALSE(ran("update-ref")) << ReadFile(runs);
+        const std::string head = GitOutput(*m_git, {L"rev-parse", L"HEAD"}).substr(0, 40);
+        const auto [git, who] = gitsCommit(head);
+        EXPECT_EQ(git, head) << "round " << round;
+        EXPECT_EQ(who.rfind(W2A_SLOW(GitInterface::kUserName) + " <" + W2A_SLOW(GitInterface::kUserEmail) + "> ", 0),
+                  0u);
+        // The entry git's update-ref writes, in both logs.
+        const std::string subject =
+            W2A_SLOW(std::wstring(messages[round]).substr(0, std::wstring(messages[round]).find(L'\n')));
+        const std::string entry = previous + " " + head + " " + who + "\t" +
+                                  (round == 0 ? "commit (initial): " : "commit: ") + subject + "\n";
+        for (const fs::path log :
+             {m_base / ".git" / "logs" / "HEAD", m_base / ".git" / "logs" / "refs" / "heads" / "master"}) {
+            const std::string text = ReadFile(log);
+            ASSERT_GE(text.size(), entry.size()) << log;
+            EXPECT_EQ(text.substr(text.size() - entry.size()), entry) << log;
+        }
+        EXPECT_EQ(GitOutput(*m_git, {L"reflog", L"-1", L"--format=%gs", L"HEAD"}),
+                  (round == 0 ? "commit (initial): " : "commit: ") + subject + "\n");
+        int rc = -1;
+        GitOutput(*m_git, {L"fsck", L"--strict", L"--no-progress"}, &rc);
+        EXPECT_EQ(0, rc);
+        EXPECT_FALSE(fs::exists(m_base / ".git" / "HEAD.lock"));
+        EXPECT_FALSE(fs::exists(m_base / ".git" / "refs" / "heads" / "master.lock"));
+        EXPECT_TRUE(m_git->WorkingTreeClean());
+        previous = head;
+    }
+
+    // Settings and variables that change what git writes: git's steps.
+    int rc = -1;
+    GitOutput(*m_git, {L"config", L"author.name", L"Someone Else"}, &rc);
+    ASSERT_EQ(0, rc);
+    WriteFeatures("3");
+    ASSERT_EQ(0, m_git->AddAll());
+    fs::remove(runs);
+    ASSERT_EQ(0, m_git->CommitStaged(L"Third version."));
+    EXPECT_TRUE(ran("commit-tree"));
+    EXPECT_TRUE(ran("update-ref"));
+    EXPECT_EQ(GitOutput(*m_git, {L"log", L"-1", L"--format=%an|%cn|%s"}),
+              "Someone Else|" + W2A_SLOW(GitInterface::kUserName) + "|Third version.\n");
+    GitOutput(*m_git, {L"config", L"--unset", L"author.name"}, &rc);
+    ASSERT_EQ(0, rc);
+
+    setenv("GIT_COMMITTER_DATE", "1600000000 +0200", 1);
+    WriteFeatures("4");
+    ASSERT_EQ(0, m_git->AddAll());
+    fs::remove(runs);
+    const int dated = m_git->CommitStaged(L"Fourth version.");
+    unsetenv("GIT_COMMITTER_DATE");
+    ASSERT_EQ(0, dated);
+    EXPECT_TRUE(ran("commit-tree"));
+    EXPECT_EQ(GitOutput(*m_git, {L"log", L"-1", L"--format=%ct %s"}), "1600000000 Fourth version.\n");
+
+    // A lock another writer holds: git's update-ref, which refuses; the
+    // branch stays, and so does the other writer's lock.
+    const std::string before = GitOutput(*m_git, {L"rev-parse", L"HEAD"});
+    const fs::path held = m_base / ".git" / "refs" / "heads" / "master.lock";
+    WriteFile(held, "");
+    WriteFeatures("5");
+    ASSERT_EQ(0, m_git->AddAll());
+    fs::remove(runs);
+    EXPECT_NE(0, m_git->CommitStaged(L"Fifth version."));
+    EXPECT_TRUE(ran("update-ref"));
+    EXPECT_EQ(before, GitOutput(*m_git, {L"rev-parse", L"HEAD"}));
+    EXPECT_TRUE(fs::exists(held));
+    EXPECT_FALSE(fs::exists(m_base / ".git" / "HEAD.lock"));
+    fs::remove(held);
+}
+
 // The index's tree written by this process is the one git writes; an
 // entry whose object the repository lacks, or a setting of how objects are
 // written, leaves it to git, with nothing written.

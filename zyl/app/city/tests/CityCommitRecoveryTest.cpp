@@ -82,9 +82,10 @@ TEST_F(CityCommitRecoveryTest, AnImportKilledWhileItsVersionIsMadeGetsItsVersion
     // The git runs of a commit after the rows are stored, in their order.
     // The program stores the blobs itself and finds which of the files git
     // ignores by the model's own rules (no hash-object or check-ignore runs
-    // for this repository), and the trees of the index before commit-tree
-    // (no write-tree runs either).
-    const char* steps[] = {"update-index", "add", "commit-tree", "update-ref"};
+    // for this repository), writes the trees of the index and the commit
+    // and moves the branch itself (no write-tree, commit-tree or update-ref
+    // runs either).
+    const char* steps[] = {"update-index", "add"};
     for (const char* step : steps) {
         SCOPED_TRACE(step);
         const fs::path case_ = folder.fsPath() / step;
