@@ -44,6 +44,7 @@
 #include "AtelioMainWindow.h"
 #include "FrameTiming.h"
 #include "CoreAPI.h"
+#include "CoreApplication.h"
 #include "ModelExportConfig.h"
 #include "Widgets/DataExport/YBXExportDialog.h"
 #include "Widgets/DataExport/YbxExportExtent.h"
@@ -327,6 +328,14 @@ int main(int argc, char** argv)
         return kFailed;
     }
     setenv("PLENVIA_LOG_DIR", zyl::W2A_SLOW(logFolder).c_str(), 1);
+    // The application's look-ups (the coordinate-system dictionary, PROJ's
+    // database) start now, beside the toolkit's connection to the display,
+    // instead of when the application object is made: the environment is
+    // complete here, and nothing changes it until the start waits for them.
+    // Not when a desktop's start-up notice is set, which the toolkit takes
+    // out of the environment as it connects.
+    if (!std::getenv("DESKTOP_STARTUP_ID"))
+        zyl::api::CoreApplication::StartStartupReads();
     // 2. The application object.
     AtelioApp app(argc, argv);
     app.SetViewOptions(options);

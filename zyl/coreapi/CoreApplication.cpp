@@ -25,6 +25,27 @@ namespace {
 
 CoreApplication* g_instance = nullptr;
 
+// The look-ups every application starts: the coordinate-system dictionary,
+// and PROJ's database opened for the thread that opens the first model.
+struct StartupReads {
+    std::future<void> dictionary;
+    std::future<void> projContext;
+};
+
+void StartReads(StartupReads& reads)
+{
+    try {
+        reads.dictionary = std::async(std::launch::async, [] { tezora::TzCoordinateSystemDictionary::Get(); });
+        reads.projContext = std::async(std::launch::async, [] { tezora::TzProjContext::PrepareSpare(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the first look-up reads it.
+    }
+}
+
+// Reads started before any application, until one takes them.
+StartupReads g_ahead;
+bool g_startedAhead = false;
+
 std::wstring WithSlash(const wchar_t* folder)
 {
     std::wstring text = folder;
@@ -49,12 +70,27 @@ CoreApplication::CoreApplication()
     , m_importService(std::make_unique<ImportService>(*m_registry))
 {
     g_instance = this;
-    try {
-        m_dictionaryRead = std::async(std::launch::async, [] { tezora::TzCoordinateSystemDictionary::Get(); });
-        m_projContextMade = std::async(std::launch::async, [] { tezora::TzProjContext::PrepareSpare(); });
-    } catch (const std::system_error&) {
-        // No thread to be had: the first look-up reads it.
-    }
+    StartupReads reads;
+    if (StartupReadsAhead())
+        std::swap(reads, g_ahead);
+    else
+        StartReads(reads);
+    m_dictionaryRead = std::move(reads.dictionary);
+    m_projContextMade = std::move(reads.projContext);
+}
+
+bool CoreApplication::StartStartupReads()
+{
+    if (g_startedAhead)
+        return false;
+    g_startedAhead = true;
+    StartReads(g_ahead);
+    return true;
+}
+
+bool CoreApplication::StartupReadsAhead()
+{
+    return g_ahead.dictionary.valid() || g_ahead.projContext.valid();
 }
 
 CoreApplication::~CoreApplication()

@@ -91,6 +91,16 @@ public:
     // application exists waits here first. Cheap once they are done.
     void waitForStartupReads();
 
+    // Starts those look-ups before the application is made, so that they
+    // run beside what comes first (a toolkit connecting to its display);
+    // the application made next takes them over instead of starting its
+    // own. The caller changes the environment no more until the
+    // application's waitForStartupReads. Once per process: false when they
+    // were started ahead already.
+    static bool StartStartupReads();
+    // Whether reads started ahead wait for an application to take them.
+    static bool StartupReadsAhead();
+
 protected:
     CoreApplication();
     virtual ~CoreApplication();

@@ -211,3 +211,24 @@ TEST_F(CoreApplicationModels, RegistryIsOwnedAndReachable)
     const zyl::api::DataProviderRegistry& registry = m_app->getDataProviderRegistry();
     EXPECT_EQ(&registry, &CoreApplication::Instance()->getDataProviderRegistry());
 }
+
+// The program starts the look-ups before its application object (beside
+// the toolkit's start): the application made next takes them over, and
+// they start once per process.
+TEST(CoreApplicationStartupReads, StartedAheadAreTakenByTheNextApplication)
+{
+    ASSERT_EQ(nullptr, CoreApplication::Instance());
+    EXPECT_TRUE(CoreApplication::StartStartupReads());
+    EXPECT_TRUE(CoreApplication::StartupReadsAhead());
+    EXPECT_FALSE(CoreApplication::StartStartupReads());
+    {
+        TestApplication app;
+        EXPECT_FALSE(CoreApplication::StartupReadsAhead());
+        app.waitForStartupReads();
+    }
+    // Later applications start their own; nothing waits ahead for them.
+    TestApplication again;
+    EXPECT_FALSE(CoreApplication::StartupReadsAhead());
+    EXPECT_FALSE(CoreApplication::StartStartupReads());
+    again.waitForStartupReads();
+}
