@@ -7,6 +7,7 @@
 #include "AAgent.h"
 #include "ADrawContext.h"
 #include "ARenderCamera.h"
+#include "ASamplerState.h"
 #include "ASimpleTexture.h"
 #include "ATarget.h"
 #include "AVirtualDevice.h"
@@ -119,11 +120,9 @@ void RadixSort(std::vector<uint64_t>& keys)
 IDBufferSelection::IDBufferSelection(GD::AVirtualDevice* device, const SelectionShaders& shaders, bool groupTarget)
     : m_device(device)
     , m_dx9(device && GrafoUtil::IsUsingDX9(*device))
+    , m_shaders(std::make_unique<SelectionShaders>(shaders))
     , m_withGroupTarget(groupTarget)
 {
-    m_defaultEffect = shaders.newIDBufferEffectInstance(SelectionShaders::PerVertexIDs, Grafo::vec4<float>(0, 0, 0, 0));
-    m_defaultEffectInstanced =
-        shaders.newIDBufferEffectInstance(SelectionShaders::Instancing, Grafo::vec4<float>(0, 0, 0, 0));
 }
 
 IDBufferSelection::~IDBufferSelection() = default;
@@ -247,10 +246,19 @@ void IDBufferSelection::updateIDBuffer(int W, int H, int x0, int y0, int x1, int
 
     const Grafo::Objects::Name* agentName = Intern(kAgentName);
     AutoPtr<Grafo::Objects::AObject> agent;
-    if (m_groupAgent)
+    if (m_groupAgent) {
         agent = m_groupAgent->Clone();
-    else
+    } else {
+        // The effects of a selection without an agent of its own, made for
+        // its first rendering (a selection that has an agent never needs
+        // them, and compiling them is a good part of a view's start).
+        if (!m_defaultEffect) {
+            const Grafo::vec4<float> none(0, 0, 0, 0);
+            m_defaultEffect = m_shaders->newIDBufferEffectInstance(SelectionShaders::PerVertexIDs, none);
+            m_defaultEffectInstanced = m_shaders->newIDBufferEffectInstance(SelectionShaders::Instancing, none);
+        }
         agent = new HighlightingAgent(m_defaultEffect.get(), m_defaultEffectInstanced.get());
+    }
     Grafo::Objects::ObjModel::Factory().ReplaceObject(agentName, agent);
     const auto started = std::chrono::steady_clock::now();
     m_device->BeginScene();

@@ -111,6 +111,9 @@ private:
     IImagePtr m_idImage, m_groupImage;
     // The distinct (group << 32 | local) pairs of the images, ascending.
     std::vector<uint64_t> m_distinct;
+    // The effects without an agent, made when first drawn with (shared
+    // with the copies of the shaders given).
+    std::unique_ptr<SelectionShaders> m_shaders;
     Grafo::Objects::AutoPtr<Grafo::Devices::EffectInstance> m_defaultEffect, m_defaultEffectInstanced;
     Grafo::Objects::AutoPtr<Grafo::Graphics::AAgent> m_groupAgent;
     bool m_valid = false;

@@ -526,6 +526,32 @@ TEST(SelectionShaderEffects, AnEffectIsCompiledWhenFirstAskedForAndCopiesShareIt
     EXPECT_EQ(shaders.compiledEffects(), 1);
 }
 
+// A view's selections get an agent of their own at once: they compile no
+// effect until something is picked; one without an agent makes its two
+// effects for its first rendering.
+TEST(SelectionShaderEffects, ASelectionCompilesItsOwnEffectsOnlyWhenItDrawsWithThem)
+{
+    if (!Device())
+        GTEST_SKIP() << "no OpenGL 3.3 core context on this machine";
+    Sys::FileHandler().AddShaderPath(ShaderFolder());
+    const auto shaders = std::make_shared<SelectionShaders>(*Device());
+    auto manager = std::make_shared<ObjectInfoManager>(Device(), shaders);
+    IDBufferSelection withAgent(Device(), *shaders, true);
+    withAgent.registerGroupIDAgent(
+        AutoPtr<HighlightingAgent>(new HighlightingAgent(manager, HighlightingAgent::IDBuffer)).get());
+    IDBufferSelection plain(Device(), *shaders, false);
+    EXPECT_EQ(shaders->compiledEffects(), 0) << "compiled as the selections were made";
+
+    AutoPtr<ARenderList> world(new ARenderList);
+    AutoPtr<ARenderCamera> camera = CameraLookingDown();
+    ASSERT_TRUE(plain.createIDTexture(8, 8, camera.get(), world.get()));
+    EXPECT_EQ(shaders->compiledEffects(), 2) << "the plain and the instanced ID effect";
+    EXPECT_TRUE(shaders->effect(SelectionShaders::PerVertexIDs));
+    EXPECT_TRUE(shaders->effect(SelectionShaders::Instancing));
+    ASSERT_TRUE(plain.createIDTexture(8, 8, camera.get(), world.get()));
+    EXPECT_EQ(shaders->compiledEffects(), 2);
+}
+
 TEST(HighlightingAgentForms, FixedEffectsNeedBothAndClonesBehaveAlike)
 {
     if (!Device())
