@@ -74,6 +74,16 @@ const std::optional<std::vector<GitIgnoreRules::Pattern>>& GitIgnoreRules::Patte
 
 std::optional<bool> GitIgnoreRules::Ignores(const std::string& path)
 {
+    return IgnoresPath(path, false);
+}
+
+std::optional<bool> GitIgnoreRules::IgnoresFolder(const std::string& path)
+{
+    return IgnoresPath(path, true);
+}
+
+std::optional<bool> GitIgnoreRules::IgnoresPath(const std::string& path, bool isFolder)
+{
     if (path.empty() || path[0] == '/' || path.back() == '/')
         return std::nullopt;
     // The path's parts: its folders, then the file.
@@ -93,7 +103,7 @@ std::optional<bool> GitIgnoreRules::Ignores(const std::string& path)
         for (const Pattern& p : patterns) {
             std::string below; // the path from that folder on, part by part
             for (size_t i = depth; i < parts.size(); ++i) {
-                const bool folder = i + 1 < parts.size();
+                const bool folder = i + 1 < parts.size() || isFolder;
                 below += (i > depth ? "/" : "") + parts[i];
                 if (p.foldersOnly && !folder)
                     continue;

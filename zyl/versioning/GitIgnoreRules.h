@@ -27,6 +27,9 @@ public:
     // "/" between folders); nothing where a rule file on its way is not
     // plain (then git must be asked).
     std::optional<bool> Ignores(const std::string& path);
+    // The same of a folder of that path: whether git ignores it, and so
+    // everything below it that is not tracked.
+    std::optional<bool> IgnoresFolder(const std::string& path);
 
 private:
     struct Pattern {
@@ -36,6 +39,7 @@ private:
     };
     // The patterns of a rule file, read once; nothing when it is not plain.
     const std::optional<std::vector<Pattern>>& PatternsOf(const std::filesystem::path& file);
+    std::optional<bool> IgnoresPath(const std::string& path, bool folder);
 
     const std::filesystem::path m_tree, m_gitFolder;
     std::map<std::string, std::optional<std::vector<Pattern>>> m_files;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <condition_variable>
@@ -24,6 +25,7 @@
 #include <system_error>
 #include <thread>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <regex.h>
 #include <sys/mman.h>
@@ -655,11 +657,22 @@ int GitInterface::AddAll()
     return RunEchoed({L"add", L"-A"});
 }
 
+namespace {
+
+// The bytes of the arguments of one git run that stages a commit's files
+// (Linux takes up to 2 MB with the environment; a path's own limit is
+// 128 KB).
+constexpr size_t kOneRunBytes = size_t(1) << 20;
+
+} // namespace
+
 int GitInterface::AddAll(const std::map<std::string, std::string>& stored)
 {
     if (stored.empty())
         return AddAll();
     std::string entries, excluded;
+    std::set<std::string> staged;
+    std::map<std::string, const char*> modes;
     const fs::path base = GitPath(m_baseDir);
     for (const auto& [path, blob] : stored) {
         std::error_code ec;
@@ -667,11 +680,40 @@ int GitInterface::AddAll(const std::map<std::string, std::string>& stored)
         if (ec || !fs::is_regular_file(status))
             continue; // left to "git add"
         const bool executable = (status.permissions() & fs::perms::owner_exec) != fs::perms::none;
-        entries.append(executable ? "100755 " : "100644 ").append(blob).append(1, '\t').append(path).append(1, '\n');
+        modes[path] = executable ? "100755" : "100644";
+        staged.insert(path);
+        entries.append(modes[path]).append(1, ' ').append(blob).append(1, '\t').append(path).append(1, '\n');
         excluded.append(":(exclude,literal)").append(path).append(1, '\0');
     }
     if (entries.empty())
         return AddAll();
+    // One run where every other path "git add -A" would look at is known
+    // here: update-index takes the stored files' entries and adds, updates
+    // or removes the others as add does (the same index).
+    if (const std::optional<std::vector<std::string>> others = GitBlobStager::PathsBesides(*this, staged)) {
+        std::vector<std::wstring> args = {L"update-index", L"--add", L"--remove"};
+        size_t bytes = 0;
+        for (const auto& [path, blob] : stored) {
+            if (!staged.count(path))
+                continue;
+            const std::string info = std::string(modes.at(path)) + "," + blob + "," + path;
+            bytes += info.size() + 16;
+            args.emplace_back(L"--cacheinfo");
+            args.push_back(A2W_SLOW(info));
+        }
+        args.emplace_back(L"--");
+        for (const std::string& path : *others) {
+            bytes += path.size() + 8;
+            args.push_back(A2W_SLOW(path));
+        }
+        // Well inside what one command line holds (ARG_MAX, with the
+        // environment); more goes through the standard input below.
+        const long argMax = ::sysconf(_SC_ARG_MAX);
+        if (bytes <= std::min(kOneRunBytes, argMax > 0 ? size_t(argMax) / 4 : size_t(0)) &&
+            RunEchoed(args, L"update-index --add --remove (" + std::to_wstring(staged.size()) + L" stored files, " +
+                                std::to_wstring(others->size()) + L" other paths)") == 0)
+            return 0;
+    }
     if (RunFed({L"update-index", L"--add", L"--index-info"}, entries) != 0)
         return AddAll();
     // Everything else as "git add -A" finds it; the stored files are left
@@ -2303,6 +2345,97 @@ private:
 };
 
 } // namespace
+
+std::optional<std::vector<std::string>> GitBlobStager::PathsBesides(const GitInterface& git,
+                                                                    const std::set<std::string>& given)
+{
+    if (!OnlyOwnIgnoreRules(git))
+        return std::nullopt;
+    const fs::path tree = GitPath(git.BaseDir());
+    std::set<std::string> tracked;
+    if (const std::optional<std::vector<GitIndexEntry>> index = git.ReadOwnIndex()) {
+        for (const GitIndexEntry& entry : *index)
+            tracked.insert(entry.path);
+    } else {
+        // No index yet (a first version): nothing is tracked.
+        struct stat st;
+        const fs::path file = git.m_indexFile.empty() ? tree / ".git" / "index" : fs::u8path(git.m_indexFile);
+        if (::lstat(file.c_str(), &st) == 0 || errno != ENOENT)
+            return std::nullopt;
+    }
+    GitIgnoreRules rules(tree, tree / ".git");
+    std::set<std::string> paths, seen;
+    std::vector<std::string> folders = {std::string()}; // relative; the top first
+    while (!folders.empty()) {
+        const std::string folder = std::move(folders.back());
+        folders.pop_back();
+        const std::unique_ptr<DIR, int (*)(DIR*)> dir(
+            ::opendir((folder.empty() ? tree : tree / fs::u8path(folder)).c_str()), ::closedir);
+        if (!dir)
+            return std::nullopt;
+        for (;;) {
+            errno = 0;
+            const dirent* entry = ::readdir(dir.get());
+            if (!entry) {
+                if (errno != 0)
+                    return std::nullopt;
+                break;
+            }
+            const std::string name = entry->d_name;
+            if (name == "." || name == "..")
+                continue;
+            // The repository's own folder at the top; any other ".git" is a
+            // repository inside the tree, which git adds its own way.
+            std::string folded = name;
+            std::transform(folded.begin(), folded.end(), folded.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            if (folded == ".git") {
+                if (folder.empty() && name == ".git")
+                    continue;
+                return std::nullopt;
+            }
+            const std::string path = folder.empty() ? name : folder + "/" + name;
+            unsigned char type = entry->d_type;
+            if (type == DT_UNKNOWN) {
+                struct stat st;
+                if (::fstatat(::dirfd(dir.get()), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+                    return std::nullopt;
+                type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_LNK;
+            }
+            if (type == DT_DIR) {
+                const std::optional<bool> ignored = rules.IgnoresFolder(path);
+                if (!ignored)
+                    return std::nullopt;
+                if (!*ignored)
+                    folders.push_back(path);
+                continue;
+            }
+            if (type != DT_REG)
+                return std::nullopt;
+            seen.insert(path);
+            if (given.count(path) || tracked.count(path))
+                continue;
+            const std::optional<bool> ignored = rules.Ignores(path);
+            if (!ignored)
+                return std::nullopt;
+            if (!*ignored)
+                paths.insert(path);
+        }
+    }
+    // The index's paths: gone ones are removed, those below an ignored
+    // folder still updated; one that is no regular file now is git's.
+    for (const std::string& path : tracked) {
+        if (given.count(path))
+            continue;
+        if (!seen.count(path)) {
+            struct stat st;
+            if (::lstat((tree / fs::u8path(path)).c_str(), &st) == 0 ? !S_ISREG(st.st_mode) : errno != ENOENT)
+                return std::nullopt;
+        }
+        paths.insert(path);
+    }
+    return std::vector<std::string>(paths.begin(), paths.end());
+}
 
 bool GitBlobStager::OnlyOwnIgnoreRules(const GitInterface& git)
 {

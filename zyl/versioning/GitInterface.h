@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -82,8 +83,10 @@ public:
     int AddAll();
     // AddAll, with the blobs of the files given already stored and none of
     // them ignored by git (as GitBlobStager::Stored gives them): those files
-    // go into the index with their ids, unread; "git add -A" stages the
-    // rest. A step that fails leaves it all to AddAll().
+    // go into the index with their ids, unread; the rest is staged as "git
+    // add -A" stages it: by the same update-index run where this process
+    // finds the other paths itself (GitBlobStager::PathsBesides), else by
+    // "git add -A". A step that fails leaves it all to AddAll().
     int AddAll(const std::map<std::string, std::string>& stored);
     int Commit(const wchar_t* message);
     int EmptyCommit(const std::wstring& text);
@@ -301,6 +304,16 @@ public:
     // or in a pack's index; not a submodule's commit); its id in hex. False
     // otherwise, with nothing written: git then writes the trees.
     static bool WriteIndexTree(const GitInterface& git, std::wstring& tree);
+    // Every other path than those given (relative to the working tree)
+    // that "git add -A" looks at: the files of the working tree that git
+    // does not ignore, found by the tree's own rules (where only those
+    // apply, OnlyOwnIgnoreRules), and every path the index holds, sorted.
+    // Nothing where git must find them itself: an index this process does
+    // not read, a rule file it does not follow, a link, FIFO or anything
+    // else that is no regular file or folder, a repository inside the tree,
+    // an index path that is a folder now.
+    static std::optional<std::vector<std::string>> PathsBesides(const GitInterface& git,
+                                                                const std::set<std::string>& given);
     // Stores the commit "git commit-tree tree [-p parent] -m message" makes
     // with author and committer who (GitInterface::OwnIdentity), where this
     // process stores objects itself (StoresItself): its id in hex. False

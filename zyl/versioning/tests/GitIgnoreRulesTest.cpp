@@ -100,6 +100,26 @@ TEST(GitIgnoreRules, FollowLiteralPatternsAsGitDoes)
             ours.insert(path);
     }
     EXPECT_EQ(ours, expected);
+
+    // Folders: git's verdict of the path with a "/" after it.
+    const std::vector<std::string> folders = {
+        "TileCache",       "deep/TileCache", "exploded",     "exploded/Local",    "Local",   "exploded/file-or-folder",
+        "styles/previews", "styles",         "exploded/sub", "exploded/sub/only", "scratch", "name"};
+    std::vector<std::string> asked;
+    for (const std::string& folder : folders)
+        asked.push_back(folder + "/");
+    std::set<std::string> foldersExpected;
+    for (const std::string& path : GitIgnored(tree, asked))
+        foldersExpected.insert(path.substr(0, path.size() - 1));
+    ASSERT_FALSE(foldersExpected.empty());
+    std::set<std::string> foldersOurs;
+    for (const std::string& folder : folders) {
+        const std::optional<bool> verdict = rules.IgnoresFolder(folder);
+        ASSERT_TRUE(verdict) << folder;
+        if (*verdict)
+            foldersOurs.insert(folder);
+    }
+    EXPECT_EQ(foldersOurs, foldersExpected);
 }
 
 TEST(GitIgnoreRules, LeaveRuleFilesOfAnotherKindToGit)

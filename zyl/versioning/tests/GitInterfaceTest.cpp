@@ -109,6 +109,17 @@ protected:
         WriteFile(m_base / "exploded" / fs::u8path("Gew\xC3\xA4sser") / "0", "[\n[1, {\"v\": 1}]\n]\n");
     }
 
+    // A second repository made as the fixture's, to compare with; null
+    // when it could not be made.
+    static std::unique_ptr<GitInterface> SecondRepository(const fs::path& base)
+    {
+        testing::internal::CaptureStderr();
+        auto git = std::make_unique<GitInterface>(W(base).c_str());
+        const bool made = git->Init();
+        testing::internal::GetCapturedStderr();
+        return made ? std::move(git) : nullptr;
+    }
+
     int CommitAll(const wchar_t* message)
     {
         m_git->AddAll();
@@ -560,6 +571,50 @@ std::string CommitWithoutPeople(const GitInterface& git, const wchar_t* revision
     return out;
 }
 
+// Every git run of the process while it lives goes through a script on
+// PATH that notes its subcommand, then runs the real git.
+class NotedGitRuns {
+public:
+    NotedGitRuns()
+    {
+        std::string realGit;
+        if (std::FILE* pipe = popen("command -v git", "r")) {
+            char buffer[512] = {};
+            if (std::fgets(buffer, sizeof buffer, pipe))
+                realGit = buffer;
+            pclose(pipe);
+        }
+        realGit.erase(realGit.find_last_not_of("\n") + 1);
+        EXPECT_FALSE(realGit.empty());
+        WriteFile(
+            m_folder.path() / "git",
+            "#!/bin/sh\nfor a; do case \"$a\" in -c) skip=1;; -*) ;; *) if [ -z \"$skip\" ]; then echo \"$a\" >> '" +
+                Log().string() + "'; break; fi; skip=;; esac; done\nexec '" + realGit + "' \"$@\"\n");
+        fs::permissions(m_folder.path() / "git", fs::perms::owner_all);
+        m_path = std::getenv("PATH");
+        setenv("PATH", (m_folder.path().string() + ":" + m_path).c_str(), 1);
+    }
+    ~NotedGitRuns() { setenv("PATH", m_path.c_str(), 1); }
+    NotedGitRuns(const NotedGitRuns&) = delete;
+    NotedGitRuns& operator=(const NotedGitRuns&) = delete;
+
+    fs::path Log() const { return m_folder.path() / "runs"; }
+    // Whether a run of the subcommand was noted since the last Forget.
+    bool Ran(const std::string& subcommand) const
+    {
+        std::istringstream lines(ReadFile(Log()));
+        for (std::string line; std::getline(lines, line);)
+            if (line == subcommand)
+                return true;
+        return false;
+    }
+    void Forget() const { fs::remove(Log()); }
+
+private:
+    TempDir m_folder;
+    std::string m_path;
+};
+
 } // namespace
 
 // The staged changes are committed as git's own commit would commit them:
@@ -569,10 +624,9 @@ TEST_F(GitInterfaceTest, CommittingTheStagedChangesMakesGitsCommit)
 {
     TempDir otherFolder;
     const fs::path otherBase = otherFolder.path() / "model";
-    testing::internal::CaptureStderr();
-    GitInterface theirs(W(otherBase).c_str());
-    ASSERT_TRUE(theirs.Init());
-    testing::internal::GetCapturedStderr();
+    const std::unique_ptr<GitInterface> other = SecondRepository(otherBase);
+    ASSERT_TRUE(other);
+    GitInterface& theirs = *other;
 
     // Nothing staged before the first commit: no commit, no error.
     bool committed = true;
@@ -635,36 +689,9 @@ TEST_F(GitInterfaceTest, CommittingTheStagedChangesMakesGitsCommit)
 // leaves the step to git.
 TEST_F(GitInterfaceTest, TheCommitAndTheBranchMoveAreGitsWithoutGitRuns)
 {
-    // Every git run goes through a script that notes its subcommand.
-    TempDir wrapperFolder;
-    const fs::path runs = wrapperFolder.path() / "runs";
-    std::string realGit;
-    {
-        std::FILE* pipe = popen("command -v git", "r");
-        ASSERT_TRUE(pipe);
-        char buffer[512] = {};
-        ASSERT_TRUE(std::fgets(buffer, sizeof buffer, pipe));
-        pclose(pipe);
-        realGit = buffer;
-        realGit.erase(realGit.find_last_not_of("\n") + 1);
-    }
-    WriteFile(wrapperFolder.path() / "git",
-              "#!/bin/sh\nfor a; do case \"$a\" in -c) skip=1;; -*) ;; *) if [ -z \"$skip\" ]; then echo \"$a\" >> '" +
-                  runs.string() + "'; break; fi; skip=;; esac; done\nexec '" + realGit + "' \"$@\"\n");
-    fs::permissions(wrapperFolder.path() / "git", fs::perms::owner_all);
-    const std::string savedPath = std::getenv("PATH");
-    setenv("PATH", (wrapperFolder.path().string() + ":" + savedPath).c_str(), 1);
-    struct RestorePath {
-        std::string path;
-        ~RestorePath() { setenv("PATH", path.c_str(), 1); }
-    } restore{savedPath};
-    const auto ran = [&](const std::string& subcommand) {
-        std::istringstream lines(ReadFile(runs));
-        for (std::string line; std::getline(lines, line);)
-            if (line == subcommand)
-                return true;
-        return false;
-    };
+    NotedGitRuns noted;
+    const auto ran = [&](const std::string& subcommand) { return noted.Ran(subcommand); };
+    const fs::path runs = noted.Log();
     // The commit git's commit-tree makes of the same tree, parent and
     // message at the commit's own time.
     const auto gitsCommit = [&](const std::string& revision) {
@@ -766,6 +793,88 @@ TEST_F(GitInterfaceTest, TheCommitAndTheBranchMoveAreGitsWithoutGitRuns)
     EXPECT_TRUE(fs::exists(held));
     EXPECT_FALSE(fs::exists(m_base / ".git" / "HEAD.lock"));
     fs::remove(held);
+}
+
+// Staging a commit's stored files and everything else "git add -A" would
+// stage is one run of update-index where this process finds the other
+// paths itself: the index is the one "git add -A" makes of the same tree
+// (changed, gone, new and executable files; ignored ones left out, a
+// tracked one below an ignored folder updated). A link in the tree leaves
+// it to the two runs.
+TEST_F(GitInterfaceTest, StagingStoredFilesIsOneRunWithTheIndexGitsAddMakes)
+{
+    TempDir otherFolder;
+    const fs::path otherBase = otherFolder.path() / "model";
+    const std::unique_ptr<GitInterface> other = SecondRepository(otherBase);
+    ASSERT_TRUE(other);
+    GitInterface& theirs = *other;
+    const auto both = [&](const std::function<void(const fs::path&)>& change) {
+        change(m_base);
+        change(otherBase);
+    };
+    both([](const fs::path& base) {
+        WriteFile(base / "exploded" / "schema", "{}\n");
+        WriteFile(base / "exploded" / "A" / "0", "[1]\n");
+        WriteFile(base / "exploded" / "A" / "1", "[2]\n");
+        WriteFile(base / "styles" / "a.xml", "<a/>\n");
+        WriteFile(base / "TileCache" / "kept", "tracked below an ignored folder\n");
+    });
+    int rc = -1;
+    for (GitInterface* git : {m_git.get(), &theirs}) {
+        ASSERT_EQ(0, git->AddAll());
+        GitOutput(*git, {L"add", L"-f", L"TileCache/kept"}, &rc);
+        ASSERT_EQ(0, rc);
+        GitOutput(*git, {L"commit", L"-q", L"-m", L"First."}, &rc);
+        ASSERT_EQ(0, rc);
+    }
+    both([](const fs::path& base) {
+        WriteFile(base / "exploded" / "A" / "0", "[1, 2]\n"); // stored below
+        WriteFile(base / "exploded" / "B" / "0", "[3]\n");    // stored below, new
+        fs::remove(base / "exploded" / "A" / "1");
+        WriteFile(base / "styles" / "a.xml", "<a b=\"1\"/>\n");
+        WriteFile(base / "styles" / "new.xml", "<n/>\n");
+        fs::permissions(base / "exploded" / "schema", fs::perms::owner_exec, fs::perm_options::add);
+        WriteFile(base / "TileCache" / "kept", "changed\n");
+        WriteFile(base / "TileCache" / "0" / "tile", "ignored\n");
+        WriteFile(base / "Reelcast.xml", "ignored\n");
+    });
+    // The stored files' blobs, as the commit's stager stores them.
+    std::map<std::string, std::string> stored;
+    for (const char* path : {"exploded/A/0", "exploded/B/0"}) {
+        const std::string blob = GitOutput(*m_git, {L"hash-object", L"-w", A2W_SLOW(path)}, &rc);
+        ASSERT_EQ(0, rc);
+        stored[path] = blob.substr(0, 40);
+    }
+    {
+        NotedGitRuns noted;
+        ASSERT_EQ(0, m_git->AddAll(stored));
+        EXPECT_TRUE(noted.Ran("update-index"));
+        EXPECT_FALSE(noted.Ran("add")) << ReadFile(noted.Log());
+    }
+    ASSERT_EQ(0, theirs.AddAll());
+    const std::string index = GitOutput(*m_git, {L"ls-files", L"-s"});
+    EXPECT_EQ(index, GitOutput(theirs, {L"ls-files", L"-s"}));
+    EXPECT_NE(index.find("100755 "), std::string::npos) << index;
+    EXPECT_NE(index.find("\tTileCache/kept\n"), std::string::npos) << index;
+    EXPECT_EQ(index.find("TileCache/0"), std::string::npos) << index;
+    // Nothing left unstaged or untracked.
+    EXPECT_EQ(GitOutput(*m_git, {L"diff", L"--name-only"}), "");
+    EXPECT_EQ(GitOutput(*m_git, {L"ls-files", L"--others", L"--exclude-standard"}), "");
+
+    // A link: "git add -A" stages it its own way.
+    both([](const fs::path& base) {
+        WriteFile(base / "exploded" / "A" / "0", "[4]\n");
+        fs::create_symlink("schema", base / "exploded" / "link");
+    });
+    stored.clear();
+    stored["exploded/A/0"] = GitOutput(*m_git, {L"hash-object", L"-w", L"exploded/A/0"}).substr(0, 40);
+    {
+        NotedGitRuns noted;
+        ASSERT_EQ(0, m_git->AddAll(stored));
+        EXPECT_TRUE(noted.Ran("add"));
+    }
+    ASSERT_EQ(0, theirs.AddAll());
+    EXPECT_EQ(GitOutput(*m_git, {L"ls-files", L"-s"}), GitOutput(theirs, {L"ls-files", L"-s"}));
 }
 
 // The index's tree written by this process is the one git writes; an

@@ -82,10 +82,10 @@ TEST_F(CityCommitRecoveryTest, AnImportKilledWhileItsVersionIsMadeGetsItsVersion
     // The git runs of a commit after the rows are stored, in their order.
     // The program stores the blobs itself and finds which of the files git
     // ignores by the model's own rules (no hash-object or check-ignore runs
-    // for this repository), writes the trees of the index and the commit
-    // and moves the branch itself (no write-tree, commit-tree or update-ref
-    // runs either).
-    const char* steps[] = {"update-index", "add"};
+    // for this repository), stages the files with one run (no add run),
+    // writes the trees of the index and the commit and moves the branch
+    // itself (no write-tree, commit-tree or update-ref runs either).
+    const char* steps[] = {"update-index"};
     for (const char* step : steps) {
         SCOPED_TRACE(step);
         const fs::path case_ = folder.fsPath() / step;
@@ -143,7 +143,7 @@ TEST_F(CityCommitRecoveryTest, AnImportKilledBeforeItsTilesAreMadeLeavesTheCache
     ASSERT_EQ(0, City({"import", model.string(), folder.file("first.gpkg")}).status);
     const fs::path stamp = folder.fsPath() / "city.files" / "TileCache" / "complete.stamp";
     ASSERT_TRUE(fs::exists(stamp));
-    WriteKillingGit(folder.fsPath() / "bin", "add");
+    WriteKillingGit(folder.fsPath() / "bin", "update-index");
     const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
     const Outcome killed = City({"import", model.string(), folder.file("houses.gpkg")},
                                 {"PATH=" + (folder.fsPath() / "bin").string() + ":" + path}, {"PATH"});
