@@ -88,37 +88,56 @@ bool IsWritable(const unsigned char* vgf, int length)
 
 namespace {
 
-// The JSON text of an ordinate, appended. A whole number is written as an
-// integer ("2000"), and the reader takes it back as that real; a negative
-// zero would print as "-0", which reads back as an integer, so positive: it
-// is written "-0.0".
-void AppendOrdinate(std::string& text, double value)
+// Room for one ordinate's text: FormatDouble's 32 bytes and ".0".
+constexpr size_t kOrdinateRoom = 34;
+
+// The JSON text of an ordinate at out (AppendJsonNumber's), its end. A whole
+// number is written as an integer ("2000"), and the reader takes it back as
+// that real; a negative zero would print as "-0", which reads back as an
+// integer, so positive: it is written "-0.0".
+char* PutOrdinate(char* out, double value)
 {
-    AppendJsonNumber(text, value);
-    if (value == 0.0 && std::signbit(value))
-        text += ".0";
+    if (!std::isfinite(value)) {
+        const char* text = std::isnan(value) ? "\"NaN\"" : value > 0 ? "\"Infinity\"" : "\"-Infinity\"";
+        const size_t length = std::strlen(text);
+        std::memcpy(out, text, length);
+        return out + length;
+    }
+    char* end = out + FormatDouble(out, value);
+    if (value == 0.0 && std::signbit(value)) {
+        std::memcpy(end, ".0", 2);
+        end += 2;
+    }
+    return end;
 }
 
 } // namespace
 
+// A position in one append: most of a feature file's text.
 void AppendPosition(std::string& text, double x, double y)
 {
-    text += '[';
-    AppendOrdinate(text, x);
-    text += ',';
-    AppendOrdinate(text, y);
-    text += ']';
+    char buffer[2 * kOrdinateRoom + 3];
+    char* at = buffer;
+    *at++ = '[';
+    at = PutOrdinate(at, x);
+    *at++ = ',';
+    at = PutOrdinate(at, y);
+    *at++ = ']';
+    text.append(buffer, size_t(at - buffer));
 }
 
 void AppendPosition(std::string& text, double x, double y, double z)
 {
-    text += '[';
-    AppendOrdinate(text, x);
-    text += ',';
-    AppendOrdinate(text, y);
-    text += ',';
-    AppendOrdinate(text, z);
-    text += ']';
+    char buffer[3 * kOrdinateRoom + 4];
+    char* at = buffer;
+    *at++ = '[';
+    at = PutOrdinate(at, x);
+    *at++ = ',';
+    at = PutOrdinate(at, y);
+    *at++ = ',';
+    at = PutOrdinate(at, z);
+    *at++ = ']';
+    text.append(buffer, size_t(at - buffer));
 }
 
 bool GeometryToJson(std::string& text, const unsigned char* vgf, int length)

@@ -215,8 +215,11 @@ void JsonFeatureWriter::EndFeature() {}
 
 void JsonFeatureWriter::WriteNull(const char*)
 {
-    ValueSeparator();
-    Put("null", 4);
+    // With its separator in one append: most values of a row are nulls.
+    if (m_needSeparator)
+        Put(",null", 5);
+    else
+        Put("null", 4);
     m_needSeparator = true;
 }
 

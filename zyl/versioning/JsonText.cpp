@@ -270,6 +270,13 @@ void AppendJsonEscaped(std::string& out, const char* text)
     if (!text)
         return;
     for (const char* p = text; *p; ++p) {
+        // A run of characters that stand as they are, in one append.
+        const char* run = p;
+        while (*p && *p != '"' && *p != '\\' && static_cast<unsigned char>(*p) >= 0x20)
+            ++p;
+        out.append(run, static_cast<size_t>(p - run));
+        if (!*p)
+            break;
         unsigned char c = static_cast<unsigned char>(*p);
         switch (c) {
         case '"': out += "\\\""; break;
