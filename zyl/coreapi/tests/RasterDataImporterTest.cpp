@@ -2,6 +2,7 @@
 #include "RasterSourceFiles.h"
 
 #include "DDSFileUtil.h"
+#include "City.h"
 #include "CityDatabase.h"
 #include "DbVersions.h"
 #include "GitInterface.h"
@@ -178,6 +179,18 @@ TEST_F(RasterDataImporterTest, TileSidesRoundUpToTheirGranularity)
     ASSERT_TRUE(tile);
     EXPECT_EQ(4, tile->getSize().x);
     EXPECT_EQ(4, tile->getSize().y);
+    // The padding holds no heights: the footprint and the model's extent
+    // end with the source's cells, as gdalinfo gives its corners.
+    const std::vector<RasterFeature> surfaces = features(zyl::TerrainSurface::ClassName());
+    ASSERT_EQ(1u, surfaces.size());
+    const zyl::BBox<2, double> own(zyl::Vec<2, double>(500000.0, 5599997.0), zyl::Vec<2, double>(500003.0, 5600000.0));
+    zyl::City city(m_model->Db());
+    ASSERT_TRUE(city.read());
+    for (const zyl::BBox<2, double>& extent : {surfaces[0].extent, city.getExtent()})
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_NEAR(own.min[i], extent.min[i], 1e-6) << i;
+            EXPECT_NEAR(own.max[i], extent.max[i], 1e-6) << i;
+        }
 
     SaveGrid(source("ortho.tif"),
              Colours(1001, 1001, [](uint64_t x, uint64_t y) { return Color4B(uint8_t(x), uint8_t(y), 7, 255); }),

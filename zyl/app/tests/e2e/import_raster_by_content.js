@@ -5,13 +5,16 @@
 // e2e-check: for m in cli fe bil; do gdalinfo -mm OUT/$m.files/Rasters/Surfaces/*/0_0.tif | grep -q 'Min/Max=100.000,104.000' || exit 1; done
 // e2e-check: for m in cli fe; do test "$(sqlite3 OUT/$m.sqlite "SELECT (SELECT count(*) FROM TerrainSurfaces) || ' ' || (SELECT count(*) FROM TerrainTextures) || ' ' || (SELECT group_concat(Name || '=' || RoofHeight) FROM Buildings)")" = "1 1 Hall=9.0" || exit 1; done
 // e2e-check: test "$(sqlite3 OUT/fe.sqlite 'SELECT minx, maxx, miny, maxy FROM vexa_rtree_TerrainTextures')" = "$(sqlite3 OUT/cli.sqlite 'SELECT minx, maxx, miny, maxy FROM vexa_rtree_TerrainTextures')"
+// e2e-check: gdalinfo OUT/src/dem.tif | grep -q 'Upper Left  (  500000.000, 5200100.000)' && gdalinfo OUT/src/dem.tif | grep -q 'Lower Right (  500100.000, 5200000.000)' && for m in cli fe bil; do test "$(sqlite3 OUT/$m.sqlite 'SELECT minx, maxx, miny, maxy FROM vexa_rtree_TerrainSurfaces')" = "500000.0|500100.0|5200000.0|5200100.0" || { echo "$m"; exit 1; }; done
 // A user drops rasters whose names do not say they are rasters on the main
 // window, as GDAL's tools make them: a raster VRT, a GeoPackage of image
 // tiles, and beside them a vector VRT. Each is read by what it holds (the
 // rasters into the terrain, the building into the buildings), as
 // plenvia-city reads them (twice: the second run finds them as they were),
 // and an ESRI .bil grid too. A script that connects the raster VRT through
-// the provider of its extension is told which provider reads it.
+// the provider of its extension is told which provider reads it. The
+// terrain's footprint is the grid's own, as gdalinfo gives its corners
+// (its tile is padded to an even number of cells, which holds no heights).
 include("lib/check.js");
 include("lib/drop.js");
 var folder = args[0];

@@ -56,6 +56,27 @@ const TilingRules ElevationTiling{2, 1, IImage::Float32, L".tif"};
 // Image classifications up to Satellite are photographs: block-compressed.
 constexpr unsigned LastPhotographicClassification = 2;
 
+// The cells of a tile (from its first, 0, 0) that its footprint covers. A
+// tile is padded to whole granules past the raster's last column and row;
+// an elevation tile's padding holds no heights, so its footprint (and the
+// model's extent) ends with the raster. A texture's footprint is where its
+// whole image is drawn: padding and all.
+RasterCellBox FootprintCells(const RasterCellBox& tile, const Vec<2, int64_t>& rasterSize, bool texture)
+{
+    Vec<2, int64_t> first(0, 0), last(tile.max.x - tile.min.x, tile.max.y - tile.min.y);
+    if (texture)
+        return RasterCellBox(first, last);
+    for (int i = 0; i < 2; ++i) {
+        const int64_t from = std::max<int64_t>(tile.min[i], 0), to = std::min(tile.max[i], rasterSize[i]);
+        // A tile beside the raster (a clip's margin) keeps its own box.
+        if (to <= from)
+            return RasterCellBox(first, last);
+        first[i] = from - tile.min[i];
+        last[i] = to - tile.min[i];
+    }
+    return RasterCellBox(first, last);
+}
+
 int64_t RoundUp(int64_t value, int64_t granularity)
 {
     return (value + granularity - 1) / granularity * granularity;
@@ -359,8 +380,7 @@ bool RasterDataImporter::CreateRasterTiles(const IDataArray<const std::wstring>&
         record.cellOrientation = tileOrientation;
         record.footprint =
             RasterUtils::BBox(RasterUtils::Multiply(tileOrientation, RasterUtils::Translation(-offsetX, -offsetY)),
-                              RasterCellBox(Vec<2, int64_t>(0, 0),
-                                            Vec<2, int64_t>(cells.max.x - cells.min.x, cells.max.y - cells.min.y)));
+                              FootprintCells(cells, size, texture));
     };
 
     const int64_t tileCount = int64_t(tiles.size());
