@@ -600,46 +600,48 @@ int CityCommands::Import(const std::string& modelPath, const std::vector<std::st
     }
     int failures = 0;
     zyl::CityGenerator::RegionMap changed;
-    for (const std::string& source : sources) {
-        const zyl::api::ImportService::Connected connected =
-            service.connect(*model, {W(fs::absolute(source).lexically_normal().string())}, nullptr, with);
-        for (const std::wstring& error : connected.errors) {
-            Error(N(error));
+    // All sources in one connection, as the window connects the files
+    // dropped on it: elevation tiles of one area become one mosaic.
+    std::vector<std::wstring> files;
+    for (const std::string& source : sources)
+        files.push_back(W(fs::absolute(source).lexically_normal().string()));
+    const zyl::api::ImportService::Connected connected = service.connect(*model, files, nullptr, with);
+    for (const std::wstring& error : connected.errors) {
+        Error(N(error));
+        ++failures;
+    }
+    for (const std::shared_ptr<DataImportConfig>& config : connected.configs()) {
+        const std::string label = N(zyl::api::ImportService::label(*config));
+        if (const std::wstring problem = service.problem(*config); !problem.empty()) {
+            Error(N(problem) + OptionHint(problem));
             ++failures;
+            continue;
         }
-        for (const std::shared_ptr<DataImportConfig>& config : connected.configs()) {
-            const std::string label = N(zyl::api::ImportService::label(*config));
-            if (const std::wstring problem = service.problem(*config); !problem.empty()) {
-                Error(N(problem) + OptionHint(problem));
-                ++failures;
-                continue;
-            }
-            Print("Importing " + label + " into " + N(config->m_targetClassName) + " ...");
-            zyl::api::ImportService::Outcome outcome;
-            {
-                ConsoleProgress progress;
-                outcome = service.run(*config);
-            }
-            const short classId = static_cast<short>(model->Db()->GetClassID(config->m_targetClassName));
-            if (!outcome.ok) {
-                Error(N(outcome.error));
-                ++failures;
-                // Stored without its version: the tiles show what the model
-                // holds all the same.
-                if (outcome.stored && outcome.inserted + outcome.updated + outcome.removed > 0)
-                    changed[classId].grow(outcome.affected);
-                continue;
-            }
-            for (size_t w = outcome.logged; w < outcome.warnings.size(); ++w)
-                Error("warning: " + N(outcome.warnings[w]));
-            char seconds[32];
-            std::snprintf(seconds, sizeof seconds, " (%.1f s)", outcome.seconds);
-            Print("Imported " + label + " into " + N(config->m_targetClassName) + ": " +
-                  N(zyl::api::ImportService::countsText(outcome)) + seconds +
-                  (outcome.unchanged ? "; the model is unchanged, so no new version was made" : ""));
-            if (outcome.inserted + outcome.updated + outcome.removed > 0)
+        Print("Importing " + label + " into " + N(config->m_targetClassName) + " ...");
+        zyl::api::ImportService::Outcome outcome;
+        {
+            ConsoleProgress progress;
+            outcome = service.run(*config);
+        }
+        const short classId = static_cast<short>(model->Db()->GetClassID(config->m_targetClassName));
+        if (!outcome.ok) {
+            Error(N(outcome.error));
+            ++failures;
+            // Stored without its version: the tiles show what the model
+            // holds all the same.
+            if (outcome.stored && outcome.inserted + outcome.updated + outcome.removed > 0)
                 changed[classId].grow(outcome.affected);
+            continue;
         }
+        for (size_t w = outcome.logged; w < outcome.warnings.size(); ++w)
+            Error("warning: " + N(outcome.warnings[w]));
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, " (%.1f s)", outcome.seconds);
+        Print("Imported " + label + " into " + N(config->m_targetClassName) + ": " +
+              N(zyl::api::ImportService::countsText(outcome)) + seconds +
+              (outcome.unchanged ? "; the model is unchanged, so no new version was made" : ""));
+        if (outcome.inserted + outcome.updated + outcome.removed > 0)
+            changed[classId].grow(outcome.affected);
     }
     // An import that changed nothing leaves the cache as complete as it was.
     if (!changed.empty()) {

@@ -24,6 +24,7 @@
 #include "VexaConnectionString.h"
 
 #include <algorithm>
+#include <utility>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -374,6 +375,9 @@ ImportService::Connected ImportService::connect(CoreCityModel& model, const std:
     std::vector<std::wstring> singleFiles;
     std::set<size_t> grouped;
     std::vector<Source> groups;
+    // The place of each source among the files: its file's, or the first
+    // member's of a group.
+    std::vector<size_t> singleAt, groupAt;
     for (size_t i = 0; i < readable.size(); ++i) {
         if (grouped.count(i))
             continue;
@@ -402,8 +406,10 @@ ImportService::Connected ImportService::connect(CoreCityModel& model, const std:
             for (const std::wstring& member : members)
                 if (!used.count(member))
                     result.errors.push_back(NothingToImport(member, cause));
-            for (const ConfigPtr& config : made)
+            for (const ConfigPtr& config : made) {
                 groups.push_back(Source{config->m_name, {config}});
+                groupAt.push_back(i);
+            }
             continue;
         }
         std::vector<ConfigPtr> made;
@@ -436,6 +442,7 @@ ImportService::Connected ImportService::connect(CoreCityModel& model, const std:
         }
         single.push_back(Source{std::wstring(), made});
         singleFiles.push_back(file);
+        singleAt.push_back(i);
     }
     NameByFile(single, singleFiles);
     // Group names stay unique: a second mosaic of the same name is numbered.
@@ -449,8 +456,16 @@ ImportService::Connected ImportService::connect(CoreCityModel& model, const std:
         group.name = name;
         taken.insert(name);
     }
-    result.sources = std::move(single);
-    result.sources.insert(result.sources.end(), groups.begin(), groups.end());
+    // In the order of the files, so that a front end that imports what it
+    // was given (plenvia-city) imports it in the order it was given.
+    std::vector<std::pair<size_t, Source>> placed;
+    for (size_t k = 0; k < single.size(); ++k)
+        placed.emplace_back(singleAt[k], std::move(single[k]));
+    for (size_t k = 0; k < groups.size(); ++k)
+        placed.emplace_back(groupAt[k], std::move(groups[k]));
+    std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& entry : placed)
+        result.sources.push_back(std::move(entry.second));
     for (Source& source : result.sources) {
         for (const ConfigPtr& config : source.configs)
             prepare(*config, options);

@@ -25,6 +25,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <utility>
 
 using namespace coreapitest;
 using namespace vexaimporttest;
@@ -175,6 +176,32 @@ TEST_F(ImportServiceTest, ATableOfFilesGetsTheSameKindClassAndMappingByAnyProvid
     const ImportService::Connected told = service().connect(*model, {W(files.at("geojson"))}, nullptr, options);
     ASSERT_EQ(told.configs().size(), 1u);
     EXPECT_EQ(N(told.configs()[0]->m_targetClassName), "Barriers");
+}
+
+// Elevation tiles of one area given together, among other files, become one
+// mosaic as a drop on the window makes it, and the sources come in the order
+// of their files: the mosaic in the place of its first tile.
+TEST_F(ImportServiceTest, TilesGivenTogetherBecomeOneMosaicInTheirPlace)
+{
+    for (const auto& [name, x] : {std::pair<const char*, int>{"west", 500000}, {"east", 500100}}) {
+        std::ofstream asc(file(std::string(name) + ".asc"));
+        asc << "ncols 5\nnrows 5\nxllcorner " << x << "\nyllcorner 5200000\ncellsize 20\n";
+        for (int r = 0; r < 5; ++r)
+            asc << "100 101 102 103 104\n";
+        asc.close();
+        ASSERT_EQ(0, vexaimporttest::Run({"gdal_translate", "-q", "-ot", "Float32", "-a_srs", "EPSG:32632",
+                                          file(std::string(name) + ".asc"), file(std::string(name) + ".tif")}));
+    }
+    const std::string roads = vector("roads.geojson", "GeoJSON", "roads", 500000, 5200000);
+    const ImportService::Connected connected =
+        service().connect(*model, {W(file("west.tif")), W(roads), W(file("east.tif"))}, nullptr, ImportOptions());
+    EXPECT_TRUE(connected.errors.empty()) << (connected.errors.empty() ? "" : N(connected.errors.front()));
+    ASSERT_EQ(connected.sources.size(), 2u);
+    ASSERT_EQ(connected.sources[0].configs.size(), 1u);
+    const DataImportConfig& mosaic = *connected.sources[0].configs[0];
+    EXPECT_EQ(N(mosaic.m_targetClassName), "TerrainSurfaces");
+    EXPECT_EQ(N(mosaic.m_connectionString), file("west.tif") + ";" + file("east.tif"));
+    EXPECT_EQ(N(connected.sources[1].name), "roads.geojson");
 }
 
 // A shapefile holds names of 10 characters: GDAL cuts the longer names of

@@ -7,7 +7,7 @@
 # the zip), grid.zip (the heights as an ESRI .bil grid, whose extension
 # names no raster: GDAL finds it inside the zip), nested.zip (dem.zip
 # inside), docs.zip (a text file and a picture without a place);
-# FOLDER/cli.sqlite gets dem.zip, ortho.zip and grid.zip through plenvia-city (twice: the second run finds them as they were),
+# FOLDER/cli.sqlite gets dem.zip and ortho.zip, then grid.zip, through plenvia-city (twice: the second round finds them as they were),
 # FOLDER/model.sqlite is for the script.
 set -euo pipefail
 tools=$(cd "$(dirname "$0")" && pwd)
@@ -44,5 +44,9 @@ cd "$folder"
 rm -rf "$src/work"
 "$city" create "$folder/cli.sqlite" --crs EPSG:32632 >/dev/null
 "$city" create "$folder/model.sqlite" --crs EPSG:32632 >/dev/null
-"$city" import "$folder/cli.sqlite" "$src/dem.zip" "$src/ortho.zip" "$src/grid.zip" >"$folder/cli-import.txt" 2>&1
-"$city" import "$folder/cli.sqlite" "$src/dem.zip" "$src/ortho.zip" "$src/grid.zip" >>"$folder/cli-import.txt" 2>&1
+# The grid in runs of its own: given with dem.zip, which holds the same
+# cells, the two would make one mosaic, as a drop of both does.
+for run in 1 2; do
+    "$city" import "$folder/cli.sqlite" "$src/dem.zip" "$src/ortho.zip" >>"$folder/cli-import.txt" 2>&1
+    "$city" import "$folder/cli.sqlite" "$src/grid.zip" >>"$folder/cli-import.txt" 2>&1
+done
