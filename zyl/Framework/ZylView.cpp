@@ -50,11 +50,14 @@
 #include <QResizeEvent>
 #include <QSettings>
 #include <QDebug>
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -563,6 +566,41 @@ void ZylView::liftHomeToGround()
     else
         gc->Camera()->SetViewPoint(lifted);
     Update();
+}
+
+bool ZylView::showsWholeView() const
+{
+    const GrafoGraphicsContext* gc = GetGC();
+    return gc && framesPainted() > 0 && !m_homeAwaitsGround && gc->tilesComplete();
+}
+
+bool ZylView::waitForWholeView(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const int before = framesPainted();
+    // Frames in a row with nothing on its way: a model without tiles, or
+    // with none in sight, shows all it has.
+    int calm = 0;
+    for (;;) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        // A hold draws no frame: the view shows what it showed.
+        if (framesHeld())
+            return showsWholeView();
+        const int drawn = framesPainted();
+        repaint();
+        if (framesPainted() > drawn && framesPainted() > before + 1) {
+            if (showsWholeView())
+                return true;
+            const GrafoGraphicsContext* gc = GetGC();
+            calm = gc && !m_homeAwaitsGround && !gc->tilesPending() ? calm + 1 : 0;
+            if (calm >= kHomeCalmFrames)
+                return true;
+        }
+        if (clock.elapsed() > ms)
+            return false;
+        QThread::msleep(2);
+    }
 }
 
 void ZylView::paintEvent(QPaintEvent* event)

@@ -102,6 +102,15 @@ public:
     void FollowGroundUnderHome();
     // Whether the home view still waits for the ground under its target.
     bool homeAwaitsGround() const { return m_homeAwaitsGround; }
+    // Whether the view shows what it should: a frame drawn, the home view
+    // on its ground, and every tile in sight loaded.
+    bool showsWholeView() const;
+    // Draws frames, with the events processed between them (the window's
+    // layout gives a view just made its size), until the view shows the
+    // whole view in a frame drawn after the call began, or nothing has been
+    // on its way for a few frames (a model without tiles), or ms have
+    // passed (false). For pictures taken at once after a model is opened.
+    bool waitForWholeView(int ms);
     using GrafoView::Update;
     // Frames a scene box, keeping the viewing direction: one animated
     // pan-and-zoom of the navigation library. Nothing for an invalid box

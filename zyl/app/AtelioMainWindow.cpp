@@ -558,6 +558,20 @@ bool AtelioMainWindow::saveWidgetPicture(QObject* widget, const QString& path) c
     const QString problem = path.isEmpty() ? tr("no file is named") : ScreenShotDialog::PictureTargetProblem(path);
     if (!problem.isEmpty())
         return fail(notWritten.arg(name, path, problem));
+    // A script pictures what the window would show: a model's view opened
+    // just before has neither its place in the window's layout nor its
+    // tiles yet. Each model view shown waits for both, as plenvia-city's
+    // snapshot waits for its tiles.
+    QList<zyl::ZylView*> models = shown->findChildren<zyl::ZylView*>();
+    if (auto* view = qobject_cast<zyl::ZylView*>(shown))
+        models.prepend(view);
+    for (zyl::ZylView* view : models)
+        if (view->isVisibleTo(shown) && view->isVisible() && view->GetGC() &&
+            !view->waitForWholeView(ModelScene::LoadWaitMs))
+            return fail(notWritten.arg(name, path,
+                                       tr("its 3D view did not show the whole model within %1 s (its tiles are "
+                                          "still loading)")
+                                           .arg(ModelScene::LoadWaitMs / 1000)));
     QPixmap picture = shown->grab();
     if (picture.isNull())
         return fail(notWritten.arg(name, path,
@@ -1127,7 +1141,7 @@ void AtelioMainWindow::WatchWholeView(const std::string& screenshot, bool timing
             ExitWhenLoopRuns(this, 5);
             return;
         }
-        const bool whole = view->framesPainted() > 0 && !view->homeAwaitsGround() && gc->tilesComplete();
+        const bool whole = view->showsWholeView();
         if (!whole && loadClock->elapsed() <= ModelScene::LoadWaitMs)
             return;
         timer->stop();

@@ -410,6 +410,28 @@ TEST_F(ProgramTilesTest, UndoOfADeleteShowsTheOldTilesUntilTheNewOnesAreIn)
     EXPECT_GT(BuildingPixels(sampler.frames.back().image), all * 0.97) << "the buildings are back";
 }
 
+// A script that opens a model and at once takes a picture of its view gets
+// what the window shows: the view at its place in the window's layout, its
+// tiles loaded (the picture waits for both), not the sky of a view that
+// has neither yet.
+TEST_F(ProgramTilesTest, APictureTakenAtOnceAfterTheOpenShowsTheLoadedView)
+{
+    AtelioApp* app = AtelioApp::Instance();
+    ASSERT_TRUE(app->CloseDocument(app->DocumentAt(0)));
+    ASSERT_TRUE(app->OpenDocument(m_model, QString()));
+    auto* view = qobject_cast<zyl::ZylView*>(View());
+    ASSERT_NE(view, nullptr);
+    plenviatest::ScratchFolder scratch("plenvia-picture-at-once");
+    const QString file = QString::fromStdString(scratch.path()) + "/view.png";
+    ASSERT_TRUE(Window()->saveWidgetPicture(view, file));
+    EXPECT_TRUE(view->showsWholeView());
+    const QImage picture = QImage(file).convertToFormat(QImage::Format_RGB32);
+    KeepShot("picture-at-once", picture);
+    EXPECT_EQ(picture.size(), view->size() * view->devicePixelRatioF());
+    EXPECT_GT(view->width(), 640) << "the view has its place in the window";
+    EXPECT_GT(BuildingPixels(picture), picture.width() * picture.height() / 100) << "the town's buildings are in it";
+}
+
 int main(int argc, char** argv)
 {
     programtest::Options options;
