@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Imports SOURCE into MODEL with plenvia-city, killed (SIGKILL) once it has
-# stored its rows (more rows in CLASS than before), at the "git add" of
-# their version (a git on PATH before the real one kills its caller): the
-# model keeps the rows, its tiles are not made again. Fails unless the
+# stored its rows (more rows in CLASS than before), at the git run that
+# stages their version ("git update-index", or "git add" where the commit
+# leaves the staging to it; a git on PATH before the real one kills its
+# caller): the model keeps the rows, its tiles are not made again. Fails unless the
 # import was killed so.
 #   killed-import.sh CITYTOOL MODEL SOURCE CLASS OUT
 set -euo pipefail
@@ -18,7 +19,7 @@ before=$(sqlite3 -readonly "$model" "SELECT count(*) FROM \"$class\"")
 cat >"$bin/git" <<SCRIPT
 #!/bin/sh
 for a in "\$@"; do
-  if [ "\$a" = add ] && [ ! -e '$bin/killed' ] &&
+  if { [ "\$a" = add ] || [ "\$a" = update-index ]; } && [ ! -e '$bin/killed' ] &&
     [ "\$(sqlite3 -readonly '$model' 'SELECT count(*) FROM "$class"')" -gt $before ]; then
     : >'$bin/killed'
     kill -9 \$PPID; sleep 10; exit 1
