@@ -20,6 +20,14 @@ bool SameHeight(float a, float b)
     return a == b || (std::isnan(a) && std::isnan(b));
 }
 
+// No height on earth: an infinity, or the float type's extremes (about
+// 3.4e38), which ArcGIS and other writers leave in cells without data also
+// where the file names no no-data value.
+bool NoHeight(float h)
+{
+    return std::isinf(h) || std::fabs(h) >= 1e38f;
+}
+
 } // namespace
 
 IImagePtr Target(const RasterCellBox& cells, IImage::Format format, const IImagePtr& target)
@@ -76,14 +84,14 @@ float Marker(const IDataArray<const float>& noData)
 void MarkMissingHeights(const IImagePtr& image, const RasterCellBox& cells, const RasterCellBox& inside, bool hasOwn,
                         float own, const IDataArray<const float>& noData)
 {
-    if ((!hasOwn && noData.size() <= 1) || !HasCells(inside))
+    if (!HasCells(inside))
         return;
     const float marker = Marker(noData);
     const int64_t first = inside.min.x - cells.min.x, across = inside.max.x - inside.min.x;
     for (int64_t y = inside.min.y; y < inside.max.y; ++y) {
         float* row = reinterpret_cast<float*>(image->lineData(uint64_t(y - cells.min.y), 0)) + first;
         for (int64_t x = 0; x < across; ++x) {
-            bool missing = hasOwn && SameHeight(row[x], own);
+            bool missing = NoHeight(row[x]) || (hasOwn && SameHeight(row[x], own));
             for (uint64_t k = 1; !missing && k < noData.size(); ++k)
                 missing = SameHeight(row[x], noData[k]);
             if (missing)

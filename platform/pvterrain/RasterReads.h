@@ -30,7 +30,8 @@ float Marker(const IDataArray<const float>& noData);
 // After a float read of the inside part into image (which covers cells):
 // the cells that equal the raster's own no-data value (when it has one) or
 // any given value after the first get the first given value (NaN when none
-// is given). NaN matches NaN.
+// is given), and so do infinities and the float type's extremes (beyond
+// +-1e38), which no height is. NaN matches NaN.
 void MarkMissingHeights(const IImagePtr& image, const RasterCellBox& cells, const RasterCellBox& inside, bool hasOwn,
                         float own, const IDataArray<const float>& noData);
 

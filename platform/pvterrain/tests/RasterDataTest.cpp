@@ -159,6 +159,35 @@ TEST_F(RasterDataTest, FloatReadsFillMissingCellsWithTheNoDataValue)
     EXPECT_EQ(7.0f, HeightAt(*outside, 1, 0));
 }
 
+// A float DEM that names no no-data value but leaves the float type's
+// lowest value in its empty cells (as ArcGIS writes them), or infinities:
+// those cells are missing, not ground 3.4e38 m below the sea.
+TEST_F(RasterDataTest, FloatExtremesAreMissingWithoutANoDataValue)
+{
+    const float lowest = -std::numeric_limits<float>::max();
+    const double cells[] = {lowest, -3.4e38, std::numeric_limits<double>::infinity(), 8848.0, -430.0, 1e30};
+    RasterSpec spec;
+    spec.width = 6;
+    spec.height = 1;
+    spec.value = [&](int, int x, int) { return cells[x]; };
+    auto raster = make("extremes.tif", spec);
+    ASSERT_TRUE(raster);
+    for (const float marker : {std::numeric_limits<float>::quiet_NaN(), -9999.0f}) {
+        SCOPED_TRACE(marker);
+        const IImagePtr image = raster->read(Cells(0, 0, 6, 1), IImage::Float32, NoBands,
+                                             IDataArray<const float>(&marker, 1), Color4B(), nullptr);
+        ASSERT_TRUE(image);
+        for (uint64_t x = 0; x < 3; ++x) {
+            const float v = HeightAt(*image, x, 0);
+            EXPECT_TRUE(std::isnan(marker) ? std::isnan(v) : v == marker) << x << ": " << v;
+        }
+        // Heights of the earth, and a large value short of the extremes,
+        // stay.
+        for (uint64_t x = 3; x < 6; ++x)
+            EXPECT_EQ(float(cells[x]), HeightAt(*image, x, 0)) << x;
+    }
+}
+
 // A DEM stored as integers with a scale and an offset (centimetres above a
 // datum) reads as the heights its values stand for; its no-data value is a
 // stored value and stays missing.
