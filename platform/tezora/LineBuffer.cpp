@@ -40,19 +40,38 @@ struct PartMark {
     int points = 0, contours = 0, geoms = 0, lastGeomContours = 0;
 };
 
+// The dimension of a part that is no collection: 0 points, 1 lines, 2
+// areas (-1 for a code that is none of them).
+int PartDimension(int type)
+{
+    switch (type) {
+    case VexaGeometryType_Point: return 0;
+    case VexaGeometryType_LineString:
+    case VexaGeometryType_CurveString: return 1;
+    case VexaGeometryType_Polygon:
+    case VexaGeometryType_CurvePolygon: return 2;
+    default: return -1;
+    }
+}
+
 class VgfLoader {
 public:
-    // With a roll-back, the points and lines inside a geometry collection
-    // are read and left out again (counted in leftOut).
-    VgfLoader(LineBuffer& lb, VgfReader& r, std::function<void(const PartMark&)> rollBack = nullptr)
+    // With a roll-back and a dimension to keep, the parts of a geometry
+    // collection of a lower dimension are read and left out again (counted
+    // in leftOut).
+    VgfLoader(LineBuffer& lb, VgfReader& r, std::function<void(const PartMark&)> rollBack = nullptr, int keep = -1)
         : m_lb(lb)
         , m_r(r)
         , m_rollBack(std::move(rollBack))
+        , m_keep(keep)
     {
     }
     int firstDim = -1;
     int topType = VexaGeometryType_None;
     int leftOut = 0;
+    // The dimensions of the parts read, a bit each (1 points, 2 lines, 4
+    // areas).
+    int dimensions = 0;
 
     void Geometry(int depth)
     {
@@ -67,8 +86,10 @@ public:
                 Geometry(depth + 1);
             return;
         }
-        const bool area = type == VexaGeometryType_Polygon || type == VexaGeometryType_CurvePolygon;
-        if (m_rollBack && !area && topType == VexaGeometryType_MultiGeometry) {
+        const int dimension = PartDimension(type);
+        if (dimension >= 0)
+            dimensions |= 1 << dimension;
+        if (m_rollBack && dimension < m_keep && topType == VexaGeometryType_MultiGeometry) {
             const PartMark mark{m_lb.point_count(), m_lb.cntr_count(), m_lb.geom_count(),
                                 m_lb.geom_count() > 0 ? m_lb.geom_size(m_lb.geom_count() - 1) : 0};
             Part(type);
@@ -228,6 +249,7 @@ private:
     LineBuffer& m_lb;
     VgfReader& m_r;
     std::function<void(const PartMark&)> m_rollBack;
+    int m_keep;
 };
 
 class VgfWriter : public vgf::ByteWriter {
@@ -351,30 +373,19 @@ bool LineBuffer::LoadFromVgf(const unsigned char* data, int length)
     return Load(data, length, false, leftOut);
 }
 
-bool LineBuffer::LoadAreasFromVgf(const unsigned char* data, int length, int& leftOut)
+bool LineBuffer::LoadCollectionFromVgf(const unsigned char* data, int length, int& leftOut)
 {
     return Load(data, length, true, leftOut);
 }
 
-bool LineBuffer::Load(const unsigned char* data, int length, bool areasOnly, int& leftOut)
+bool LineBuffer::Load(const unsigned char* data, int length, bool collection, int& leftOut)
 {
     leftOut = 0;
     Reset(m_dimensionality, m_ignoreZ);
     if (!data || length <= 0)
         return false;
     VgfReader reader(data, static_cast<size_t>(length));
-    std::function<void(const PartMark&)> rollBack;
-    if (areasOnly)
-        rollBack = [this](const PartMark& mark) {
-            m_pts.resize(3 * static_cast<size_t>(mark.points));
-            m_types.resize(static_cast<size_t>(mark.points));
-            m_cntrStart.resize(static_cast<size_t>(mark.contours));
-            m_cntrSize.resize(static_cast<size_t>(mark.contours));
-            m_geomCntrs.resize(static_cast<size_t>(mark.geoms));
-            if (mark.geoms > 0)
-                m_geomCntrs.back() = mark.lastGeomContours;
-        };
-    VgfLoader loader(*this, reader, std::move(rollBack));
+    VgfLoader loader(*this, reader);
     try {
         loader.Geometry(0);
     } catch (const VgfRefused&) {
@@ -382,13 +393,36 @@ bool LineBuffer::Load(const unsigned char* data, int length, bool areasOnly, int
         return false;
     }
     m_geomType = vgf::StraightType(loader.topType);
-    if (areasOnly && loader.topType == VexaGeometryType_MultiGeometry) {
-        // What is left of the collection is its areas; a part without
-        // contours (an empty polygon) leaves no geometry of its own.
+    if (collection && loader.topType == VexaGeometryType_MultiGeometry) {
+        // The collection's parts of its highest dimension: read again
+        // without the others when it holds others.
+        const int keep = loader.dimensions & 4 ? 2 : loader.dimensions & 2 ? 1 : 0;
+        if (loader.dimensions & ((1 << keep) - 1)) {
+            Reset(m_dimensionality, m_ignoreZ);
+            VgfReader again(data, static_cast<size_t>(length));
+            VgfLoader second(
+                *this, again,
+                [this](const PartMark& mark) {
+                    m_pts.resize(3 * static_cast<size_t>(mark.points));
+                    m_types.resize(static_cast<size_t>(mark.points));
+                    m_cntrStart.resize(static_cast<size_t>(mark.contours));
+                    m_cntrSize.resize(static_cast<size_t>(mark.contours));
+                    m_geomCntrs.resize(static_cast<size_t>(mark.geoms));
+                    if (mark.geoms > 0)
+                        m_geomCntrs.back() = mark.lastGeomContours;
+                },
+                keep);
+            second.Geometry(0); // read once already
+            leftOut = second.leftOut;
+        }
+        // A part without contours (an empty one) leaves no geometry of its
+        // own.
         if (!m_geomCntrs.empty() && m_geomCntrs.back() == 0)
             m_geomCntrs.pop_back();
-        m_geomType = geom_count() == 1 ? GeometryType_Polygon : GeometryType_MultiPolygon;
-        leftOut = loader.leftOut;
+        const bool one = geom_count() == 1;
+        m_geomType = keep == 2   ? (one ? GeometryType_Polygon : GeometryType_MultiPolygon)
+                     : keep == 1 ? (one && cntr_count() == 1 ? GeometryType_LineString : GeometryType_MultiLineString)
+                                 : (one ? GeometryType_Point : GeometryType_MultiPoint);
     }
     int dim = loader.firstDim < 0 ? Dimensionality_XY : loader.firstDim;
     m_dimensionality = dim & Dimensionality_Z;

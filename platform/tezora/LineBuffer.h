@@ -123,11 +123,14 @@ public:
     // are not one complete VGF geometry.
     bool LoadFromVgf(const unsigned char* data, int length);
     // As LoadFromVgf, but a geometry collection (a VGF multi-geometry) keeps
-    // only its areas, polygons and curve polygons at any depth, and becomes
-    // a Polygon or a MultiPolygon of them; leftOut is how many points and
-    // lines of it were left out (0 for a geometry that is no collection,
-    // which loads as LoadFromVgf loads it).
-    bool LoadAreasFromVgf(const unsigned char* data, int length, int& leftOut);
+    // only its parts of the highest dimension it holds, at any depth (its
+    // areas, polygons and curve polygons; else its lines; else its points),
+    // and becomes the single or multi type of them (Polygon or MultiPolygon,
+    // LineString or MultiLineString, Point or MultiPoint), which every
+    // geometry class reads; leftOut is how many parts of a lower dimension
+    // were left out (0 for a geometry that is no collection, which loads as
+    // LoadFromVgf loads it).
+    bool LoadCollectionFromVgf(const unsigned char* data, int length, int& leftOut);
     // Writes the content as VGF according to the geometry type.
     void ToVgf(RS_OutputStream* os) const;
 
@@ -154,7 +157,7 @@ public:
 
 private:
     void AddPoint(double x, double y, double z, unsigned char type);
-    bool Load(const unsigned char* data, int length, bool areasOnly, int& leftOut);
+    bool Load(const unsigned char* data, int length, bool collection, int& leftOut);
 
     std::vector<double> m_pts;
     std::vector<unsigned char> m_types;

@@ -269,14 +269,14 @@ bool GeometryBuffer::LoadFromVgf(const unsigned char* data, unsigned long long l
     return LineBuffer::LoadFromVgf(data, static_cast<int>(length));
 }
 
-bool GeometryBuffer::LoadAreasFromVgf(const unsigned char* data, unsigned long long length, int& leftOut)
+bool GeometryBuffer::LoadCollectionFromVgf(const unsigned char* data, unsigned long long length, int& leftOut)
 {
     leftOut = 0;
     if (length > static_cast<unsigned long long>(std::numeric_limits<int>::max())) {
         LineBuffer::Reset(dimensionality(), ignoreZ());
         return false;
     }
-    return LineBuffer::LoadAreasFromVgf(data, static_cast<int>(length), leftOut);
+    return LineBuffer::LoadCollectionFromVgf(data, static_cast<int>(length), leftOut);
 }
 
 void GeometryBuffer::ToVgf(tezora::RS_OutputStream* os) const

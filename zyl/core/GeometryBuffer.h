@@ -76,8 +76,9 @@ public:
 
     // Encodings.
     bool LoadFromVgf(const unsigned char* data, unsigned long long length);
-    // A geometry collection as its areas only (tezora::LineBuffer::LoadAreasFromVgf).
-    bool LoadAreasFromVgf(const unsigned char* data, unsigned long long length, int& leftOut);
+    // A geometry collection as its parts of its highest dimension
+    // (tezora::LineBuffer::LoadCollectionFromVgf).
+    bool LoadCollectionFromVgf(const unsigned char* data, unsigned long long length, int& leftOut);
     void ToVgf(tezora::RS_OutputStream* os) const;
     tezora::Ptr<tezora::TzGeometry> toTzGeometry() const;
     // The data access layer's text of a geometry value: GeomFromText('<WKT>').

@@ -165,10 +165,11 @@ TEST(LineBuffer, VgfLoadRefusesTruncatedAndHostileBytes)
     EXPECT_FALSE(back.LoadFromVgf(reinterpret_cast<unsigned char*>(unknown), sizeof unknown));
 }
 
-// A collection loaded for its areas keeps its polygons, at any depth, as a
-// polygon or a multi-polygon, and counts the points and lines it left out;
-// a geometry that is no collection loads as it always does.
-TEST(LineBuffer, AreasOfACollection)
+// A collection loaded as a collection keeps its parts of its highest
+// dimension, at any depth: its polygons as a polygon or a multi-polygon,
+// else its lines, else its points, and counts the parts it left out; a
+// geometry that is no collection loads as it always does.
+TEST(LineBuffer, PartsOfACollection)
 {
     std::vector<unsigned char> b;
     auto i32 = [&](int32_t v) {
@@ -232,13 +233,30 @@ TEST(LineBuffer, AreasOfACollection)
              point(1, 1);
          },
          GeometryType_Polygon, 1, 5, 2},
-        {"lines only",
+        {"a line",
          [&] {
              i32(GeometryType_MultiGeometry);
              i32(1);
              line();
          },
-         GeometryType_MultiPolygon, 0, 0, 1},
+         GeometryType_LineString, 1, 2, 0},
+        {"a point and two lines",
+         [&] {
+             i32(GeometryType_MultiGeometry);
+             i32(3);
+             line();
+             point(9, 9);
+             line();
+         },
+         GeometryType_MultiLineString, 2, 4, 1},
+        {"points",
+         [&] {
+             i32(GeometryType_MultiGeometry);
+             i32(2);
+             point(1, 2);
+             point(3, 4);
+         },
+         GeometryType_MultiPoint, 2, 2, 0},
         {"a line that is no collection", [&] { line(); }, GeometryType_LineString, 1, 2, 0},
     };
     for (const Case& c : cases) {
@@ -246,13 +264,14 @@ TEST(LineBuffer, AreasOfACollection)
         c.write();
         LineBuffer lb(8, Dimensionality_Z, false);
         int leftOut = -1;
-        ASSERT_TRUE(lb.LoadAreasFromVgf(b.data(), static_cast<int>(b.size()), leftOut)) << c.what;
+        ASSERT_TRUE(lb.LoadCollectionFromVgf(b.data(), static_cast<int>(b.size()), leftOut)) << c.what;
         EXPECT_EQ(lb.geom_type(), c.type) << c.what;
         EXPECT_EQ(lb.geom_count(), c.geoms) << c.what;
         EXPECT_EQ(lb.point_count(), c.points) << c.what;
         EXPECT_EQ(lb.cntr_count(), c.geoms) << c.what;
         EXPECT_EQ(leftOut, c.leftOut) << c.what;
-        for (int i = 0; i < lb.point_count() && c.type != GeometryType_LineString; ++i)
+        const bool areas = c.type == GeometryType_Polygon || c.type == GeometryType_MultiPolygon;
+        for (int i = 0; i < lb.point_count() && areas; ++i)
             EXPECT_TRUE(lb.y_coord(i) == 0.0 || lb.y_coord(i) == 1.0) << c.what;
         // A plain load keeps every part.
         LineBuffer all(8, Dimensionality_Z, false);
@@ -262,7 +281,7 @@ TEST(LineBuffer, AreasOfACollection)
     // Truncated bytes are refused as by LoadFromVgf.
     LineBuffer lb(8, Dimensionality_Z, false);
     int leftOut = 0;
-    EXPECT_FALSE(lb.LoadAreasFromVgf(b.data(), static_cast<int>(b.size()) - 1, leftOut));
+    EXPECT_FALSE(lb.LoadCollectionFromVgf(b.data(), static_cast<int>(b.size()) - 1, leftOut));
     EXPECT_EQ(lb.point_count(), 0);
 }
 

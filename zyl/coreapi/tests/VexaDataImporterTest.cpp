@@ -637,12 +637,13 @@ TEST_F(VexaImportTest, ShapefileLinesBecomePolygonsWhenClosedAndZIsHandled)
     }
 }
 
-// CAD conversions and web services hand footprints over as geometry
+// CAD conversions and web services hand features over as geometry
 // collections, in a layer typed as such: the buildings take their polygons,
 // as of a multi-polygon, and one warning tells what was left of collections
-// that also held points or lines. A collection of lines only is left out as
-// a line is.
-TEST_F(VexaImportTest, GeometryCollectionsGiveAreasTheirPolygons)
+// that also held points or lines; a collection of lines is left out of them
+// as a line is. A class of lines takes a collection's lines, and leaves out
+// its points. No collection is stored as one (which no class draws).
+TEST_F(VexaImportTest, GeometryCollectionsGiveEachClassTheirPartsOfTheHighestDimension)
 {
     makeModel(L"EPSG:26917");
     const auto collection = [](const std::vector<std::string>& parts) {
@@ -656,7 +657,7 @@ TEST_F(VexaImportTest, GeometryCollectionsGiveAreasTheirPolygons)
     std::vector<Feature> features(4);
     features[0].geometry = collection({SquareJson(500000, 3873000, 10), SquareJson(500020, 3873000, 10)});
     features[1].geometry = collection({SquareJson(500040, 3873000, 10), point, line});
-    features[2].geometry = collection({line});
+    features[2].geometry = collection({line, point});
     features[3].geometry = collection({collection({SquareJson(500080, 3873000, 10), point})});
     const char* codes[] = {"two", "mixed", "lines", "nested"};
     for (size_t i = 0; i < features.size(); ++i)
@@ -692,6 +693,31 @@ TEST_F(VexaImportTest, GeometryCollectionsGiveAreasTheirPolygons)
         ASSERT_EQ(1, g.cntr_count());
         EXPECT_DOUBLE_EQ(100.0, std::fabs(g.PolygonArea(0))) << zyl::W2A_SLOW(one);
     }
+
+    auto roads = MakeConfig(m_model.get(), gpkg, L"cad", L"EPSG:26917");
+    roads->m_targetClassName = L"Transportation";
+    roads->m_propertyMappings[L"ExternalID"].m_expression = L"code";
+    LogCapture roadLog;
+    ASSERT_TRUE(roads->import(nullptr, &inserted, nullptr, nullptr));
+    EXPECT_EQ(4u, inserted);
+    EXPECT_TRUE(roadLog.contains("1 row of source cad is a geometry collection whose lines were imported into "
+                                 "Transportation; its 1 point was left out."))
+        << ::testing::PrintToString(roadLog.messages());
+    zyl::CityObject t(db(), L"Transportation");
+    t.querySequential(nullptr, zyl::CityObject::_ID(), true);
+    std::map<std::wstring, int> types;
+    while (t.readNext()) {
+        const std::vector<unsigned char> vgf = t.getGeometry();
+        zyl::GeometryBuffer g;
+        ASSERT_TRUE(g.LoadFromVgf(vgf.data(), vgf.size()));
+        types[t.getExternalID()] = g.geom_type();
+    }
+    t.endQuery();
+    EXPECT_EQ((std::map<std::wstring, int>{{L"lines", tezora::GeometryType_LineString},
+                                           {L"mixed", tezora::GeometryType_Polygon},
+                                           {L"nested", tezora::GeometryType_Polygon},
+                                           {L"two", tezora::GeometryType_MultiPolygon}}),
+              types);
 }
 
 TEST_F(VexaImportTest, AnUnreadableFilterImportsEverythingAndSaysSo)

@@ -56,14 +56,15 @@ vexa::Table* SourceTable(vexa::Database* db, const VexaDataImportConfig* config)
 
 // Loads the VGF of a geometry value into the buffer as XYZ; false, with the
 // buffer emptied, when the value holds no geometry. With leftOut, a
-// collection keeps only its areas (GeometryBuffer::LoadAreasFromVgf).
+// collection keeps only its parts of its highest dimension
+// (GeometryBuffer::LoadCollectionFromVgf).
 bool LoadGeometry(const vexa::Value& value, GeometryBuffer& geometry, int* leftOut = nullptr)
 {
     geometry.Reset(VexaDimensionality_Z, false);
     if ((value.Type() & 7) != vexa::Value::TypeBlob || value.BlobLen() <= 0)
         return false;
     const auto length = static_cast<unsigned long long>(value.BlobLen());
-    if (leftOut ? !geometry.LoadAreasFromVgf(value.AsBlob(), length, *leftOut)
+    if (leftOut ? !geometry.LoadCollectionFromVgf(value.AsBlob(), length, *leftOut)
                 : !geometry.LoadFromVgf(value.AsBlob(), length)) {
         geometry.Reset(VexaDimensionality_Z, false);
         return false;
@@ -118,9 +119,10 @@ bool TakesAreasOnly(const Database* db, const std::wstring& className)
 // times; the rest are counted.
 constexpr int64_t NamedOutsideRows = 10;
 
-// What becomes of a source row; TakenAreas: the areas of a collection whose
-// points or lines were left out.
-enum class Verdict { Taken, TakenAreas, NoGeometry, Outside, NoArea, ClosedLine };
+// What becomes of a source row; TakenAreas, TakenLines: the areas of a
+// collection whose points or lines were left out, the lines of one whose
+// points were.
+enum class Verdict { Taken, TakenAreas, TakenLines, NoGeometry, Outside, NoArea, ClosedLine };
 
 // Reads the rows of an open query on a thread of its own, a batch ahead of
 // the caller: each row's verdict and geometry, and the values of each row
@@ -217,7 +219,8 @@ private:
                     batch.rows.emplace_back(&m_table.Def());
                 Row& read = batch.rows[batch.count++];
                 read.verdict = m_judge(row, read.geometry);
-                if (read.verdict == Verdict::Taken || read.verdict == Verdict::TakenAreas)
+                if (read.verdict == Verdict::Taken || read.verdict == Verdict::TakenAreas ||
+                    read.verdict == Verdict::TakenLines)
                     read.row.CopyFrom(*row);
             }
         } catch (...) {
@@ -394,11 +397,13 @@ bool BaseVexaDataImporter::impl()
     // that every generation would then refuse one by one.
     const bool areasOnly = TakesAreasOnly(config()->db(), m_vexaConfig->m_targetClassName);
     int64_t noArea = 0, closedLines = 0;
-    // Collections (a CAD conversion's, a web service's) give such classes
-    // their areas; rows whose collections also held points or lines are
-    // counted, and those parts told once.
-    int64_t partlyTaken = 0;
-    std::atomic<int64_t> partsLeftOut{0};
+    // A geometry collection (a CAD conversion's, a web service's) gives a
+    // class its parts of its highest dimension: its areas, else its lines
+    // (which every class but those of areas takes), else its points; rows
+    // whose collections also held parts of a lower dimension are counted,
+    // and those parts told once.
+    int64_t partlyAreas = 0, partlyLines = 0;
+    std::atomic<int64_t> partsBesideAreas{0}, partsBesideLines{0};
     // Rows without a geometry (null or empty) are left out, counted and told
     // once.
     int64_t noGeometry = 0;
@@ -407,16 +412,20 @@ bool BaseVexaDataImporter::impl()
     // What becomes of a row, found from its geometry alone.
     const auto judge = [&](const vexa::Row* row, GeometryBuffer& geometry) {
         int parts = 0;
-        getGeometry(row, geometry, nullptr, areasOnly ? &parts : nullptr);
+        getGeometry(row, geometry, nullptr, &parts);
         if (geometry.point_count() == 0)
-            return parts > 0 ? Verdict::NoArea : Verdict::NoGeometry;
+            return Verdict::NoGeometry;
         if (!area.holds(geometry))
             return Verdict::Outside;
         if (areasOnly && !IsArea(geometry.geom_type()))
             return IsClosedLine(geometry) ? Verdict::ClosedLine : Verdict::NoArea;
-        if (parts > 0) {
-            partsLeftOut += parts;
+        if (parts > 0 && IsArea(geometry.geom_type())) {
+            partsBesideAreas += parts;
             return Verdict::TakenAreas;
+        }
+        if (parts > 0) {
+            partsBesideLines += parts;
+            return Verdict::TakenLines;
         }
         return Verdict::Taken;
     };
@@ -439,7 +448,8 @@ bool BaseVexaDataImporter::impl()
             return true;
         case Verdict::ClosedLine: ++closedLines; [[fallthrough]];
         case Verdict::NoArea: ++noArea; return true;
-        case Verdict::TakenAreas: ++partlyTaken; [[fallthrough]];
+        case Verdict::TakenAreas: ++partlyAreas; [[fallthrough]];
+        case Verdict::TakenLines: partlyLines += verdict == Verdict::TakenLines ? 1 : 0; [[fallthrough]];
         case Verdict::Taken: ++taken; break;
         }
         if (!processRow(row, &geometry)) {
@@ -503,15 +513,20 @@ bool BaseVexaDataImporter::impl()
                                  (closedLines == 1 ? L" of them is a closed line" : L" of them are closed lines") +
                                  L", which the import takes as areas when it is told to turn closed lines "
                                  L"into polygons."));
-    if (partlyTaken > 0) {
-        const int64_t parts = partsLeftOut;
-        ZYL_LOG_WARN(
-            partlyTaken << (partlyTaken == 1 ? L" row of " : L" rows of ") << m_vexaConfig->m_name
-                        << (partlyTaken == 1 ? L" is a geometry collection" : L" are geometry collections")
-                        << L" whose areas were imported into " << m_vexaConfig->m_targetClassName
-                        << (partlyTaken == 1 ? L"; its " : L"; their ") << parts
-                        << (parts == 1 ? L" point or line was left out." : L" points or lines were left out."));
-    }
+    // "2 rows of cad are geometry collections whose areas were imported into
+    // Buildings; their 3 points or lines were left out."
+    const auto tellParts = [&](int64_t rows, int64_t parts, const wchar_t* kept, const wchar_t* one,
+                               const wchar_t* many) {
+        if (rows == 0)
+            return;
+        ZYL_LOG_WARN(rows << (rows == 1 ? L" row of " : L" rows of ") << m_vexaConfig->m_name
+                          << (rows == 1 ? L" is a geometry collection" : L" are geometry collections") << L" whose "
+                          << kept << L" were imported into " << m_vexaConfig->m_targetClassName
+                          << (rows == 1 ? L"; its " : L"; their ") << parts << L" " << (parts == 1 ? one : many)
+                          << (parts == 1 ? L" was left out." : L" were left out."));
+    };
+    tellParts(partlyAreas, partsBesideAreas, L"areas", L"point or line", L"points or lines");
+    tellParts(partlyLines, partsBesideLines, L"lines", L"point", L"points");
     // A source whose every row was left out imported nothing the user asked
     // for: the run fails, and the model stays as it was.
     const int64_t leftOut = outside + noGeometry + noArea;

@@ -52,9 +52,10 @@ protected:
 
     // The row's geometry (column: the table's geometry column when null)
     // in model coordinates; the buffer is emptied when the row has none.
-    // With leftOut, a geometry collection keeps only its areas (a polygon
-    // or a multi-polygon of them), and leftOut is how many of its points and
-    // lines were left out.
+    // With leftOut, a geometry collection keeps only its parts of its
+    // highest dimension (its areas, else its lines, else its points, as a
+    // single or multi geometry of them), and leftOut is how many of its
+    // parts of a lower dimension were left out.
     void getGeometry(const vexa::Row* row, GeometryBuffer& geometry, const wchar_t* column,
                      int* leftOut = nullptr) const;
     // The configuration's filter with one reference for the caller, or null
