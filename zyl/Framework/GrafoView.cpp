@@ -355,6 +355,17 @@ CanvasToolbars* GrafoView::canvasToolbars() const
     return d->toolbars;
 }
 
+void GrafoView::prepareFirstFrameSoon()
+{
+    const ZylApplication* app = ZylApplication::Instance();
+    if (!app || app->IsUseDialogsEnabled())
+        return;
+    QTimer::singleShot(0, this, [this] {
+        if (d->gc && d->frames == 0 && !d->painting)
+            d->gc->PrepareFrame();
+    });
+}
+
 int GrafoView::framesPainted() const
 {
     return d->frames;

@@ -99,6 +99,14 @@ public:
         FrameHold& operator=(const FrameHold&) = delete;
     };
 
+    // In a run that no user watches (scripts, checks), has the graphics
+    // context draw one frame off-screen once the events waiting now are
+    // handled (GrafoGraphicsContext::PrepareFrame), unless the window has
+    // drawn one by then: its first picture (the model's thumbnail at the
+    // close) then finds the programs it draws with compiled. It runs in the
+    // first wait for other work (a script's generation).
+    void prepareFirstFrameSoon();
+
     // Frames per second of the graphics context; 0 without one or hidden.
     double Fps();
     // The navigation (steering wheel, view cube, storyboard) and its

@@ -769,6 +769,7 @@ void ZylView::LoadDocument()
     connect(city.get(), &ModelCity::CityGenerateStarted, this, &ZylView::onCityGenerateStarted, Qt::UniqueConnection);
     LoadSky();
     ResetViewPoint();
+    prepareFirstFrameSoon();
 }
 
 void ZylView::UnloadDocument()

@@ -791,6 +791,37 @@ void GrafoGraphicsContext::renderNextVideoFrame()
     d.lastFrameTime += 1.0 / d.fps;
 }
 
+void GrafoGraphicsContext::PrepareFrame()
+{
+    Impl& d = *m_impl;
+    if (d.framePrepared || d.videoExportActive || !d.device || !d.camera || !d.mainRenderer)
+        return;
+    d.framePrepared = true;
+    constexpr uint32_t Size = 16;
+    const int samples = d.visOptions.antiAliasing.samples, quality = d.visOptions.antiAliasing.quality;
+    const AutoPtr<GD::ATarget> color =
+        d.device->CreateOffscreenTarget(Size, Size, 1, kFormatRGBA8, 1, 0, 0, samples, quality);
+    const AutoPtr<GD::ATarget> depth = d.device->CreateDepthStencilTarget(Size, Size, 1, 1, 0, 1, samples, quality);
+    if (!color || !depth)
+        return;
+    AutoPtr<GD::IRenderCamera> cam(d.camera->InternalCamera());
+    FrameParams frame;
+    frame.camera = cam.get();
+    frame.time = d.lastFrameTime;
+    frame.offscreen = true;
+    frame.color = color.get();
+    frame.depth = depth.get();
+    DrawFrame(frame);
+    // The window's frames go on into the window's targets.
+    if (d.colorTarget && d.depthTarget)
+        SetTargets(d.colorTarget.get(), d.depthTarget.get());
+}
+
+bool GrafoGraphicsContext::FramePrepared() const
+{
+    return m_impl->framePrepared;
+}
+
 void GrafoGraphicsContext::stopVideoExport()
 {
     Impl& d = *m_impl;

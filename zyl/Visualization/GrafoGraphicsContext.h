@@ -150,6 +150,12 @@ public:
                                   double frameRate);
     virtual void renderNextVideoFrame();
     virtual void stopVideoExport();
+    // Draws one frame of the scene off-screen into small targets of its own
+    // and drops it: the driver compiles the programs a frame uses and takes
+    // its textures (the sky's) now rather than in the first frame that is
+    // shown or saved. Once per context; nothing once a frame was drawn.
+    virtual void PrepareFrame();
+    bool FramePrepared() const;
     virtual void AddGizmo(AGizmo3D* gizmo);
     virtual void AddGizmo(AGizmo2D* gizmo);
     virtual void RemoveGizmo(AGizmo3D* gizmo);

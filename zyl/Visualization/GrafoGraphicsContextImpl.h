@@ -54,6 +54,8 @@ struct GrafoGraphicsContext::Impl {
     Grafo::Objects::AutoPtr<Grafo::Devices::ATarget> colorTarget;
     Grafo::Objects::AutoPtr<Grafo::Devices::ATarget> depthTarget;
     bool videoExportActive = false;
+    // PrepareFrame has drawn (or tried) its frame.
+    bool framePrepared = false;
     Grafo::Objects::AutoPtr<Grafo::Devices::ATarget> videoColorTarget;
     Grafo::Objects::AutoPtr<Grafo::Devices::ATarget> videoDepthTarget;
     bool lodStrategyEnabled = false;
