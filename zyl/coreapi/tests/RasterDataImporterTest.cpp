@@ -7,6 +7,7 @@
 #include "DbVersions.h"
 #include "GitInterface.h"
 #include "IRasterData.h"
+#include "ImageUtil.h"
 #include "RasterDataImportConfig.h"
 #include "RasterDataImporter.h"
 #include "TerrainSurface.h"
@@ -169,7 +170,7 @@ TEST_F(RasterDataImporterTest, LargeElevationGridIsCutIntoSixTiles)
     }
 }
 
-TEST_F(RasterDataImporterTest, TileSidesRoundUpToTheirGranularity)
+TEST_F(RasterDataImporterTest, ElevationTilesRoundUpToTheirGranularityAndImagesEndWithTheirOwn)
 {
     SaveGrid(source("small.tif"), Heights(3, 3, [](uint64_t, uint64_t) { return 1.0f; }),
              NorthUp(500000.0, 5600000.0, 1.0));
@@ -198,14 +199,28 @@ TEST_F(RasterDataImporterTest, TileSidesRoundUpToTheirGranularity)
     auto texture = config("ortho.tif", true);
     ASSERT_TRUE(texture->import(nullptr, nullptr, nullptr, nullptr));
     EXPECT_EQ(std::vector<std::string>{"0_0.dds"}, tileNames(*texture));
+    // The ground draws a texture tile's whole image over its footprint: the
+    // tile ends with the image (1001 cells of 0.5 m), nothing beyond it is
+    // drawn, and the model's extent is the image's own.
     const std::vector<RasterFeature> stored = features(zyl::TerrainTexture::ClassName());
     ASSERT_EQ(1u, stored.size());
-    // 1004 cells of 0.5 m: the tile reaches 3 cells beyond the source.
-    EXPECT_NEAR(502.0, stored[0].extent.max.x - stored[0].extent.min.x, 1e-6);
+    const zyl::BBox<2, double> image(zyl::Vec<2, double>(500000.0, 5599499.5),
+                                     zyl::Vec<2, double>(500500.5, 5600000.0));
+    ASSERT_TRUE(city.read());
+    for (const zyl::BBox<2, double>& extent : {stored[0].extent, city.getExtent()})
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_NEAR(image.min[i], extent.min[i], 1e-6) << i;
+            EXPECT_NEAR(image.max[i], extent.max[i], 1e-6) << i;
+        }
     const zyl::IImagePtr dds = zyl::DDSFileUtil::LoadTexture(texture->rasterFolder(true) + L"0_0.dds");
     ASSERT_TRUE(dds);
-    EXPECT_EQ(zyl::IImage::DXT5, dds->format()) << "cells beyond the source are transparent";
+    EXPECT_EQ(zyl::IImage::DXT1, dds->format()) << "no transparent cells beyond the image";
     EXPECT_GT(dds->mipLevels(), 1u);
+    // Its last column and row are the image's, not black padding.
+    const zyl::IImagePtr pixels = zyl::ImageUtil::DecompressImage(dds, zyl::IImage::RGBA);
+    ASSERT_TRUE(pixels);
+    const uint8_t* corner = pixels->lineData(pixels->height() - 1, 0) + 4 * (pixels->width() - 1);
+    EXPECT_GT(int(corner[0]) + int(corner[1]), 100) << int(corner[0]) << " " << int(corner[1]);
 }
 
 TEST_F(RasterDataImporterTest, ClassificationChoosesTheTextureFormat)

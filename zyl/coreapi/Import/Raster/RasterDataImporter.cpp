@@ -56,11 +56,12 @@ const TilingRules ElevationTiling{2, 1, IImage::Float32, L".tif"};
 // Image classifications up to Satellite are photographs: block-compressed.
 constexpr unsigned LastPhotographicClassification = 2;
 
-// The cells of a tile (from its first, 0, 0) that its footprint covers. A
-// tile is padded to whole granules past the raster's last column and row;
-// an elevation tile's padding holds no heights, so its footprint (and the
-// model's extent) ends with the raster. A texture's footprint is where its
-// whole image is drawn: padding and all.
+// The cells of a tile (from its first, 0, 0) that its footprint covers. An
+// elevation tile is padded to whole granules past the raster's last column
+// and row; the padding holds no heights, so its footprint (and the model's
+// extent) ends with the raster. A texture tile ends with the image (see
+// CreateRasterTiles): its footprint is where the ground draws its whole
+// image.
 RasterCellBox FootprintCells(const RasterCellBox& tile, const Vec<2, int64_t>& rasterSize, bool texture)
 {
     Vec<2, int64_t> first(0, 0), last(tile.max.x - tile.min.x, tile.max.y - tile.min.y);
@@ -313,8 +314,16 @@ bool RasterDataImporter::CreateRasterTiles(const IDataArray<const std::wstring>&
         for (int64_t c = 0; c < columns; ++c) {
             const int64_t x0 = region.min.x + c * tileW;
             const int64_t y0 = region.min.y + r * tileH;
-            const int64_t w = std::min(MaxTileSide, RoundUp(width - c * tileW, g));
-            const int64_t h = std::min(MaxTileSide, RoundUp(height - r * tileH, g));
+            int64_t w = std::min(MaxTileSide, RoundUp(width - c * tileW, g));
+            int64_t h = std::min(MaxTileSide, RoundUp(height - r * tileH, g));
+            // The ground stretches a texture tile's image over its footprint,
+            // so cells past the image's last column or row would be drawn
+            // (black) beside it and widen the model: the tile ends with the
+            // image. Its mip levels are made at sides of powers of two anyway.
+            if (texture) {
+                w = std::min(w, size.x - x0);
+                h = std::min(h, size.y - y0);
+            }
             tiles.emplace_back(Vec<2, int64_t>(x0, y0), Vec<2, int64_t>(x0 + w, y0 + h));
         }
     }
