@@ -1,7 +1,14 @@
 // Terrain texturing: up to eight texture layers over the ground, layer i
-// read through texture coordinate set i. Layer 0 is the base; every later
-// layer is laid over what is below by its alpha, so a layer's coverage is
-// painted into its texture's alpha channel. The result is lit by the scene
+// read through texture coordinate set i. Every layer is laid over what is
+// below by its alpha, so a layer's coverage is painted into its texture's
+// alpha channel; below layer 0 lies the plain ground ("gGroundColor", the
+// colour of terrain without textures), which shows where no layer covers
+// it. A layer covers its texture's square (texture coordinates 0 to 1)
+// and nothing beside it, whatever its sampler's border: inside, it is read
+// no nearer an edge than half the texels one pixel takes in across it (and
+// a tenth of a texel more: filtering rounds its weights), so that the
+// filter never mixes the border (black) into its edge; outside, it is
+// transparent. The result is lit by the scene
 // lights with the material's diffuse ("gDiffuseColor") and ambient
 // ("gAmbientColor") colours, or shown at the unlit scale without lights.
 // TEXTURE_COUNT (0 to 8) says how many layers the variant reads; 0 draws
@@ -24,6 +31,7 @@ sampler gTexSampler6 texture gTexture6
 texture2d gTexture7
 sampler gTexSampler7 texture gTexture7
 color gDiffuseColor = 1 1 1
+color gGroundColor = 0.690 0.659 0.549
 color gAmbientColor = 0 0 0
 [technique Main]
 [pass 0 vertex]
@@ -95,6 +103,7 @@ void main() {
 [pass 0 fragment]
 uniform vec3 gDiffuseColor;
 uniform vec3 gAmbientColor;
+uniform vec3 gGroundColor;
 #if TEXTURE_COUNT > 0
 uniform sampler2D gTexture0;
 in vec2 vTexCoord0;
@@ -129,37 +138,47 @@ in vec2 vTexCoord7;
 #endif
 in vec3 vNormal;
 layout(location = 0) out vec4 oColor;
+vec4 layerAt(sampler2D image, vec2 uv) {
+  vec2 size = vec2(textureSize(image, 0));
+  vec2 texels = uv * size;
+  vec2 spread = max(max(abs(dFdx(texels)), abs(dFdy(texels))), vec2(1.0));
+  vec2 margin = min((0.5 * spread + 0.1) / size, vec2(0.5));
+  vec4 c = textureGrad(image, clamp(uv, margin, 1.0 - margin), dFdx(uv), dFdy(uv));
+  bool inside = all(greaterThanEqual(uv, vec2(0.0))) && all(lessThanEqual(uv, vec2(1.0)));
+  return inside ? c : vec4(0.0);
+}
 void main() {
   vec3 ground = vec3(1.0);
 #if TEXTURE_COUNT > 0
-  ground = texture(gTexture0, vTexCoord0).rgb;
+  vec4 layer0 = layerAt(gTexture0, vTexCoord0);
+  ground = mix(gGroundColor, layer0.rgb, layer0.a);
 #endif
 #if TEXTURE_COUNT > 1
-  vec4 layer1 = texture(gTexture1, vTexCoord1);
+  vec4 layer1 = layerAt(gTexture1, vTexCoord1);
   ground = mix(ground, layer1.rgb, layer1.a);
 #endif
 #if TEXTURE_COUNT > 2
-  vec4 layer2 = texture(gTexture2, vTexCoord2);
+  vec4 layer2 = layerAt(gTexture2, vTexCoord2);
   ground = mix(ground, layer2.rgb, layer2.a);
 #endif
 #if TEXTURE_COUNT > 3
-  vec4 layer3 = texture(gTexture3, vTexCoord3);
+  vec4 layer3 = layerAt(gTexture3, vTexCoord3);
   ground = mix(ground, layer3.rgb, layer3.a);
 #endif
 #if TEXTURE_COUNT > 4
-  vec4 layer4 = texture(gTexture4, vTexCoord4);
+  vec4 layer4 = layerAt(gTexture4, vTexCoord4);
   ground = mix(ground, layer4.rgb, layer4.a);
 #endif
 #if TEXTURE_COUNT > 5
-  vec4 layer5 = texture(gTexture5, vTexCoord5);
+  vec4 layer5 = layerAt(gTexture5, vTexCoord5);
   ground = mix(ground, layer5.rgb, layer5.a);
 #endif
 #if TEXTURE_COUNT > 6
-  vec4 layer6 = texture(gTexture6, vTexCoord6);
+  vec4 layer6 = layerAt(gTexture6, vTexCoord6);
   ground = mix(ground, layer6.rgb, layer6.a);
 #endif
 #if TEXTURE_COUNT > 7
-  vec4 layer7 = texture(gTexture7, vTexCoord7);
+  vec4 layer7 = layerAt(gTexture7, vTexCoord7);
   ground = mix(ground, layer7.rgb, layer7.a);
 #endif
   vec3 colour;

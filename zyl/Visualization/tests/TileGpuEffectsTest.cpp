@@ -143,6 +143,28 @@ TEST_F(ZylTileEffects, EveryTerrainLayerShows)
     }
 }
 
+// Where the base layer is transparent (beside an image's edge, where its
+// sampler gives the transparent border, or in its transparent cells) the
+// plain ground shows, as the terrain without textures looks, not black;
+// half covered, the two mix.
+TEST_F(ZylTileEffects, TerrainShowsThePlainGroundWhereNoLayerCovers)
+{
+    AutoPtr<SimpleMesh> ground = Ground(2, false);
+    const EffectDefinition material = Material(BuiltInStyles::TerrainEffectID(), 2);
+    struct Case {
+        uint8_t alpha;
+        float r, g, b;
+    };
+    for (const Case& k : {Case{0, 176, 168, 140}, Case{128, 88 + 50, 84 + 50, 70 + 50}, Case{255, 100, 100, 100}}) {
+        SCOPED_TRACE(int(k.alpha));
+        const Rasters rasters = {Texture(100, 100, 100, k.alpha), Texture(0, 0, 0, 0)};
+        const vec4<float> c = DrawCentre(material, rasters, ground.get());
+        EXPECT_NEAR(c.x, k.r, 2);
+        EXPECT_NEAR(c.y, k.g, 2);
+        EXPECT_NEAR(c.z, k.b, 2);
+    }
+}
+
 TEST_F(ZylTileEffects, TerrainWithoutTexturesShowsItsDiffuseColour)
 {
     AutoPtr<SimpleMesh> ground = Ground(0, false);
