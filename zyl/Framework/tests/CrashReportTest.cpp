@@ -188,9 +188,14 @@ TEST(CrashReport, TwoThreadsCrashingAtOnceGiveOneReport)
     EXPECT_EQ(first.signal, 11);
 
     ASSERT_TRUE(user.demo({"--crash", "segv"}).crashed);
-    ASSERT_EQ(user.reports().size(), 2);
+    QStringList reports = user.reports();
+    ASSERT_EQ(reports.size(), 2);
+    // The new folder is the one that was not there: two crashes in one
+    // second are named by their process ids, which need not sort by age.
+    reports.removeAll(QFileInfo(first.folder).fileName());
+    ASSERT_EQ(reports.size(), 1);
     zyl::FRXWrapper::CrashReport second;
-    ASSERT_TRUE(zyl::FRXWrapper::ReadCrashReport(user.reportsFolder() + "/" + user.reports().back(), second));
+    ASSERT_TRUE(zyl::FRXWrapper::ReadCrashReport(user.reportsFolder() + "/" + reports.front(), second));
     EXPECT_EQ(second.crashCount, 2);
     EXPECT_GE(second.calUptime, first.calUptime);
     EXPECT_GE(second.uptime, first.uptime);
