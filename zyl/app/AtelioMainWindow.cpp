@@ -572,6 +572,10 @@ bool AtelioMainWindow::saveWidgetPicture(QObject* widget, const QString& path) c
                                        tr("its 3D view did not show the whole model within %1 s (its tiles are "
                                           "still loading)")
                                            .arg(ModelScene::LoadWaitMs / 1000)));
+    // The status bar's loading text is polled: it says now what the views
+    // show, not what they showed at its last poll.
+    for (zyl::TileLoadingProgress* progress : shown->findChildren<zyl::TileLoadingProgress*>())
+        progress->Poll();
     QPixmap picture = shown->grab();
     if (picture.isNull())
         return fail(notWritten.arg(name, path,

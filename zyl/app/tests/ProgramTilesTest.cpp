@@ -10,6 +10,7 @@
 #include "ProgramTestMain.h"
 #include "ScratchFolder.h"
 #include "SuiteShards.h"
+#include "TileLoadingProgress.h"
 #include "ViewToolRun.h"
 #include <gtest/gtest.h>
 
@@ -430,6 +431,24 @@ TEST_F(ProgramTilesTest, APictureTakenAtOnceAfterTheOpenShowsTheLoadedView)
     EXPECT_EQ(picture.size(), view->size() * view->devicePixelRatioF());
     EXPECT_GT(view->width(), 640) << "the view has its place in the window";
     EXPECT_GT(BuildingPixels(picture), picture.width() * picture.height() / 100) << "the town's buildings are in it";
+}
+
+// A picture of the whole window taken at once after the open shows the
+// status bar as it stands when the view is whole: no "Loading the view"
+// left from the last poll of the tiles.
+TEST_F(ProgramTilesTest, APictureOfTheWindowShowsTheStatusOfTheWholeView)
+{
+    AtelioApp* app = AtelioApp::Instance();
+    ASSERT_TRUE(app->CloseDocument(app->DocumentAt(0)));
+    ASSERT_TRUE(app->OpenDocument(m_model, QString()));
+    auto* view = qobject_cast<zyl::ZylView*>(View());
+    ASSERT_NE(view, nullptr);
+    plenviatest::ScratchFolder scratch("plenvia-window-picture-status");
+    ASSERT_TRUE(Window()->saveWidgetPicture(Window(), QString::fromStdString(scratch.path()) + "/window.png"));
+    ASSERT_TRUE(view->showsWholeView());
+    auto* progress = Window()->findChild<zyl::TileLoadingProgress*>();
+    ASSERT_NE(progress, nullptr);
+    EXPECT_FALSE(progress->isVisible()) << progress->Text().toStdString();
 }
 
 int main(int argc, char** argv)
