@@ -1855,6 +1855,17 @@ std::string Hex(const unsigned char* bytes, size_t count)
     return text;
 }
 
+// The SHA-1 of a git object: its header ("blob <size>\0") and its bytes.
+bool ObjectDigest(const std::string& header, const std::string& bytes, unsigned char digest[20])
+{
+    unsigned int length = 0;
+    const std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    return context && EVP_DigestInit_ex(context.get(), EVP_sha1(), nullptr) == 1 &&
+           EVP_DigestUpdate(context.get(), header.data(), header.size()) == 1 &&
+           EVP_DigestUpdate(context.get(), bytes.data(), bytes.size()) == 1 &&
+           EVP_DigestFinal_ex(context.get(), digest, &length) == 1 && length == 20;
+}
+
 } // namespace
 
 // Stores files as git objects on threads of its own, a file at a time in
@@ -2211,15 +2222,10 @@ private:
     {
         std::string header = "blob " + std::to_string(static_cast<unsigned long long>(bytes.size()));
         header += '\0';
-        unsigned char digest[EVP_MAX_MD_SIZE];
-        unsigned int length = 0;
-        const std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-        if (!context || EVP_DigestInit_ex(context.get(), EVP_sha1(), nullptr) != 1 ||
-            EVP_DigestUpdate(context.get(), header.data(), header.size()) != 1 ||
-            EVP_DigestUpdate(context.get(), bytes.data(), bytes.size()) != 1 ||
-            EVP_DigestFinal_ex(context.get(), digest, &length) != 1 || length != 20)
+        unsigned char digest[20];
+        if (!ObjectDigest(header, bytes, digest))
             return std::string();
-        const std::string id = Hex(digest, length);
+        const std::string id = Hex(digest, 20);
         // An object git has already as a loose one is left as it is,
         // touched as git freshens it.
         const std::string loose = (m_objects / id.substr(0, 2) / id.substr(2)).string();
@@ -2515,13 +2521,8 @@ bool GitBlobStager::WriteCommit(const GitInterface& git, const std::string& tree
         body += "parent " + parent + "\n";
     body += "author " + who + "\ncommitter " + who + "\n\n" + message + "\n";
     const std::string header = "commit " + std::to_string(body.size()) + std::string(1, '\0');
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned length = 0;
-    const std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-    if (!context || EVP_DigestInit_ex(context.get(), EVP_sha1(), nullptr) != 1 ||
-        EVP_DigestUpdate(context.get(), header.data(), header.size()) != 1 ||
-        EVP_DigestUpdate(context.get(), body.data(), body.size()) != 1 ||
-        EVP_DigestFinal_ex(context.get(), digest, &length) != 1 || length != 20)
+    unsigned char digest[20];
+    if (!ObjectDigest(header, body, digest))
         return false;
     const std::string id = Hex(digest, 20);
     GitDeflater compressor;
