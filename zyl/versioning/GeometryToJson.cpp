@@ -88,22 +88,16 @@ bool IsWritable(const unsigned char* vgf, int length)
 
 namespace {
 
-// Room for one ordinate's text: FormatDouble's 32 bytes and ".0".
+// Room for one ordinate's text: FormatJsonNumber's 32 bytes and ".0".
 constexpr size_t kOrdinateRoom = 34;
 
-// The JSON text of an ordinate at out (AppendJsonNumber's), its end. A whole
+// The JSON text of an ordinate at out (FormatJsonNumber's), its end. A whole
 // number is written as an integer ("2000"), and the reader takes it back as
 // that real; a negative zero would print as "-0", which reads back as an
 // integer, so positive: it is written "-0.0".
 char* PutOrdinate(char* out, double value)
 {
-    if (!std::isfinite(value)) {
-        const char* text = std::isnan(value) ? "\"NaN\"" : value > 0 ? "\"Infinity\"" : "\"-Infinity\"";
-        const size_t length = std::strlen(text);
-        std::memcpy(out, text, length);
-        return out + length;
-    }
-    char* end = out + FormatDouble(out, value);
+    char* end = out + FormatJsonNumber(out, value);
     if (value == 0.0 && std::signbit(value)) {
         std::memcpy(end, ".0", 2);
         end += 2;

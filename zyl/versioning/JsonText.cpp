@@ -251,17 +251,21 @@ int FormatDouble(char* buffer, double value)
     return static_cast<int>(end - buffer);
 }
 
+int FormatJsonNumber(char* buffer, double value)
+{
+    if (std::isfinite(value))
+        return FormatDouble(buffer, value);
+    const char* text = std::isnan(value) ? "\"NaN\"" : value > 0 ? "\"Infinity\"" : "\"-Infinity\"";
+    const size_t length = std::strlen(text);
+    std::memcpy(buffer, text, length);
+    return static_cast<int>(length);
+}
+
 size_t AppendJsonNumber(std::string& out, double value)
 {
     const size_t begin = out.size();
-    if (std::isnan(value))
-        out += "\"NaN\"";
-    else if (std::isinf(value))
-        out += value > 0 ? "\"Infinity\"" : "\"-Infinity\"";
-    else {
-        char buffer[32];
-        out.append(buffer, static_cast<size_t>(FormatDouble(buffer, value)));
-    }
+    char buffer[32];
+    out.append(buffer, static_cast<size_t>(FormatJsonNumber(buffer, value)));
     return begin;
 }
 

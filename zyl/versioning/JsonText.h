@@ -31,9 +31,14 @@ PVGIT_EXPORT int ParseJsonStream(FILE* stream, IJsonDeserializer* reader, size_t
 // hold 32 bytes. Returns the number of characters written.
 PVGIT_EXPORT int FormatDouble(char* buffer, double value);
 
-// Appends the value as a JSON number (FormatDouble's text), or as the
+// Writes the value as a JSON number (FormatDouble's text), or as the
 // strings "NaN", "Infinity" and "-Infinity", which JSON has no number for
-// and the readers take back. Returns where the number's text begins in out.
+// and the readers take back. The buffer must hold 32 bytes. Returns the
+// number of characters written.
+PVGIT_EXPORT int FormatJsonNumber(char* buffer, double value);
+
+// Appends FormatJsonNumber's text of the value. Returns where it begins in
+// out.
 PVGIT_EXPORT size_t AppendJsonNumber(std::string& out, double value);
 
 // Appends the UTF-8 text as the content of a JSON string: quote, backslash
