@@ -9,8 +9,15 @@
 #include "TerrainSurface.h"
 #include "TerrainTexture.h"
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -241,6 +248,35 @@ TEST_F(RasterDataProviderTest, ProbeReadsRastersByContentWhereTheNameDoesNotTell
         const auto configs = connect({k.first});
         ASSERT_EQ(1u, configs.size()) << k.first;
         EXPECT_EQ(k.second, configs[0]->m_targetClassName) << k.first;
+    }
+}
+
+// A FIFO (or a device) whose name does not tell is not looked into: reading
+// it would wait for a writer, and the probe runs on every drag of a file
+// over the main window. A writer unblocks a probe that reads it after all,
+// so that the test fails in place of hanging.
+TEST_F(RasterDataProviderTest, ProbeDoesNotReadAFifo)
+{
+    using zyl::api::IDataProvider;
+    for (const char* name : {"pipe", "pipe.vrt"}) {
+        const std::string fifo = source(name);
+        ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600)) << name;
+        std::atomic<bool> probed{false};
+        std::thread writer([&] {
+            for (int waited = 0; waited < 30 && !probed; ++waited)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (probed)
+                return;
+            const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+        });
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(IDataProvider::CannotRead, m_provider.probe(W(fifo).c_str())) << name;
+        probed = true;
+        writer.join();
+        const auto waited = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count(), 2000) << name;
     }
 }
 

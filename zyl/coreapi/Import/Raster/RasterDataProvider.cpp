@@ -9,6 +9,7 @@
 #include "GdalSources.h"
 #include "IRasterData.h"
 #include "Log.h"
+#include "ModelFile.h"
 #include "MultiSourceRasterData.h"
 #include "Progress.h"
 #include "SRSCoordSys.h"
@@ -74,7 +75,11 @@ int RasterDataProvider::probe(const wchar_t* path) const
         return byName;
     // The name does not tell: a ".vrt" is a raster or a vector layer, a
     // GeoPackage holds tiles, features or both, and GDAL reads rasters of
-    // more formats than the lists name (an ESRI ".bil" grid, netCDF).
+    // more formats than the lists name (an ESRI ".bil" grid, netCDF). Only a
+    // file or a folder is looked into: reading a FIFO waits for a writer (a
+    // drag of one over the window would hang it), reading a device acts on it.
+    if (ModelFile::LookFileOrFolder(W2A_SLOW(path)) == ModelFile::Status::NotRegular)
+        return CannotRead;
     const vexa::RasterContent content = vexa::ReadRasterContent(path);
     if (!content.raster)
         return CannotRead;
