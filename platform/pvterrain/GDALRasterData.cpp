@@ -488,7 +488,13 @@ IImagePtr GDALRasterData::readColours(void* dataset, const RasterCellBox& cells,
     // Alpha of the cells read: the palette's, the alpha band's, or opaque
     // except where the source's mask marks no-data.
     std::vector<unsigned char> mask;
-    if (!palette && channels.size() == 3) {
+    if (palette && channels.size() == 4) {
+        // A palette with an alpha band of its own (a warped palette image).
+        mask.resize(size_t(iw) * size_t(ih));
+        if (GDALRasterIO(GDALGetRasterBand(ds, channels[3]), GF_Read, int(inside.min.x), int(inside.min.y), iw, ih,
+                         mask.data(), iw, ih, GDT_Byte, 0, 0) != CE_None)
+            return nullptr;
+    } else if (!palette && channels.size() == 3) {
         GDALRasterBandH band = GDALGetRasterBand(ds, channels[0]);
         if ((GDALGetMaskFlags(band) & GMF_ALL_VALID) == 0) {
             mask.resize(size_t(iw) * size_t(ih));
@@ -512,7 +518,7 @@ IImagePtr GDALRasterData::readColours(void* dataset, const RasterCellBox& cells,
                 p[0] = c.r;
                 p[1] = c.g;
                 p[2] = c.b;
-                p[3] = c.a;
+                p[3] = mask.empty() ? c.a : std::min(c.a, mask[at]);
                 continue;
             }
             if (channels.size() == 3)

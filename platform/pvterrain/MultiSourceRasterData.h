@@ -44,6 +44,9 @@ public:
     // Whether two rasters can share one mosaic.
     static bool CanCombine(const IRasterData& a, const IRasterData& b);
 
+    // The name GDAL opens the mosaic by.
+    const std::string& datasetName() const { return m_vrtName; }
+
     Vec<2, int64_t> getSize() const override;
     uint64_t getBandCount() const override;
     // The first source's description of the band.

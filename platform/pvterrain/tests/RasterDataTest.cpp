@@ -10,6 +10,7 @@
 #include "SRSCoordSys.h"
 #include "ScratchFolder.h"
 #include "StringConvert.h"
+#include "WarpedRasterData.h"
 
 #include <cmath>
 #include <cstring>
@@ -559,3 +560,140 @@ TEST_F(RasterDataTest, SaveWritesGridsAndFailsWithoutLeavingFiles)
 }
 
 } // namespace
+
+namespace {
+
+// A grid turned by a quarter: columns run north, rows east.
+const std::vector<double> QuarterTurn = {1000.0, 0.0, 2.0, 5000.0, 2.0, 0.0};
+
+} // namespace
+
+TEST_F(RasterDataTest, WarpsATurnedGridOntoANorthUpOneWithItsHeightsAndColours)
+{
+    // Heights stored as centimetres with a hole: on the north-up grid cell
+    // (X, Y) is the source's (3 - Y, X), standing for what it did.
+    RasterSpec heights;
+    heights.width = 4;
+    heights.height = 3;
+    heights.type = GDT_Int32;
+    heights.geoTransform = QuarterTurn;
+    heights.epsg = 32632;
+    heights.hasNoData = true;
+    heights.noData = -9999.0;
+    heights.scale = 0.01;
+    heights.offset = 5.0;
+    heights.value = [](int, int x, int y) { return x == 1 && y == 2 ? -9999.0 : 10000.0 + 100.0 * y + x; };
+    auto source = make("turned-cm.tif", heights);
+    ASSERT_TRUE(source);
+    EXPECT_FALSE(WarpedRasterData::IsNorthUp(source->getCellOrientation()));
+    WarpedRasterData::Options options;
+    options.heights = true;
+    auto warped = WarpedRasterData::Open(source, options);
+    ASSERT_TRUE(warped);
+    EXPECT_TRUE(WarpedRasterData::IsNorthUp(warped->getCellOrientation()));
+    ASSERT_EQ(3, warped->getSize().x);
+    ASSERT_EQ(4, warped->getSize().y);
+    EXPECT_NEAR(1000.0, warped->getCellOrientation()[2][0], 1e-9);
+    EXPECT_NEAR(5008.0, warped->getCellOrientation()[2][1], 1e-9);
+    ASSERT_TRUE(warped->getCoordinateSystem());
+    EXPECT_TRUE(warped->getCoordinateSystem()->IsSameAs(source->getCoordinateSystem().get()));
+    const IImagePtr image = warped->read(Cells(0, 0, 3, 4), IImage::Float32, NoBands, NoValues, Color4B(), nullptr);
+    ASSERT_TRUE(image);
+    for (uint64_t y = 0; y < 4; ++y)
+        for (uint64_t x = 0; x < 3; ++x) {
+            const uint64_t column = 3 - y, row = x;
+            const float v = HeightAt(*image, x, y);
+            if (column == 1 && row == 2)
+                EXPECT_TRUE(std::isnan(v)) << v;
+            else
+                // Within a quarter of a column's step (GDAL's resampling
+                // position is approximate to an eighth of a cell).
+                EXPECT_NEAR(105.0 + row + 0.01 * column, v, 0.0025) << x << "," << y;
+        }
+
+    // Turned by 45 degrees: the corners of the north-up grid lie beside the
+    // source and hold no height, and no colour.
+    const double c = std::sqrt(0.5) * 2.0;
+    RasterSpec diagonal;
+    diagonal.width = 20;
+    diagonal.height = 20;
+    diagonal.geoTransform = {1000.0, c, c, 5000.0, c, -c};
+    diagonal.value = [](int, int, int) { return 7.0; };
+    auto tilted = WarpedRasterData::Open(make("tilted.tif", diagonal), options);
+    ASSERT_TRUE(tilted);
+    const Vec<2, int64_t> size = tilted->getSize();
+    const IImagePtr tiltedCells =
+        tilted->read(Cells(0, 0, size.x, size.y), IImage::Float32, NoBands, NoValues, Color4B(), nullptr);
+    ASSERT_TRUE(tiltedCells);
+    EXPECT_TRUE(std::isnan(HeightAt(*tiltedCells, 0, 0)));
+    EXPECT_TRUE(std::isnan(HeightAt(*tiltedCells, uint64_t(size.x - 1), uint64_t(size.y - 1))));
+    EXPECT_NEAR(7.0f, HeightAt(*tiltedCells, uint64_t(size.x / 2), uint64_t(size.y / 2)), 1e-5);
+
+    // A palette keeps its colours (the nearest cell, never a blend of
+    // indexes) and the corners are transparent.
+    diagonal.type = GDT_Byte;
+    diagonal.value = [](int, int x, int) { return x < 10 ? 1.0 : 2.0; };
+    WriteRaster(path("palette.tif"), diagonal);
+    {
+        GDALDatasetH ds = GDALOpen(path("palette.tif").c_str(), GA_Update);
+        ASSERT_TRUE(ds);
+        GDALColorTableH table = GDALCreateColorTable(GPI_RGB);
+        const GDALColorEntry entries[3] = {{0, 0, 0, 255}, {200, 10, 10, 255}, {10, 10, 200, 255}};
+        for (int i = 0; i < 3; ++i)
+            GDALSetColorEntry(table, i, &entries[i]);
+        GDALRasterBandH band = GDALGetRasterBand(ds, 1);
+        GDALSetRasterColorInterpretation(band, GCI_PaletteIndex);
+        GDALSetRasterColorTable(band, table);
+        GDALDestroyColorTable(table);
+        GDALClose(ds);
+    }
+    auto palette = IRasterData::Open(W(path("palette.tif")));
+    ASSERT_TRUE(palette);
+    auto drawn = WarpedRasterData::Open(palette, WarpedRasterData::Options());
+    ASSERT_TRUE(drawn);
+    const IImagePtr colours =
+        drawn->read(Cells(0, 0, size.x, size.y), IImage::RGBA, NoBands, NoValues, Color4B::None(), nullptr);
+    ASSERT_TRUE(colours);
+    EXPECT_EQ(0, ColourAt(*colours, 0, 0).a);
+    int red = 0, blue = 0;
+    for (uint64_t y = 0; y < uint64_t(size.y); ++y)
+        for (uint64_t x = 0; x < uint64_t(size.x); ++x) {
+            const Color4B p = ColourAt(*colours, x, y);
+            if (p.a == 0)
+                continue;
+            EXPECT_EQ(255, p.a);
+            EXPECT_TRUE(Same(p, Color4B(200, 10, 10, 255)) || Same(p, Color4B(10, 10, 200, 255)))
+                << int(p.r) << " " << int(p.g) << " " << int(p.b) << " at " << x << "," << y;
+            red += p.r == 200;
+            blue += p.b == 200;
+        }
+    EXPECT_GT(red, 50);
+    EXPECT_GT(blue, 50);
+}
+
+TEST_F(RasterDataTest, WarpsIntoAnotherSystemAndSaysWhyItCannot)
+{
+    RasterSpec spec;
+    spec.width = 8;
+    spec.height = 8;
+    spec.geoTransform = {272000.0, 10.0, 0.0, 5210000.0, 0.0, -10.0};
+    spec.epsg = 32633;
+    auto source = make("utm33.tif", spec);
+    ASSERT_TRUE(source);
+    WarpedRasterData::Options options;
+    options.heights = true;
+    options.targetCS = SRSCoordSys::Create(L"EPSG:32632");
+    auto warped = WarpedRasterData::Open(source, options);
+    ASSERT_TRUE(warped);
+    EXPECT_TRUE(warped->getCoordinateSystem()->IsSameAs(options.targetCS.get()));
+    // 272000 in zone 33 lies about 727 km east in zone 32.
+    const BBox<2, double> box = RasterUtils::BBox(*warped);
+    EXPECT_GT(box.min.x, 720000.0);
+    EXPECT_LT(box.max.x, 735000.0);
+
+    // A raster without placement cannot be warped.
+    spec.geoTransform.clear();
+    zyltest::LogCapture log;
+    EXPECT_FALSE(WarpedRasterData::Open(make("unplaced.tif", spec), options));
+    EXPECT_TRUE(log.contains("geo-referenced"));
+}

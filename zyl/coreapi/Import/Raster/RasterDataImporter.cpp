@@ -25,6 +25,7 @@
 #include "StringUtils.h"
 #include "TerrainBase.h"
 #include "TerrainSurface.h"
+#include "WarpedRasterData.h"
 #include "wexception.h"
 
 #include <algorithm>
@@ -180,13 +181,8 @@ bool RasterDataImporter::impl()
         City city(config.sharedDb());
         if (city.read()) {
             clip = city.getExtent();
-            if (IsValid(clip)) {
+            if (IsValid(clip))
                 limitExtentGrowth(clip);
-                const std::shared_ptr<SRSTransform> toSource =
-                    SRSTransform::Create(config.sharedDb()->GetCoordinateSystem(), sourceCS());
-                if (toSource)
-                    toSource->Transform(clip);
-            }
         }
     }
 
@@ -258,9 +254,63 @@ bool RasterDataImporter::CreateRasterTiles(const IDataArray<const std::wstring>&
     }
     const double offsetX = config.m_offset[0];
     const double offsetY = config.m_offset[1];
+    const std::shared_ptr<IRasterData> source = raster;
     if (offsetX != 0.0 || offsetY != 0.0)
         raster = std::make_shared<ReorientedRasterData>(
             raster, RasterUtils::Multiply(raster->getCellOrientation(), RasterUtils::Translation(offsetX, offsetY)));
+    // Broken placement refuses the whole raster before a tile is written:
+    // its footprints would stretch the model's extent past anything that
+    // can be tiled.
+    const std::shared_ptr<SRSCoordSys> modelCS = config.db() ? config.db()->GetCoordinateSystem() : nullptr;
+    {
+        const Vec<2, int64_t> size = raster->getSize();
+        const RasterCellBox whole(Vec<2, int64_t>(std::min<int64_t>(0, size.x), std::min<int64_t>(0, size.y)),
+                                  Vec<2, int64_t>(std::max<int64_t>(0, size.x), std::max<int64_t>(0, size.y)));
+        const std::wstring misplaced = CornerProblem(
+            whole, raster->getCellOrientation(), ModelExtent::MetresPerUnit(sourceCS().get()),
+            [this](GeometryBuffer& g) { geoTransform(g); }, ModelPlace(modelCS));
+        if (!misplaced.empty()) {
+            ZYL_LOG_ERROR(L"Refused the raster " << config.m_connectionString << L": " << misplaced << L".");
+            return false;
+        }
+    }
+    // The ground draws a texture tile over its footprint and the generator
+    // samples heights on the tile's grid: a grid that is turned, sheared or
+    // mirrored, or lies in another system than the model's, is warped onto
+    // a north-up grid in the model's system first, as gdalwarp would put
+    // it. Its tiles and footprints are then the model's already.
+    const std::shared_ptr<SRSCoordSys> fromCS = sourceCS();
+    const bool reproject =
+        fromCS && modelCS && !fromCS->IsArbitrary() && !modelCS->IsArbitrary() && !fromCS->IsSameAs(modelCS.get());
+    if (source->isGeoReferenced() && (reproject || !WarpedRasterData::IsNorthUp(source->getCellOrientation()))) {
+        WarpedRasterData::Options warp;
+        warp.sourceCS = reproject ? fromCS : nullptr;
+        warp.targetCS = reproject ? modelCS : nullptr;
+        warp.shiftX = offsetX;
+        warp.shiftY = offsetY;
+        warp.heights = !texture;
+        warp.noData = std::isnan(config.m_noHeightValues) ? std::numeric_limits<double>::quiet_NaN()
+                                                          : double(config.m_noHeightValues);
+        raster = WarpedRasterData::Open(source, warp);
+        if (!raster) {
+            ZYL_LOG_ERROR(L"The raster " << config.m_connectionString
+                                         << L" cannot be imported: it cannot be warped onto a north-up grid"
+                                         << (reproject ? L" in the model's coordinate system" : L"")
+                                         << L" (see the warnings above).");
+            return false;
+        }
+    }
+    // Where the tiles' cells lie before the run's transform: in the model's
+    // system once warped there (the move included), else in the source's
+    // without the move, which the transform adds.
+    const bool warpedToModel = reproject && raster != source;
+    const double footprintX = warpedToModel ? 0.0 : -offsetX;
+    const double footprintY = warpedToModel ? 0.0 : -offsetY;
+    BBox<2, double> cellClip = clip;
+    if (IsValid(cellClip) && !warpedToModel) {
+        if (const std::shared_ptr<SRSTransform> toSource = SRSTransform::Create(modelCS, fromCS))
+            toSource->Transform(cellClip);
+    }
     if (!texture && (config.m_scaling[2] != 1.0 || config.m_offset[2] != 0.0))
         raster = std::make_shared<ScaleAndBiasRasterData>(raster, static_cast<float>(config.m_scaling[2]),
                                                           static_cast<float>(config.m_offset[2]));
@@ -278,28 +328,17 @@ bool RasterDataImporter::CreateRasterTiles(const IDataArray<const std::wstring>&
     const Vec<2, int64_t> size = raster->getSize();
     RasterCellBox region(Vec<2, int64_t>(std::min<int64_t>(0, size.x), std::min<int64_t>(0, size.y)),
                          Vec<2, int64_t>(std::max<int64_t>(0, size.x), std::max<int64_t>(0, size.y)));
-    // Broken placement refuses the whole raster before a tile is written:
-    // its footprints would stretch the model's extent past anything that
-    // can be tiled.
-    const std::wstring misplaced = CornerProblem(
-        region, raster->getCellOrientation(), ModelExtent::MetresPerUnit(sourceCS().get()),
-        [this](GeometryBuffer& g) { geoTransform(g); },
-        ModelPlace(config.db() ? config.db()->GetCoordinateSystem() : nullptr));
-    if (!misplaced.empty()) {
-        ZYL_LOG_ERROR(L"Refused the raster " << config.m_connectionString << L": " << misplaced << L".");
-        return false;
-    }
-
-    if (IsValid(clip))
-        region = RasterUtils::CalculateCellRegion(clip, *raster, rules.margin, g, false, nullptr);
+    if (IsValid(cellClip))
+        region = RasterUtils::CalculateCellRegion(cellClip, *raster, rules.margin, g, false, nullptr);
     const int64_t width = region.max.x - region.min.x;
     const int64_t height = region.max.y - region.min.y;
     if (region.min.x > region.max.x || region.min.y > region.max.y || width == 0 || height == 0) {
         if (IsValid(clip))
             ZYL_LOG_ERROR(L"The raster " << config.m_connectionString
                                          << L" cannot be imported: it lies outside the model's extent "
-                                         << ModelExtent::Text(clip)
-                                         << L" (in the raster's coordinate system), and images are clipped to it.");
+                                         << ModelExtent::Text(cellClip)
+                                         << (warpedToModel ? L"" : L" (in the raster's coordinate system)")
+                                         << L", and images are clipped to it.");
         else
             ZYL_LOG_ERROR(L"The raster " << config.m_connectionString << L" cannot be imported: it has no cells.");
         return false;
@@ -388,7 +427,7 @@ bool RasterDataImporter::CreateRasterTiles(const IDataArray<const std::wstring>&
         record.cellsY = int64_t(image->height());
         record.cellOrientation = tileOrientation;
         record.footprint =
-            RasterUtils::BBox(RasterUtils::Multiply(tileOrientation, RasterUtils::Translation(-offsetX, -offsetY)),
+            RasterUtils::BBox(RasterUtils::Multiply(tileOrientation, RasterUtils::Translation(footprintX, footprintY)),
                               FootprintCells(cells, size, texture));
     };
 
@@ -412,7 +451,7 @@ bool RasterDataImporter::CreateRasterTiles(const IDataArray<const std::wstring>&
     }
 
     TerrainBase object(config.sharedDb(), config.m_targetClassName);
-    const std::shared_ptr<SRSCoordSys> cs = sourceCS();
+    const std::shared_ptr<SRSCoordSys> cs = warpedToModel ? modelCS : sourceCS();
     const std::wstring csCode = cs ? cs->GetCode() : std::wstring();
     uint64_t stored = 0;
     // No bulk of its own: the run already holds one transaction on this
@@ -432,7 +471,12 @@ bool RasterDataImporter::CreateRasterTiles(const IDataArray<const std::wstring>&
             object.setValue(TerrainSurface::_NumberOfTriangles(), record.cellsX * record.cellsY * 2);
         }
         GeometryBuffer footprint(record.footprint);
-        geoTransform(footprint);
+        if (!warpedToModel) {
+            geoTransform(footprint);
+        } else if (is3D()) {
+            // The run's transform would move the height only.
+            footprint.To3D(config.m_offset[2]);
+        }
         tezora::RS_BufferOutputStream vgf(128);
         footprint.ToVgf(&vgf);
         object.setGeometry(vgf.data(), static_cast<int>(vgf.length()));

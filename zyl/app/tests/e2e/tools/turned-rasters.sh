@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# An orthophoto and a DEM whose grids are turned by 30 degrees (their
+# geotransforms have rotation terms, as scanned maps and drones' pictures
+# have), over a flat DEM, in EPSG:32632:
+#   turned-rasters.sh FOLDER PLENVIA-CITY
+# FOLDER/src/flat.tif: 40 x 30 cells of 20 m from (500000, 5200000), all at
+# 100 m. FOLDER/src/img.tif: 21 x 11 RGB pixels of 20 m, the upper left
+# corner at (500150, 5200250), columns 30 degrees north of east; bright
+# colours only (red 40 + 10 x column, green 230 - 15 x row, blue 60 or 160
+# as a chequerboard). FOLDER/src/dem.tif: 20 x 10 cells placed alike,
+# heights 200 + 5 x column + row. FOLDER/city.sqlite gets the flat DEM and
+# the image through plenvia-city and its tiles; FOLDER/dem.sqlite the
+# turned DEM alone (the outputs in FOLDER/cli.txt). FOLDER/warped-img.tif
+# and FOLDER/warped-dem.tif are gdalwarp's north-up grids of the turned ones
+# (bilinear; the image with an alpha band, the DEM as floats without height
+# outside); FOLDER/corners-img.txt and FOLDER/corners-dem.txt hold their
+# gdalinfo corners as MINX MAXX MINY MAXY.
+set -euo pipefail
+folder=$1
+city=$2
+src=$folder/src
+mkdir -p "$src"
+cd "$src"
+turned="500150, 17.320508075688775, 10, 5200250, 10, -17.320508075688775"
+# Gives the grid of a virtual raster the turned geotransform.
+turn() { sed -i "s|<GeoTransform>.*</GeoTransform>|<GeoTransform>$turned</GeoTransform>|" "$1"; }
+corners() {
+    gdalinfo "$1" | awk '/^Upper Left/ { gsub(/[(),]/, " "); x0 = $3; y1 = $4 } /^Lower Right/ { gsub(/[(),]/, " "); x1 = $3; y0 = $4 }
+                         END { print x0, x1, y0, y1 }'
+}
+awk 'BEGIN { print "ncols 40\nnrows 30\nxllcorner 500000\nyllcorner 5200000\ncellsize 20";
+             for (r = 0; r < 30; r++) { s = ""; for (c = 0; c < 40; c++) s = s " 100"; print s } }' >flat.asc
+gdal_translate -q -ot Float32 -a_srs EPSG:32632 flat.asc flat.tif
+for band in 1 2 3; do
+    awk -v band=$band 'BEGIN { print "ncols 21\nnrows 11\nxllcorner 0\nyllcorner 0\ncellsize 1";
+        for (r = 0; r < 11; r++) { s = "";
+            for (c = 0; c < 21; c++) s = s " " (band == 1 ? 40 + 10 * c : band == 2 ? 230 - 15 * r : (c + r) % 2 ? 60 : 160);
+            print s } }' >band$band.asc
+    gdal_translate -q -ot Byte band$band.asc band$band.tif
+done
+gdalbuildvrt -q -separate img.vrt band1.tif band2.tif band3.tif
+turn img.vrt
+gdal_translate -q -a_srs EPSG:32632 -co PHOTOMETRIC=RGB img.vrt img.tif
+awk 'BEGIN { print "ncols 20\nnrows 10\nxllcorner 0\nyllcorner 0\ncellsize 1";
+             for (r = 0; r < 10; r++) { s = ""; for (c = 0; c < 20; c++) s = s " " 200 + 5 * c + r; print s } }' >dem.asc
+gdal_translate -q -ot Float32 -of VRT dem.asc dem.vrt
+turn dem.vrt
+gdal_translate -q -a_srs EPSG:32632 dem.vrt dem.tif
+gdalwarp -q -r bilinear -dstalpha img.tif "$folder/warped-img.tif"
+gdalwarp -q -r bilinear -ot Float32 -dstnodata nan dem.tif "$folder/warped-dem.tif"
+corners "$folder/warped-img.tif" >"$folder/corners-img.txt"
+corners "$folder/warped-dem.tif" >"$folder/corners-dem.txt"
+for model in city dem; do
+    "$city" create "$folder/$model.sqlite" --crs EPSG:32632 >/dev/null 2>&1
+done
+"$city" import "$folder/city.sqlite" flat.tif img.tif >>"$folder/cli.txt" 2>&1
+"$city" generate "$folder/city.sqlite" >>"$folder/cli.txt" 2>&1
+"$city" import "$folder/dem.sqlite" dem.tif >>"$folder/cli.txt" 2>&1
+"$city" generate "$folder/dem.sqlite" >>"$folder/cli.txt" 2>&1
