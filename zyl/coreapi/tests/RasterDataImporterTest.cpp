@@ -287,6 +287,43 @@ TEST_F(RasterDataImporterTest, HeightsAreScaledAndBiasedButNoDataStays)
     EXPECT_NEAR(5600050.0, stored[0].extent.max.y, 1e-6);
 }
 
+TEST_F(RasterDataImporterTest, TransparentPixelsOfATextureTakeTheColourBesideThem)
+{
+    // Red on the west, transparent (black) on the east: on every mip level
+    // the transparent pixels are red too, so that the ground's filtering
+    // draws no dark seam along the picture's edge.
+    SaveGrid(
+        source("half.tif"),
+        Colours(16, 16, [](uint64_t x, uint64_t) { return x < 8 ? Color4B(200, 30, 30, 255) : Color4B(0, 0, 0, 0); }),
+        NorthUp(500000.0, 5600000.0, 1.0));
+    // Kept as it is, and block-compressed (colours within the codec's error).
+    for (const int classification : {4, 1}) {
+        SCOPED_TRACE("classification " + std::to_string(classification));
+        auto c = config("half.tif", true);
+        c->m_imageClassification = classification;
+        ASSERT_TRUE(c->import(nullptr, nullptr, nullptr, nullptr));
+        zyl::IImageConstPtr dds = zyl::DDSFileUtil::LoadTexture(c->rasterFolder(true) + L"0_0.dds");
+        ASSERT_TRUE(dds);
+        ASSERT_GT(dds->mipLevels(), 2u);
+        // (A compressed texture is looked at on its first level.)
+        const int error = dds->isCompressed() ? 8 : 0;
+        if (dds->isCompressed())
+            dds = zyl::ImageUtil::DecompressImage(dds, zyl::IImage::RGBA);
+        ASSERT_TRUE(dds);
+        for (uint64_t level = 0; level < std::min<uint64_t>(3, dds->mipLevels()); ++level) {
+            const uint64_t side = 16 >> level;
+            for (uint64_t x = 0; x < side; ++x) {
+                SCOPED_TRACE("level " + std::to_string(level) + ", column " + std::to_string(x));
+                const unsigned char* p = dds->lineData(side / 2, level) + 4 * x;
+                EXPECT_NEAR(200, p[0], error);
+                EXPECT_NEAR(30, p[1], error);
+                EXPECT_NEAR(30, p[2], error);
+                EXPECT_EQ(x < side / 2 ? 255 : 0, p[3]);
+            }
+        }
+    }
+}
+
 TEST_F(RasterDataImporterTest, BandOutOfRangeFailsWithWarnAndEmptyFolder)
 {
     rastersource::CreateImage(source("rgb.tif"), 8, 8, 3, "Byte", {"PHOTOMETRIC=RGB"});

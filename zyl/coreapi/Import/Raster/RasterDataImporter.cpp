@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <limits>
@@ -124,6 +125,74 @@ std::wstring CornerProblem(const RasterCellBox& region, const Mat3d& orientation
     return {};
 }
 
+// Gives every transparent pixel the colour of its nearest pixel that is not
+// (a breadth-first fill; alpha stays as it is). The ground filters a
+// texture, and its mip levels average neighbouring pixels: transparent
+// pixels left black (a warped image's corners, no-data) would draw a dark
+// seam round the picture.
+void BleedIntoTransparent(IImage& image)
+{
+    const uint64_t w = image.width(), h = image.height();
+    std::vector<uint8_t> coloured(size_t(w * h), 0);
+    std::vector<uint32_t> queue;
+    queue.reserve(size_t(w * h));
+    for (uint64_t y = 0; y < h; ++y) {
+        const unsigned char* row = image.lineData(y, 0);
+        for (uint64_t x = 0; x < w; ++x) {
+            if (row[4 * x + 3] != 0) {
+                coloured[size_t(y * w + x)] = 1;
+                queue.push_back(uint32_t(y * w + x));
+            }
+        }
+    }
+    if (queue.empty())
+        return;
+    for (size_t next = 0; next < queue.size(); ++next) {
+        const uint64_t at = queue[next], x = at % w, y = at / w;
+        const unsigned char* from = image.lineData(y, 0) + 4 * x;
+        const auto spread = [&](uint64_t nx, uint64_t ny) {
+            const size_t n = size_t(ny * w + nx);
+            if (coloured[n])
+                return;
+            coloured[n] = 1;
+            std::memcpy(image.lineData(ny, 0) + 4 * nx, from, 3);
+            queue.push_back(uint32_t(n));
+        };
+        if (x > 0)
+            spread(x - 1, y);
+        if (x + 1 < w)
+            spread(x + 1, y);
+        if (y > 0)
+            spread(x, y - 1);
+        if (y + 1 < h)
+            spread(x, y + 1);
+    }
+}
+
+// A copy of a colour image whose transparent pixels carry the colours
+// beside them (the image itself when it is not 32-bit colour).
+IImageConstPtr Bled(const IImageConstPtr& image)
+{
+    if (!image || (image->format() != IImage::RGBA && image->format() != IImage::BGRA))
+        return image;
+    const IImagePtr copy = ImageUtil::CreateImage(image->width(), image->height(), image->format(), 1);
+    for (uint64_t y = 0; y < image->height(); ++y)
+        std::memcpy(copy->lineData(y, 0), image->lineData(y, 0), size_t(image->width()) * 4);
+    BleedIntoTransparent(*copy);
+    return copy;
+}
+
+// The mip chain's resampling (alpha-weighted: a pixel that only
+// transparent ones make is black) followed by the bleeding, on each level.
+class BleedingResize : public ImageUtil::IImageResizeFilter {
+public:
+    IImageConstPtr resize(const IImageConstPtr& source, const ImageUtil::Size& target, bool alphaWeighted) override
+    {
+        const IImageConstPtr resized = ImageUtil::Resize(source, target, alphaWeighted);
+        return resized == source ? resized : Bled(resized);
+    }
+};
+
 } // namespace
 
 RasterDataImporter::RasterDataImporter(const RasterDataImportConfig* config)
@@ -147,7 +216,10 @@ bool RasterDataImporter::SaveTextureTile(const IImageConstPtr& image, int imageC
     const IImage::Format format = static_cast<unsigned>(imageClassification) <= LastPhotographicClassification
                                       ? (opaque ? IImage::DXT1 : IImage::DXT5)
                                       : IImage::RGBA;
-    const IImagePtr levels = ImageUtil::CreateMipmaps(image, format, !opaque);
+    // Transparent pixels take the colours beside them, on every level.
+    const IImagePtr levels =
+        opaque ? ImageUtil::CreateMipmaps(image, format, false)
+               : ImageUtil::CreateMipmaps(Bled(image), format, true, std::make_shared<BleedingResize>());
     if (!levels) {
         ZYL_LOG_ERROR(L"Cannot make the mip levels of the texture tile " << path << L".");
         if (error)
