@@ -8,6 +8,7 @@
 
 #include "File.h"
 #include "Log.h"
+#include "Processors.h"
 #include "StringConvert.h"
 #include "TzCoordinateSystemDictionary.h"
 #include "TzProjContext.h"
@@ -71,9 +72,15 @@ CoreApplication::CoreApplication()
 {
     g_instance = this;
     StartupReads reads;
+    // Unless started ahead, the reads run beside the application's start
+    // where a processor is left for them; on one or two, each is read by
+    // its first look-up. There the two reading threads ran while the
+    // program loaded its libraries (GDAL and its hundred), so that each
+    // page the loader wrote made the other processor flush its mappings,
+    // and they cost more CPU time than the overlap saved.
     if (StartupReadsAhead())
         std::swap(reads, g_ahead);
-    else
+    else if (UsableProcessors() > 2)
         StartReads(reads);
     m_dictionaryRead = std::move(reads.dictionary);
     m_projContextMade = std::move(reads.projContext);
