@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <sqlite3.h>
 #include <stdexcept>
@@ -922,5 +923,82 @@ TEST_F(VexaImportTest, AFeatureOutsideTheModelsSystemIsLeftOutAndTheRestImports)
         EXPECT_NEAR(500000, area.max[0], 2000);
         EXPECT_NEAR(3873000, area.max[1], 3000);
         config->removeFeatures(nullptr, nullptr);
+    }
+}
+
+// A KML placemark's heights are what its altitudeMode says (GDAL's KML
+// readers give it as a field): absolute heights stay, a placemark clamped
+// to the ground (KML's default) lies on the model's terrain, one relative
+// to the ground stands its lowest height above it. The same field in
+// another format means nothing.
+TEST_F(VexaImportTest, KmlHeightsFollowTheirAltitudeMode)
+{
+    makeModel(L"EPSG:32632");
+    const std::string kml = m_folder.file("placemarks.kml");
+    {
+        std::ofstream out(kml);
+        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Document><Folder><name>manholes</name>\n";
+        const char* const modes[] = {"relativeToGround", "clampToGround", "absolute", ""};
+        for (int i = 0; i < 4; ++i) {
+            out << "<Placemark><name>" << (*modes[i] ? modes[i] : "default") << "</name><Point>";
+            if (*modes[i])
+                out << "<altitudeMode>" << modes[i] << "</altitudeMode>";
+            out << "<coordinates>" << 9.003 + 0.0005 * i << ",46.957," << 10 * (i + 1)
+                << "</coordinates></Point></Placemark>\n";
+        }
+        out << "</Folder></Document></kml>\n";
+    }
+    struct Expected {
+        bool threeD;
+        double z;
+        bool offset;
+        double elevationOffset;
+    };
+    const std::map<std::wstring, Expected> expected = {{L"relativeToGround", {false, 0.0, true, 10.0}},
+                                                       {L"clampToGround", {false, 0.0, false, 0.0}},
+                                                       {L"absolute", {true, 30.0, false, 0.0}},
+                                                       {L"default", {false, 0.0, false, 0.0}}};
+    const std::string geojson = m_folder.file("placemarks.geojson");
+    ASSERT_TRUE(Ogr2Ogr(geojson, kml, "GeoJSON", "manholes", "", {}));
+    for (const std::string& source : {kml, geojson}) {
+        SCOPED_TRACE(source);
+        const bool isKml = source == kml;
+        auto c = MakeConfig(m_model.get(), source, L"manholes", L"EPSG:4326");
+        c->m_targetClassName = L"PipeConnectors";
+        c->m_propertyMappings[L"Name"].m_expression = L"Name";
+        uint64_t inserted = 0;
+        ASSERT_TRUE(c->import(nullptr, &inserted, nullptr, nullptr));
+        EXPECT_EQ(4u, inserted);
+        zyl::CityObject o(db(), L"PipeConnectors");
+        VexaPtr<VexaFilter> mine(
+            zyl::CityObject::CreateFilterByDataSourceID(c->guid(), VexaComparisonOperations_EqualTo));
+        o.querySequential(mine.get(), zyl::CityObject::_ID(), true);
+        int seen = 0;
+        while (o.readNext()) {
+            const std::wstring name = o.getName();
+            SCOPED_TRACE(N(name));
+            ASSERT_EQ(1u, expected.count(name));
+            const Expected& e = expected.at(name);
+            zyl::GeometryBuffer g;
+            const std::vector<unsigned char> vgf = o.getGeometry();
+            ASSERT_TRUE(g.LoadFromVgf(vgf.data(), vgf.size()));
+            ++seen;
+            if (!isKml) {
+                EXPECT_TRUE(g.Is3D());
+                EXPECT_TRUE(o.isNull(zyl::CityObject::_ElevationOffset()));
+                continue;
+            }
+            EXPECT_EQ(e.threeD, g.Is3D());
+            if (e.threeD) {
+                EXPECT_DOUBLE_EQ(e.z, g.z_coord(0));
+            }
+            EXPECT_EQ(!e.offset, o.isNull(zyl::CityObject::_ElevationOffset()));
+            if (e.offset) {
+                EXPECT_DOUBLE_EQ(e.elevationOffset, o.getElevationOffset());
+            }
+        }
+        o.endQuery();
+        EXPECT_EQ(4, seen);
     }
 }

@@ -19,6 +19,12 @@
 
 #include "RS_BufferOutputStream.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cwctype>
+#include <limits>
+#include <string>
+
 namespace zyl {
 namespace api {
 
@@ -43,6 +49,35 @@ const wchar_t* IdentityText(const vexa::Value& v)
     case vexa::Value::TypeString: return v.AsString();
     default: return nullptr;
     }
+}
+
+// What the heights of a KML placemark's coordinates are, as GDAL's KML
+// readers give it in the field "altitudeMode".
+enum class KmlHeights { Absolute, OnGround, AboveGround };
+
+KmlHeights KmlHeightsOf(const vexa::Row& row, int column)
+{
+    const vexa::Value& v = row[column];
+    const wchar_t* text = (v.Type() & 7) == vexa::Value::TypeString ? v.AsString() : nullptr;
+    const std::wstring mode = text ? text : L"";
+    if (mode == L"absolute")
+        return KmlHeights::Absolute;
+    if (mode == L"relativeToGround" || mode == L"relativeToSeaFloor")
+        return KmlHeights::AboveGround;
+    // KML's default (no altitudeMode) is clampToGround.
+    return KmlHeights::OnGround;
+}
+
+bool IsKmlSource(const std::wstring& connection)
+{
+    std::wstring lower = connection;
+    std::transform(lower.begin(), lower.end(), lower.begin(), ::towlower);
+    for (const wchar_t* extension : {L".kml", L".kmz"}) {
+        const size_t at = lower.rfind(extension);
+        if (at != std::wstring::npos && (at + 4 == lower.size() || !std::iswalnum(lower[at + 4])))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -93,6 +128,7 @@ bool VexaDataImporter::impl()
     if (!m_mapping->init(config, config->sharedDb()->GetSchemaInfo(), table, &object.row()))
         return false;
     scope.initialised = true;
+    m_kmlSource = IsKmlSource(config->m_connectionString);
     return BaseVexaDataImporter::impl();
 }
 
@@ -112,22 +148,44 @@ bool VexaDataImporter::processRow(const vexa::Row* row, const GeometryBuffer* ge
         tezora::RS_BufferOutputStream& bytes = *m_bytes;
         const int geometryColumn = targetDef.IndexOfGeom();
         const vexa::Value* mapped = geometryColumn >= 0 ? &record[geometryColumn] : nullptr;
-        if (mapped && (mapped->Type() & 7) == vexa::Value::TypeBlob && mapped->BlobLen() > 0) {
-            GeometryBuffer own(8, VexaDimensionality_Z, false);
-            if (own.LoadFromVgf(mapped->AsBlob(), static_cast<unsigned long long>(mapped->BlobLen()))) {
-                geoTransform(own);
-                if (own.point_count() > 0)
-                    own.OrientPolygons(false);
-                SetGeometry(object, own, bytes);
-            } else {
-                SetGeometry(object, *geometry, bytes);
-            }
-        } else {
-            SetGeometry(object, *geometry, bytes);
+        GeometryBuffer own(8, VexaDimensionality_Z, false);
+        const GeometryBuffer* placed = geometry;
+        if (mapped && (mapped->Type() & 7) == vexa::Value::TypeBlob && mapped->BlobLen() > 0 &&
+            own.LoadFromVgf(mapped->AsBlob(), static_cast<unsigned long long>(mapped->BlobLen()))) {
+            geoTransform(own);
+            if (own.point_count() > 0)
+                own.OrientPolygons(false);
+            placed = &own;
         }
+        // A KML placemark's heights are absolute only where its altitudeMode
+        // says so (the model then keeps them, as for any 3D source). Else it
+        // lies on the model's terrain: clamped (KML's default) with no
+        // height of its own, relative to the ground with its lowest height
+        // as its elevation offset over it, unless the mapping gave one.
+        bool offsetSet = false;
+        const int offsetColumn = targetDef.IndexOf(CityObject::_ElevationOffset());
+        const int modeColumn = m_kmlSource ? row->Def().IndexOf(L"altitudeMode") : -1;
+        const KmlHeights heights = modeColumn >= 0 ? KmlHeightsOf(*row, modeColumn) : KmlHeights::Absolute;
+        if (heights != KmlHeights::Absolute && placed->Is3D() && !is3D()) {
+            if (placed != &own)
+                own = *placed;
+            placed = &own;
+            double lowest = std::numeric_limits<double>::infinity();
+            for (int i = 0; i < own.point_count(); ++i)
+                lowest = std::min(lowest, own.GetPoint(i).z);
+            own.To2D();
+            if (heights == KmlHeights::AboveGround && std::isfinite(lowest) && offsetColumn >= 0 &&
+                (!record[offsetColumn].IsValid() || record[offsetColumn].IsNull())) {
+                record[offsetColumn].Reset(lowest);
+                offsetSet = true;
+            }
+        }
+        SetGeometry(object, *placed, bytes);
         commit(object);
         if (defaulted)
             record[externalColumn].Invalidate();
+        if (offsetSet)
+            record[offsetColumn].Invalidate();
     }
     if (!vexaConfig()->m_script.empty()) {
         record.Invalidate();

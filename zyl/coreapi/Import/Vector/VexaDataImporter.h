@@ -38,6 +38,9 @@ private:
     std::shared_ptr<IPropertyMapping> m_mapping;
     // The VGF bytes of the feature being written, reused for every row.
     std::unique_ptr<tezora::RS_BufferOutputStream> m_bytes;
+    // The source is a KML file: its placemarks' altitudeMode says what
+    // their heights are.
+    bool m_kmlSource = false;
 };
 
 } // namespace api
