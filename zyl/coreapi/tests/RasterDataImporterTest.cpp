@@ -415,43 +415,53 @@ TEST_F(RasterDataImporterTest, ATextureClippedToTheModelsExtentImportsAgainUncha
 {
     const zyl::BBox<2, double> extent(zyl::Vec<2, double>(500200.0, 5599600.0),
                                       zyl::Vec<2, double>(500500.0, 5599800.0));
-    auto model = makeModel("clipped.sqlite", extent);
-    ASSERT_TRUE(model);
     SaveGrid(source("ortho.tif"),
              Colours(1000, 600, [](uint64_t x, uint64_t y) { return Color4B(uint8_t(x), uint8_t(y), 7, 255); }),
              NorthUp(500000.0, 5600000.0, 1.0));
-    auto c = config("ortho.tif", true, model);
-    c->m_clipToModelExtent = true;
-    std::vector<std::string> firstTiles;
-    std::vector<RasterFeature> firstFeatures;
-    for (int run = 0; run < 3; ++run) {
-        SCOPED_TRACE(run);
-        uint64_t inserted = 0, updated = 0, removed = 0, unchanged = 0;
-        ASSERT_TRUE(c->import(nullptr, &inserted, &updated, &removed, &unchanged));
-        EXPECT_EQ(extent, model->getExtent(true));
-        const std::vector<RasterFeature> stored = features(zyl::TerrainTexture::ClassName(), model);
-        ASSERT_FALSE(stored.empty());
-        if (run == 0) {
-            EXPECT_EQ(stored.size(), inserted);
-            // The tiles reach past the extent by their margin, not across
-            // the whole image.
-            for (const RasterFeature& f : stored) {
-                EXPECT_GT(f.extent.min.x, 500100.0);
-                EXPECT_LT(f.extent.max.x, 500600.0);
+    // The same image in the neighbouring zone is warped into the model's
+    // system and clipped there.
+    rastersource::RunGdal("gdalwarp", {"-t_srs", "EPSG:32633", source("ortho.tif"), source("ortho33.tif")});
+    for (const auto& [file, system] :
+         {std::make_pair("ortho.tif", L"EPSG:32632"), std::make_pair("ortho33.tif", L"EPSG:32633")}) {
+        SCOPED_TRACE(file);
+        auto model = makeModel(std::string("clipped-") + file + ".sqlite", extent);
+        ASSERT_TRUE(model);
+        auto c = config(file, true, model);
+        c->m_srcCoordSys = system;
+        c->m_clipToModelExtent = true;
+        std::vector<std::string> firstTiles;
+        std::vector<RasterFeature> firstFeatures;
+        for (int run = 0; run < 3; ++run) {
+            SCOPED_TRACE(run);
+            uint64_t inserted = 0, updated = 0, removed = 0, unchanged = 0;
+            ASSERT_TRUE(c->import(nullptr, &inserted, &updated, &removed, &unchanged));
+            EXPECT_EQ(extent, model->getExtent(true));
+            const std::vector<RasterFeature> stored = features(zyl::TerrainTexture::ClassName(), model);
+            ASSERT_FALSE(stored.empty());
+            if (run == 0) {
+                EXPECT_EQ(stored.size(), inserted);
+                // The tiles reach past the extent by their margin, not across
+                // the whole image.
+                for (const RasterFeature& f : stored) {
+                    EXPECT_GT(f.extent.min.x, 500100.0);
+                    EXPECT_LT(f.extent.max.x, 500600.0);
+                    EXPECT_GT(f.extent.min.y, 5599500.0);
+                    EXPECT_LT(f.extent.max.y, 5599900.0);
+                }
+                firstTiles = tileNames(*c);
+                firstFeatures = stored;
+                continue;
             }
-            firstTiles = tileNames(*c);
-            firstFeatures = stored;
-            continue;
-        }
-        EXPECT_EQ(0u, inserted);
-        EXPECT_EQ(0u, updated);
-        EXPECT_EQ(0u, removed);
-        EXPECT_EQ(firstFeatures.size(), unchanged);
-        EXPECT_EQ(firstTiles, tileNames(*c));
-        ASSERT_EQ(firstFeatures.size(), stored.size());
-        for (size_t i = 0; i < stored.size(); ++i) {
-            EXPECT_EQ(firstFeatures[i].uri, stored[i].uri);
-            EXPECT_EQ(firstFeatures[i].extent, stored[i].extent);
+            EXPECT_EQ(0u, inserted);
+            EXPECT_EQ(0u, updated);
+            EXPECT_EQ(0u, removed);
+            EXPECT_EQ(firstFeatures.size(), unchanged);
+            EXPECT_EQ(firstTiles, tileNames(*c));
+            ASSERT_EQ(firstFeatures.size(), stored.size());
+            for (size_t i = 0; i < stored.size(); ++i) {
+                EXPECT_EQ(firstFeatures[i].uri, stored[i].uri);
+                EXPECT_EQ(firstFeatures[i].extent, stored[i].extent);
+            }
         }
     }
 }
