@@ -155,6 +155,12 @@ std::string IncludeProblem(const fs::path& config, const std::string& shown, con
 // may make and remove its temporary files and folders meanwhile: an entry
 // gone before it was looked at is no problem, and a folder gone while it
 // was read starts the walk again.
+//
+// Each model command walks the whole repository as it opens the model, on
+// the way to its first connection: an entry's kind comes from the folder's
+// listing where the file system gives it (one system call per folder, not
+// one per file), and only an entry that is no folder and no regular file
+// is looked at again, to say what it is.
 std::string TreeProblem(const fs::path& folder, const std::string& shownFolder)
 {
     constexpr int kWalks = 5;
@@ -163,6 +169,10 @@ std::string TreeProblem(const fs::path& folder, const std::string& shownFolder)
         ec.clear();
         fs::recursive_directory_iterator it(folder, fs::directory_options::none, ec), end;
         for (; !ec && it != end; it.increment(ec)) {
+            // A folder or a regular file as the listing says: nothing to say.
+            std::error_code kind;
+            if (!it->is_symlink(kind) && !kind && (it->is_directory(kind) || it->is_regular_file(kind)) && !kind)
+                continue;
             struct stat st;
             if (::lstat(it->path().c_str(), &st) != 0) {
                 if (errno == ENOENT)
