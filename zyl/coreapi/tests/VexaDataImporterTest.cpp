@@ -6,6 +6,8 @@
 
 #include "VexaImportFixture.h"
 
+#include "FewProcessors.h"
+
 #include "ITileCacheUpdater.h"
 #include "NativePropertyMapping.h"
 #include "PropertyMappingRegistry.h"
@@ -225,6 +227,38 @@ TEST_F(VexaImportTest, GeoPackageImportsThenUpdatesInPlaceAndSweepsAVanishedRow)
     auto after = before;
     after.erase(L"B99");
     EXPECT_EQ(after, ids());
+}
+
+// On two processors an import reads its first 100,000 rows on the writing
+// thread and hands the rest to a reading thread: each row is written once,
+// with its own values, on either side of the hand-over.
+TEST_F(VexaImportTest, RowsReadBeforeAndAfterTheReadingThreadTakesOverAreEachWrittenOnce)
+{
+    plenviatest::FewProcessors processors(2);
+    if (!processors.set() || processors.own() < 2)
+        GTEST_SKIP() << "two processors are needed";
+    makeModel(L"EPSG:26917");
+    const int rows = 100000 + 600;
+    const std::string gpkg = writeGpkg("houses", rows);
+    auto c = gpkgConfig(gpkg);
+    uint64_t inserted = 0;
+    ASSERT_TRUE(c->import(nullptr, &inserted, nullptr, nullptr));
+    EXPECT_EQ(uint64_t(rows), inserted);
+    const auto found = ids();
+    ASSERT_EQ(size_t(rows), found.size());
+    for (int i : {0, 99999, 100000, 100001, 100255, 100256, rows - 1}) {
+        SCOPED_TRACE(i);
+        const std::wstring code = L"B" + std::to_wstring(i);
+        ASSERT_EQ(1u, found.count(code));
+        zyl::CityObject o(db(), L"Buildings");
+        VexaPtr<VexaFilter> f(
+            zyl::CityObject::CreateFilterByExternalID(code.c_str(), VexaComparisonOperations_EqualTo));
+        o.querySequential(f.get(), nullptr, true);
+        ASSERT_TRUE(o.readNext());
+        EXPECT_EQ(L"house " + std::to_wstring(i), o.getName());
+        EXPECT_NEAR((i + 1) * 0.3048, o.getDoubleValue(L"RoofHeight"), 1e-9);
+        o.endQuery();
+    }
 }
 
 namespace {

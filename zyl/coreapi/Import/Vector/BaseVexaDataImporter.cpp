@@ -115,6 +115,10 @@ bool TakesAreasOnly(const Database* db, const std::wstring& className)
     return type == ClassTypeBuildings || type == ClassTypeWaterAreas || type == ClassTypeCoverages;
 }
 
+// The rows an import on two processors reads on its writing thread before
+// a reading thread takes over (see BaseVexaDataImporter::impl).
+constexpr int64_t kInlineRowsOnTwo = 100000;
+
 // Rows left out for lying outside the model are named up to this many
 // times; the rest are counted.
 constexpr int64_t NamedOutsideRows = 10;
@@ -463,22 +467,27 @@ bool BaseVexaDataImporter::impl()
     // transforms, the check against the model's area) is about half of the
     // work: a reading thread does it a batch ahead while this one writes.
     // Not when the source is the model's own connection, which takes the
-    // writes, nor on one or two processors: there the two threads share
-    // them with SQLite's checkpoints and with other programs, and each row
-    // read on one processor and written on the other cost more CPU than the
-    // overlap saved (on two busy processors, 10 % more CPU time for an
-    // import of 25,000 or 100,000 rows, for 7 to 13 % less wall time).
+    // writes, nor on a single core. On two processors this thread reads the
+    // first kInlineRowsOnTwo rows itself: there the two threads share them
+    // with SQLite's checkpoints and with other programs, and with other
+    // work on the machine the reading thread cost about 10 % more CPU time
+    // for 25,000 or 100,000 rows than it saved in wall time (7 to 13 %);
+    // over a long import it saves a fifth of the wall time.
     vexa::DbHandle model(config()->db() ? config()->db()->GetPooledConnection() : nullptr);
-    const bool ahead = UsableProcessors() > 2 && static_cast<vexa::Database*>(model) != db;
-    if (!ahead) {
+    const unsigned processors = UsableProcessors();
+    const bool ahead = processors > 1 && static_cast<vexa::Database*>(model) != db;
+    const int64_t inlineRows = !ahead ? std::numeric_limits<int64_t>::max() : processors > 2 ? 0 : kInlineRowsOnTwo;
+    bool more = true;
+    {
         GeometryBuffer geometry(8, VexaDimensionality_Z, false);
-        while (const vexa::Row* row = table->Next()) {
-            if (!take(row, geometry, judge(row, geometry)))
-                break;
+        for (int64_t read = 0; more && read < inlineRows; ++read) {
+            const vexa::Row* row = table->Next();
+            more = row && take(row, geometry, judge(row, geometry));
         }
-    } else {
+    }
+    if (more) {
         ReadAhead reader(*table, judge);
-        for (bool more = true; more;) {
+        while (more) {
             ReadAhead::Batch& batch = reader.next();
             for (size_t r = 0; r < batch.count && more; ++r)
                 more = take(&batch.rows[r].row, batch.rows[r].geometry, batch.rows[r].verdict);
