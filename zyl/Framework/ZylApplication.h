@@ -351,6 +351,9 @@ private:
 
     QPointer<ZylMainWindow> m_mainWindow;
     QList<ZylDocument*> m_documents;
+    // A document is being opened or made: the events its progress window
+    // hands on (a second click on a recent model) open no other meanwhile.
+    bool m_addingDocument = false;
     int m_idleTimer = 0;
     QSettings* m_userSettings = nullptr;
     // The folder of the empty stores that stand in for settings files too

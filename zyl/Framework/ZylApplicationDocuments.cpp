@@ -45,6 +45,31 @@ std::shared_ptr<ModelCity> AsModelCity(const std::shared_ptr<api::CoreCityModel>
     return city ? std::shared_ptr<ModelCity>(model, city) : nullptr;
 }
 
+// Marks a document being opened or made for as long as it lives.
+class AddingDocument {
+public:
+    explicit AddingDocument(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~AddingDocument() { m_flag = false; }
+    AddingDocument(const AddingDocument&) = delete;
+    AddingDocument& operator=(const AddingDocument&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+// An open or a new model asked for while another is being opened or made
+// (events handed on by its progress window): a second document of one
+// model, or one that closes the model being read, would keep a database
+// connection that no document owns. Refused with a WARN line.
+bool RefusedWhileAdding(bool adding, const QString& uri)
+{
+    if (adding)
+        ZYL_LOG_WARN(L"The model "
+                     << uri.toStdWString()
+                     << L" is left alone: another model is being opened or made now; try again once that is done.");
+    return adding;
+}
+
 } // namespace
 
 ModelCity* ZylApplication::createCityModelInstance() const
@@ -151,7 +176,7 @@ bool ZylApplication::ReadyToAddDocument()
 ZylDocument* ZylApplication::NewDocument(const api::NewCityModelConfig& config, const QString& dataURI,
                                          const QString& credentials)
 {
-    if (!isInitialized() || !ReadyToAddDocument())
+    if (!isInitialized() || RefusedWhileAdding(m_addingDocument, dataURI) || !ReadyToAddDocument())
         return nullptr;
     ZylDocument* document = DocumentFactory();
     if (!document) {
@@ -160,6 +185,7 @@ ZylDocument* ZylApplication::NewDocument(const api::NewCityModelConfig& config, 
     }
     bool added = false;
     try {
+        const AddingDocument adding(m_addingDocument);
         added = document->New(config, dataURI, credentials) && AddDocument(document);
     } catch (...) {
         // Listing refused (single-document mode): the document is the
@@ -206,7 +232,7 @@ public:
 
 ZylDocument* ZylApplication::OpenDocument(const QString& cityURI, const QString& credentials)
 {
-    if (!isInitialized())
+    if (!isInitialized() || RefusedWhileAdding(m_addingDocument, cityURI))
         return nullptr;
     // The model of that file is open already: it comes to the front instead
     // of being closed and opened again (or refused for its name).
@@ -238,6 +264,9 @@ ZylDocument* ZylApplication::OpenDocument(const QString& cityURI, const QString&
             ~Restore() { QApplication::restoreOverrideCursor(); }
         } restore;
         try {
+            // Until the document is listed (opening its file again then
+            // finds it).
+            std::optional<AddingDocument> adding(std::in_place, m_addingDocument);
             // Whether the tiles are made again is decided before the view
             // registers the cache, and the tile updates wait until the new
             // generation has begun: the first pass over a cache whose tiles
@@ -255,7 +284,9 @@ ZylDocument* ZylApplication::OpenDocument(const QString& cityURI, const QString&
                 held.emplace(document->City()->TileCacheFolder());
                 remake = document->City()->TilesNeedRemaking();
             }
-            if (read && AddDocument(document)) {
+            const bool added = read && AddDocument(document);
+            adding.reset();
+            if (added) {
                 if (remake) {
                     // Nothing says which tiles are out of date: all of them
                     // are made again before the cache is marked complete.

@@ -143,6 +143,33 @@ TEST_F(DocumentListTest, OpenAnnouncesListsAndLeavesNoProbeFile)
     EXPECT_EQ(mru().value(0), path);
 }
 
+// A second open asked for while a model is being opened (a double click on
+// a recent model of the start page, handed on by the progress window of the
+// first) is refused: the model is one document, and once it is closed its
+// database file is closed too (no write-ahead log beside it).
+TEST_F(DocumentListTest, AnOpenAskedForWhileAModelOpensIsRefused)
+{
+    for (const bool single : {true, false}) {
+        application->singleDocument = single;
+        const QString path = makeModel(single ? "Once" : "Twice", {1});
+        zyl::ZylDocument* inner = nullptr;
+        bool asked = false;
+        application->duringOpen = [&] {
+            asked = true;
+            inner = open(path);
+        };
+        zyl::ZylDocument* document = open(path);
+        EXPECT_TRUE(asked);
+        ASSERT_NE(document, nullptr) << single;
+        EXPECT_EQ(inner, nullptr) << single;
+        EXPECT_EQ(application->DocumentCount(), 1) << single;
+        EXPECT_EQ(mru().value(0), path) << single;
+        ASSERT_TRUE(application->CloseAllDocuments());
+        EXPECT_EQ(application->DocumentCount(), 0);
+        EXPECT_FALSE(QFileInfo::exists(path + "-wal")) << single;
+    }
+}
+
 TEST_F(DocumentListTest, FailedOpenTakesThePathOffTheRecentList)
 {
     const QString path = makeModel("Broken");

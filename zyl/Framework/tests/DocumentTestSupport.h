@@ -33,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 #include <map>
 #include <memory>
 #include <string>
@@ -45,7 +46,17 @@ namespace doctest {
 class TestDocument : public zyl::ZylDocument {
 public:
     bool refuseClose = false;
+    // Runs once the model is read, as the events that the progress window
+    // of a long open hands on would (a second click on a recent model).
+    std::function<void()> duringOpen;
     bool AllowClose() override { return !refuseClose && zyl::ZylDocument::AllowClose(); }
+    bool Open(const QString& cityURI, const QString& credentials) override
+    {
+        const bool read = zyl::ZylDocument::Open(cityURI, credentials);
+        if (read && duringOpen)
+            duringOpen();
+        return read;
+    }
 };
 
 class TestView : public zyl::ZylView {
@@ -68,6 +79,8 @@ public:
     bool singleDocument = false;
     bool viewFails = false;
     bool documentFails = false;
+    // Given to the next document made (then cleared).
+    std::function<void()> duringOpen;
     // The answer to every question; -1: the default button.
     int answer = -1;
     QStringList questions;
@@ -91,7 +104,14 @@ public:
     }
 
 protected:
-    zyl::ZylDocument* DocumentFactory() override { return documentFails ? nullptr : new TestDocument(); }
+    zyl::ZylDocument* DocumentFactory() override
+    {
+        if (documentFails)
+            return nullptr;
+        auto* document = new TestDocument();
+        document->duringOpen = std::exchange(duringOpen, nullptr);
+        return document;
+    }
     zyl::ZylView* ViewFactory(QWidget* parent) override
     {
         if (viewFails)
