@@ -85,6 +85,7 @@ bool IsKmlSource(const std::wstring& connection)
 VexaDataImporter::VexaDataImporter(const VexaDataImportConfig* config)
     : BaseVexaDataImporter(config)
     , m_bytes(std::make_unique<tezora::RS_BufferOutputStream>(256))
+    , m_placed(std::make_unique<GeometryBuffer>(8, VexaDimensionality_Z, false))
 {
 }
 
@@ -128,7 +129,12 @@ bool VexaDataImporter::impl()
     if (!m_mapping->init(config, config->sharedDb()->GetSchemaInfo(), table, &object.row()))
         return false;
     scope.initialised = true;
-    m_kmlSource = IsKmlSource(config->m_connectionString);
+    // The columns every row needs, looked up once: the source's rows and
+    // the target record keep their definitions for the whole run.
+    const vexa::TableDef& targetDef = object.row().Def();
+    m_externalColumn = targetDef.IndexOf(CityObject::_ExternalID());
+    m_offsetColumn = targetDef.IndexOf(CityObject::_ElevationOffset());
+    m_modeColumn = IsKmlSource(config->m_connectionString) ? table->Def().IndexOf(L"altitudeMode") : -1;
     return BaseVexaDataImporter::impl();
 }
 
@@ -138,7 +144,7 @@ bool VexaDataImporter::processRow(const vexa::Row* row, const GeometryBuffer* ge
     vexa::Row& record = object.row();
     const vexa::TableDef& targetDef = record.Def();
     if (m_mapping->map(row, &record)) {
-        const int externalColumn = targetDef.IndexOf(CityObject::_ExternalID());
+        const int externalColumn = m_externalColumn;
         bool defaulted = false;
         if (row->Def().HasID() && externalColumn >= 0 && record[externalColumn].IsNull()) {
             if (const wchar_t* text = IdentityText((*row)[row->Def().IndexOfID()]))
@@ -148,14 +154,18 @@ bool VexaDataImporter::processRow(const vexa::Row* row, const GeometryBuffer* ge
         tezora::RS_BufferOutputStream& bytes = *m_bytes;
         const int geometryColumn = targetDef.IndexOfGeom();
         const vexa::Value* mapped = geometryColumn >= 0 ? &record[geometryColumn] : nullptr;
-        GeometryBuffer own(8, VexaDimensionality_Z, false);
+        // The geometry written: the source row's, unless the mapping gave
+        // one or its heights change; those are made in the reused buffer.
+        GeometryBuffer& own = *m_placed;
         const GeometryBuffer* placed = geometry;
-        if (mapped && (mapped->Type() & 7) == vexa::Value::TypeBlob && mapped->BlobLen() > 0 &&
-            own.LoadFromVgf(mapped->AsBlob(), static_cast<unsigned long long>(mapped->BlobLen()))) {
-            geoTransform(own);
-            if (own.point_count() > 0)
-                own.OrientPolygons(false);
-            placed = &own;
+        if (mapped && (mapped->Type() & 7) == vexa::Value::TypeBlob && mapped->BlobLen() > 0) {
+            own.Reset(VexaDimensionality_Z, false);
+            if (own.LoadFromVgf(mapped->AsBlob(), static_cast<unsigned long long>(mapped->BlobLen()))) {
+                geoTransform(own);
+                if (own.point_count() > 0)
+                    own.OrientPolygons(false);
+                placed = &own;
+            }
         }
         // A KML placemark's heights are absolute only where its altitudeMode
         // says so (the model then keeps them, as for any 3D source). Else it
@@ -163,9 +173,8 @@ bool VexaDataImporter::processRow(const vexa::Row* row, const GeometryBuffer* ge
         // height of its own, relative to the ground with its lowest height
         // as its elevation offset over it, unless the mapping gave one.
         bool offsetSet = false;
-        const int offsetColumn = targetDef.IndexOf(CityObject::_ElevationOffset());
-        const int modeColumn = m_kmlSource ? row->Def().IndexOf(L"altitudeMode") : -1;
-        const KmlHeights heights = modeColumn >= 0 ? KmlHeightsOf(*row, modeColumn) : KmlHeights::Absolute;
+        const int offsetColumn = m_offsetColumn;
+        const KmlHeights heights = m_modeColumn >= 0 ? KmlHeightsOf(*row, m_modeColumn) : KmlHeights::Absolute;
         if (heights != KmlHeights::Absolute && placed->Is3D() && !is3D()) {
             if (placed != &own)
                 own = *placed;

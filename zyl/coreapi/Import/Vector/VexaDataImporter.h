@@ -38,9 +38,15 @@ private:
     std::shared_ptr<IPropertyMapping> m_mapping;
     // The VGF bytes of the feature being written, reused for every row.
     std::unique_ptr<tezora::RS_BufferOutputStream> m_bytes;
-    // The source is a KML file: its placemarks' altitudeMode says what
-    // their heights are.
-    bool m_kmlSource = false;
+    // The geometry of a row whose mapping gives one or whose heights
+    // change, reused for every row.
+    std::unique_ptr<GeometryBuffer> m_placed;
+    // The target's external id and elevation offset columns, and the
+    // source's altitudeMode column where the source is a KML file (its
+    // placemarks' altitudeMode says what their heights are); -1: none.
+    int m_externalColumn = -1;
+    int m_offsetColumn = -1;
+    int m_modeColumn = -1;
 };
 
 } // namespace api
