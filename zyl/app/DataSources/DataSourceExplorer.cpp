@@ -13,6 +13,7 @@
 #include "DbPool.h"
 #include "Enumerators.h"
 #include "IDataProvider.h"
+#include "ImportService.h"
 #include "Log.h"
 #include "Model/ModelCity.h"
 #include "SRSCoordSys.h"
@@ -290,7 +291,7 @@ void DataSourceExplorer::followLastFileProvider()
         }
 }
 
-void DataSourceExplorer::noteAdded(int count)
+void DataSourceExplorer::noteAdded(int count, const QString& waiting)
 {
     QLabel* note = m_ui->labelAddedNote;
     if (count <= 0) {
@@ -298,9 +299,28 @@ void DataSourceExplorer::noteAdded(int count)
         note->hide();
         return;
     }
-    note->setText(count == 1 ? ExplorerTr("1 data source added, not imported yet: Refresh imports it.")
-                             : ExplorerTr("%1 data sources added, not imported yet: Refresh imports them.").arg(count));
+    if (waiting.isEmpty())
+        note->setText(count == 1
+                          ? ExplorerTr("1 data source added, not imported yet: Refresh imports it.")
+                          : ExplorerTr("%1 data sources added, not imported yet: Refresh imports them.").arg(count));
+    else
+        note->setText(count == 1 ? ExplorerTr("1 data source added, not imported yet: Configure it first (%1), then "
+                                              "Refresh imports it.")
+                                       .arg(waiting)
+                                 : ExplorerTr("%1 data sources added, not imported yet: Configure those not configured "
+                                              "first (%2), then Refresh imports them.")
+                                       .arg(count)
+                                       .arg(waiting));
     note->show();
+}
+
+QString DataSourceExplorer::importProblem(const api::DataImportConfig& config)
+{
+    if (config.isComplete())
+        return QString();
+    api::CoreApplication* core = api::CoreApplication::Instance();
+    const std::wstring problem = core ? core->getImportService().problem(config) : std::wstring();
+    return problem.empty() ? ExplorerTr("it is not configured yet") : QString::fromStdWString(problem);
 }
 
 QTreeWidget* DataSourceExplorer::tree() const
@@ -719,11 +739,18 @@ void DataSourceExplorer::onTreeSelectionChanged()
         return;
     const QList<QTreeWidgetItem*> items = selectedDataSourceItems();
     bool allComplete = !items.isEmpty(), allFiles = !items.isEmpty();
+    QString waiting;
     for (QTreeWidgetItem* item : items) {
         const ConfigPtr config = m_itemMap.value(item);
+        if (allComplete && !config->isComplete())
+            waiting = importProblem(*config);
         allComplete = allComplete && config->isComplete();
         allFiles = allFiles && config->isFileBased();
     }
+    // A source that cannot be imported yet says why on the disabled entries.
+    const QString refreshTip = ExplorerTr("Refresh data source");
+    if (QAction* refresh = findChild<QAction*>(QStringLiteral("REFRESH")))
+        refresh->setToolTip(waiting.isEmpty() ? refreshTip : refreshTip + QStringLiteral(": ") + waiting);
     enableAction("CONFIGURE", !items.isEmpty());
     enableAction("REMOVE", !items.isEmpty());
     enableAction("RENAME", items.size() == 1);

@@ -134,8 +134,14 @@ public:
     void selectDataSources(const std::set<int64_t>& ids);
     // After count data sources were added: the dock says that Refresh
     // imports them (adding stores them only), until they are refreshed or
-    // another model comes; none hides the note.
-    void noteAdded(int count);
+    // another model comes; none hides the note. With waiting (why one of
+    // them cannot be imported yet, importProblem) it says to configure
+    // them first.
+    void noteAdded(int count, const QString& waiting = QString());
+    // Why the configuration cannot be imported yet (the import service's
+    // reason, such as a 3D model without its place); empty once it is
+    // configured.
+    static QString importProblem(const api::DataImportConfig& config);
     // The Add File button's plain click repeats the entry chosen last in any
     // Add File menu (DataSourceAdder::lastFileProvider).
     void followLastFileProvider();

@@ -36,13 +36,17 @@ zyl::DataSourceAdder* AdderOf(zyl::DataSourceExplorer& explorer)
 void SelectAdded(zyl::DataSourceExplorer& explorer, const zyl::DataSourceAdder::ConfigList& added)
 {
     std::set<int64_t> ids;
+    QString waiting;
     for (const auto& config : added)
-        if (config && config->id() > 0)
+        if (config && config->id() > 0) {
             ids.insert(config->id());
+            if (waiting.isEmpty())
+                waiting = zyl::DataSourceExplorer::importProblem(*config);
+        }
     if (ids.empty())
         return;
     explorer.selectDataSources(ids);
-    explorer.noteAdded(int(ids.size()));
+    explorer.noteAdded(int(ids.size()), waiting);
 }
 
 void GuardDataSourceAction(const wchar_t* what, const std::function<void()>& op)
