@@ -12,6 +12,9 @@
 #include "StringConvert.h"
 #include "WarpedRasterData.h"
 
+#include <cpl_string.h>
+#include <cpl_vsi.h>
+
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -696,4 +699,96 @@ TEST_F(RasterDataTest, WarpsIntoAnotherSystemAndSaysWhyItCannot)
     zyltest::LogCapture log;
     EXPECT_FALSE(WarpedRasterData::Open(make("unplaced.tif", spec), options));
     EXPECT_TRUE(log.contains("geo-referenced"));
+}
+
+// The names in GDAL's memory file system of the warps and mosaics.
+std::vector<std::string> MemoryFiles()
+{
+    std::vector<std::string> names;
+    char** list = VSIReadDir("/vsimem/pvterrain");
+    for (char** n = list; n && *n; ++n)
+        names.push_back(*n);
+    CSLDestroy(list);
+    return names;
+}
+
+// Reads of a warped raster on several threads at once, its source moved
+// (a virtual copy in between) and a mosaic of two: each thread's reads
+// give the cells one thread reads, also when the readers' handles pass
+// from thread to thread. The virtual rasters go with the warp, also with
+// one that fails.
+TEST_F(RasterDataTest, WarpedReadsOnSeveralThreadsGiveTheCellsOfOne)
+{
+    const std::vector<std::string> before = MemoryFiles();
+    const double c = std::sqrt(0.5) * 2.0;
+    RasterSpec spec;
+    spec.width = 400;
+    spec.height = 300;
+    spec.options = {"TILED=YES", "BLOCKXSIZE=64", "BLOCKYSIZE=64"};
+    spec.epsg = 32632;
+    spec.geoTransform = {1000.0, c, c, 5000.0, c, -c};
+    spec.value = [](int, int x, int y) { return std::sin(x * 0.1) * 50.0 + y; };
+    WarpedRasterData::Options moved;
+    moved.heights = true;
+    moved.shiftX = 10.0;
+    moved.shiftY = -4.0;
+    RasterSpec west = spec, east = spec;
+    west.geoTransform = {272000.0, 2.0, 0.0, 5210000.0, 0.0, -2.0};
+    west.epsg = 32633;
+    east.geoTransform = {272800.0, 2.0, 0.0, 5210000.0, 0.0, -2.0};
+    east.epsg = 32633;
+    const std::shared_ptr<IRasterData> halves[] = {make("west.tif", west), make("east.tif", east)};
+    WarpedRasterData::Options foreign;
+    foreign.heights = true;
+    foreign.targetCS = SRSCoordSys::Create(L"EPSG:32632");
+    std::vector<std::shared_ptr<IRasterData>> warps = {
+        WarpedRasterData::Open(make("turned.tif", spec), moved),
+        WarpedRasterData::Open(
+            MultiSourceRasterData::OpenFromRasters(IDataArray<const std::shared_ptr<IRasterData>>(halves, 2)),
+            foreign)};
+    EXPECT_EQ(before.size() + 4, MemoryFiles().size());
+    for (const std::shared_ptr<IRasterData>& warped : warps) {
+        ASSERT_TRUE(warped);
+        const Vec<2, int64_t> size = warped->getSize();
+        std::vector<RasterCellBox> boxes;
+        for (int64_t i = 0; i < 96; ++i) {
+            const int64_t x = (i * 37) % (size.x - 40), y = (i * 23) % (size.y - 30);
+            boxes.push_back(Cells(x, y, x + 48, y + 40));
+        }
+        std::vector<IImagePtr> single;
+        for (const RasterCellBox& b : boxes)
+            single.push_back(warped->read(b, IImage::Float32, NoBands, NoValues, Color4B(), nullptr));
+        std::vector<std::vector<IImagePtr>> parallel(8, std::vector<IImagePtr>(boxes.size()));
+        std::vector<std::thread> threads;
+        for (size_t t = 0; t < 8; ++t) {
+            threads.emplace_back([&, t] {
+                for (size_t k = 0; k < boxes.size(); ++k) {
+                    const size_t i = (k * 5 + t * 11) % boxes.size();
+                    parallel[t][i] = warped->read(boxes[i], IImage::Float32, NoBands, NoValues, Color4B(), nullptr);
+                }
+            });
+        }
+        for (std::thread& t : threads)
+            t.join();
+        for (size_t t = 0; t < 8; ++t)
+            for (size_t i = 0; i < boxes.size(); ++i) {
+                ASSERT_TRUE(single[i] && parallel[t][i]) << t << " " << i;
+                ASSERT_EQ(single[i]->sizeInBytes(), parallel[t][i]->sizeInBytes());
+                EXPECT_EQ(
+                    0, std::memcmp(single[i]->lineData(0, 0), parallel[t][i]->lineData(0, 0), single[i]->sizeInBytes()))
+                    << t << " " << i;
+            }
+    }
+    warps.clear();
+    EXPECT_EQ(before, MemoryFiles());
+
+    // A moved source that GDAL cannot warp into the model's system (its
+    // coordinates are no degrees): nothing is left behind.
+    WarpedRasterData::Options impossible = moved;
+    impossible.sourceCS = SRSCoordSys::Create(L"EPSG:4326");
+    impossible.targetCS = foreign.targetCS;
+    zyltest::LogCapture log;
+    EXPECT_FALSE(WarpedRasterData::Open(halves[0], impossible));
+    EXPECT_TRUE(log.contains("Cannot warp"));
+    EXPECT_EQ(before, MemoryFiles());
 }
