@@ -553,7 +553,99 @@ TEST_F(RasterDataImporterTest, EightThreadsWriteTheSameBytesAsOne)
 // comes), and one in the neighbouring UTM zone: their tiles hold the cells
 // gdalwarp puts into the model's system, where gdalwarp puts them, and
 // their footprints are gdalwarp's extent.
-TEST_F(RasterDataImporterTest, TurnedAndForeignGridsLandWhereGdalwarpPutsThem)
+TEST_F(RasterDataImporterTest, TurnedAndForeignImagesLandWhereGdalwarpPutsThem)
+{
+    const double angle = 30.0 * 3.14159265358979323846 / 180.0;
+    zyl::Mat3d turned;
+    turned[0][0] = 10.0 * std::cos(angle);
+    turned[0][1] = 10.0 * std::sin(angle);
+    turned[1][0] = 10.0 * std::sin(angle);
+    turned[1][1] = -10.0 * std::cos(angle);
+    turned[2][0] = 500100.0;
+    turned[2][1] = 5200400.0;
+    const auto colour = [](uint64_t x, uint64_t y) {
+        return Color4B(uint8_t(6 * x), uint8_t(255 - 12 * y), (x / 4 + y / 4) % 2 ? 200 : 40, 255);
+    };
+    SaveGrid(source("turned-rgba.tif"), Colours(40, 20, colour), turned);
+    rastersource::RunGdal("gdal_translate", {"-b", "1", "-b", "2", "-b", "3", "-co", "PHOTOMETRIC=RGB",
+                                             source("turned-rgba.tif"), source("turned-rgb.tif")});
+    ASSERT_TRUE(zyl::GDALRasterData::Save(W(source("utm33.tif")), Colours(40, 20, colour),
+                                          NorthUp(272000.0, 5210000.0, 10.0), zyl::SRSCoordSys::Create(L"EPSG:32633")));
+    // The import's offset moves the grid in its own system before the warp.
+    ASSERT_TRUE(zyl::GDALRasterData::Save(W(source("utm33-moved.tif")), Colours(40, 20, colour),
+                                          NorthUp(272100.0, 5210050.0, 10.0), zyl::SRSCoordSys::Create(L"EPSG:32633")));
+
+    struct Case {
+        const char* file;
+        const wchar_t* system;
+        double offsetX, offsetY;
+        // What gdalwarp is given (the file itself when empty).
+        const char* warped;
+    };
+    const Case cases[] = {{"turned-rgb.tif", L"EPSG:32632", 0.0, 0.0, ""},
+                          {"turned-rgba.tif", L"EPSG:32632", 0.0, 0.0, ""},
+                          {"utm33.tif", L"EPSG:32633", 0.0, 0.0, ""},
+                          {"utm33.tif", L"EPSG:32633", 100.0, 50.0, "utm33-moved.tif"}};
+    int index = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.file + std::string(" moved by ") + std::to_string(k.offsetX));
+        const std::string input = *k.warped ? k.warped : k.file;
+        const std::string oracle = source("gdalwarp-" + input);
+        rastersource::RunGdal(
+            "gdalwarp", {"-overwrite", "-t_srs", "EPSG:32632", "-r", "bilinear", "-dstalpha", source(input), oracle});
+        const std::shared_ptr<zyl::IRasterData> expected = zyl::IRasterData::Open(W(oracle));
+        ASSERT_TRUE(expected);
+        const zyl::Vec<2, int64_t> size = expected->getSize();
+        const zyl::RasterCellBox all(zyl::Vec<2, int64_t>(0, 0), size);
+
+        const auto model = makeModel("case" + std::to_string(index++) + ".sqlite", zyl::BBox<2, double>());
+        ASSERT_TRUE(model);
+        auto c = config(k.file, true, model);
+        c->m_srcCoordSys = k.system;
+        c->m_offset = zyl::Vec<3, double>(k.offsetX, k.offsetY, 0.0);
+        c->m_imageClassification = 4; // kept uncompressed: pixels compare exactly
+        ASSERT_TRUE(c->import(nullptr, nullptr, nullptr, nullptr));
+        const std::vector<RasterFeature> stored = features(zyl::TerrainTexture::ClassName(), model);
+        ASSERT_EQ(1u, stored.size());
+        const zyl::BBox<2, double> extent = zyl::RasterUtils::BBox(*expected);
+        EXPECT_NEAR(extent.min.x, stored[0].extent.min.x, 1e-6);
+        EXPECT_NEAR(extent.min.y, stored[0].extent.min.y, 1e-6);
+        EXPECT_NEAR(extent.max.x, stored[0].extent.max.x, 1e-6);
+        EXPECT_NEAR(extent.max.y, stored[0].extent.max.y, 1e-6);
+
+        int compared = 0, missing = 0;
+        const zyl::IImagePtr want = expected->read(all, zyl::IImage::RGBA, {}, {}, Color4B::None(), nullptr);
+        const zyl::IImagePtr got = zyl::DDSFileUtil::LoadTexture(c->rasterFolder(true) + L"0_0.dds");
+        ASSERT_TRUE(want && got);
+        ASSERT_EQ(uint64_t(size.x), got->width());
+        ASSERT_EQ(uint64_t(size.y), got->height());
+        for (int64_t y = 0; y < size.y; ++y) {
+            for (int64_t x = 0; x < size.x; ++x) {
+                const unsigned char* w = want->lineData(uint64_t(y), 0) + 4 * x;
+                const unsigned char* g = got->lineData(uint64_t(y), 0) + 4 * x;
+                ASSERT_EQ(int(w[3]), int(g[3])) << x << ", " << y;
+                if (w[3] == 0) {
+                    ++missing;
+                    continue;
+                }
+                for (int i = 0; i < 3; ++i)
+                    ASSERT_NEAR(int(w[i]), int(g[i]), 1) << x << ", " << y << " channel " << i;
+                ++compared;
+            }
+        }
+        // The grid covers part of its box only: the rest holds nothing.
+        EXPECT_GT(compared, 400);
+        if (k.system == std::wstring(L"EPSG:32632")) {
+            EXPECT_GT(missing, 200);
+        }
+    }
+}
+
+// Elevation keeps its own grid and system, however it lies: the generator
+// reads each height through the tile's placement and system (and gives the
+// corners of a turned grid's box the heights of its edges), where a warp
+// would only leave cells without height round the grid.
+TEST_F(RasterDataImporterTest, TurnedAndForeignElevationKeepsItsOwnGrid)
 {
     const double angle = 30.0 * 3.14159265358979323846 / 180.0;
     zyl::Mat3d turned;
@@ -568,114 +660,30 @@ TEST_F(RasterDataImporterTest, TurnedAndForeignGridsLandWhereGdalwarpPutsThem)
     ASSERT_TRUE(zyl::GDALRasterData::Save(W(source("utm33-dem.tif")), Heights(40, 20, height),
                                           NorthUp(272000.0, 5210000.0, 10.0), zyl::SRSCoordSys::Create(L"EPSG:32633"),
                                           -9999.0));
-    SaveGrid(source("turned-rgba.tif"),
-             Colours(40, 20,
-                     [](uint64_t x, uint64_t y) {
-                         return Color4B(uint8_t(6 * x), uint8_t(255 - 12 * y), (x / 4 + y / 4) % 2 ? 200 : 40, 255);
-                     }),
-             turned);
-    rastersource::RunGdal("gdal_translate", {"-b", "1", "-b", "2", "-b", "3", "-co", "PHOTOMETRIC=RGB",
-                                             source("turned-rgba.tif"), source("turned-rgb.tif")});
-
-    // The import's offset moves the grid in its own system before the warp.
-    ASSERT_TRUE(zyl::GDALRasterData::Save(W(source("utm33-moved.tif")), Heights(40, 20, height),
-                                          NorthUp(272100.0, 5210050.0, 10.0), zyl::SRSCoordSys::Create(L"EPSG:32633"),
-                                          -9999.0));
-
-    struct Case {
-        const char* file;
-        const wchar_t* system;
-        bool texture;
-        double offsetX, offsetY;
-        // What gdalwarp is given (the file itself when empty).
-        const char* warped;
-    };
-    const Case cases[] = {{"turned-dem.tif", L"EPSG:32632", false, 0.0, 0.0, ""},
-                          {"utm33-dem.tif", L"EPSG:32633", false, 0.0, 0.0, ""},
-                          {"utm33-dem.tif", L"EPSG:32633", false, 100.0, 50.0, "utm33-moved.tif"},
-                          {"turned-rgb.tif", L"EPSG:32632", true, 0.0, 0.0, ""},
-                          {"turned-rgba.tif", L"EPSG:32632", true, 0.0, 0.0, ""}};
     int index = 0;
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.file + std::string(" moved by ") + std::to_string(k.offsetX));
-        const std::string input = *k.warped ? k.warped : k.file;
-        const std::string oracle = source("gdalwarp-" + input);
-        std::vector<std::string> args = {"-overwrite", "-t_srs", "EPSG:32632", "-r", "bilinear"};
-        if (k.texture)
-            args.insert(args.end(), {"-dstalpha"});
-        else
-            args.insert(args.end(), {"-ot", "Float32", "-dstnodata", "nan"});
-        args.insert(args.end(), {source(input), oracle});
-        rastersource::RunGdal("gdalwarp", args);
-        const std::shared_ptr<zyl::IRasterData> expected = zyl::IRasterData::Open(W(oracle));
-        ASSERT_TRUE(expected);
-        const zyl::Vec<2, int64_t> size = expected->getSize();
-        const zyl::RasterCellBox all(zyl::Vec<2, int64_t>(0, 0), size);
-
-        const auto model = makeModel("case" + std::to_string(index++) + ".sqlite", zyl::BBox<2, double>());
+    for (const auto& [file, system] :
+         {std::make_pair("turned-dem.tif", L"EPSG:32632"), std::make_pair("utm33-dem.tif", L"EPSG:32633")}) {
+        SCOPED_TRACE(file);
+        const std::shared_ptr<zyl::IRasterData> input = zyl::IRasterData::Open(W(source(file)));
+        ASSERT_TRUE(input);
+        const auto model = makeModel("dem" + std::to_string(index++) + ".sqlite", zyl::BBox<2, double>());
         ASSERT_TRUE(model);
-        auto c = config(k.file, k.texture, model);
-        c->m_srcCoordSys = k.system;
-        c->m_offset = zyl::Vec<3, double>(k.offsetX, k.offsetY, 0.0);
-        c->m_imageClassification = 4; // kept uncompressed: pixels compare exactly
+        auto c = config(file, false, model);
+        c->m_srcCoordSys = system;
         ASSERT_TRUE(c->import(nullptr, nullptr, nullptr, nullptr));
-        const std::vector<RasterFeature> stored =
-            features(k.texture ? zyl::TerrainTexture::ClassName() : zyl::TerrainSurface::ClassName(), model);
-        ASSERT_EQ(1u, stored.size());
-        const zyl::BBox<2, double> extent = zyl::RasterUtils::BBox(*expected);
-        EXPECT_NEAR(extent.min.x, stored[0].extent.min.x, 1e-6);
-        EXPECT_NEAR(extent.min.y, stored[0].extent.min.y, 1e-6);
-        EXPECT_NEAR(extent.max.x, stored[0].extent.max.x, 1e-6);
-        EXPECT_NEAR(extent.max.y, stored[0].extent.max.y, 1e-6);
-
-        int compared = 0, missing = 0;
-        if (k.texture) {
-            const zyl::IImagePtr want = expected->read(all, zyl::IImage::RGBA, {}, {}, Color4B::None(), nullptr);
-            const zyl::IImagePtr got = zyl::DDSFileUtil::LoadTexture(c->rasterFolder(true) + L"0_0.dds");
-            ASSERT_TRUE(want && got);
-            ASSERT_EQ(uint64_t(size.x), got->width());
-            ASSERT_EQ(uint64_t(size.y), got->height());
-            for (int64_t y = 0; y < size.y; ++y) {
-                for (int64_t x = 0; x < size.x; ++x) {
-                    const unsigned char* w = want->lineData(uint64_t(y), 0) + 4 * x;
-                    const unsigned char* g = got->lineData(uint64_t(y), 0) + 4 * x;
-                    ASSERT_EQ(int(w[3]), int(g[3])) << x << ", " << y;
-                    if (w[3] == 0) {
-                        ++missing;
-                        continue;
-                    }
-                    for (int i = 0; i < 3; ++i)
-                        ASSERT_NEAR(int(w[i]), int(g[i]), 1) << x << ", " << y << " channel " << i;
-                    ++compared;
-                }
-            }
-        } else {
-            const std::shared_ptr<zyl::IRasterData> tile = zyl::IRasterData::Open(c->rasterFolder(true) + L"0_0.tif");
-            ASSERT_TRUE(tile);
-            for (int i = 0; i < 3; ++i)
-                for (int j = 0; j < 3; ++j)
-                    EXPECT_NEAR(expected->getCellOrientation()[i][j], tile->getCellOrientation()[i][j], 1e-6);
-            const zyl::IImagePtr want = expected->read(all, zyl::IImage::Float32, {}, {}, Color4B::None(), nullptr);
-            const zyl::IImagePtr got = tile->read(all, zyl::IImage::Float32, {}, {}, Color4B::None(), nullptr);
-            ASSERT_TRUE(want && got);
-            for (int64_t y = 0; y < size.y; ++y) {
-                const float* w = reinterpret_cast<const float*>(want->lineData(uint64_t(y), 0));
-                const float* g = reinterpret_cast<const float*>(got->lineData(uint64_t(y), 0));
-                for (int64_t x = 0; x < size.x; ++x) {
-                    ASSERT_EQ(std::isnan(w[x]), std::isnan(g[x])) << x << ", " << y;
-                    if (std::isnan(w[x])) {
-                        ++missing;
-                        continue;
-                    }
-                    ASSERT_NEAR(w[x], g[x], 1e-3) << x << ", " << y;
-                    ++compared;
-                }
-            }
-        }
-        // The grid covers part of its box only: the rest holds nothing.
-        EXPECT_GT(compared, 400);
-        if (k.system == std::wstring(L"EPSG:32632")) {
-            EXPECT_GT(missing, 200);
+        ASSERT_EQ(1u, features(zyl::TerrainSurface::ClassName(), model).size());
+        const std::shared_ptr<zyl::IRasterData> tile = zyl::IRasterData::Open(c->rasterFolder(true) + L"0_0.tif");
+        ASSERT_TRUE(tile);
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                EXPECT_NEAR(input->getCellOrientation()[i][j], tile->getCellOrientation()[i][j], 1e-6);
+        const zyl::RasterCellBox all(zyl::Vec<2, int64_t>(0, 0), input->getSize());
+        const zyl::IImagePtr got = tile->read(all, zyl::IImage::Float32, {}, {}, Color4B::None(), nullptr);
+        ASSERT_TRUE(got);
+        for (uint64_t y = 0; y < 20; ++y) {
+            const float* g = reinterpret_cast<const float*>(got->lineData(y, 0));
+            for (uint64_t x = 0; x < 40; ++x)
+                ASSERT_EQ(height(x, y), g[x]) << x << ", " << y;
         }
     }
 }

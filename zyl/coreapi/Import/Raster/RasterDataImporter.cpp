@@ -346,21 +346,24 @@ bool RasterDataImporter::CreateRasterTiles(const IDataArray<const std::wstring>&
             return false;
         }
     }
-    // The ground draws a texture tile over its footprint and the generator
-    // samples heights on the tile's grid: a grid that is turned, sheared or
-    // mirrored, or lies in another system than the model's, is warped onto
-    // a north-up grid in the model's system first, as gdalwarp would put
-    // it. Its tiles and footprints are then the model's already.
+    // The ground draws a texture tile stretched over its footprint's box: an
+    // image whose grid is turned, sheared or mirrored, or lies in another
+    // system than the model's, is warped onto a north-up grid in the
+    // model's system first, as gdalwarp would put it. Its tiles and
+    // footprints are then the model's already. Elevation keeps its own grid
+    // and system: the generator samples each height through the tile's
+    // placement and system, so a warp would only add cells without height
+    // round a turned grid's edges (where the ground would drop to 0).
     const std::shared_ptr<SRSCoordSys> fromCS = sourceCS();
-    const bool reproject =
-        fromCS && modelCS && !fromCS->IsArbitrary() && !modelCS->IsArbitrary() && !fromCS->IsSameAs(modelCS.get());
-    if (source->isGeoReferenced() && (reproject || !WarpedRasterData::IsNorthUp(source->getCellOrientation()))) {
+    const bool reproject = texture && fromCS && modelCS && !fromCS->IsArbitrary() && !modelCS->IsArbitrary() &&
+                           !fromCS->IsSameAs(modelCS.get());
+    if (texture && source->isGeoReferenced() &&
+        (reproject || !WarpedRasterData::IsNorthUp(source->getCellOrientation()))) {
         WarpedRasterData::Options warp;
         warp.sourceCS = reproject ? fromCS : nullptr;
         warp.targetCS = reproject ? modelCS : nullptr;
         warp.shiftX = offsetX;
         warp.shiftY = offsetY;
-        warp.heights = !texture;
         warp.noData = std::isnan(config.m_noHeightValues) ? std::numeric_limits<double>::quiet_NaN()
                                                           : double(config.m_noHeightValues);
         raster = WarpedRasterData::Open(source, warp);

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Checks from outside what turned-rasters.sh imported (FOLDER as there):
 #   turned-rasters-check.sh FOLDER XVFB PLENVIA-CITY
-# - the footprints in the models are gdalwarp's extents of the turned grids;
-# - the DEM's tile is gdalwarp's north-up grid: its geotransform, and the
-#   heights gdallocationinfo gives at points inside and beside the grid;
+# - the image's footprint is gdalwarp's extent of its north-up grid, the
+#   DEM's the box of its turned grid's corners;
+# - the DEM's tile keeps the file's turned grid (the generator reads each
+#   height through it): its geotransform, and the heights gdallocationinfo
+#   gives at points inside the grid;
 # - the image drawn straight down by "plenvia-city snapshot" covers the
 #   ground where GDAL's own picture of the file (gdalwarp at the snapshot's
 #   pixels) is opaque, but for a band along the outline, and has GDAL's
@@ -14,23 +16,24 @@ folder=$1
 xvfb=$2
 city=$3
 cd "$folder"
-same() { python3 -c "import sys; a = list(map(float, sys.argv[1].split())); b = list(map(float, sys.argv[2].split())); sys.exit(0 if len(a) == len(b) > 0 and all(abs(p - q) < 1e-6 for p, q in zip(a, b)) else 1)" "$1" "$2"; }
+# Equal numbers, up to the rounding of the 32-bit floats a spatial index keeps.
+same() { python3 -c "import sys; a = list(map(float, sys.argv[1].split())); b = list(map(float, sys.argv[2].split())); sys.exit(0 if len(a) == len(b) > 0 and all(abs(p - q) <= 2.5e-7 * max(1.0, abs(q)) for p, q in zip(a, b)) else 1)" "$1" "$2"; }
 for m in city:TerrainTextures:img dem:TerrainSurfaces:dem; do
     IFS=: read -r model class grid <<<"$m"
     f=$(sqlite3 -separator ' ' "$model.sqlite" "SELECT minx, maxx, miny, maxy FROM vexa_rtree_$class")
-    echo "$model: footprint $f, gdalwarp's $(cat corners-$grid.txt)"
-    same "$f" "$(cat corners-$grid.txt)" || { echo "FAIL: the footprint of $grid is not gdalwarp's"; exit 1; }
+    echo "$model: footprint $f, expected $(cat corners-$grid.txt)"
+    same "$f" "$(cat corners-$grid.txt)" || { echo "FAIL: the footprint of $grid is not $(cat corners-$grid.txt)"; exit 1; }
 done
 
 tile=$(ls dem.files/Rasters/Surfaces/*/0_0.tif)
-placement() { gdalinfo "$1" | grep -E '^(Origin|Pixel Size)' | tr '(),' '   ' | awk '{ print $(NF - 1), $NF }' | tr '\n' ' '; }
-echo "DEM tile: $(placement "$tile"); gdalwarp's grid: $(placement warped-dem.tif)"
-same "$(placement "$tile")" "$(placement warped-dem.tif)" || { echo "FAIL: the DEM's tile is not on gdalwarp's grid"; exit 1; }
-for p in "500300 5200300" "500400 5200250" "500550 5200280" "500200 5200390" "500580 5200080" "500170 5200100"; do
+placement() { gdalinfo -json "$1" | python3 -c "import json, sys; print(*json.load(sys.stdin)['geoTransform'])"; }
+echo "DEM tile: $(placement "$tile"); the file's grid: $(placement src/dem.tif)"
+same "$(placement "$tile")" "$(placement src/dem.tif)" || { echo "FAIL: the DEM's tile is not on the file's grid"; exit 1; }
+for p in "500300 5200300" "500400 5200350" "500450 5200400" "500250 5200280" "500400 5200200"; do
     ours=$(gdallocationinfo -valonly -geoloc "$tile" $p)
-    theirs=$(gdallocationinfo -valonly -geoloc warped-dem.tif $p)
-    echo "height at $p: $ours, gdalwarp's $theirs"
-    [ "$ours" = "$theirs" ] || { echo "FAIL: the DEM's height at $p is not gdalwarp's"; exit 1; }
+    theirs=$(gdallocationinfo -valonly -geoloc src/dem.tif $p)
+    echo "height at $p: $ours, the file's $theirs"
+    [ -n "$ours" ] && [ "$ours" = "$theirs" ] || { echo "FAIL: the DEM's height at $p is not the file's"; exit 1; }
 done
 
 "$xvfb" "$city" snapshot city.sqlite --out top.png --camera 500400,5200300,1200,500400,5200300,100 --size 800x600 \

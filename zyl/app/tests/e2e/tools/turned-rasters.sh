@@ -11,10 +11,10 @@
 # heights 200 + 5 x column + row. FOLDER/city.sqlite gets the flat DEM and
 # the image through plenvia-city and its tiles; FOLDER/dem.sqlite the
 # turned DEM alone (the outputs in FOLDER/cli.txt). FOLDER/warped-img.tif
-# and FOLDER/warped-dem.tif are gdalwarp's north-up grids of the turned ones
-# (bilinear; the image with an alpha band, the DEM as floats without height
-# outside); FOLDER/corners-img.txt and FOLDER/corners-dem.txt hold their
-# gdalinfo corners as MINX MAXX MINY MAXY.
+# is gdalwarp's north-up grid of the image (bilinear, with an alpha band);
+# FOLDER/corners-img.txt holds its gdalinfo corners and
+# FOLDER/corners-dem.txt the box of the turned DEM's four corners, as
+# MINX MAXX MINY MAXY.
 set -euo pipefail
 folder=$1
 city=$2
@@ -24,9 +24,13 @@ cd "$src"
 turned="500150, 17.320508075688775, 10, 5200250, 10, -17.320508075688775"
 # Gives the grid of a virtual raster the turned geotransform.
 turn() { sed -i "s|<GeoTransform>.*</GeoTransform>|<GeoTransform>$turned</GeoTransform>|" "$1"; }
+# The box of a raster's four corners as gdalinfo gives them.
 corners() {
-    gdalinfo "$1" | awk '/^Upper Left/ { gsub(/[(),]/, " "); x0 = $3; y1 = $4 } /^Lower Right/ { gsub(/[(),]/, " "); x1 = $3; y0 = $4 }
-                         END { print x0, x1, y0, y1 }'
+    gdalinfo -json "$1" | python3 -c "import json, sys
+c = json.load(sys.stdin)['cornerCoordinates']
+xs = [c[k][0] for k in ('upperLeft', 'lowerLeft', 'lowerRight', 'upperRight')]
+ys = [c[k][1] for k in ('upperLeft', 'lowerLeft', 'lowerRight', 'upperRight')]
+print(*map(repr, (min(xs), max(xs), min(ys), max(ys))))"
 }
 awk 'BEGIN { print "ncols 40\nnrows 30\nxllcorner 500000\nyllcorner 5200000\ncellsize 20";
              for (r = 0; r < 30; r++) { s = ""; for (c = 0; c < 40; c++) s = s " 100"; print s } }' >flat.asc
@@ -47,9 +51,8 @@ gdal_translate -q -ot Float32 -of VRT dem.asc dem.vrt
 turn dem.vrt
 gdal_translate -q -a_srs EPSG:32632 dem.vrt dem.tif
 gdalwarp -q -r bilinear -dstalpha img.tif "$folder/warped-img.tif"
-gdalwarp -q -r bilinear -ot Float32 -dstnodata nan dem.tif "$folder/warped-dem.tif"
 corners "$folder/warped-img.tif" >"$folder/corners-img.txt"
-corners "$folder/warped-dem.tif" >"$folder/corners-dem.txt"
+corners dem.tif >"$folder/corners-dem.txt"
 for model in city dem; do
     "$city" create "$folder/$model.sqlite" --crs EPSG:32632 >/dev/null 2>&1
 done
