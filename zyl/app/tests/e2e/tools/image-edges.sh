@@ -13,19 +13,11 @@ set -euo pipefail
 folder=$1
 city=$2
 src=$folder/src
+tools=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$src"
 cd "$src"
-awk 'BEGIN { print "ncols 30\nnrows 20\nxllcorner 500000\nyllcorner 5200000\ncellsize 20";
-             for (r = 0; r < 20; r++) { s = ""; for (c = 0; c < 30; c++) s = s " 100"; print s } }' >dem.asc
-gdal_translate -q -ot Float32 -a_srs EPSG:32632 dem.asc dem.tif
-for band in 1 2 3; do
-    awk -v band=$band 'BEGIN { print "ncols 21\nnrows 11\nxllcorner 500040\nyllcorner 5200140\ncellsize 20";
-        for (r = 0; r < 11; r++) { s = "";
-            for (c = 0; c < 21; c++) s = s " " (band == 1 ? 40 + 10 * c : band == 2 ? 230 - 15 * r : (c + r) % 2 ? 60 : 160);
-            print s } }' >band$band.asc
-    gdal_translate -q -ot Byte band$band.asc band$band.tif
-done
-gdalbuildvrt -q -separate img.vrt band1.tif band2.tif band3.tif
+"$tools/flat-dem.sh" dem.tif 30 20
+"$tools/three-bands.sh" img.vrt 500040 5200140 20
 gdal_translate -q -a_srs EPSG:32632 -co PHOTOMETRIC=RGB img.vrt img.tif
 gdalinfo img.tif | awk '/^Upper Left/ { gsub(/[(),]/, " "); x0 = $3; y1 = $4 } /^Lower Right/ { gsub(/[(),]/, " "); x1 = $3; y0 = $4 }
                         END { print x0, x1, y0, y1 }' >"$folder/corners.txt"

@@ -10,11 +10,10 @@ set -euo pipefail
 folder=$1
 city=$2
 src=$folder/src
+tools=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$src"
 cd "$src"
-awk 'BEGIN { print "ncols 40\nnrows 30\nxllcorner 500000\nyllcorner 5200000\ncellsize 20";
-             for (r = 0; r < 30; r++) { s = ""; for (c = 0; c < 40; c++) s = s " 100"; print s } }' >flat.asc
-gdal_translate -q -ot Float32 -a_srs EPSG:32632 flat.asc flat.tif
+"$tools/flat-dem.sh" flat.tif 40 30
 cat >manholes.kml <<'KML'
 <?xml version="1.0" encoding="UTF-8"?>
 <kml xmlns="http://www.opengis.net/kml/2.2"><Document><Folder><name>manholes</name>

@@ -19,6 +19,7 @@ set -euo pipefail
 folder=$1
 city=$2
 src=$folder/src
+tools=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$src"
 cd "$src"
 turned="500150, 17.320508075688775, 10, 5200250, 10, -17.320508075688775"
@@ -32,17 +33,8 @@ xs = [c[k][0] for k in ('upperLeft', 'lowerLeft', 'lowerRight', 'upperRight')]
 ys = [c[k][1] for k in ('upperLeft', 'lowerLeft', 'lowerRight', 'upperRight')]
 print(*map(repr, (min(xs), max(xs), min(ys), max(ys))))"
 }
-awk 'BEGIN { print "ncols 40\nnrows 30\nxllcorner 500000\nyllcorner 5200000\ncellsize 20";
-             for (r = 0; r < 30; r++) { s = ""; for (c = 0; c < 40; c++) s = s " 100"; print s } }' >flat.asc
-gdal_translate -q -ot Float32 -a_srs EPSG:32632 flat.asc flat.tif
-for band in 1 2 3; do
-    awk -v band=$band 'BEGIN { print "ncols 21\nnrows 11\nxllcorner 0\nyllcorner 0\ncellsize 1";
-        for (r = 0; r < 11; r++) { s = "";
-            for (c = 0; c < 21; c++) s = s " " (band == 1 ? 40 + 10 * c : band == 2 ? 230 - 15 * r : (c + r) % 2 ? 60 : 160);
-            print s } }' >band$band.asc
-    gdal_translate -q -ot Byte band$band.asc band$band.tif
-done
-gdalbuildvrt -q -separate img.vrt band1.tif band2.tif band3.tif
+"$tools/flat-dem.sh" flat.tif 40 30
+"$tools/three-bands.sh" img.vrt 0 0 1
 turn img.vrt
 gdal_translate -q -a_srs EPSG:32632 -co PHOTOMETRIC=RGB img.vrt img.tif
 awk 'BEGIN { print "ncols 20\nnrows 10\nxllcorner 0\nyllcorner 0\ncellsize 1";
