@@ -333,9 +333,12 @@ int main(int argc, char** argv)
     // instead of when the application object is made: the environment is
     // complete here, and nothing changes it until the start waits for them.
     // Not when a desktop's start-up notice is set, which the toolkit takes
-    // out of the environment as it connects.
+    // out of the environment as it connects: the application object starts
+    // them then, after the toolkit's connection, as it is made.
     if (!std::getenv("DESKTOP_STARTUP_ID"))
         zyl::api::CoreApplication::StartStartupReads();
+    else
+        zyl::api::CoreApplication::StartStartupReadsWithApplication();
     // 2. The application object.
     AtelioApp app(argc, argv);
     app.SetViewOptions(options);

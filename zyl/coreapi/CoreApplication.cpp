@@ -46,6 +46,8 @@ void StartReads(StartupReads& reads)
 // Reads started before any application, until one takes them.
 StartupReads g_ahead;
 bool g_startedAhead = false;
+// The next application starts its reads whatever the processors.
+bool g_readsWithApplication = false;
 
 std::wstring WithSlash(const wchar_t* folder)
 {
@@ -80,8 +82,9 @@ CoreApplication::CoreApplication()
     // and they cost more CPU time than the overlap saved.
     if (StartupReadsAhead())
         std::swap(reads, g_ahead);
-    else if (UsableProcessors() > 2)
+    else if (g_readsWithApplication || UsableProcessors() > 2)
         StartReads(reads);
+    g_readsWithApplication = false;
     m_dictionaryRead = std::move(reads.dictionary);
     m_projContextMade = std::move(reads.projContext);
 }
@@ -98,6 +101,16 @@ bool CoreApplication::StartStartupReads()
 bool CoreApplication::StartupReadsAhead()
 {
     return g_ahead.dictionary.valid() || g_ahead.projContext.valid();
+}
+
+void CoreApplication::StartStartupReadsWithApplication()
+{
+    g_readsWithApplication = true;
+}
+
+bool CoreApplication::startupReadsStarted() const
+{
+    return m_dictionaryRead.valid() || m_projContextMade.valid();
 }
 
 CoreApplication::~CoreApplication()

@@ -100,6 +100,15 @@ public:
     static bool StartStartupReads();
     // Whether reads started ahead wait for an application to take them.
     static bool StartupReadsAhead();
+    // Has the application made next start those look-ups as it is made,
+    // beside the rest of its start, also on one or two processors (where an
+    // application reads each at its first look-up): a program whose start
+    // waits for its display wants them there when it cannot start them
+    // ahead. Once: the application after it starts as usual.
+    static void StartStartupReadsWithApplication();
+    // Whether the look-ups were started beside the start, by or ahead of
+    // this application (else each is read at its first look-up).
+    bool startupReadsStarted() const;
 
 protected:
     CoreApplication();

@@ -2,6 +2,7 @@
 
 #include "CityDatabase.h"
 #include "DataProviderRegistry.h"
+#include "FewProcessors.h"
 
 #include <unistd.h>
 
@@ -231,4 +232,29 @@ TEST(CoreApplicationStartupReads, StartedAheadAreTakenByTheNextApplication)
     EXPECT_FALSE(CoreApplication::StartupReadsAhead());
     EXPECT_FALSE(CoreApplication::StartStartupReads());
     again.waitForStartupReads();
+}
+
+// On one or two processors an application reads each look-up at its first
+// use, unless the program asked for them beside its start (the window,
+// started by a desktop that keeps it from starting them ahead): then the
+// next application starts them, and only that one.
+TEST(CoreApplicationStartupReads, OnTwoProcessorsStartOnlyWhereTheProgramAsks)
+{
+    ASSERT_EQ(nullptr, CoreApplication::Instance());
+    ASSERT_FALSE(CoreApplication::StartupReadsAhead());
+    plenviatest::FewProcessors processors(2);
+    if (!processors.set())
+        GTEST_SKIP() << "the processors cannot be narrowed";
+    {
+        TestApplication app;
+        EXPECT_FALSE(app.startupReadsStarted());
+    }
+    CoreApplication::StartStartupReadsWithApplication();
+    {
+        TestApplication app;
+        EXPECT_TRUE(app.startupReadsStarted());
+        app.waitForStartupReads();
+    }
+    TestApplication after;
+    EXPECT_FALSE(after.startupReadsStarted());
 }
