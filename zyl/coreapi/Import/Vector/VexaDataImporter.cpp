@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cwchar>
 #include <cwctype>
 #include <limits>
 #include <string>
@@ -58,13 +59,14 @@ enum class KmlHeights { Absolute, OnGround, AboveGround };
 KmlHeights KmlHeightsOf(const vexa::Row& row, int column)
 {
     const vexa::Value& v = row[column];
-    const wchar_t* text = (v.Type() & 7) == vexa::Value::TypeString ? v.AsString() : nullptr;
-    const std::wstring mode = text ? text : L"";
-    if (mode == L"absolute")
-        return KmlHeights::Absolute;
-    if (mode == L"relativeToGround" || mode == L"relativeToSeaFloor")
-        return KmlHeights::AboveGround;
+    const wchar_t* mode = (v.Type() & 7) == vexa::Value::TypeString ? v.AsString() : nullptr;
     // KML's default (no altitudeMode) is clampToGround.
+    if (!mode)
+        return KmlHeights::OnGround;
+    if (std::wcscmp(mode, L"absolute") == 0)
+        return KmlHeights::Absolute;
+    if (std::wcscmp(mode, L"relativeToGround") == 0 || std::wcscmp(mode, L"relativeToSeaFloor") == 0)
+        return KmlHeights::AboveGround;
     return KmlHeights::OnGround;
 }
 
