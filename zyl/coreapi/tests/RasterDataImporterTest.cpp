@@ -547,13 +547,9 @@ TEST_F(RasterDataImporterTest, EightThreadsWriteTheSameBytesAsOne)
     }
 }
 
-} // namespace
-
-// A grid turned by 30 degrees (as a scanned map or a drone's picture
-// comes), and one in the neighbouring UTM zone: their tiles hold the cells
-// gdalwarp puts into the model's system, where gdalwarp puts them, and
-// their footprints are gdalwarp's extent.
-TEST_F(RasterDataImporterTest, TurnedAndForeignImagesLandWhereGdalwarpPutsThem)
+// Cells of 10 m from (500100, 5200400), the grid turned by 30 degrees (as
+// a scanned map or a drone's picture comes).
+zyl::Mat3d TurnedGrid()
 {
     const double angle = 30.0 * 3.14159265358979323846 / 180.0;
     zyl::Mat3d turned;
@@ -563,6 +559,18 @@ TEST_F(RasterDataImporterTest, TurnedAndForeignImagesLandWhereGdalwarpPutsThem)
     turned[1][1] = -10.0 * std::cos(angle);
     turned[2][0] = 500100.0;
     turned[2][1] = 5200400.0;
+    return turned;
+}
+
+} // namespace
+
+// A grid turned by 30 degrees (as a scanned map or a drone's picture
+// comes), and one in the neighbouring UTM zone: their tiles hold the cells
+// gdalwarp puts into the model's system, where gdalwarp puts them, and
+// their footprints are gdalwarp's extent.
+TEST_F(RasterDataImporterTest, TurnedAndForeignImagesLandWhereGdalwarpPutsThem)
+{
+    const zyl::Mat3d turned = TurnedGrid();
     const auto colour = [](uint64_t x, uint64_t y) {
         return Color4B(uint8_t(6 * x), uint8_t(255 - 12 * y), (x / 4 + y / 4) % 2 ? 200 : 40, 255);
     };
@@ -647,14 +655,7 @@ TEST_F(RasterDataImporterTest, TurnedAndForeignImagesLandWhereGdalwarpPutsThem)
 // would only leave cells without height round the grid.
 TEST_F(RasterDataImporterTest, TurnedAndForeignElevationKeepsItsOwnGrid)
 {
-    const double angle = 30.0 * 3.14159265358979323846 / 180.0;
-    zyl::Mat3d turned;
-    turned[0][0] = 10.0 * std::cos(angle);
-    turned[0][1] = 10.0 * std::sin(angle);
-    turned[1][0] = 10.0 * std::sin(angle);
-    turned[1][1] = -10.0 * std::cos(angle);
-    turned[2][0] = 500100.0;
-    turned[2][1] = 5200400.0;
+    const zyl::Mat3d turned = TurnedGrid();
     const auto height = [](uint64_t x, uint64_t y) { return float(100 + 2 * x + y); };
     SaveGrid(source("turned-dem.tif"), Heights(40, 20, height), turned);
     ASSERT_TRUE(zyl::GDALRasterData::Save(W(source("utm33-dem.tif")), Heights(40, 20, height),
