@@ -133,29 +133,43 @@ std::wstring CornerProblem(const RasterCellBox& region, const Mat3d& orientation
 void BleedIntoTransparent(IImage& image)
 {
     const uint64_t w = image.width(), h = image.height();
+    std::vector<unsigned char*> rows(static_cast<size_t>(h));
+    for (uint64_t y = 0; y < h; ++y)
+        rows[size_t(y)] = image.lineData(y, 0);
     std::vector<uint8_t> coloured(size_t(w * h), 0);
-    std::vector<uint32_t> queue;
-    queue.reserve(size_t(w * h));
+    size_t transparent = 0;
     for (uint64_t y = 0; y < h; ++y) {
-        const unsigned char* row = image.lineData(y, 0);
+        const unsigned char* row = rows[size_t(y)];
         for (uint64_t x = 0; x < w; ++x) {
-            if (row[4 * x + 3] != 0) {
+            if (row[4 * x + 3] != 0)
                 coloured[size_t(y * w + x)] = 1;
-                queue.push_back(uint32_t(y * w + x));
-            }
+            else
+                ++transparent;
         }
     }
-    if (queue.empty())
+    if (transparent == 0 || transparent == size_t(w * h))
         return;
+    // The fill starts from the coloured pixels beside a transparent one, in
+    // the order of the rows: the others have no transparent pixel to reach.
+    std::vector<uint32_t> queue;
+    for (uint64_t y = 0; y < h; ++y) {
+        for (uint64_t x = 0; x < w; ++x) {
+            const size_t at = size_t(y * w + x);
+            if (coloured[at] && ((x > 0 && !coloured[at - 1]) || (x + 1 < w && !coloured[at + 1]) ||
+                                 (y > 0 && !coloured[at - w]) || (y + 1 < h && !coloured[at + w])))
+                queue.push_back(uint32_t(at));
+        }
+    }
+    queue.reserve(queue.size() + transparent);
     for (size_t next = 0; next < queue.size(); ++next) {
         const uint64_t at = queue[next], x = at % w, y = at / w;
-        const unsigned char* from = image.lineData(y, 0) + 4 * x;
+        const unsigned char* from = rows[size_t(y)] + 4 * x;
         const auto spread = [&](uint64_t nx, uint64_t ny) {
             const size_t n = size_t(ny * w + nx);
             if (coloured[n])
                 return;
             coloured[n] = 1;
-            std::memcpy(image.lineData(ny, 0) + 4 * nx, from, 3);
+            std::memcpy(rows[size_t(ny)] + 4 * nx, from, 3);
             queue.push_back(uint32_t(n));
         };
         if (x > 0)
