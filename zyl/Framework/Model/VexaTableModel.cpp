@@ -101,6 +101,10 @@ void VexaTableModel::clearModel()
     m_displayName.clear();
     m_scroller.reset();
     m_rowOfFeature.clear();
+    // A cleared table keeps no model open: the window keeps its table for
+    // the next model, and a closed model's file is closed only once its
+    // last connection is given back.
+    m_connection = nullptr;
 }
 
 bool VexaTableModel::initialize(vexa::Database* connection, const QString& table, const QString& filter)

@@ -226,7 +226,8 @@ TEST_F(MainWindowTest, DataTableFollowsFeatureChangesAndDocumentRemoval)
 {
     doctest::ModelContent content;
     content.buildings = 4;
-    zyl::ZylDocument* document = open(makeModel(QStringLiteral("Tabled"), content));
+    const QString path = makeModel(QStringLiteral("Tabled"), content);
+    zyl::ZylDocument* document = open(path);
     ASSERT_NE(document, nullptr);
     EXPECT_FALSE(window->GetDataTableModel());
     window->UpdateDataTable(QStringLiteral("Buildings"), QString(), QStringLiteral("Buildings"));
@@ -254,6 +255,10 @@ TEST_F(MainWindowTest, DataTableFollowsFeatureChangesAndDocumentRemoval)
     application->CloseAllDocuments();
     EXPECT_EQ(table->rowCount(), 0);
     EXPECT_EQ(table->columnCount(), 0);
+    // The table, which the window keeps for the next model, keeps no
+    // connection to the closed one: its file is closed, with no write-ahead
+    // log beside it.
+    EXPECT_FALSE(QFileInfo::exists(path + "-wal"));
 }
 
 TEST_F(MainWindowTest, SwitchingViewsLeavesOneForwardingToTheNewDocument)
