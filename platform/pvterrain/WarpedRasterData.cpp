@@ -148,8 +148,17 @@ std::shared_ptr<IRasterData> WarpedRasterData::Open(std::shared_ptr<IRasterData>
         args.add("-dstnodata").add(given ? Number(options.noData) : ownNoData ? Number(double(float(own))) : "nan");
     } else {
         args.add("-dstalpha");
-        if (given)
+        if (given) {
             args.add("-srcnodata").add(Number(options.noData)).add("-wo").add("UNIFIED_SRC_NODATA=YES");
+        } else if (!ownNoData && !palette && !options.mask.isNone()) {
+            // Cells of exactly the masked colour would blend into their
+            // neighbours, which the reads then draw half in its colour.
+            const Color4B& m = options.mask;
+            args.add("-srcnodata")
+                .add(std::to_string(m.r) + " " + std::to_string(m.g) + " " + std::to_string(m.b))
+                .add("-wo")
+                .add("UNIFIED_SRC_NODATA=YES");
+        }
     }
     const std::string warpName = WarpFileName("warp");
     GDALWarpAppOptions* warp = GDALWarpAppOptionsNew(args.list(), nullptr);

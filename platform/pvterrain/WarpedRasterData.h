@@ -39,6 +39,10 @@ public:
         // its own (heights: the value; colours: the level of all colour
         // bands); NaN: none.
         double noData = std::numeric_limits<double>::quiet_NaN();
+        // Colours: a colour the reads make transparent (a scanned map's
+        // collar), kept out of the resampling where the source has no
+        // no-data of its own and none is given above; None: none.
+        Color4B mask = Color4B::None();
     };
 
     ~WarpedRasterData() override;

@@ -792,3 +792,42 @@ TEST_F(RasterDataTest, WarpedReadsOnSeveralThreadsGiveTheCellsOfOne)
     EXPECT_TRUE(log.contains("Cannot warp"));
     EXPECT_EQ(before, MemoryFiles());
 }
+
+// A colour made transparent (a scanned map's black collar) stays out of a
+// warp's resampling: the turned picture's cells beside the collar carry the
+// picture's colour, never a blend with the collar's.
+TEST_F(RasterDataTest, WarpLeavesTheMaskedColourOutOfItsResampling)
+{
+    const double c = std::sqrt(0.5) * 2.0;
+    RasterSpec spec;
+    spec.width = 20;
+    spec.height = 20;
+    spec.bands = 3;
+    spec.type = GDT_Byte;
+    spec.options = {"PHOTOMETRIC=RGB"};
+    spec.epsg = 32632;
+    spec.geoTransform = {1000.0, c, c, 5000.0, c, -c};
+    const double colour[3] = {200.0, 100.0, 50.0};
+    spec.value = [&](int band, int x, int) { return x < 6 ? 0.0 : colour[band]; };
+    auto source = make("collar.tif", spec);
+    ASSERT_TRUE(source);
+    const Color4B black(0, 0, 0, 255);
+    WarpedRasterData::Options options;
+    options.mask = black;
+    auto warped = WarpedRasterData::Open(source, options);
+    ASSERT_TRUE(warped);
+    const Vec<2, int64_t> size = warped->getSize();
+    const IImagePtr image = warped->read(Cells(0, 0, size.x, size.y), IImage::RGBA, NoBands, NoValues, black, nullptr);
+    ASSERT_TRUE(image);
+    int drawn = 0;
+    for (uint64_t y = 0; y < uint64_t(size.y); ++y)
+        for (uint64_t x = 0; x < uint64_t(size.x); ++x) {
+            const Color4B p = ColourAt(*image, x, y);
+            if (p.a == 0)
+                continue;
+            ++drawn;
+            EXPECT_TRUE(p.r == 200 && p.g == 100 && p.b == 50)
+                << int(p.r) << " " << int(p.g) << " " << int(p.b) << " " << int(p.a) << " at " << x << "," << y;
+        }
+    EXPECT_GT(drawn, 100);
+}

@@ -380,6 +380,7 @@ bool RasterDataImporter::CreateRasterTiles(const IDataArray<const std::wstring>&
         warp.shiftY = offsetY;
         warp.noData = std::isnan(config.m_noHeightValues) ? std::numeric_limits<double>::quiet_NaN()
                                                           : double(config.m_noHeightValues);
+        warp.mask = config.m_colorMask;
         raster = WarpedRasterData::Open(source, warp);
         if (!raster) {
             ZYL_LOG_ERROR(L"The raster " << config.m_connectionString
