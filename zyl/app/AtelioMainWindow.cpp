@@ -466,24 +466,45 @@ void AtelioMainWindow::ShowDataTableDock(bool show)
         if (m_dataTable)
             m_dataTable->setModel(GetDataTableModel().get());
     }
-    if (m_dataTable && becomesVisible && ActiveDocumentView()) {
-        // The table shows the model explorer's one active item (a feature
-        // type or a subset) while that panel is shown; otherwise nothing.
-        zyl::ZylDocument* document = ActiveDocumentView()->Document();
-        const auto explorer = zyl::ModelExplorerModel::Of(document);
-        const QList<QModelIndex> active = explorer && DockShown(PanelDock(QStringLiteral("ModelExplorer")))
-                                              ? explorer->activeItems()
-                                              : QList<QModelIndex>();
-        if (active.size() == 1) {
-            const zyl::ModelExplorerModel::TableContent content = explorer->dataTableContent(active.first());
-            UpdateDataTable(content.className, content.filter, content.displayName);
-        } else if (const std::shared_ptr<zyl::VexaTableModel> model = GetDataTableModel()) {
-            model->resetModel();
-            UpdateDataTableTitle();
-        }
-    }
+    if (becomesVisible)
+        FillDataTable(false);
     if (dock)
         dock->setDockVisible(show);
+}
+
+void AtelioMainWindow::FillDataTable(bool nextModel)
+{
+    if (!m_dataTable || !ActiveDocumentView())
+        return;
+    // The table shows the model explorer's one active item (a feature type
+    // or a subset) while that panel is shown.
+    zyl::ZylDocument* document = ActiveDocumentView()->Document();
+    const auto explorer = zyl::ModelExplorerModel::Of(document);
+    const QList<QModelIndex> active = explorer && DockShown(PanelDock(QStringLiteral("ModelExplorer")))
+                                          ? explorer->activeItems()
+                                          : QList<QModelIndex>();
+    if (active.size() == 1) {
+        const zyl::ModelExplorerModel::TableContent content = explorer->dataTableContent(active.first());
+        UpdateDataTable(content.className, content.filter, content.displayName);
+        return;
+    }
+    const std::shared_ptr<zyl::VexaTableModel> model = GetDataTableModel();
+    if (!model)
+        return;
+    // The next model, opened with the table shown, shows the layer the
+    // table showed in the last one (all of it), or says it has none.
+    const QString last = nextModel ? model->tableName() : QString();
+    const std::shared_ptr<zyl::ModelCity> city = document ? document->City() : nullptr;
+    const std::shared_ptr<zyl::Database> db = city ? city->Db() : nullptr;
+    if (!last.isEmpty() && db && db->GetClassID(last.toStdWString()) >= 0) {
+        UpdateDataTable(last, QString(), QString::fromStdWString(db->GetSchemaInfo().displayName(last.toStdWString())));
+        return;
+    }
+    model->resetModel();
+    UpdateDataTableTitle();
+    if (!last.isEmpty())
+        if (DockWidget* dock = PanelDock(QStringLiteral("DataTable")))
+            dock->setWindowTitle(tr("Data Table: this model has no %1; pick a layer in the Model Explorer").arg(last));
 }
 
 void AtelioMainWindow::SetDataTableVisible(bool visible)
@@ -756,9 +777,13 @@ void AtelioMainWindow::ShowCanvasToolbars(bool show)
 
 void AtelioMainWindow::SetActiveDocumentView(zyl::ZylView* view)
 {
+    const bool another = view && view != ActiveDocumentView();
     zyl::ZylMainWindow::SetActiveDocumentView(view);
     if (view)
         ShowView(view);
+    // A table left shown turns to the model of the view.
+    if (another && IsDataTableVisible())
+        FillDataTable(true);
 }
 
 void AtelioMainWindow::CurrentViewChanged(int index)

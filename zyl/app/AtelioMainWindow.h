@@ -280,6 +280,10 @@ public slots:
     void ShowLogViewDock(bool show);
     // The data table's show: its model and content, then its dock.
     virtual void ShowDataTableDock(bool show);
+    // Fills the shown data table for the active view's model: the model
+    // explorer's one active item, else for the next model the layer the
+    // table showed last when that model has it; otherwise nothing.
+    void FillDataTable(bool nextModel);
     virtual void ShowHelpDock(bool show);
     void UpdateCityMRUListMenuItems();
     void UpdateLODMenu();
