@@ -3,11 +3,13 @@
 #include "ZylApplication.h"
 
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMoveEvent>
 #include <QScreen>
 #include <QSettings>
 
+#include <algorithm>
 #include <climits>
 
 namespace zyl {
@@ -73,6 +75,67 @@ void DockWidget::setDockVisible(bool visible)
     const QList<QDockWidget*> tabbed = m_mainWindow->tabifiedDockWidgets(this);
     if (!tabbed.isEmpty())
         m_mainWindow->tabifyDockWidget(tabbed.first(), this);
+    // Tabbed to fit the screen, the dock just shown is the one in front.
+    if (shareAreasToFitScreen(m_mainWindow, this))
+        raise();
+}
+
+bool DockWidget::shareAreasToFitScreen(QMainWindow* mainWindow, QDockWidget* shown)
+{
+    QScreen* screen = mainWindow ? mainWindow->screen() : nullptr;
+    if (!screen || mainWindow->isFullScreen() || mainWindow->isMaximized())
+        return false;
+    // The window grows to the sum of its docks' minimum sizes (at once, as
+    // a dock shows): docks one above the other in an area stack up beyond
+    // the screen of a laptop, and the window's bottom with its status bar
+    // leaves the screen.
+    const QRect available = screen->availableGeometry();
+    const QSize frame = mainWindow->frameGeometry().size() - mainWindow->geometry().size();
+    const QSize room = available.size() - frame;
+    const auto fits = [mainWindow, room] {
+        mainWindow->layout()->invalidate();
+        const QSize needed = mainWindow->minimumSizeHint();
+        return needed.height() <= room.height() && needed.width() <= room.width();
+    };
+    bool tabbed = false;
+    if (!fits()) {
+        // Docks that do not fit share their area's room as tabs: the one
+        // just shown first, then the others of the window.
+        QList<QDockWidget*> docks = mainWindow->findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        docks.removeAll(shown);
+        docks.prepend(shown);
+        for (QDockWidget* dock : docks) {
+            if (!dock->isVisible() || dock->isFloating())
+                continue;
+            const Qt::DockWidgetArea area = mainWindow->dockWidgetArea(dock);
+            const QList<QDockWidget*> group = mainWindow->tabifiedDockWidgets(dock);
+            for (QDockWidget* other : docks) {
+                if (other == dock || !other->isVisible() || other->isFloating() ||
+                    mainWindow->dockWidgetArea(other) != area || group.contains(other))
+                    continue;
+                mainWindow->tabifyDockWidget(other, dock);
+                tabbed = true;
+                break;
+            }
+            if (fits())
+                break;
+        }
+    }
+    // The window, grown before its docks shared their room, comes back
+    // inside the screen.
+    mainWindow->layout()->activate();
+    const QSize size = mainWindow->size().boundedTo(room).expandedTo(mainWindow->minimumSize());
+    if (size != mainWindow->size())
+        mainWindow->resize(size);
+    const QRect outer(mainWindow->frameGeometry().topLeft(), size + frame);
+    QPoint corner = outer.topLeft();
+    if (outer.bottom() > available.bottom())
+        corner.setY(std::max(available.top(), available.bottom() - outer.height() + 1));
+    if (outer.right() > available.right())
+        corner.setX(std::max(available.left(), available.right() - outer.width() + 1));
+    if (corner != outer.topLeft())
+        mainWindow->move(corner);
+    return tabbed;
 }
 
 void DockWidget::onVisibilityChanged(bool visible)

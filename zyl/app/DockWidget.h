@@ -13,7 +13,8 @@ namespace zyl {
 
 // The dock window of every panel of the main window. It puts itself back
 // where the restored window state had it (or into its first area), joins
-// the tab group of a visible dock of its area when asked, remembers its
+// the tab group of a visible dock of its area when asked (or when the
+// window would not fit in its screen otherwise), remembers its
 // geometry in the user settings ("DockWidgets/geometry_<object name>",
 // read once when made, written once when destroyed), keeps itself on a
 // screen when it is dragged over a screen's edge and gives the keyboard
@@ -33,6 +34,10 @@ public:
     // Tabs the dock together with the first other visible dock of the window
     // in the same area; nothing without one.
     static void tabifyWithVisibleDock(QMainWindow* mainWindow, QDockWidget* dock);
+    // Tabs docked docks of one area together (shown first) while the
+    // window, with its docks at their minimum sizes, would not fit in its
+    // screen's available geometry; true when it tabbed some.
+    static bool shareAreasToFitScreen(QMainWindow* mainWindow, QDockWidget* shown);
     QString geometryKey() const;
 
     // The screen-edge rule of a move from oldRect to newRect (both of the

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -792,6 +793,35 @@ TEST_F(MainWindowTest, AFloatingDocksGeometryComesBackInTheNextWindow)
     EXPECT_TRUE(again->isFloating());
     EXPECT_EQ(again->geometry().size(), saved.size());
     EXPECT_EQ(again->geometry().topLeft(), saved.topLeft());
+}
+
+// Docks of one area that cannot stand one above the other on the screen
+// share their area as tabs: the window, which grows to its docks' minimum
+// sizes, stays inside the screen's available geometry.
+TEST_F(MainWindowTest, DocksThatDoNotFitAboveEachOtherShareTheirAreaAsTabs)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const auto tall = [screen](const char* text) {
+        return [screen, text](AtelioMainWindow& w, QWidget*) {
+            auto* label = new QLabel(QString::fromLatin1(text), &w);
+            label->setMinimumHeight(screen.height() / 2);
+            return label;
+        };
+    };
+    app()->Panels().SetFactory("Properties", tall("properties"));
+    app()->Panels().SetFactory("Proposals", tall("proposals"));
+    window->show();
+    window->ShowPanel("Properties", true);
+    window->ShowPanel("Proposals", true);
+    QCoreApplication::processEvents();
+    DockWidget* properties = window->Dock("PropertiesDock");
+    DockWidget* proposals = window->Dock("ProposalDock");
+    ASSERT_TRUE(properties && proposals);
+    EXPECT_LE(window->minimumSizeHint().height(), screen.height());
+    EXPECT_LE(window->frameGeometry().height(), screen.height());
+    EXPECT_TRUE(window->tabifiedDockWidgets(proposals).contains(properties));
+    EXPECT_TRUE(proposals->isVisible()) << "the dock just shown is the tab in front";
+    EXPECT_FALSE(properties->isHidden()) << "the other stays open behind its tab";
 }
 
 TEST_F(MainWindowTest, AFloatingDockMovedNearAScreensTopSnapsToIt)
