@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -168,6 +169,19 @@ int64_t FilesBelow(const fs::path& folder, const char* extension)
         if (it->is_regular_file(ec) && it->path().extension() == extension)
             ++n;
     return n;
+}
+
+// The same, counted on a thread of its own (here when none is to be had):
+// the run's end need not wait for a walk through a whole tile cache.
+std::future<int64_t> CountFilesBelow(const fs::path& folder, const char* extension)
+{
+    try {
+        return std::async(std::launch::async, FilesBelow, folder, extension);
+    } catch (const std::system_error&) {
+        std::promise<int64_t> counted;
+        counted.set_value(FilesBelow(folder, extension));
+        return counted.get_future();
+    }
 }
 
 // The folders beside the tile cache while a generation runs: the new
@@ -427,8 +441,11 @@ bool FinishCache(FolderFlush& flush, const fs::path& fresh, const fs::path& live
         return false;
     }
     fs::remove_all(stale, ec);
-    // The swap itself: a failure leaves the new cache in place all the same.
-    zyl::AtomicFile::SyncFileSystem(live.string());
+    // The swap itself, which is entries of the folder that holds both
+    // caches (the tiles reached the disk above): a failure leaves the new
+    // cache in place all the same. Not the whole file system again, whose
+    // other writers (anyone's) the run would wait for.
+    zyl::AtomicFile::SyncFolder(live.parent_path().string());
     return true;
 }
 
@@ -705,8 +722,11 @@ int CityCommands::Generate(const std::string& modelPath, int threads)
             ok = zyl::TileCacheUpdater::Instance().waitForCompletePass(std::chrono::hours(24));
         commits.stop();
         std::optional<FolderFlush> flush;
-        if (ok)
+        std::future<int64_t> counted;
+        if (ok) {
             flush.emplace(fresh);
+            counted = CountFilesBelow(fresh, ".sff");
+        }
         // What the run frees from here on goes back to the system as it is
         // freed, mostly while the flush waits for the disk: the heaps keep
         // no pad of 16 MiB any more, nor the higher threshold the C library
@@ -734,10 +754,10 @@ int CityCommands::Generate(const std::string& modelPath, int threads)
             if (!ok)
                 Error("the new tile cache " + fresh.string() + " was not marked complete by the generation");
             if (ok) {
-                tiles = FilesBelow(fresh, ".sff");
                 changedMeanwhile = FeaturesChanged(*model, versionBefore, NewestVersion(*model));
                 closing.wait();
                 malloc_trim(0);
+                tiles = counted.get();
                 ok = FinishCache(*flush, fresh, live, stale);
                 changedMeanwhile = ok && changedMeanwhile;
             }
