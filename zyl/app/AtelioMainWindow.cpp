@@ -174,6 +174,9 @@ AtelioMainWindow::AtelioMainWindow() : m_ui(std::make_shared<Ui_AtelioMainWindow
     connect(m_viewStack, &QStackedWidget::currentChanged, this, &AtelioMainWindow::CurrentViewChanged);
 
     ReadSettings();
+    // Geometry saved on a larger screen (or by a window its docks had grown
+    // past the screen) does not put the window's bottom off this one.
+    DockWidget::keepWindowOnScreen(this);
     zyl::ZylApplication* app = zyl::ZylApplication::Instance();
     m_settings = app ? app->UserSettings() : nullptr;
     if (m_settings)

@@ -123,8 +123,19 @@ bool DockWidget::shareAreasToFitScreen(QMainWindow* mainWindow, QDockWidget* sho
     }
     // The window, grown before its docks shared their room, comes back
     // inside the screen.
+    keepWindowOnScreen(mainWindow);
+    return tabbed;
+}
+
+void DockWidget::keepWindowOnScreen(QMainWindow* mainWindow)
+{
+    QScreen* screen = mainWindow ? mainWindow->screen() : nullptr;
+    if (!screen || mainWindow->isFullScreen() || mainWindow->isMaximized())
+        return;
+    const QRect available = screen->availableGeometry();
+    const QSize frame = mainWindow->frameGeometry().size() - mainWindow->geometry().size();
     mainWindow->layout()->activate();
-    const QSize size = mainWindow->size().boundedTo(room).expandedTo(mainWindow->minimumSize());
+    const QSize size = mainWindow->size().boundedTo(available.size() - frame).expandedTo(mainWindow->minimumSize());
     if (size != mainWindow->size())
         mainWindow->resize(size);
     const QRect outer(mainWindow->frameGeometry().topLeft(), size + frame);
@@ -135,7 +146,6 @@ bool DockWidget::shareAreasToFitScreen(QMainWindow* mainWindow, QDockWidget* sho
         corner.setX(std::max(available.left(), available.right() - outer.width() + 1));
     if (corner != outer.topLeft())
         mainWindow->move(corner);
-    return tabbed;
 }
 
 void DockWidget::onVisibilityChanged(bool visible)

@@ -38,6 +38,10 @@ public:
     // window, with its docks at their minimum sizes, would not fit in its
     // screen's available geometry; true when it tabbed some.
     static bool shareAreasToFitScreen(QMainWindow* mainWindow, QDockWidget* shown);
+    // Brings the window (not maximized or full screen) back inside its
+    // screen's available geometry: smaller down to its minimum size, then
+    // moved up and left until its frame is inside.
+    static void keepWindowOnScreen(QMainWindow* mainWindow);
     QString geometryKey() const;
 
     // The screen-edge rule of a move from oldRect to newRect (both of the
